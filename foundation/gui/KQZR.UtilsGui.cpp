@@ -1,0 +1,9 @@
+#include "foundation/gui/KQZR.UtilsGui.h"
+
+namespace KQZR::UtilsGui {
+
+void InstallerRoutinesFenetres()
+{
+}
+
+} // namespace KQZR::UtilsGui
