@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
+class TAnalFic;
+
+// Program-wide state of the study under analysis, shared by the command language, the
+// calculation driver, the listings and the main window, and the procedure variables through
+// which the lower subsystems report to the main window (they never address windows directly).
+//
+// The procedure variables start with headless defaults (messages recorded in
+// InfosCalculEnregistrees, the stop request read from ArretDemande); the application replaces
+// them once at start-up (InitRappelsIHM). Assign them at run time, never from a static
+// initialiser of another file: their own initialisation order is not guaranteed.
+namespace UGlobAnalyse {
+
+// Folders and paths.
+extern QString CheminCatalogueMateriaux; // materials catalogue (settings)
+extern QString CheminCatalogueProfiles;  // profiles catalogue (settings)
+extern QString CheminModeleWordDefaut;   // Word template for listings (settings)
+extern QString CheminModeleWord;         // Word template of the study (copy of the default, DOT)
+extern QString RepertoireAppli;          // program folder, with a trailing separator
+extern QString RepertoireResultats;      // folder of the results cache
+extern QString NomFichierEtude;
+extern QString DossierEtude;
+extern QString DossierTemporaireEtude;
+extern QString RepertoireTests;          // folder of the automatic tests
+extern QString PrefixeResultats;         // prefix of the cached result files
+
+// The text under analysis and the texts collected from it.
+extern QString TexteEtude;         // command text under analysis
+extern QString TexteBoutonsEtude;  // one line per user button: name, TAB, "T" or "F"
+extern QString ProprietesDefinies; // DEFIPROP lines, each followed by CR LF
+extern QString ObservationsEtude;  // OBS lines, each followed by CR LF
+extern QString IndicesEtude;       // IND lines, each followed by CR LF
+
+// State of the last error (written by Uerr) and warning count.
+extern qint32 DernierCodeErreur;   // full code of the last report, 0 after InitAnalyse
+extern qint32 LigneErreur;         // 0-based line of the last error, -1 when none
+extern qint32 ColonneErreur;       // character position of the reader in that line
+extern QString DernierTexteErreur; // text of the last error
+extern qint32 NbAvertissements;    // warnings of the current analysis
+extern QString AvertissementsCritiques; // critical warnings collected; not empty blocks phase 2
+
+// Modes and flags.
+extern bool ModeTestsAuto;        // automatic tests: no dialogs; outside errors abort silently
+extern bool ResultatsDisponibles; // results of a solution are available
+extern bool AppliDemarree;        // all windows exist; cleared when the main window closes
+extern double TestCompMin;        // smallest difference reported when test results are compared
+extern bool LangageEtendu;        // a text variable may stand for a command word
+extern qint32 ModeResultats;      // results cache: 0 none, 1 compute and save, 2 read saved
+extern bool IHMCalculActive;      // messages and progress are forwarded to the main window
+
+// The reader in use (UO_Analfic): set by AnalyserFichier for the length of a reading, none
+// (nullptr) outside. The error routine reads its position through Uerr::FonctionPositionLecteur.
+extern TAnalFic* LecteurCourant;
+
+// ---------------------------------------------------------------------------
+// Procedure variables towards the main window.
+
+// Kind letters: 'E' error, 'I' information, 'V' warning, 'C' critical warning, '_' progress
+// line, 'L' echoed line.
+using TProcInfoCalcul = std::function<void(const QString& texte, double avct, QChar type, qint32 numero)>;
+using TProcDebutAvct = std::function<void(double maxi)>;
+using TProcAvct = std::function<void(double valeur)>;
+using TProcFinAvct = std::function<void()>;
+using TProcCheckArret = std::function<void()>;
+
+extern TProcInfoCalcul ProcInfoCalcul; // calculation message output
+extern TProcDebutAvct ProcDebutAvct;   // progress start
+extern TProcAvct ProcAvct;             // progress step (also polls the stop request)
+extern TProcFinAvct ProcFinAvct;       // progress end
+extern TProcCheckArret ProcCheckArret; // the operator's stop check: raises error 181 when asked
+
+// Headless defaults.
+struct TInfoCalcul
+{
+    QString Texte;
+    double Avct = 0;
+    QChar Type;
+    qint32 Numero = 0;
+};
+// Every message the default ProcInfoCalcul received, in order.
+extern std::vector<TInfoCalcul> InfosCalculEnregistrees;
+// Headless stand-in of the operator's stop button: the default ProcCheckArret clears it and
+// raises error 181; the default message and progress-step procedures poll it.
+extern bool ArretDemande;
+
+void InfoCalculParDefaut(const QString& texte, double avct, QChar type, qint32 numero);
+void CheckArretParDefaut();
+// Puts the five procedure variables back to their headless defaults.
+void RetablirProceduresParDefaut();
+
+// ---------------------------------------------------------------------------
+
+// Empties ObservationsEtude and IndicesEtude (InitAnalyse).
+void ViderTextesCommandes();
+
+// Error 34 unless 1 <= n <= 999999999 (numbers of nodes, bars and load cases given in the text).
+void VerifierNumero(qint32 n);
+
+} // namespace UGlobAnalyse
