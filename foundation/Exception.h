@@ -21,3 +21,10 @@ private:
     QString FMessage;
     QByteArray FUtf8;
 };
+
+// Raised by the strict number readers when a field is empty or is not a number.
+class EConvertError : public Exception
+{
+public:
+    using Exception::Exception;
+};
