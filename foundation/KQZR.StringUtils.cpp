@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <limits>
 #include <vector>
@@ -208,6 +209,14 @@ QString Utf16De(const char* p, qsizetype n, bool grandBoutiste)
     if (n % 2 != 0)
         s += QChar(QChar::ReplacementCharacter);
     return s;
+}
+
+// UTF-8 as it stands: a mark inside the content stays a character (QString::fromUtf8 would drop a
+// leading one); invalid sequences give U+FFFD.
+QString Utf8De(QByteArrayView octets)
+{
+    QStringDecoder decodeur(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decodeur.decode(octets);
 }
 
 bool FichierExiste(const QString& nom)
@@ -974,7 +983,7 @@ bool DecoderOctets(const QByteArray& octets, QString& texte)
     const quint8 b1 = n > 1 ? quint8(octets[1]) : 0;
     const quint8 b2 = n > 2 ? quint8(octets[2]) : 0;
     if (n >= 3 && b0 == 0xEF && b1 == 0xBB && b2 == 0xBF) {
-        texte = QString::fromUtf8(octets.constData() + 3, n - 3);
+        texte = Utf8De(QByteArrayView(octets).sliced(3));
         return true;
     }
     if (n >= 2 && b0 == 0xFF && b1 == 0xFE) {
@@ -996,7 +1005,7 @@ bool DecoderOctets(const QByteArray& octets, QString& texte)
         return false;
     }
     if (Utf8Valide(octets)) {
-        texte = QString::fromUtf8(octets);
+        texte = Utf8De(octets);
         return true;
     }
     texte = AnsiVersTexte(octets);
