@@ -11,6 +11,7 @@
 // configuration folder first, then beside the executable; a page is opened by name in the
 // program's help viewer (gui/HtmlHelpAPIqzGui wires it at start). The help file name is kept
 // as the callers set it: "file::/page" asks for a page, the file alone for the start page.
+// Main thread only.
 namespace HtmlHelpAPIqz {
 
 // The one command: show a topic.
