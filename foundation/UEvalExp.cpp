@@ -10,9 +10,10 @@ using namespace UEvalExp;
 
 namespace {
 
+// Per thread, so that an evaluation on a worker thread cannot race with the main thread's.
 QString& TexteDerniereErreur()
 {
-    static QString texte;
+    static thread_local QString texte;
     return texte;
 }
 
@@ -1539,7 +1540,8 @@ private:
         return 1;
     }
 
-    const QString& FS;
+    // A copy: a callback may change the caller's text (the reader's current line) meanwhile.
+    const QString FS;
     qint32 FPos;
     const TFonctionEval& FFonctionUtilisateur;
     const TVariableEval& FValeurVariable;

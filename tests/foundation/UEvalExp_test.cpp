@@ -689,3 +689,18 @@ TEST(FonctionsUtilisateur, ACallbackMayEvaluateOtherExpressions)
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.texte, QStringLiteral("3628800"));
 }
+
+TEST(FonctionsUtilisateur, CallbackMayChangeTheCallersText)
+{
+    // A user function's body moves the reader, which replaces its current line meanwhile.
+    QString ligne = QStringLiteral("?F(1) + 2");
+    TFonctionEval f = [&ligne](const QString&, const TValArray&) {
+        ligne = QStringLiteral("FINFONCTION");
+        return std::make_unique<Tvaleur>(Tvaleur::CreateValI(5));
+    };
+    Tvaleur V;
+    qint32 pos = 1;
+    ASSERT_TRUE(EvaluerExpression(V, ligne, pos, false, f));
+    EXPECT_EQ(V.val_I(), 7);
+    EXPECT_EQ(pos, 10);
+}
