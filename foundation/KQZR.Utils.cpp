@@ -369,10 +369,9 @@ bool CopierChemin(const QFileInfo& source, const QString& cible)
         return QFile::copy(source.filePath(), cible);
     if (!QDir().mkdir(cible))
         return false;
-    const QFileInfoList entrees = QDir(source.filePath())
-                                      .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                         QDir::NoDotAndDotDot,
-                                                     QDir::Name);
+    const QFileInfoList entrees =
+        QDir(source.filePath())
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& fi : entrees)
         if (!CopierChemin(fi, cible + QLatin1Char('/') + fi.fileName()))
             return false;
@@ -833,14 +832,18 @@ QString MessageErreurShell(int code)
         {31, u"aucune application associée à cette extension"},
         {32, u"une bibliothèque nécessaire est introuvable"},
         {113, u"Les fichiers source et de destination sont le même fichier."},
-        {114, u"Plusieurs chemins d’accès aux fichiers ont été spécifiés dans la mémoire tampon source, mais un seul chemin d’accès au fichier de destination."},
-        {115, u"L'opération renommer a été spécifiée, mais le chemin d’accès de destination est un répertoire différent. Utilisez plutôt l'opération de déplacement."},
+        {114, u"Plusieurs chemins d’accès aux fichiers ont été spécifiés dans la mémoire tampon source, mais "
+              u"un seul chemin d’accès au fichier de destination."},
+        {115, u"L'opération renommer a été spécifiée, mais le chemin d’accès de destination est un "
+              u"répertoire différent. Utilisez plutôt l'opération de déplacement."},
         {116, u"La source est un répertoire racine, qui ne peut pas être déplacé ou renommé."},
-        {117, u"L'opération a été annulée par l'utilisateur ou annulée silencieusement si les indicateurs appropriés ont été fournis à SHFileOperation."},
+        {117, u"L'opération a été annulée par l'utilisateur ou annulée silencieusement si les indicateurs "
+              u"appropriés ont été fournis à SHFileOperation."},
         {118, u"La destination est une sous-arborescence de la source."},
         {120, u"Les paramètres de sécurité ont refusé l'accès à la source."},
         {121, u"Le chemin d'accès source ou de destination a dépassé ou dépasserait MAX_PATH."},
-        {122, u"L'opération impliquait plusieurs chemins de destination, qui peuvent échouer dans le cas d’une opération de déplacement."},
+        {122, u"L'opération impliquait plusieurs chemins de destination, qui peuvent échouer dans le cas "
+              u"d’une opération de déplacement."},
         {124, u"Le chemin d’accès dans la source ou la destination ou les deux n'était pas valide."},
         {125, u"La source et la destination ont le même dossier parent."},
         {126, u"Le chemin d’accès de destination est un fichier existant."},
@@ -849,7 +852,8 @@ QString MessageErreurShell(int code)
         {130, u"La destination est un CD-ROM en lecture seule, éventuellement non formaté."},
         {131, u"La destination est un DVD en lecture seule, éventuellement non formaté."},
         {132, u"La destination est un CD-ROM accessible en écriture, éventuellement non formaté."},
-        {133, u"Le fichier impliqué dans l'opération est trop volumineux pour le support ou le système de fichiers de destination."},
+        {133, u"Le fichier impliqué dans l'opération est trop volumineux pour le support ou le système de "
+              u"fichiers de destination."},
         {134, u"La source est un CD-ROM en lecture seule, éventuellement non formaté."},
         {135, u"La source est un DVD en lecture seule, éventuellement non formaté."},
         {136, u"La source est un CD-ROM inscriptible, éventuellement non formaté."},
@@ -933,8 +937,8 @@ QString AvecBarreFinale(const QString& chemin)
     QString s = chemin;
     while (!s.isEmpty() && EstSeparateur(s.back()))
         s.chop(1);
-    const bool styleWindows =
-        !chemin.contains(QLatin1Char('/')) && (chemin.contains(QLatin1Char('\\')) || CommenceParDisque(chemin));
+    const bool styleWindows = !chemin.contains(QLatin1Char('/')) &&
+                              (chemin.contains(QLatin1Char('\\')) || CommenceParDisque(chemin));
     return s + (styleWindows ? QLatin1Char('\\') : QLatin1Char('/'));
 }
 
@@ -1141,7 +1145,8 @@ qint32 ListerFichiersTexte(const QString& masque, quint32 attributs, bool chemin
     return n;
 }
 
-int OperationFichiersShell(const QStringList& source, const QStringList& cible, quint32 drapeaux, int operation)
+int OperationFichiersShell(const QStringList& source, const QStringList& cible, quint32 drapeaux,
+                           int operation)
 {
     if (source.isEmpty() || operation < foDeplacer || operation > foRenommer)
         return 124;
@@ -1173,8 +1178,8 @@ int OperationFichiersShell(const QStringList& source, const QStringList& cible, 
 
 int RenommerShell(const QString& source, const QString& cible)
 {
-    return OperationFichiersShell({source}, {cible}, fofSilencieux | fofSansConfirmation | fofSansConfirmerCreation,
-                                  foDeplacer);
+    return OperationFichiersShell({source}, {cible},
+                                  fofSilencieux | fofSansConfirmation | fofSansConfirmerCreation, foDeplacer);
 }
 
 // ===========================================================================
@@ -1214,8 +1219,8 @@ int ReponseBouton(quint32 bouton)
 
 std::vector<quint32> BoutonsDe(quint32 boutons)
 {
-    static const quint32 ordre[] = {bmOui,    bmNon,      bmOK,       bmAnnuler, bmAbandonner, bmReessayer,
-                                    bmIgnorer, bmTous,    bmNonATous, bmOuiATous, bmAide,      bmFermer};
+    static const quint32 ordre[] = {bmOui,     bmNon,  bmOK,       bmAnnuler,  bmAbandonner, bmReessayer,
+                                    bmIgnorer, bmTous, bmNonATous, bmOuiATous, bmAide,       bmFermer};
     if (boutons == 0)
         boutons = bmOK;
     std::vector<quint32> v;
@@ -1476,6 +1481,5 @@ void Patienter(int ms)
         ms -= tranche;
     }
 }
-
 
 } // namespace KQZR::Utils

@@ -86,7 +86,7 @@ qint32 BornerEntier(qint32 min, qint32 x, qint32 max);
 bool MemEgales(const void* p, const void* q, std::size_t n, bool indirect);
 // Cuts off the start of the text the longest run of characters that all occur in jeu.
 void ExtrairePrefixe(QString& texte, QString& prefixe, const QString& jeu);
-bool BitActif(int n, quint32 v); // bit n mod 32
+bool BitActif(int n, quint32 v);                      // bit n mod 32
 void FixerBit64(qint64& drapeaux, int n, bool actif); // bit n mod 64, others unchanged
 void FixerBitsOctet(quint8& octet, quint8 masque, bool actif);
 bool BitsCommuns(quint32 a, quint32 b);
@@ -241,11 +241,12 @@ constexpr int foCopier = 2;
 constexpr int foSupprimer = 3;
 constexpr int foRenommer = 4;
 constexpr quint32 fofDestinationsMultiples = 0x0001;
-constexpr quint32 fofSilencieux = 0x0004;           // nothing is ever shown here
-constexpr quint32 fofSansConfirmation = 0x0010;     // an existing target file is replaced
-constexpr quint32 fofCorbeille = 0x0040;            // deletions go to the trash
+constexpr quint32 fofSilencieux = 0x0004;            // nothing is ever shown here
+constexpr quint32 fofSansConfirmation = 0x0010;      // an existing target file is replaced
+constexpr quint32 fofCorbeille = 0x0040;             // deletions go to the trash
 constexpr quint32 fofSansConfirmerCreation = 0x0200; // folders are always created here
-int OperationFichiersShell(const QStringList& source, const QStringList& cible, quint32 drapeaux, int operation);
+int OperationFichiersShell(const QStringList& source, const QStringList& cible, quint32 drapeaux,
+                           int operation);
 // Rename or move, silent, replacing an existing target file.
 int RenommerShell(const QString& source, const QString& cible);
 
@@ -336,7 +337,7 @@ void EffacerMessagesEnregistres();
 void MessageInfoSysteme(const QString& texte);
 // Box at the mouse, with the arrow cursor while it is shown; returns the answer.
 int DialogueSouris(const QString& texte, TGenreMessage genre, quint32 boutons);
-void MessageSouris(const QString& texte); // no icon, OK
+void MessageSouris(const QString& texte);   // no icon, OK
 bool ConfirmerSouris(const QString& texte); // Yes and No; true for Yes
 bool SaisieTexte(const QString& titre, const QString& invite, QString& valeur);
 
@@ -345,8 +346,8 @@ bool SaisieTexte(const QString& titre, const QString& invite, QString& valeur);
 // FormatPressePapiers(name). Texts are 8-bit and stored with a terminating NUL.
 
 QString FormatPressePapiers(const QString& nom);
-QString FormatPressePapiersHtml();        // "HTML Format"
-QString FormatPressePapiersEffetDepot();  // "Preferred DropEffect"
+QString FormatPressePapiersHtml();       // "HTML Format"
+QString FormatPressePapiersEffetDepot(); // "Preferred DropEffect"
 
 // The data of that format up to its NUL; empty when absent.
 QByteArray LirePressePapiers(const QString& format);

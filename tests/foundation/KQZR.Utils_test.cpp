@@ -75,11 +75,20 @@ TEST(TryStrToFloat, AcceptsCommonSpellingsAndRejectsOthers)
         double valeur;
     };
     const Cas cas[] = {
-        {"1.5", true, 1.5},       {" -2 ", true, -2},        {"1E20", true, 1e20},
-        {"1e+020", true, 1e20},   {"1.5E-007", true, 1.5e-7}, {".5", true, 0.5},
-        {"5.", true, 5},          {"+3", true, 3},           {"", false, 0},
-        {"1,5", false, 0},        {"abc", false, 0},         {"1.5x", false, 0},
-        {"--1", false, 0},        {"1e999", true, HUGE_VAL},
+        {"1.5", true, 1.5},
+        {" -2 ", true, -2},
+        {"1E20", true, 1e20},
+        {"1e+020", true, 1e20},
+        {"1.5E-007", true, 1.5e-7},
+        {".5", true, 0.5},
+        {"5.", true, 5},
+        {"+3", true, 3},
+        {"", false, 0},
+        {"1,5", false, 0},
+        {"abc", false, 0},
+        {"1.5x", false, 0},
+        {"--1", false, 0},
+        {"1e999", true, HUGE_VAL},
     };
     for (const Cas& c : cas) {
         double v = -1;
@@ -233,10 +242,16 @@ TEST(LireEntierDebut, ReadsAndCutsOrLeavesTheTextUnchanged)
         const char* reste;
     };
     const Cas cas[] = {
-        {"abc", false, 0, "abc"},  {"12", true, 12, ""},          {"  -7 x", true, -7, " x"},
-        {" x", false, 0, " x"},    {"+3;", true, 3, ";"},          {"-", false, 0, "-"},
-        {"", false, 0, ""},        {"2147483647", true, 2147483647, ""},
-        {"99999999999 a", false, 0, "99999999999 a"}, {"\t5 6", true, 5, " 6"},
+        {"abc", false, 0, "abc"},
+        {"12", true, 12, ""},
+        {"  -7 x", true, -7, " x"},
+        {" x", false, 0, " x"},
+        {"+3;", true, 3, ";"},
+        {"-", false, 0, "-"},
+        {"", false, 0, ""},
+        {"2147483647", true, 2147483647, ""},
+        {"99999999999 a", false, 0, "99999999999 a"},
+        {"\t5 6", true, 5, " 6"},
         {"12.5", true, 12, ".5"},
     };
     for (const Cas& c : cas) {
@@ -262,11 +277,21 @@ TEST(LireReelDebut, CommaIsTheDecimalPoint)
         const char* reste;
     };
     const Cas cas[] = {
-        {"3,5", true, 3.5, ""},         {"3,5;x", true, 3.5, ";x"},   {" 1.5e3 m", true, 1500, " m"},
-        {"2e", true, 2, "e"},           {"2E+x", true, 2, "E+x"},     {"x1", false, 0, "x1"},
-        {".5", true, 0.5, ""},          {"-2,25E-1x", true, -0.225, "x"}, {"5.", true, 5, ""},
-        {"1,2,3", true, 1.2, ",3"},     {".", false, 0, "."},         {"-", false, 0, "-"},
-        {"12", true, 12, ""},           {"-.5 1", true, -0.5, " 1"},  {"7 8", true, 7, " 8"},
+        {"3,5", true, 3.5, ""},
+        {"3,5;x", true, 3.5, ";x"},
+        {" 1.5e3 m", true, 1500, " m"},
+        {"2e", true, 2, "e"},
+        {"2E+x", true, 2, "E+x"},
+        {"x1", false, 0, "x1"},
+        {".5", true, 0.5, ""},
+        {"-2,25E-1x", true, -0.225, "x"},
+        {"5.", true, 5, ""},
+        {"1,2,3", true, 1.2, ",3"},
+        {".", false, 0, "."},
+        {"-", false, 0, "-"},
+        {"12", true, 12, ""},
+        {"-.5 1", true, -0.5, " 1"},
+        {"7 8", true, 7, " 8"},
     };
     for (const Cas& c : cas) {
         QString t = QString::fromLatin1(c.texte);
@@ -306,7 +331,7 @@ TEST(FormatIngenieurLargeur, EngineeringNotationOfTheListings)
         {0, 1, false, 1.5e120, "1.5E+120"},
         {10, 2, false, 12340, " 12.34E+03"}, // mantissa in width - 4
         {10, 2, false, 5, "      5.00"},
-        {3, 2, false, 12340, "12.34E+03"},   // width - 4 < 0 counts as 0
+        {3, 2, false, 12340, "12.34E+03"}, // width - 4 < 0 counts as 0
     };
     for (const Cas& c : cas)
         EXPECT_EQ(FormatIngenieurLargeur(c.largeur, c.decimales, c.petits, c.x), QString::fromLatin1(c.texte))
@@ -368,7 +393,8 @@ namespace {
 class VariableTemporaire
 {
 public:
-    VariableTemporaire(const char* nom, const char* valeur) : FNom(nom), FAvait(qEnvironmentVariableIsSet(nom))
+    VariableTemporaire(const char* nom, const char* valeur)
+        : FNom(nom), FAvait(qEnvironmentVariableIsSet(nom))
     {
         FAncienne = qgetenv(nom);
         if (valeur)
@@ -431,15 +457,18 @@ TEST(Systeme, ShellErrorTextsKeepTheirApostrophes)
     EXPECT_EQ(MessageErreurShell(0), "");
     EXPECT_EQ(MessageErreurShell(2), QString::fromUtf8("pas trouvé le fichier spécifié"));
     EXPECT_EQ(MessageErreurShell(8), QString::fromUtf8("pas assez de mémoire pour effectuer l'opération"));
-    EXPECT_EQ(MessageErreurShell(114),
-              QString::fromUtf8("Plusieurs chemins d\u2019accès aux fichiers ont été spécifiés dans la mémoire "
-                                "tampon source, mais un seul chemin d\u2019accès au fichier de destination."));
-    EXPECT_EQ(MessageErreurShell(115),
-              QString::fromUtf8("L'opération renommer a été spécifiée, mais le chemin d\u2019accès de destination "
-                                "est un répertoire différent. Utilisez plutôt l'opération de déplacement."));
-    EXPECT_EQ(MessageErreurShell(124),
-              QString::fromUtf8("Le chemin d\u2019accès dans la source ou la destination ou les deux n'était pas "
-                                "valide."));
+    EXPECT_EQ(
+        MessageErreurShell(114),
+        QString::fromUtf8("Plusieurs chemins d\u2019accès aux fichiers ont été spécifiés dans la mémoire "
+                          "tampon source, mais un seul chemin d\u2019accès au fichier de destination."));
+    EXPECT_EQ(
+        MessageErreurShell(115),
+        QString::fromUtf8("L'opération renommer a été spécifiée, mais le chemin d\u2019accès de destination "
+                          "est un répertoire différent. Utilisez plutôt l'opération de déplacement."));
+    EXPECT_EQ(
+        MessageErreurShell(124),
+        QString::fromUtf8("Le chemin d\u2019accès dans la source ou la destination ou les deux n'était pas "
+                          "valide."));
     EXPECT_EQ(MessageErreurShell(65652),
               QString::fromUtf8("Destination est un répertoire racine et ne peut pas être renommé."));
     // Other codes: the system's text and the code.
@@ -617,8 +646,8 @@ TEST_F(Dossier, FullPathsDataFilterAndBackslashes)
     EXPECT_FALSE(l[0].Donnees.has_value());
 
     // The filter sees the entry's data.
-    ListerFichiers(D + "/*.txt", 0, 0, [](const QString&, const TFileData& d) { return d.Size > 0; }, false, false,
-                   l);
+    ListerFichiers(
+        D + "/*.txt", 0, 0, [](const QString&, const TFileData& d) { return d.Size > 0; }, false, false, l);
     EXPECT_EQ(Noms(l), QStringList{"a.txt"});
 
     // A mask written with backslashes is read on this system, and its prefix kept as written.
@@ -753,8 +782,8 @@ TEST_F(Dossier, ShellOperationsOnQtFiles)
     EXPECT_EQ(OperationFichiersShell({D + "/sub"}, {D + "/sub2"}, 0, foCopier), 0);
     EXPECT_TRUE(QFileInfo::exists(D + "/sub2/d.txt"));
     // Several targets, one per source.
-    EXPECT_EQ(OperationFichiersShell({D + "/b.TXT", D + "/sansext"}, {D + "/m1", D + "/m2"}, fofDestinationsMultiples,
-                                     foDeplacer),
+    EXPECT_EQ(OperationFichiersShell({D + "/b.TXT", D + "/sansext"}, {D + "/m1", D + "/m2"},
+                                     fofDestinationsMultiples, foDeplacer),
               0);
     EXPECT_TRUE(QFileInfo::exists(D + "/m1"));
     EXPECT_TRUE(QFileInfo::exists(D + "/m2"));
@@ -822,7 +851,8 @@ TEST_F(Messages, HeadlessDefaultRecordsAndAnswersTheDefaultButton)
     MessageInfoSysteme("info");
     EXPECT_EQ(DialogueSouris("d1", TGenreMessage::Avertissement, bmOui | bmNon | bmAnnuler), mrOui);
     EXPECT_EQ(DialogueSouris("d2", TGenreMessage::Erreur, bmNon | bmAnnuler), mrNon);
-    EXPECT_EQ(DialogueSouris("d3", TGenreMessage::Erreur, bmAbandonner | bmReessayer | bmIgnorer), mrReessayer);
+    EXPECT_EQ(DialogueSouris("d3", TGenreMessage::Erreur, bmAbandonner | bmReessayer | bmIgnorer),
+              mrReessayer);
     EXPECT_EQ(DialogueSouris("d4", TGenreMessage::Aucun, 0), mrOK);
 
     const std::vector<TDemandeMessage>& j = MessagesEnregistres();
@@ -947,7 +977,8 @@ TEST(PressePapiers, KeepsOtherFormatsUnlessCleared)
     const QString f1 = FormatPressePapiers("ColorEditV2");
     const QString f2 = FormatPressePapiersHtml();
     EXPECT_EQ(f2, "application/x-qt-windows-mime;value=\"HTML Format\"");
-    EXPECT_EQ(FormatPressePapiersEffetDepot(), "application/x-qt-windows-mime;value=\"Preferred DropEffect\"");
+    EXPECT_EQ(FormatPressePapiersEffetDepot(),
+              "application/x-qt-windows-mime;value=\"Preferred DropEffect\"");
 
     std::vector<std::pair<QString, QByteArray>> ecrits;
     EcrirePressePapiers(f1, "lignes", true);
@@ -960,9 +991,9 @@ TEST(PressePapiers, KeepsOtherFormatsUnlessCleared)
     EXPECT_EQ(LirePressePapiers("text/absent"), "");
 
     // The data carry a NUL, and reading stops at the first one.
-    TPressePapiers ancien = FixerPressePapiers(
-        {[](const QString&) { return QByteArray("ab\0cd", 5); },
-         [&](const QString& f, const QByteArray& d, bool) { ecrits.emplace_back(f, d); }});
+    TPressePapiers ancien =
+        FixerPressePapiers({[](const QString&) { return QByteArray("ab\0cd", 5); },
+                            [&](const QString& f, const QByteArray& d, bool) { ecrits.emplace_back(f, d); }});
     EXPECT_EQ(LirePressePapiers(f1), "ab");
     EcrirePressePapiers(f1, "xy", false);
     ASSERT_EQ(ecrits.size(), 1u);
@@ -1017,8 +1048,9 @@ TEST(Curseurs, ProgressCursorPerTenth)
         double fraction;
         int curseur;
     };
-    const Cas cas[] = {{-1, 100},   {0, 100},  {0.05, 100}, {0.1, 101}, {0.55, 105},
-                       {0.99, 109}, {1, 109},  {5, 109},    {std::numeric_limits<double>::quiet_NaN(), 100}};
+    const Cas cas[] = {{-1, 100},  {0, 100},    {0.05, 100},
+                       {0.1, 101}, {0.55, 105}, {0.99, 109},
+                       {1, 109},   {5, 109},    {std::numeric_limits<double>::quiet_NaN(), 100}};
     for (const Cas& c : cas) {
         CurseurProgression(c.fraction);
         EXPECT_EQ(CurseurEcran(), c.curseur) << c.fraction;
