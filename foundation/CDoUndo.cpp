@@ -1,38 +1,19 @@
 #include "foundation/CDoUndo.h"
 
-#include <QtDebug>
+#include "foundation/KQZR.Utils.h"
 
 #include <exception>
 #include <memory>
 
-namespace CDoUndo {
-
 namespace {
 
-TProcMessage& ProcMessage()
-{
-    static TProcMessage proc;
-    return proc;
-}
-
+// Design errors of the component go to a plain message box at the mouse.
 void Signaler(const QString& texte)
 {
-    if (ProcMessage())
-        ProcMessage()(texte);
-    else
-        qWarning().noquote() << texte;
+    KQZR::Utils::MessageSouris(texte);
 }
 
 } // namespace
-
-TProcMessage FixerProcMessage(TProcMessage proc)
-{
-    TProcMessage ancien = ProcMessage();
-    ProcMessage() = std::move(proc);
-    return ancien;
-}
-
-} // namespace CDoUndo
 
 TDoUndo::TDoUndo(QObject* AOwner) : QObject(AOwner) {}
 
@@ -103,11 +84,11 @@ void TDoUndo::DoAction(const QString& nomAction, const TDudAction& procDud, bool
                        qint32 li1, qint32 li2, qint32 li3, qint32 li4, qint32 li5, const QString& str)
 {
     if (!procDud) {
-        CDoUndo::Signaler(QStringLiteral("erreur conception: procDud=Nil"));
+        Signaler(QStringLiteral("erreur conception: procDud=Nil"));
         return;
     }
     if (nomAction.isEmpty())
-        CDoUndo::Signaler(QStringLiteral("erreur conception: nomAction ne peut être vierge"));
+        Signaler(QStringLiteral("erreur conception: nomAction ne peut être vierge"));
 
     if (FEtatGroupement > 0)
         grp = FEtatGroupement > 1;

@@ -94,13 +94,3 @@ private:
     bool DemandeEtatEnCours = false;
     qint64 FEtatGroupement = 0;
 };
-
-namespace CDoUndo {
-
-// Where the design errors of the component go (a plain message box once the windows are
-// wired). The default writes a warning; returns the previous procedure, an empty one
-// restores the default.
-using TProcMessage = std::function<void(const QString& texte)>;
-TProcMessage FixerProcMessage(TProcMessage proc);
-
-} // namespace CDoUndo

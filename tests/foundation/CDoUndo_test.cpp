@@ -1,5 +1,6 @@
 #include "foundation/CDoUndo.h"
 #include "foundation/Exception.h"
+#include "foundation/KQZR.Utils.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,10 @@ class DoUndoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AncienMessage = CDoUndo::FixerProcMessage([this](const QString& t) { Messages << t; });
+        AncienMessage = KQZR::Utils::FixerProcMessage([this](const KQZR::Utils::TDemandeMessage& m) {
+            Messages << m.Texte;
+            return KQZR::Utils::ReponseParDefaut(m);
+        });
         DU = std::make_unique<TDoUndo>();
         DU->OnChgEtat = [this](bool chg, bool u, bool r) {
             Etats << QStringLiteral("%1%2%3").arg(int(chg)).arg(int(u)).arg(int(r));
@@ -40,7 +44,7 @@ protected:
     void TearDown() override
     {
         DU.reset();
-        CDoUndo::FixerProcMessage(AncienMessage);
+        KQZR::Utils::FixerProcMessage(AncienMessage);
     }
 
     // The owner's procedure: logs "REQUEST:tag", reports resultat for duDO.
@@ -70,7 +74,7 @@ protected:
     QStringList Journal;
     QStringList Etats; // "ChgFich CanUndo CanRedo" after each OnChgEtat
     QStringList Messages;
-    CDoUndo::TProcMessage AncienMessage;
+    KQZR::Utils::TProcMessage AncienMessage;
 };
 
 } // namespace
