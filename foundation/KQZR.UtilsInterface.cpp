@@ -234,26 +234,27 @@ void PoliceEnTexte(QString& texte, const TPolice& police)
     texte = PoliceVersTexte(police);
 }
 
-void TexteVersPolice(const QString& texte, TPolice& police)
+int TexteVersPolice(const QString& texte, TPolice& police)
 {
     if (texte.isEmpty())
-        return;
+        return 0;
     QString reste = texte.mid(1);
     const qsizetype guillemet = reste.indexOf(QLatin1Char('"'));
     police.Nom = guillemet < 0 ? reste : reste.left(guillemet);
     reste = guillemet < 0 ? QString() : reste.mid(guillemet + 1);
     qint32 taille = 0;
     if (!KQZR::Utils::LireEntierDebut(reste, taille))
-        return;
+        return 1;
     police.Taille = taille;
     qint32 couleur = 0;
     if (!KQZR::Utils::LireEntierDebut(reste, couleur))
-        return;
+        return 2;
     police.Couleur = couleur;
     const QString styles = reste.toUpper();
     police.Gras = styles.contains(QLatin1Char('B'));
     police.Italique = styles.contains(QLatin1Char('I'));
     police.Souligne = styles.contains(QLatin1Char('U'));
+    return 3;
 }
 
 // ---------------------------------------------------------------------------

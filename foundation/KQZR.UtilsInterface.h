@@ -74,8 +74,9 @@ void PoliceEnTexte(QString& texte, const TPolice& police);
 // An empty text changes nothing. Otherwise the first character is skipped, the name runs to the
 // next double quote, then the size and the colour are read as integers (each only when the one
 // before was read); when the colour was read, the styles are set from "B", "I", "U" (any case)
-// in the rest.
-void TexteVersPolice(const QString& texte, TPolice& police);
+// in the rest. Returns how many parts were read: 0 (empty text), 1 the name, 2 the size, 3 the
+// colour and the styles.
+int TexteVersPolice(const QString& texte, TPolice& police);
 
 // ---------------------------------------------------------------------------
 // Files and folders. "\" is read as "/" in paths that reach the file system.
