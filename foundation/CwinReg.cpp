@@ -145,11 +145,20 @@ QString EncoderNom(const QString& nom)
     r.reserve(nom.size());
     for (QChar c : nom) {
         switch (c.unicode()) {
-        case u'%': r += QLatin1String("%25"); break;
-        case u'/': r += QLatin1String("%2F"); break;
-        case u'\\': r += QLatin1String("%5C"); break;
-        case u'@': r += QLatin1String("%40"); break;
-        default: r += c;
+        case u'%':
+            r += QLatin1String("%25");
+            break;
+        case u'/':
+            r += QLatin1String("%2F");
+            break;
+        case u'\\':
+            r += QLatin1String("%5C");
+            break;
+        case u'@':
+            r += QLatin1String("%40");
+            break;
+        default:
+            r += c;
         }
     }
     return r;
@@ -260,7 +269,10 @@ public:
 
     QString LireChaine(const QString& cle, const QString& nom) { return EnTexte(Lire(cle, nom)); }
 
-    void Ecrire(const QString& cle, const QString& nom, const QVariant& v) { S.setValue(CleValeur(cle, nom), v); }
+    void Ecrire(const QString& cle, const QString& nom, const QVariant& v)
+    {
+        S.setValue(CleValeur(cle, nom), v);
+    }
 
     void SupprimerValeur(const QString& cle, const QString& nom)
     {
@@ -289,11 +301,13 @@ public:
     static QString EnTexte(const QVariant& v)
     {
         switch (v.typeId()) {
-        case QMetaType::QString: return v.toString();
+        case QMetaType::QString:
+            return v.toString();
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
-        case QMetaType::ULongLong: return v.toString();
+        case QMetaType::ULongLong:
+            return v.toString();
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
             if (b.size() != sizeof(double))
@@ -302,7 +316,8 @@ public:
             memcpy(&x, b.constData(), sizeof x);
             return KQZR::Utils::FloatToStr(x);
         }
-        default: return QString();
+        default:
+            return QString();
         }
     }
 
@@ -369,10 +384,13 @@ TRoutinesFenetres FixerRoutinesFenetres(const TRoutinesFenetres& routines)
     TRoutinesFenetres& r = Routines();
     r.EstFenetre = routines.EstFenetre ? routines.EstFenetre : defaut.EstFenetre;
     r.LirePlacement = routines.LirePlacement ? routines.LirePlacement : defaut.LirePlacement;
-    r.AppliquerPlacement = routines.AppliquerPlacement ? routines.AppliquerPlacement : defaut.AppliquerPlacement;
+    r.AppliquerPlacement =
+        routines.AppliquerPlacement ? routines.AppliquerPlacement : defaut.AppliquerPlacement;
     r.DiffuserRegistre = routines.DiffuserRegistre ? routines.DiffuserRegistre : defaut.DiffuserRegistre;
-    r.CtrlGaucheEnfoncee = routines.CtrlGaucheEnfoncee ? routines.CtrlGaucheEnfoncee : defaut.CtrlGaucheEnfoncee;
-    r.ReduireApplication = routines.ReduireApplication ? routines.ReduireApplication : defaut.ReduireApplication;
+    r.CtrlGaucheEnfoncee =
+        routines.CtrlGaucheEnfoncee ? routines.CtrlGaucheEnfoncee : defaut.CtrlGaucheEnfoncee;
+    r.ReduireApplication =
+        routines.ReduireApplication ? routines.ReduireApplication : defaut.ReduireApplication;
     r.ChoisirFichier = routines.ChoisirFichier ? routines.ChoisirFichier : defaut.ChoisirFichier;
     return ancien;
 }
@@ -675,8 +693,10 @@ void TWinReg::RangerLeRegistre()
     if (FfichierINI) {
         QString chemin = FPathINI;
         if (chemin.isEmpty()) {
-            const QString dossier = FDirINI.isEmpty() ? CwinReg::RepertoireConfig() : SansSeparateurFinal(FDirINI);
-            chemin = dossier + u'/' + FNomAppli + u'_' + KQZR::Utils::NomUtilisateur() + C + QStringLiteral(".INI");
+            const QString dossier =
+                FDirINI.isEmpty() ? CwinReg::RepertoireConfig() : SansSeparateurFinal(FDirINI);
+            chemin = dossier + u'/' + FNomAppli + u'_' + KQZR::Utils::NomUtilisateur() + C +
+                     QStringLiteral(".INI");
         }
         QDir().mkpath(QFileInfo(chemin).absolutePath());
         QString texte;
@@ -735,7 +755,8 @@ void TWinReg::ChargeReg(qint32 numcfg)
 
     FLoadOK = charge;
     if (!FLoadOK)
-        Signaler(QStringLiteral("erreur au chargement du registre") + (erreur.isEmpty() ? QString() : u'\n' + erreur));
+        Signaler(QStringLiteral("erreur au chargement du registre") +
+                 (erreur.isEmpty() ? QString() : u'\n' + erreur));
     if (FOuvrirReduit)
         Routines().ReduireApplication();
 }
@@ -1040,17 +1061,17 @@ void TWinReg::AssocierType(TAutoFile& af)
         nomType = r.LireChaine(cleExt, QString());
         notre = QString::compare(nomType, P, Qt::CaseInsensitive) == 0 &&
                 QString::compare(r.LireChaine(cleType, QString()), T, Qt::CaseInsensitive) == 0 &&
-                QString::compare(r.LireChaine(cleType + QStringLiteral("\\shell\\open\\command"), QString()), K,
-                                 Qt::CaseInsensitive) == 0;
+                QString::compare(r.LireChaine(cleType + QStringLiteral("\\shell\\open\\command"), QString()),
+                                 K, Qt::CaseInsensitive) == 0;
     } catch (const Exception&) {
         return;
     }
     if (notre || af.FNoAutoAssoc)
         return;
-    const QString question = QStringLiteral("les fichiers de type ") + E + QStringLiteral(" ne sont pas associés\n") +
-                             QStringLiteral("à l'application ") +
-                             QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QStringLiteral(" ;\n") +
-                             QStringLiteral("Voulez-vous qu'ils le deviennent?");
+    const QString question = QStringLiteral("les fichiers de type ") + E +
+                             QStringLiteral(" ne sont pas associés\n") + QStringLiteral("à l'application ") +
+                             QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
+                             QStringLiteral(" ;\n") + QStringLiteral("Voulez-vous qu'ils le deviennent?");
     if (Confirmer(question)) {
         try {
             TRegistre r;

@@ -46,10 +46,10 @@ private:
 // One file type associated with the program (extension without dot).
 struct TAutoFile
 {
-    QString Fext;    // "tvk"
-    QString Ftitre;  // default "fichier " + extension
-    QString Fappli;  // default the executable's path between double quotes
-    QString Fparam;  // parameters after the program ("\"%1\"")
+    QString Fext;              // "tvk"
+    QString Ftitre;            // default "fichier " + extension
+    QString Fappli;            // default the executable's path between double quotes
+    QString Fparam;            // parameters after the program ("\"%1\"")
     bool FTestAssoc = false;   // check an existing association and offer to replace it
     bool FNoAutoAssoc = false; // the user refused the association for good
 };

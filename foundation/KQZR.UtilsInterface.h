@@ -121,7 +121,8 @@ TProcOuvrirDocument FixerProcOuvrirDocument(TProcOuvrirDocument proc);
 // The working folder is the given one without trailing separator, else the file's folder.
 // Returns 42 (above 32) when opened; otherwise shows the file name, " :", a line break and
 // the error's text, and returns 0.
-qint32 OuvrirDocument(const QString& dossier, const QString& fichier, const QString& parametres, bool possede);
+qint32 OuvrirDocument(const QString& dossier, const QString& fichier, const QString& parametres,
+                      bool possede);
 // The same with the parameters trimmed and, when not empty and not starting with a double
 // quote, put between double quotes (one argument).
 qint32 OuvrirDocumentParams(const QString& dossier, const QString& fichier, const QString& parametres,

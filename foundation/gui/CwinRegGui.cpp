@@ -28,7 +28,9 @@ QString TexteWinLTWH(QWidget* fiche)
     QRect n = fiche->normalGeometry();
     if (!n.isValid())
         n = fiche->geometry();
-    const QString etat = fiche->isMaximized() ? QStringLiteral("A") : fiche->isMinimized() ? QStringLiteral("I") : QString();
+    const QString etat = fiche->isMaximized()   ? QStringLiteral("A")
+                         : fiche->isMinimized() ? QStringLiteral("I")
+                                                : QString();
     return etat + QString::asprintf("%d %d %d %d", n.left(), n.top(), n.width(), n.height());
 }
 
@@ -110,7 +112,9 @@ void InstallerRoutinesFenetres()
             DiffuserRegistre(w, wr, action);
     };
     // Qt does not tell the left Ctrl key from the right one.
-    r.CtrlGaucheEnfoncee = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); };
+    r.CtrlGaucheEnfoncee = [] {
+        return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+    };
     r.ReduireApplication = [] {
         if (QWidget* f = Fiche(CwinReg::FichePrincipale())) {
             f->showMinimized();

@@ -403,8 +403,12 @@ void RamenerFicheEcran(QWidget* fiche)
     qint64 meilleure = -1;
     for (QScreen* s : QGuiApplication::screens()) {
         const QRect r = s->geometry();
-        const qint64 dx = centre.x() < r.left() ? r.left() - centre.x() : centre.x() > r.right() ? centre.x() - r.right() : 0;
-        const qint64 dy = centre.y() < r.top() ? r.top() - centre.y() : centre.y() > r.bottom() ? centre.y() - r.bottom() : 0;
+        const qint64 dx = centre.x() < r.left()    ? r.left() - centre.x()
+                          : centre.x() > r.right() ? centre.x() - r.right()
+                                                   : 0;
+        const qint64 dy = centre.y() < r.top()      ? r.top() - centre.y()
+                          : centre.y() > r.bottom() ? centre.y() - r.bottom()
+                                                    : 0;
         const qint64 d = dx * dx + dy * dy;
         if (meilleure < 0 || d < meilleure) {
             meilleure = d;
@@ -437,8 +441,8 @@ bool PointSurControle(const QPoint& pointEcran, QWidget* controle)
     if (!controle)
         return false;
     const QPoint hg = controle->mapToGlobal(QPoint(0, 0));
-    return pointEcran.x() >= hg.x() && pointEcran.x() <= hg.x() + controle->width() && pointEcran.y() >= hg.y() &&
-           pointEcran.y() <= hg.y() + controle->height();
+    return pointEcran.x() >= hg.x() && pointEcran.x() <= hg.x() + controle->width() &&
+           pointEcran.y() >= hg.y() && pointEcran.y() <= hg.y() + controle->height();
 }
 
 bool SourisSurControle(QWidget* controle)
@@ -581,8 +585,8 @@ QList<QWidget*> ComposantsFiche(QWidget* fiche)
 // ---------------------------------------------------------------------------
 // Hints
 
-void AffecterHintComposant(const QString& prefixe, QWidget* controle, THintSection& section, const QString& nomFiche,
-                           QString& rapport)
+void AffecterHintComposant(const QString& prefixe, QWidget* controle, THintSection& section,
+                           const QString& nomFiche, QString& rapport)
 {
     if (!controle)
         return;
@@ -673,8 +677,8 @@ QString ChargerHints(const QString& fichier)
         for (QWidget* c : ComposantsFiche(fiche))
             AffecterHintComposant(QString(), c, section, nom, rapport);
         if (!section.Entrees.isEmpty())
-            rapport += QStringLiteral("inutilisé pour ") + nom + QLatin1String(" : ") + TexteSection(section) +
-                       QLatin1String("\r\n");
+            rapport += QStringLiteral("inutilisé pour ") + nom + QLatin1String(" : ") +
+                       TexteSection(section) + QLatin1String("\r\n");
     }
     rapport += QStringLiteral("\r\nFenêtres inconnues : ") + nomsRencontres.join(QLatin1String(", "));
     rapport = rapport.trimmed();

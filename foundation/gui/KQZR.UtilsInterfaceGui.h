@@ -106,7 +106,7 @@ QString ChargerHints(const QString& fichier);
 // The step of one control (and, for a frame, of its controls, with the prefix extended by the
 // frame's name and "."): the entry found is used and taken out of the section; a missing one is
 // added to the report.
-void AffecterHintComposant(const QString& prefixe, QWidget* controle, THintSection& section, const QString& nomFiche,
-                           QString& rapport);
+void AffecterHintComposant(const QString& prefixe, QWidget* controle, THintSection& section,
+                           const QString& nomFiche, QString& rapport);
 
 } // namespace KQZR::UtilsInterfaceGui

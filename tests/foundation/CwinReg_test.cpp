@@ -112,9 +112,15 @@ protected:
 TEST_F(ReglagesTest, CandidatesAreReadInOrderUserFolderBeforeShippedDefaults)
 {
     const QStringList ordre = {
-        C("Tramvik_CONFIG_2.INI"), C("Tramvik" + Util + "_CONFIG_2.INI"), C("Tramvik" + Util + ".INI"),
-        C("Tramvik.INI"),          P("Tramvik_CONFIG_2.INI"),            P("Tramvik" + Util + "_CONFIG_2.INI"),
-        P("Tramvik" + Util + ".INI"), P("Tramvik.INI"),                  C("tramvik.ini"),
+        C("Tramvik_CONFIG_2.INI"),
+        C("Tramvik" + Util + "_CONFIG_2.INI"),
+        C("Tramvik" + Util + ".INI"),
+        C("Tramvik.INI"),
+        P("Tramvik_CONFIG_2.INI"),
+        P("Tramvik" + Util + "_CONFIG_2.INI"),
+        P("Tramvik" + Util + ".INI"),
+        P("Tramvik.INI"),
+        C("tramvik.ini"),
         P("tramvik.ini"),
     };
     for (const QString& f : ordre)
@@ -163,9 +169,10 @@ TEST_F(ReglagesTest, RecordFormatIsKeyLineThenDelimitedBlockInKeyOrder)
     wr->EcrireStore("Alpha", "1");
     wr->SetPixelsPerInchDsgn(96);
     wr->RangeReg(-1);
-    const QString attendu = QStringLiteral("Alpha\r\n< délimstr A >\r\n1< délimstr A >\r\n"
-                                           "FMain\tb\r\n< délimstr A >\r\n2< délimstr A >\r\n"
-                                           "FMain\tPixelsPerInchDsgn\r\n< délimstr A >\r\n96< délimstr A >\r\n");
+    const QString attendu =
+        QStringLiteral("Alpha\r\n< délimstr A >\r\n1< délimstr A >\r\n"
+                       "FMain\tb\r\n< délimstr A >\r\n2< délimstr A >\r\n"
+                       "FMain\tPixelsPerInchDsgn\r\n< délimstr A >\r\n96< délimstr A >\r\n");
     QFile f(C("Tramvik.INI"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // 8-bit, no byte-order mark.
@@ -329,7 +336,8 @@ TEST_F(ReglagesTest, AnUnreadableSettingsFileIsNeverOverwritten)
     wr->ChargeReg(0);
     EXPECT_FALSE(wr->LoadOK());
     ASSERT_FALSE(Messages().isEmpty());
-    EXPECT_TRUE(Messages().last().startsWith("erreur au chargement du registre")) << Messages().last().toStdString();
+    EXPECT_TRUE(Messages().last().startsWith("erreur au chargement du registre"))
+        << Messages().last().toStdString();
     wr->PutStr("x", "1");
     wr->RangeReg(0);
     wr->RangeRegLocal(0);
@@ -407,7 +415,9 @@ TEST_F(ReglagesTest, PlacementAndDesignResolutionGoThroughTheWindowRoutines)
 {
     std::vector<std::pair<QChar, QString>> appliques;
     TRoutinesFenetres r;
-    r.AppliquerPlacement = [&](QObject*, QChar etat, const QString& ltwh) { appliques.emplace_back(etat, ltwh); };
+    r.AppliquerPlacement = [&](QObject*, QChar etat, const QString& ltwh) {
+        appliques.emplace_back(etat, ltwh);
+    };
     r.LirePlacement = [](QObject*, QString& t) {
         t = "I1 2 3 4";
         return true;
@@ -610,8 +620,9 @@ TEST_F(ReglagesTest, EnvironmentFileIsImportedOnceIntoThisProgramsSharedKey)
     EXPECT_EQ(wr->GetGLBStr("chemin_biblio"), "");
 
     wr->UpdateGLB(true);
-    EXPECT_EQ(demandes, (QStringList{"recherche fichier d'environnement",
-                                     "fichier d'environnement (EnvironnementGlb.txt)|(EnvironnementGlb.txt)"}));
+    EXPECT_EQ(demandes,
+              (QStringList{"recherche fichier d'environnement",
+                           "fichier d'environnement (EnvironnementGlb.txt)|(EnvironnementGlb.txt)"}));
     EXPECT_EQ(wr->GetGLBStr("path_fichier_environnement_glb"), env);
     EXPECT_EQ(wr->GetGLBStr("CHEMIN_BIBLIO"), "/données/biblio");
     EXPECT_EQ(wr->GetGLBStr("sansvaleur"), "");

@@ -20,7 +20,7 @@ TEST(RoutinesInterface, RectanglesAndPoints)
     EXPECT_EQ(r.right(), 14);
     EXPECT_EQ(r.bottom(), 22);
     const std::vector<std::pair<QPoint, bool>> cas = {
-        {{10, 20}, true}, {{14, 22}, true}, {{12, 21}, true}, {{15, 22}, false},
+        {{10, 20}, true},  {{14, 22}, true}, {{12, 21}, true},  {{15, 22}, false},
         {{14, 23}, false}, {{9, 20}, false}, {{10, 19}, false},
     };
     for (const auto& [p, dedans] : cas)

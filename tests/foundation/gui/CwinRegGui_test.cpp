@@ -69,7 +69,8 @@ protected:
     void Ecrire(const QString& cle, const QString& valeur)
     {
         QString t;
-        KQZR::StringUtils::ChargerFichier(Config.path() + "/Tramvik.INI", KQZR::StringUtils::ModeLecturePartagee, t);
+        KQZR::StringUtils::ChargerFichier(Config.path() + "/Tramvik.INI",
+                                          KQZR::StringUtils::ModeLecturePartagee, t);
         t += cle + "\r\n" + KQZR::StringUtils::EcrireDelimStr(valeur);
         KQZR::StringUtils::RangerFichier(t, Config.path() + "/Tramvik.INI");
     }
@@ -108,10 +109,7 @@ TEST_F(ReglagesFenetresTest, StoredPlacementTextsRestoreTheWindow)
         {"A10 20", depart, true, false},
         {"x y z w", depart, false, false},
         // Off the screen: brought back inside.
-        {"5000 5000 300 200",
-         {ecran.right() + 1 - 300, ecran.bottom() + 1 - 200, 300, 200},
-         false,
-         false},
+        {"5000 5000 300 200", {ecran.right() + 1 - 300, ecran.bottom() + 1 - 200, 300, 200}, false, false},
         {"-400 -300 300 200", {ecran.left(), ecran.top(), 300, 200}, false, false},
     };
     for (const Cas& c : cas) {
@@ -186,7 +184,8 @@ TEST_F(ReglagesFenetresTest, LoadAndSaveReachTheWindowsControls)
     EXPECT_EQ(histo->Recus, (QStringList{"0", "1"}));
     EXPECT_EQ(dansGroupe->Recus, (QStringList{"0", "1"}));
     QString t;
-    KQZR::StringUtils::ChargerFichier(Config.path() + "/Tramvik.INI", KQZR::StringUtils::ModeLecturePartagee, t);
+    KQZR::StringUtils::ChargerFichier(Config.path() + "/Tramvik.INI", KQZR::StringUtils::ModeLecturePartagee,
+                                      t);
     EXPECT_TRUE(t.contains("FMain\tHisto\r\n< délimstr A >\r\nd,e< délimstr A >")) << t.toStdString();
 }
 

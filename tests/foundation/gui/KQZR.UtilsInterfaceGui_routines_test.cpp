@@ -199,21 +199,20 @@ struct PetiteFenetre
 TEST_F(FenetresTest, HintFileIsAppliedByWindowAndControlName)
 {
     PetiteFenetre p;
-    const QString f = Fichier("aide_ctx.txt",
-                              "; aide contextuelle\r\n"
-                              "\r\n"
-                              "foptions\r\n"
-                              "\tBtOk\tvalide les choix$$et ferme\r\n"
-                              "\tEDNOM\t  le nom  \r\n"
-                              "  ; commentaire dans la section\r\n"
-                              "\tSpNb\tnombre\r\n"
-                              "\tLbSans\tjamais montré\r\n"
-                              "\tGbNom\tgroupe\r\n"
-                              "\tDessin\t\r\n"
-                              "\tDessin.BtZoom\tBtOk\r\n"
-                              "\tBtZoom\tsans le cadre\r\n"
-                              "FInconnue\r\n"
-                              "\tX\ty\r\n");
+    const QString f = Fichier("aide_ctx.txt", "; aide contextuelle\r\n"
+                                              "\r\n"
+                                              "foptions\r\n"
+                                              "\tBtOk\tvalide les choix$$et ferme\r\n"
+                                              "\tEDNOM\t  le nom  \r\n"
+                                              "  ; commentaire dans la section\r\n"
+                                              "\tSpNb\tnombre\r\n"
+                                              "\tLbSans\tjamais montré\r\n"
+                                              "\tGbNom\tgroupe\r\n"
+                                              "\tDessin\t\r\n"
+                                              "\tDessin.BtZoom\tBtOk\r\n"
+                                              "\tBtZoom\tsans le cadre\r\n"
+                                              "FInconnue\r\n"
+                                              "\tX\ty\r\n");
     const QString rapport = ChargerHints(f);
     EXPECT_EQ(p.BtOk->toolTip(), "valide les choix\net ferme");
     EXPECT_EQ(p.EdNom->toolTip(), "le nom");
@@ -222,11 +221,12 @@ TEST_F(FenetresTest, HintFileIsAppliedByWindowAndControlName)
     EXPECT_EQ(p.Cadre->toolTip(), "");
     // A hint text equal to another control's name is only a text.
     EXPECT_EQ(p.BtCadre->toolTip(), "BtOk");
-    EXPECT_EQ(rapport, "manque Hint du composant FOptions.DESSIN.EDECHELLE\r\n"
-                       "manque Hint du composant FOptions.EDOUBLI\r\n"
-                       "inutilisé pour FOptions : \tLBSANS\tjamais montré\tGBNOM\tgroupe\tBTZOOM\tsans le cadre\r\n"
-                       "\r\n"
-                       "Fenêtres inconnues : FINCONNUE");
+    EXPECT_EQ(rapport,
+              "manque Hint du composant FOptions.DESSIN.EDECHELLE\r\n"
+              "manque Hint du composant FOptions.EDOUBLI\r\n"
+              "inutilisé pour FOptions : \tLBSANS\tjamais montré\tGBNOM\tgroupe\tBTZOOM\tsans le cadre\r\n"
+              "\r\n"
+              "Fenêtres inconnues : FINCONNUE");
     EXPECT_TRUE(KQZR::Utils::MessagesEnregistres().empty());
 }
 
@@ -238,7 +238,8 @@ TEST_F(FenetresTest, WindowsWithoutSectionAndDeveloperReport)
     const QString f = Fichier("aide_ctx.txt", "FB\r\n\tBtOk\tok\r\n");
     KQZR::Utils::FixerModeDeveloppeur(true);
     const QString rapport = ChargerHints(f);
-    EXPECT_TRUE(rapport.startsWith("manque fiche FA\r\nmanque Hint du composant FB.EDNOM")) << rapport.toStdString();
+    EXPECT_TRUE(rapport.startsWith("manque fiche FA\r\nmanque Hint du composant FB.EDNOM"))
+        << rapport.toStdString();
     EXPECT_TRUE(rapport.endsWith("Fenêtres inconnues :"));
     EXPECT_EQ(b.BtOk->toolTip(), "ok");
     EXPECT_EQ(a.BtOk->toolTip(), "");
