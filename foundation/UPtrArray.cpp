@@ -33,8 +33,7 @@ qint32 ComparerAdresses(const void* p1, const void* p2)
 // The quicksort of the containers, step for step (the order of equal keys shows in outputs).
 // The bounds on i and j are never reached with a consistent comparison; they keep a faulty
 // callback from running off the array.
-template <typename E, typename Cmp>
-void TriRapide(E* a, qint32 lo, qint32 hi, Cmp& cmp)
+template <typename E, typename Cmp> void TriRapide(E* a, qint32 lo, qint32 hi, Cmp& cmp)
 {
     if (hi < lo)
         return;
@@ -63,16 +62,14 @@ void TriRapide(E* a, qint32 lo, qint32 hi, Cmp& cmp)
     } while (lo < hi);
 }
 
-template <typename E, typename Cmp>
-void Trier(std::vector<E>& a, Cmp cmp)
+template <typename E, typename Cmp> void Trier(std::vector<E>& a, Cmp cmp)
 {
     if (a.size() > 1)
         TriRapide(a.data(), 0, qint32(a.size()) - 1, cmp);
 }
 
 // Bisection, first match met: c(mid) compares the entry at mid with the searched value.
-template <typename Cmp>
-bool BissectionPremierRencontre(qint32 n, Cmp c, qint32& ix0)
+template <typename Cmp> bool BissectionPremierRencontre(qint32 n, Cmp c, qint32& ix0)
 {
     qint32 lo = 0;
     qint32 hi = n - 1;
@@ -221,8 +218,7 @@ QString PtrsEnTexte(const void* const* p, qint32 n, bool filtrerNil)
 }
 
 // The pointers named by the handles of a trimmed text, in order.
-template <typename F>
-void LirePtrs(const QString& S, bool filtrerNil, F ajouter)
+template <typename F> void LirePtrs(const QString& S, bool filtrerNil, F ajouter)
 {
     QString reste = Rogner(S);
     while (!reste.isEmpty()) {
@@ -237,6 +233,17 @@ void LirePtrs(const QString& S, bool filtrerNil, F ajouter)
 qint32 BornerLongueur(qint32 n)
 {
     return n < 0 ? 0 : n;
+}
+
+// A table's comparison as its sorts use it: empty slots (nil) go after every entry and never
+// reach the caller's function.
+auto SansNil(const TPATrieCompare& compare)
+{
+    return [&compare](void* p1, void* p2) -> qint32 {
+        if (p1 == nullptr || p2 == nullptr)
+            return p1 == p2 ? 0 : (p1 == nullptr ? 1 : -1);
+        return compare(p1, p2);
+    };
 }
 
 } // namespace
@@ -526,9 +533,7 @@ void* TCustomPtrArray::Actif() const
 // =============================================================================================
 // TCustomPtrArrayTrie
 
-TCustomPtrArrayTrie::TCustomPtrArrayTrie(TPATrieCompare CompareFunc) : FCompareFunc(std::move(CompareFunc))
-{
-}
+TCustomPtrArrayTrie::TCustomPtrArrayTrie(TPATrieCompare CompareFunc) : FCompareFunc(std::move(CompareFunc)) {}
 
 qint32 TCustomPtrArrayTrie::Add(void* p)
 {
@@ -622,6 +627,13 @@ void TTableauPtrsTrie2::Agrandir()
         Redimensionner(nbelts + Pas());
 }
 
+void* TTableauPtrsTrie2::GetItem(qint32 Index0) const
+{
+    if (Index0 < 0)
+        ErreurTbl(kLectureHors);
+    return Index0 < nbelts ? tbl[Index0] : nullptr;
+}
+
 void* TTableauPtrsTrie2::GetItem(qint32 Index0)
 {
     if (Index0 < 0)
@@ -663,8 +675,7 @@ bool TTableauPtrsTrie2::Contient(const void* pobj) const
 namespace {
 
 // 1 when all are found, 0 when some, -1 when none or nothing to look for.
-template <typename Trouve>
-qint32 ContientTous(qint32 n, Trouve trouve)
+template <typename Trouve> qint32 ContientTous(qint32 n, Trouve trouve)
 {
     if (n <= 0)
         return -1;
@@ -720,7 +731,8 @@ std::unique_ptr<TTableauPtrsTrie2> TTableauPtrsTrie2::Duplicata() const
 void* TTableauPtrsTrie2::FindComp(const void* pobj, qint32& ix0) const
 {
     ix0 = nbelts;
-    if (nbelts == 0 || !Ffonccomp || !FTableauTrie)
+    // nil is no key: it is never handed to the comparison.
+    if (nbelts == 0 || !Ffonccomp || !FTableauTrie || pobj == nullptr)
         return nullptr;
     void* cherche = const_cast<void*>(pobj);
     const bool trouve = BissectionPremierDeSerie(
@@ -840,9 +852,10 @@ ArrayOfPointer TTableauPtrsTrie2::ArrayPtrs() const
 void TTableauPtrsTrie2::SortBy(const TPATrieCompare& Compare)
 {
     if (nbelts > 1) {
-        if (Compare)
-            TriRapide(tbl.data(), 0, nbelts - 1, Compare);
-        else
+        if (Compare) {
+            auto cmp = SansNil(Compare);
+            TriRapide(tbl.data(), 0, nbelts - 1, cmp);
+        } else
             TriRapide(tbl.data(), 0, nbelts - 1, ComparerAdresses);
     }
     FTableauTrie = false;
@@ -1039,15 +1052,15 @@ void TTableau::SetLength(qint32 nbelts_)
     nbelts_ = BornerLongueur(nbelts_);
     if (siztbl < nbelts_)
         Redimensionner(nbelts_);
+    if (nbelts_ > nbelts)
+        std::memset(data.data() + qsizetype(nbelts) * sizelt, 0, size_t(nbelts_ - nbelts) * size_t(sizelt));
     nbelts = nbelts_;
 }
 
 // =============================================================================================
 // TTableauPtrs
 
-TTableauPtrs::TTableauPtrs(qint32 increment_) : increment(increment_), nbelts(0), siztbl(0)
-{
-}
+TTableauPtrs::TTableauPtrs(qint32 increment_) : increment(increment_), nbelts(0), siztbl(0) {}
 
 TTableauPtrs::~TTableauPtrs()
 {
@@ -1265,6 +1278,8 @@ void TTableauTrie::SetVal(qint32 ix0, const void* value)
         const qint32 capa = pas * ((ix0 + 1) / pas + 1);
         if (capa > siztbl)
             Redimensionner(capa);
+        // Records brought into the count hold zeros, never what an earlier removal left.
+        std::memset(Rec(nbelts), 0, size_t(ix0 + 1 - nbelts) * size_t(sizelt));
         nbelts = ix0 + 1;
     }
     std::memcpy(Rec(ix0), copie.data(), size_t(sizelt));
@@ -1385,6 +1400,8 @@ void TTableauTrie::SetLength(qint32 nbelts_)
     nbelts_ = BornerLongueur(nbelts_);
     if (siztbl < nbelts_)
         Redimensionner(nbelts_);
+    if (nbelts_ > nbelts)
+        std::memset(Rec(nbelts), 0, size_t(nbelts_ - nbelts) * size_t(sizelt));
     nbelts = nbelts_;
 }
 
@@ -1463,13 +1480,14 @@ qint32 TTableauPtrsTrie::Add(void* value)
 {
     if (nbelts == 0)
         return InsererA(0, &value);
-    if (foncfind) {
+    if (foncfind && value != nullptr) {
         qint32 pos = 0;
         const void* adr = &value;
         if (Find(&adr, pos) && !FAccepteDoublons)
             return -1;
         return InsererA(pos, &value);
     }
+    // Without a find-compare, or for nil (never handed to it): appended.
     if (!FAccepteDoublons && IndexOf(value) >= 0)
         return -1;
     return InsererA(nbelts, &value);
@@ -1579,7 +1597,10 @@ void TTableauPtrsTrie::DataFromStr(const QString& S, bool filtrerNil)
 void TTableauPtrsTrie::Sort(const TPATrieCompare& Compare)
 {
     ArrayOfPointer entrees = ArrayPtrs();
-    TrierAP(entrees, Compare);
+    if (Compare)
+        Trier(entrees, SansNil(Compare));
+    else
+        TrierAP(entrees, nullptr);
     if (nbelts > 0)
         std::memcpy(data.data(), entrees.data(), size_t(nbelts) * sizeof(void*));
 }
@@ -1732,9 +1753,7 @@ std::unique_ptr<TTableauTrieStable> TTableauTrieStable::Duplicata() const
 // =============================================================================================
 // TLIFO
 
-TLIFO::TLIFO(qint32 sizelt_) : sizelt(TailleValide(sizelt_)), nbr(0)
-{
-}
+TLIFO::TLIFO(qint32 sizelt_) : sizelt(TailleValide(sizelt_)), nbr(0) {}
 
 TLIFO::~TLIFO()
 {
@@ -2112,9 +2131,7 @@ qint32 TChaineQ::Count() const
 // =============================================================================================
 // TApparieur
 
-TApparieur::TApparieur() : tbl(64)
-{
-}
+TApparieur::TApparieur() : tbl(64) {}
 
 TApparieur::~TApparieur() = default;
 

@@ -51,15 +51,13 @@ using KQZR::Utils::ArrayOfPointer;
 
 // The record behind a reference passed by the record tables to a TPATrieFindCompare:
 // the reference is the address of a variable holding the record's address.
-template <typename T>
-const T& RecDe(const void* ref)
+template <typename T> const T& RecDe(const void* ref)
 {
     return **static_cast<const T* const*>(ref);
 }
 
 // The pointer stored in a slot of a pointer table, from the same kind of reference.
-template <typename T = void>
-T* PtrDe(const void* ref)
+template <typename T = void> T* PtrDe(const void* ref)
 {
     return static_cast<T*>(RecDe<void*>(ref));
 }
@@ -192,8 +190,9 @@ public:
     void InitData(qint32 nbelts_);
 
     // An index at or beyond the count first extends the table (new entries nil).
-    // A negative index raises EErrTbl.
+    // A negative index raises EErrTbl. The const form reads nil past the end without extending.
     void* GetItem(qint32 Index0);
+    void* GetItem(qint32 Index0) const;
     void SetItem(qint32 Index0, void* pobj);
 
     qint32 IndexOf(const void* pobj) const;
@@ -434,7 +433,8 @@ protected:
 };
 
 // A TTableauTrie of pointers, with deletion batches and a text form. Its find-compare receives,
-// on each side, the address of a variable holding the address of a slot (UPtrArray::PtrDe).
+// on each side, the address of a variable holding the address of a slot (UPtrArray::PtrDe); to
+// search for the entry equal to a pointer p, pass FindIndex2(&p).
 class TTableauPtrsTrie : public TTableauTrie
 {
 public:
@@ -530,8 +530,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Typed views over the record tables, for trivially copyable records.
 
-template <typename T>
-class TTableauDe : public TTableau
+template <typename T> class TTableauDe : public TTableau
 {
     static_assert(std::is_trivially_copyable_v<T>, "records are copied byte for byte");
 
@@ -544,8 +543,7 @@ public:
     const T& operator[](qint32 ix0) const { return *static_cast<const T*>(GetPtr(ix0)); }
 };
 
-template <typename T>
-class TTableauTrieDe : public TTableauTrie
+template <typename T> class TTableauTrieDe : public TTableauTrie
 {
     static_assert(std::is_trivially_copyable_v<T>, "records are copied byte for byte");
 
@@ -581,8 +579,7 @@ public:
     }
 };
 
-template <typename T>
-class TTableauTrieStableDe : public TTableauTrieStable
+template <typename T> class TTableauTrieStableDe : public TTableauTrieStable
 {
     static_assert(std::is_trivially_copyable_v<T>, "records are copied byte for byte");
 
@@ -605,8 +602,7 @@ public:
     const T& Indirect(qint32 ixix0) const { return *static_cast<const T*>(GetPtrIndirect(ixix0)); }
 
 private:
-    template <typename P>
-    static P* Verifie(P* p)
+    template <typename P> static P* Verifie(P* p)
     {
         if (p == nullptr)
             throw EErrTbl(QString::fromUtf8("lecture hors tableau"));
@@ -640,8 +636,7 @@ protected:
     qint32 nbr;
 };
 
-template <typename T>
-class TLIFODe : public TLIFO
+template <typename T> class TLIFODe : public TLIFO
 {
     static_assert(std::is_trivially_copyable_v<T>, "records are copied byte for byte");
 
@@ -783,7 +778,8 @@ public:
                 qint32 increment);
     TTableauVar(const QString& nom, std::initializer_list<qint32> lengths, qint32 typobj, qint32 sizobj,
                 qint32 increment)
-        : TTableauVar(nom, std::span<const qint32>(lengths.begin(), lengths.size()), typobj, sizobj, increment)
+        : TTableauVar(nom, std::span<const qint32>(lengths.begin(), lengths.size()), typobj, sizobj,
+                      increment)
     {
     }
     TTableauVar(const TTableauVar&) = delete;
@@ -843,9 +839,9 @@ protected:
 // One level of a TTableMult: its entries are elements (data true) or sub-levels.
 struct TTmNiv
 {
-    void* mem;      // the block of entries
-    qint32 nbelts;  // length
-    qint32 siztbl;  // capacity in entries
+    void* mem;     // the block of entries
+    qint32 nbelts; // length
+    qint32 siztbl; // capacity in entries
     bool data;
 };
 

@@ -19,8 +19,7 @@ inline void* P(std::uintptr_t v)
 }
 
 // The message of the exception of type E raised by f, or a marker when none is raised.
-template <typename E = Exception, typename F>
-QString MessageDe(F f)
+template <typename E = Exception, typename F> QString MessageDe(F f)
 {
     try {
         f();

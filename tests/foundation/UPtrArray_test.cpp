@@ -85,7 +85,8 @@ TEST(UPtrArrayProcedures, OptionAndDataWordReachEveryComparison)
     Obj o[] = {{3, 'c'}, {1, 'a'}, {2, 'b'}, {5, 'e'}, {4, 'd'}};
     ArrayOfPointer a{&o[0], &o[1], &o[2], &o[3], &o[4]};
     TrierAPOption(
-        a, [](void* x, void* y, bool descendant) { return descendant ? ComparerObj(y, x) : ComparerObj(x, y); },
+        a,
+        [](void* x, void* y, bool descendant) { return descendant ? ComparerObj(y, x) : ComparerObj(x, y); },
         true);
     EXPECT_EQ(Noms(a), "edcba");
     // The data word here is the address of a key table: it must arrive intact (pointer-sized).
@@ -110,7 +111,8 @@ TEST(UPtrArrayProcedures, BisectionStopsAtTheFirstMatchMet)
         bool trouve;
         qint32 index;
     };
-    const Cas cas[] = {{5, true, 2}, {0, true, 0}, {9, true, 4}, {-1, false, 0}, {7, false, 4}, {10, false, 5}};
+    const Cas cas[] = {{5, true, 2},   {0, true, 0},  {9, true, 4},
+                       {-1, false, 0}, {7, false, 4}, {10, false, 5}};
     for (const Cas& c : cas) {
         Obj cherche{c.cle, '?'};
         qint32 ix = -99;
@@ -303,13 +305,16 @@ TEST(TPtrArrayTrie, LinearAndOptimisedFindAndReSort)
     for (Obj& x : o)
         t.Add(&x);
     const char b = 'b';
-    EXPECT_EQ(t.Find([](void* p, const void* prm) { return static_cast<Obj*>(p)->nom == *static_cast<const char*>(prm); },
-                     &b),
-              1);
+    EXPECT_EQ(
+        t.Find([](void* p,
+                  const void* prm) { return static_cast<Obj*>(p)->nom == *static_cast<const char*>(prm); },
+               &b),
+        1);
     const int trois = 3;
     EXPECT_EQ(t.FindOptim(
                   [](const void* slot, const void* cle) {
-                      return static_cast<Obj*>(*static_cast<void* const*>(slot))->cle - *static_cast<const int*>(cle);
+                      return static_cast<Obj*>(*static_cast<void* const*>(slot))->cle -
+                             *static_cast<const int*>(cle);
                   },
                   &trois),
               2);
@@ -455,8 +460,8 @@ TEST(TTableauPtrsTrie2, TextFormWritesHandlesAndReadsThemBack)
     t->Add(&a);
     const QString s = t->DataToStr(false);
     EXPECT_EQ(s.size(), 17);
-    const QString attendu = QString::asprintf("%08X %08X", unsigned(UHandles::HandleDe(&a)),
-                                              unsigned(UHandles::HandleDe(&b)));
+    const QString attendu =
+        QString::asprintf("%08X %08X", unsigned(UHandles::HandleDe(&a)), unsigned(UHandles::HandleDe(&b)));
     EXPECT_EQ(s, attendu);
     EXPECT_EQ(s, s.toUpper());
 
@@ -652,4 +657,34 @@ TEST(TTableauPtrsTrie2, DerivedTableWithTypedAccessors)
     EXPECT_EQ(t.NumToObj(4)->nom, 'b');
     EXPECT_EQ(t.NumToObj(3), nullptr);
     EXPECT_EQ(t.Places(), 125);
+}
+
+TEST(TTableauPtrsTrie2, NilNeverReachesTheCallbacks)
+{
+    Obj o[3] = {{3, 'c'}, {1, 'a'}, {2, 'b'}};
+    auto t = TableObj(false);
+    t->Add(&o[0]);
+    // nil is no key: appended without a search.
+    EXPECT_EQ(t->Add(nullptr), 1);
+    qint32 ix = -1;
+    EXPECT_EQ(t->FindComp(nullptr, ix), nullptr);
+    EXPECT_EQ(ix, 2);
+    // Re-sorting puts empty slots after the entries.
+    t->AddAP({&o[1], nullptr, &o[2]});
+    EXPECT_EQ(Noms(t->ArrayPtrs()), "abc--");
+    // The text form round-trips the nil entries when asked to keep them.
+    auto u = TableObj(false);
+    u->DataFromStr(t->DataToStr(false), false);
+    EXPECT_EQ(Noms(u->ArrayPtrs()), "abc--");
+    u->PackTbl();
+    EXPECT_EQ(Noms(u->ArrayPtrs()), "abc");
+    for (Obj& x : o)
+        UHandles::LibererHandle(&x);
+
+    // Reading through a const table never extends it.
+    const TTableauPtrsTrie2& c = *u;
+    EXPECT_EQ(c.GetItem(0), &o[1]);
+    EXPECT_EQ(c.GetItem(10), nullptr);
+    EXPECT_EQ(c.Count(), 3);
+    EXPECT_EQ(MessageDe<EErrTbl>([&] { c.GetItem(-1); }), U8("lecture hors tableau"));
 }
