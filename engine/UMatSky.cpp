@@ -89,10 +89,26 @@ inline double Produit(const double* a, const double* b, qint32 m)
     return Somme(s0 + s1) + s;
 }
 
+// y[t] -= a[t] * x, t = 0..m-1.
+inline void SoustraireMultiple(double* y, const double* a, double x, qint32 m)
+{
+    const v2d xx = {x, x};
+    qint32 t = 0;
+    for (; t + 4 <= m; t += 4) {
+        const v2d y0 = Charger(y + t) - Charger(a + t) * xx;
+        const v2d y1 = Charger(y + t + 2) - Charger(a + t + 2) * xx;
+        std::memcpy(y + t, &y0, sizeof y0);
+        std::memcpy(y + t + 2, &y1, sizeof y1);
+    }
+    for (; t < m; ++t)
+        y[t] -= a[t] * x;
+}
+
 struct TProfil
 {
     double* const* c;
     const qint32* h;
+    double* inv; // 1 / U(j, j) of the columns done: a multiply in place of a divide per entry
     qint32 f(qint32 j) const { return j - h[j] + 1; } // first stored row
 };
 
@@ -147,7 +163,7 @@ inline void LigneSimple(const TProfil& P, qint32 i, qint32 ja, qint32 jb)
             continue;
         double* cj = P.c[j];
         const qint32 k0 = std::max(fi, fj);
-        cj[j - i] = (cj[j - i] - Produit(ci + 1, cj + (j - i) + 1, i - k0)) / ci[0];
+        cj[j - i] = (cj[j - i] - Produit(ci + 1, cj + (j - i) + 1, i - k0)) * P.inv[i];
     }
 }
 
@@ -183,7 +199,7 @@ inline void LignesTuile(const TProfil& P, qint32 i0, qint32 ja, qint32 fmax)
             // Rows of the tile above i, just computed.
             for (qint32 k = std::max(i0, fi); k < i; ++k)
                 s += ci[i - k] * cj[j - k];
-            cj[j - i] = (cj[j - i] - s) / ci[0];
+            cj[j - i] = (cj[j - i] - s) * P.inv[i];
         }
     }
 }
@@ -227,7 +243,7 @@ qint32 Diagonale(const TProfil& P, qint32 ja, qint32 jb)
         for (qint32 i = std::max(ja, fj); i < j; ++i) {
             const double* ci = P.c[i];
             const qint32 k0 = std::max(P.f(i), fj);
-            cj[j - i] = (cj[j - i] - Produit(ci + 1, cj + (j - i) + 1, i - k0)) / ci[0];
+            cj[j - i] = (cj[j - i] - Produit(ci + 1, cj + (j - i) + 1, i - k0)) * P.inv[i];
         }
         const double a = cj[0];
         const double d = a - Produit(cj + 1, cj + 1, P.h[j] - 1);
@@ -238,6 +254,7 @@ qint32 Diagonale(const TProfil& P, qint32 ja, qint32 jb)
         if (!(u >= PivotMini))
             return j + 1;
         cj[0] = u;
+        P.inv[j] = 1 / u;
     }
     return 0;
 }
@@ -474,12 +491,9 @@ void TMatSky::MxV(double* Vres, const double* V, qint32 n) const
     }
 }
 
-qint32 TMatSky::FactoriserPanneau(qint32 j0, qint32 j1)
+qint32 TMatSky::FactoriserPanneau(double* const* c, double* inv, qint32 j0, qint32 j1)
 {
-    std::vector<double*> c(static_cast<size_t>(j1));
-    for (qint32 j = 0; j < j1; ++j)
-        c[j] = cols[j].get();
-    const TProfil P{c.data(), hcols.data()};
+    const TProfil P{c, hcols.data(), inv};
 
     // Left-looking by panels: every earlier column that reaches the panel updates all of its
     // columns at once, then the panel is finished group by group.
@@ -512,6 +526,10 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
         if (!(cols[i][0] > 0))
             return i + 1;
 
+    std::vector<double*> c(static_cast<size_t>(n));
+    for (qint32 j = 0; j < n; ++j)
+        c[j] = cols[j].get();
+    std::vector<double> inv(static_cast<size_t>(n));
     const bool avecProgres = progress && TestTousLes > 0;
     qint32 j0 = 0;
     while (j0 < n) {
@@ -531,7 +549,7 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
             }
         }
         if (j1 > j0) {
-            const qint32 statut = FactoriserPanneau(j0, j1);
+            const qint32 statut = FactoriserPanneau(c.data(), inv.data(), j0, j1);
             if (statut != 0)
                 return statut;
         }
@@ -584,9 +602,7 @@ qint32 TMatSky::Cholesky_solve(double* BX, qint32 n, const TProcMatSkyProgress& 
         double* zi = z.data() + (n - 1 - i);
         const double x = *zi / ci[0];
         *zi = x;
-        const qint32 h = hcols[i];
-        for (qint32 t = 1; t < h; ++t)
-            zi[t] -= ci[t] * x;
+        SoustraireMultiple(zi + 1, ci + 1, x, hcols[i] - 1);
     }
     for (qint32 k = 0; k < n; ++k)
         BX[k] = z[n - 1 - k];

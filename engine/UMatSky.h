@@ -91,7 +91,7 @@ private:
     void VerifierCol(qint32 col) const;
     void VerifierCiel() const;
     double* Emplacement(qint32 lig, qint32 col) const;
-    qint32 FactoriserPanneau(qint32 j0, qint32 j1);
+    qint32 FactoriserPanneau(double* const* c, double* inv, qint32 j0, qint32 j1);
 
     TNomMV nomM;
     qint32 dim = 0;

@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -118,13 +119,13 @@ void BasculerOrdre(void* data, qint64 octets, int composante)
     }
 }
 
-void EcrireFichier(const QString& fichier, const QByteArray& entete, const void* data, qint64 octets,
-                   int composante)
+void EcrireFichier(const QString& fichier, const unsigned char* entete, qint64 tailleEntete, const void* data,
+                   qint64 octets, int composante)
 {
     QSaveFile f(fichier);
     if (!f.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("impossible de créer le fichier ") + Natif(fichier));
-    if (!entete.isEmpty() && f.write(entete) != entete.size())
+    if (tailleEntete > 0 && f.write(reinterpret_cast<const char*>(entete), tailleEntete) != tailleEntete)
         ErreurEcriture(fichier);
     if (octets > 0) {
         if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
@@ -160,17 +161,20 @@ void RafraichirDate(QFile& f)
     f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
 }
 
-qint32 LireI32(const QByteArray& b, int offset)
+// The record image, written and read byte by byte.
+using TImage = std::array<unsigned char, TailleImageMatrice>;
+
+qint32 LireI32(const TImage& b, int offset)
 {
-    return qFromLittleEndian<qint32>(b.constData() + offset);
+    return qFromLittleEndian<qint32>(b.data() + offset);
 }
 
-quint32 LireU32(const QByteArray& b, int offset)
+quint32 LireU32(const TImage& b, int offset)
 {
-    return qFromLittleEndian<quint32>(b.constData() + offset);
+    return qFromLittleEndian<quint32>(b.data() + offset);
 }
 
-void EcrireI32(QByteArray& b, int offset, qint32 v)
+void EcrireI32(TImage& b, int offset, qint32 v)
 {
     qToLittleEndian<qint32>(v, b.data() + offset);
 }
@@ -369,7 +373,7 @@ void EcrireBlocMatrice(const TFMatrix& M, const QString& fichier)
     const qint64 octets = OctetsMatrice(M);
     if (octets == 0)
         return;
-    EcrireFichier(fichier, QByteArray(), M.mat, octets, TailleComposante(M.typelt));
+    EcrireFichier(fichier, nullptr, 0, M.mat, octets, TailleComposante(M.typelt));
 }
 
 void LireBlocMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
@@ -394,11 +398,11 @@ void LireBlocMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
 
 void EnregistrerMatrice(const TFMatrix& M, const QString& fichier)
 {
-    QByteArray e(TailleImageMatrice, '\0');
+    TImage e{};
     const QString nom = NomCourt(M.nomM);
-    e[ofNom] = char(nom.size());
+    e[ofNom] = quint8(nom.size());
     for (int i = 0; i < nom.size(); ++i)
-        e[ofNom + 1 + i] = char(OctetCp1252(nom.at(i)));
+        e[ofNom + 1 + i] = OctetCp1252(nom.at(i));
     EcrireI32(e, ofNli, M.nli);
     EcrireI32(e, ofNco, M.nco);
     EcrireI32(e, ofTypelt, M.typelt);
@@ -407,7 +411,7 @@ void EnregistrerMatrice(const TFMatrix& M, const QString& fichier)
     EcrireI32(e, ofSizmat, M.sizmat);
     // Pointers are not written: the data slot only says whether a block follows, the typed views stay 0.
     EcrireI32(e, ofMat, M.mat ? 1 : 0);
-    EcrireFichier(fichier, e, M.mat, OctetsMatrice(M), TailleComposante(M.typelt));
+    EcrireFichier(fichier, e.data(), TailleImageMatrice, M.mat, OctetsMatrice(M), TailleComposante(M.typelt));
 }
 
 void ChargerMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
@@ -418,11 +422,11 @@ void ChargerMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
     const qint64 taille = f.size();
     if (taille < TailleImageMatrice)
         ErreurFichierIncorrect(fichier);
-    QByteArray e(TailleImageMatrice, '\0');
+    TImage e{};
     LireExactement(f, e.data(), TailleImageMatrice, fichier);
 
     TFMatrix N;
-    const int lg = quint8(e[ofNom]);
+    const int lg = e[ofNom];
     N.nli = LireI32(e, ofNli);
     N.nco = LireI32(e, ofNco);
     N.typelt = LireI32(e, ofTypelt);
@@ -449,7 +453,7 @@ void ChargerMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
     if (taille != TailleImageMatrice + octets)
         ErreurFichierIncorrect(fichier);
     for (int i = 0; i < lg; ++i)
-        N.nomM += CarCp1252(quint8(e[ofNom + 1 + i]));
+        N.nomM += CarCp1252(e[ofNom + 1 + i]);
 
     if (octets > 0) {
         N.mat = Allouer(octets, false, N.nomM);

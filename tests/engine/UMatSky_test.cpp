@@ -57,15 +57,18 @@ Dense Zeros(int n)
     return Dense(size_t(n), std::vector<double>(size_t(n), 0.0));
 }
 
-// A random symmetric positive definite matrix on a random skyline: each column reaches up by a
-// random height (some of them 1, some to the top), values in [-1, 1], dominant diagonal.
+// A random symmetric positive definite matrix on a skyline: a band, a random profile (columns of
+// height 1, columns up to row 1) or the saw-tooth of a frame (six equations per node, each node
+// coupled to the node hmax / 6 earlier); values in [-1, 1], dominant diagonal.
 struct Cas
 {
     std::vector<int> h;
     Dense a;
 };
 
-Cas Aleatoire(int n, int hmax, unsigned graine, bool irregulier)
+enum class Forme { Bande, Irreguliere, Portique };
+
+Cas Aleatoire(int n, int hmax, unsigned graine, Forme forme)
 {
     std::mt19937 g(graine);
     std::uniform_real_distribution<double> u(-1, 1);
@@ -73,7 +76,9 @@ Cas Aleatoire(int n, int hmax, unsigned graine, bool irregulier)
     c.h.resize(size_t(n));
     for (int j = 1; j <= n; ++j) {
         int h = std::min(j, hmax);
-        if (irregulier) {
+        if (forme == Forme::Portique)
+            h = std::min(j, 6 * (hmax / 6 - 1) + (j - 1) % 6 + 1);
+        if (forme == Forme::Irreguliere) {
             const int tirage = int(g() % 10);
             if (tirage == 0)
                 h = 1;
@@ -325,7 +330,7 @@ TEST(TMatSky, AMechanismWithRoundingIsAFailureNotInfinities)
 
 TEST(TMatSky, PartialFactorisationLeavesTheLastColumnsUnchanged)
 {
-    Cas c = Aleatoire(5, 5, 3, false);
+    Cas c = Aleatoire(5, 5, 3, Forme::Bande);
     auto m = Sky(QStringLiteral("K"), c.h, c.a);
     EXPECT_EQ(m->Cholesky_tri(3, nullptr, 10), 0);
     EXPECT_TRUE(m->Triangulee());
@@ -348,11 +353,13 @@ TEST(TMatSky, FactorAndSolutionOfRandomSkylinesAgreeWithDenseReferences)
     const struct
     {
         int n, hmax;
-        bool irregulier;
-    } formes[] = {{7, 7, false}, {40, 40, true}, {250, 90, true}, {400, 60, false}, {333, 333, true}};
+        Forme forme;
+    } formes[] = {{7, 7, Forme::Bande},         {40, 40, Forme::Irreguliere},   {250, 90, Forme::Irreguliere},
+                  {400, 60, Forme::Bande},      {333, 333, Forme::Irreguliere}, {300, 48, Forme::Portique},
+                  {500, 200, Forme::Portique}};
     unsigned graine = 11;
     for (const auto& f : formes) {
-        Cas c = Aleatoire(f.n, f.hmax, graine++, f.irregulier);
+        Cas c = Aleatoire(f.n, f.hmax, graine++, f.forme);
         auto m = Sky(QStringLiteral("matrig"), c.h, c.a);
         ASSERT_EQ(m->Cholesky_tri(f.n, nullptr, 10), 0) << f.n;
 
@@ -390,7 +397,7 @@ TEST(TMatSky, FactorAndSolutionOfRandomSkylinesAgreeWithDenseReferences)
 
 TEST(TMatSky, ProductWithAVectorUsesBothTriangles)
 {
-    Cas c = Aleatoire(30, 12, 5, true);
+    Cas c = Aleatoire(30, 12, 5, Forme::Irreguliere);
     auto m = Sky(QStringLiteral("K"), c.h, c.a);
     std::vector<double> v(30);
     for (int i = 0; i < 30; ++i)
@@ -417,7 +424,7 @@ TEST(TMatSky, ProductWithAVectorUsesBothTriangles)
 
 TEST(TMatSky, StopRequestOfTheFactorisation)
 {
-    Cas c = Aleatoire(100, 30, 21, true);
+    Cas c = Aleatoire(100, 30, 21, Forme::Irreguliere);
     auto m = Sky(QStringLiteral("matrig"), c.h, c.a);
     int appels = 0;
     const TProcMatSkyProgress arretAuTroisieme = [&](bool& stop) {
