@@ -1,6 +1,7 @@
 // Factorisation and solution of TMatSky against LAPACK's banded Cholesky (dpbtrf / dpbtrs) on
 // the same matrices, in the same run. Both sides are timed inside the same iteration so that the
-// ratio sees the same machine load. OpenBLAS runs on one thread (like TMatSky) unless
+// ratio sees the same machine load; the counters give the best iteration of each side (and the
+// ratio of the totals). OpenBLAS runs on one thread (like TMatSky) unless
 // TRAMVIK_BENCH_BLAS_THREADS says otherwise.
 #include "engine/UMatSky.h"
 
@@ -97,12 +98,31 @@ double Secondes(std::chrono::steady_clock::time_point a, std::chrono::steady_clo
     return std::chrono::duration<double>(b - a).count();
 }
 
-void Compteurs(benchmark::State& state, double flops, double tSky, double tLapack)
+// Times of both sides: the best iteration of each, which the load of the machine disturbs least,
+// and the totals.
+struct Temps
 {
-    const double it = double(state.iterations());
-    state.counters["sky_GFLOPs"] = flops * it / tSky * 1e-9;
-    state.counters["lapack_GFLOPs"] = flops * it / tLapack * 1e-9;
-    state.counters["ratio_sky_lapack"] = tSky / tLapack;
+    double sky = 0;
+    double lapack = 0;
+    double skyMin = 1e300;
+    double lapackMin = 1e300;
+    void Ajouter(double ts, double tl)
+    {
+        sky += ts;
+        lapack += tl;
+        skyMin = std::min(skyMin, ts);
+        lapackMin = std::min(lapackMin, tl);
+    }
+};
+
+void Compteurs(benchmark::State& state, double flops, const Temps& t)
+{
+    if (state.iterations() == 0 || t.sky <= 0 || t.lapack <= 0)
+        return;
+    state.counters["sky_GFLOPs"] = flops / t.skyMin * 1e-9;
+    state.counters["lapack_GFLOPs"] = flops / t.lapackMin * 1e-9;
+    state.counters["ratio"] = t.skyMin / t.lapackMin;
+    state.counters["ratio_mean"] = t.sky / t.lapack;
 }
 
 void BM_Factorisation(benchmark::State& state)
@@ -111,8 +131,7 @@ void BM_Factorisation(benchmark::State& state)
     TMatSky travail(QStringLiteral("travail"), *p.sky, true);
     std::vector<double> bande;
     const int ldab = p.kd + 1;
-    double tSky = 0;
-    double tLapack = 0;
+    Temps t;
     for (auto _ : state) {
         travail.ClearData();
         travail.CopyData(*p.sky);
@@ -127,11 +146,10 @@ void BM_Factorisation(benchmark::State& state)
             state.SkipWithError("factorisation en échec");
             break;
         }
-        tSky += Secondes(t0, t1);
-        tLapack += Secondes(t1, t2);
+        t.Ajouter(Secondes(t0, t1), Secondes(t1, t2));
         state.SetIterationTime(Secondes(t0, t2));
     }
-    Compteurs(state, p.flopsFacto, tSky, tLapack);
+    Compteurs(state, p.flopsFacto, t);
     state.counters["n"] = p.n;
     state.counters["kd"] = p.kd;
 }
@@ -153,8 +171,7 @@ void BM_Solution(benchmark::State& state)
     std::vector<double> x;
     std::vector<double> y;
     const int un = 1;
-    double tSky = 0;
-    double tLapack = 0;
+    Temps t;
     for (auto _ : state) {
         x = b0;
         y = b0;
@@ -165,11 +182,10 @@ void BM_Solution(benchmark::State& state)
         auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(x.data());
         benchmark::DoNotOptimize(y.data());
-        tSky += Secondes(t0, t1);
-        tLapack += Secondes(t1, t2);
+        t.Ajouter(Secondes(t0, t1), Secondes(t1, t2));
         state.SetIterationTime(Secondes(t0, t2));
     }
-    Compteurs(state, p.flopsSol, tSky, tLapack);
+    Compteurs(state, p.flopsSol, t);
 }
 
 // n from 10^3 to 10^5 and bandwidths 50 to 500, the largest kept to a few seconds per iteration.
@@ -184,5 +200,5 @@ void Cas(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-BENCHMARK(BM_Factorisation)->Apply(Cas)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Solution)->Apply(Cas)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Factorisation)->Apply(Cas)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solution)->Apply(Cas)->UseManualTime()->MinTime(1.0)->Unit(benchmark::kMillisecond);

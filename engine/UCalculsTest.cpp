@@ -211,13 +211,13 @@ QString FormaterReel(const QString& format, double valeur)
                 s = drapeaux.contains(QLatin1Char('-')) ? s.leftJustified(largeur) : s.rightJustified(largeur);
         } else if (conv == QLatin1Char('f')) {
             // Rebuilt from parsed parts only, so that the text handed to asprintf holds one real.
-            QByteArray spec = "%" + drapeaux.toLatin1();
+            QByteArray conversion = "%" + drapeaux.toLatin1();
             if (largeur > 0)
-                spec += QByteArray::number(largeur);
+                conversion += QByteArray::number(largeur);
             if (precision >= 0)
-                spec += "." + QByteArray::number(precision);
-            spec += 'f';
-            s = QString::asprintf(spec.constData(), valeur);
+                conversion += "." + QByteArray::number(precision);
+            conversion += 'f';
+            s = QString::asprintf(conversion.constData(), valeur);
         } else {
             ErreurFormat(format);
         }
@@ -397,7 +397,9 @@ void TerminerTestFichier(double seuil)
     const QString controle = Chemin(Liens().RepertoireTests(), Liens().NomFichierEtude() + QStringLiteral("tst"));
     if (QFile::exists(controle)) {
         const QString attendu = ChargerTexte(controle);
-        if (attendu == e.resultat) {
+        // The result as its control file would hold it: a character that the code page cannot
+        // write must not fail the test on every later run.
+        if (attendu == DeCp1252(VersCp1252(e.resultat))) {
             EcrireLigneTest(QStringLiteral("* validé *"), true);
         } else {
             const QString ecart = ComparerResultatsTest(attendu, e.resultat, seuil);

@@ -226,6 +226,8 @@ TEST_F(CalculsTest, RunOfTestsWithControlFilesAndDatedReport)
     EXPECT_EQ(Octets(controle), "0.125\r\nfl\xE8" "che\r\n");
     // The same result again: validated.
     Fichier(2, {"DEPLGEN"}, QStringLiteral("0.125\r\nflèche"));
+    EXPECT_EQ(NbNouveauxTests(), 1);
+    EXPECT_EQ(NbTestsEchec(), 0);
     // A different result: failed, kept beside the control file.
     Fichier(3, {"DEPLGEN", "REAC"}, QStringLiteral("0.15625\r\nflèche"));
     EXPECT_EQ(Octets(controle + "err"), "0.15625\r\nfl\xE8" "che\r\n");
@@ -271,6 +273,18 @@ TEST_F(CalculsTest, RunOfTestsWithControlFilesAndDatedReport)
                     .hasMatch())
         << rapports.first().toStdString();
     EXPECT_EQ(QString::fromLatin1(Octets(Chemin(rapports.first()))), rapport);
+}
+
+TEST_F(CalculsTest, AResultOutsideTheCodePageOfItsControlFileStillValidates)
+{
+    DebuterTests();
+    nomEtude = QStringLiteral("trace.tvk");
+    Fichier(1, {"TRACE"}, QString::fromUtf8("σ ≥ 235 MPa"));
+    EXPECT_EQ(Octets(Chemin(QStringLiteral("trace.tvktst"))), "? ? 235 MPa\r\n");
+    Fichier(2, {"TRACE"}, QString::fromUtf8("σ ≥ 235 MPa"));
+    EXPECT_EQ(NbNouveauxTests(), 1);
+    EXPECT_EQ(NbTestsEchec(), 0);
+    EXPECT_TRUE(RapportTests().endsWith(QString::fromUtf8("* validé *\r\n")));
 }
 
 TEST_F(CalculsTest, TestCommandWithoutParametersIsAnErrorLineNotAFailedComparison)
