@@ -72,7 +72,9 @@ public:
     void MxV(double* Vres, const double* V, qint32 n) const;
 
     // In-place factorisation of the leading n x n block. 0 done, -1 stopped by the progress
-    // procedure (called every TestTousLes columns), k > 0 failure at column k.
+    // procedure (called every TestTousLes columns), k > 0 failure at column k: a diagonal that is
+    // not positive, or a pivot that is zero, negative or at most 1e-13 times the column's diagonal
+    // (a mechanism). Columns above n are never touched; exceptions of the procedure propagate.
     qint32 Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes);
     // Solution in place on BX (n values, BX(1) is BX[0]) with the factor; progress every
     // 2 * TestTousLes rows in both sweeps. 0 done, -1 stopped.
