@@ -1,5 +1,9 @@
 #include "engine/UCalculsTest.h"
 
+#include "foundation/KQZR.StringUtils.h"
+#include "language/UGlobAnalyse.h"
+#include "language/Uerr.h"
+
 #include "engine/UMatSky.h"
 #include "engine/UMatriceFortran2.h"
 #include "foundation/Exception.h"
@@ -27,7 +31,6 @@ struct TEtat
     qint32 nbNouveaux = 0;
     qint32 nbErreurs = 0;
     qint32 nbEchecs = 0;
-    QString dernierTexteErreur; // stands in for the analysis state until it is wired
 };
 
 TEtat& Etat()
@@ -36,25 +39,22 @@ TEtat& Etat()
     return etat;
 }
 
+// The analysis state and the error routine of the command language; the memo of the main window
+// is wired at start-up (headless: no memo).
 TLiensTests LiensParDefaut()
 {
     TLiensTests l;
-    l.ModeTestsAuto = [] { return false; };
-    l.NomFichierEtude = [] { return QString(); };
-    l.RepertoireTests = [] { return QString(); };
-    l.DernierTexteErreur = [] { return Etat().dernierTexteErreur; };
-    l.FixerDernierTexteErreur = [](const QString& t) { Etat().dernierTexteErreur = t; };
-    l.LigneErreur = [] { return qint32(-1); };
+    l.ModeTestsAuto = [] { return UGlobAnalyse::ModeTestsAuto; };
+    l.NomFichierEtude = [] { return UGlobAnalyse::NomFichierEtude; };
+    l.RepertoireTests = [] { return UGlobAnalyse::RepertoireTests; };
+    l.DernierTexteErreur = [] { return UGlobAnalyse::DernierTexteErreur; };
+    l.FixerDernierTexteErreur = [](const QString& t) { UGlobAnalyse::DernierTexteErreur = t; };
+    l.LigneErreur = [] { return UGlobAnalyse::LigneErreur; };
     l.SignalerErreur = [](qint32 code, const QString& prefixe, const QString& suffixe) {
-        QString m = QStringLiteral("** arrêt analyse");
-        if (!prefixe.isEmpty())
-            m += QStringLiteral(" : ") + prefixe;
-        if (!suffixe.isEmpty())
-            m += QStringLiteral(" : ") + suffixe;
-        m += QStringLiteral(" (erreur %1 )").arg(code % 1000);
-        throw Exception(m);
+        Uerr::SignalerErreur(code, prefixe, suffixe);
+        Uerr::Abandonner();
     };
-    l.AbandonSilencieux = [] { throw Exception(Liens().DernierTexteErreur()); };
+    l.AbandonSilencieux = [] { Uerr::Abandonner(); };
     l.MemoTexte = [](const QString&) {};
     l.MemoDerniereLigne = [](const QString&) {};
     l.MemoAjouterLigne = [](const QString&) {};
@@ -63,86 +63,18 @@ TLiensTests LiensParDefaut()
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// ---------------------------------------------------------------------------
-// Text files as the program writes them: the system's 8-bit code page (Windows-1252) without
-// byte-order mark; read back with the byte-order mark or UTF-8 detected.
-// TODO: replace by KQZR::StringUtils::ChargerFichier / RangerFichier once they stand.
-
-const char16_t Cp1252Haut[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QByteArray VersCp1252(const QString& texte)
-{
-    QByteArray b;
-    b.reserve(texte.size());
-    for (QChar c : texte) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b += char(u);
-            continue;
-        }
-        char o = '?';
-        for (int i = 0; i < 32; ++i)
-            if (Cp1252Haut[i] == u) {
-                o = char(0x80 + i);
-                break;
-            }
-        b += o;
-    }
-    return b;
-}
-
-QString DeCp1252(const QByteArray& b)
-{
-    QString s;
-    s.reserve(b.size());
-    for (char c : b) {
-        const quint8 o = quint8(c);
-        s += (o >= 0x80 && o < 0xA0) ? QChar(Cp1252Haut[o - 0x80]) : QChar(o);
-    }
-    return s;
-}
-
-QString Natif(const QString& chemin)
-{
-    return QDir::toNativeSeparators(chemin);
-}
-
+// Text files go through the string toolkit: Windows-1252 without mark, or UTF-8 with its mark
+// when the text holds a character that code page cannot write, so nothing is lost.
 QString ChargerTexte(const QString& fichier)
 {
-    QFile f(fichier);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("impossible d'ouvrir le fichier ") + Natif(fichier));
-    const QByteArray b = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Exception(QStringLiteral("erreur de lecture du fichier ") + Natif(fichier));
-    if (b.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(b.constData() + 3, b.size() - 3);
-    if (b.startsWith("\xFF\xFE")) {
-        QStringDecoder d(QStringConverter::Utf16LE);
-        return d(b.mid(2));
-    }
-    if (b.startsWith("\xFE\xFF")) {
-        QStringDecoder d(QStringConverter::Utf16BE);
-        return d(b.mid(2));
-    }
-    QStringDecoder utf8(QStringConverter::Utf8);
-    const QString s = utf8(b);
-    if (!utf8.hasError())
-        return s;
-    return DeCp1252(b);
+    QString texte;
+    KQZR::StringUtils::ChargerFichier(fichier, KQZR::StringUtils::ModeLecturePartagee, texte);
+    return texte;
 }
 
 void RangerTexte(const QString& texte, const QString& fichier)
 {
-    QSaveFile f(fichier);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("impossible de créer le fichier ") + Natif(fichier));
-    const QByteArray b = VersCp1252(texte);
-    if (f.write(b) != b.size() || !f.commit())
-        throw Exception(QStringLiteral("erreur d'écriture du fichier ") + Natif(fichier));
+    KQZR::StringUtils::RangerFichier(texte, fichier);
 }
 
 // A file of a folder, with the platform's separator.
@@ -397,9 +329,7 @@ void TerminerTestFichier(double seuil)
     const QString controle = Chemin(Liens().RepertoireTests(), Liens().NomFichierEtude() + QStringLiteral("tst"));
     if (QFile::exists(controle)) {
         const QString attendu = ChargerTexte(controle);
-        // The result as its control file would hold it: a character that the code page cannot
-        // write must not fail the test on every later run.
-        if (attendu == DeCp1252(VersCp1252(e.resultat))) {
+        if (attendu == e.resultat) {
             EcrireLigneTest(QStringLiteral("* validé *"), true);
         } else {
             const QString ecart = ComparerResultatsTest(attendu, e.resultat, seuil);

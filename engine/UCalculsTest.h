@@ -29,7 +29,7 @@ inline constexpr const char* ListeOptionsTrace = "MATRIGGEN*MATRIGUN*VECCHARGT*D
 
 // What the tools need of the analysis state and of the main window. The analysis state and the
 // error routine belong to the command language, the memo to the main window: they are wired at
-// start-up; the defaults run headless (no test mode, no memo).
+// start-up; by default the analysis state and Uerr of the command language, and no memo.
 struct TLiensTests
 {
     // Program-wide state of an analysis.

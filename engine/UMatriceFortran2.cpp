@@ -1,5 +1,7 @@
 #include "engine/UMatriceFortran2.h"
 
+#include "foundation/KQZR.StringUtils.h"
+
 #include "foundation/Exception.h"
 
 #include <QDateTime>
@@ -29,31 +31,6 @@ constexpr int ofDelta = 36;
 constexpr int ofSizmat = 40;
 constexpr int ofMat = 44;
 constexpr int LongueurNomMax = 16;
-
-// Windows-1252 for the names of the record image.
-// TODO: replace by the foundation's Windows-1252 pair (KQZR.StringUtils) once it stands.
-const char16_t Cp1252Haut[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-quint8 OctetCp1252(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return quint8(u);
-    for (int i = 0; i < 32; ++i)
-        if (Cp1252Haut[i] == u)
-            return quint8(0x80 + i);
-    return quint8('?');
-}
-
-QChar CarCp1252(quint8 b)
-{
-    if (b >= 0x80 && b < 0xA0)
-        return QChar(Cp1252Haut[b - 0x80]);
-    return QChar(b);
-}
 
 QString NomCourt(const QString& nom)
 {
@@ -399,10 +376,11 @@ void LireBlocMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
 void EnregistrerMatrice(const TFMatrix& M, const QString& fichier)
 {
     TImage e{};
-    const QString nom = NomCourt(M.nomM);
+    // The name in the system code page (Windows-1252), at most 16 bytes.
+    const QByteArray nom = KQZR::StringUtils::TexteVersAnsi(NomCourt(M.nomM)).left(LongueurNomMax);
     e[ofNom] = quint8(nom.size());
     for (int i = 0; i < nom.size(); ++i)
-        e[ofNom + 1 + i] = OctetCp1252(nom.at(i));
+        e[ofNom + 1 + i] = quint8(nom.at(i));
     EcrireI32(e, ofNli, M.nli);
     EcrireI32(e, ofNco, M.nco);
     EcrireI32(e, ofTypelt, M.typelt);
@@ -452,8 +430,8 @@ void ChargerMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
     }
     if (taille != TailleImageMatrice + octets)
         ErreurFichierIncorrect(fichier);
-    for (int i = 0; i < lg; ++i)
-        N.nomM += CarCp1252(e[ofNom + 1 + i]);
+    N.nomM = KQZR::StringUtils::AnsiVersTexte(
+        QByteArray(reinterpret_cast<const char*>(e.data()) + ofNom + 1, lg));
 
     if (octets > 0) {
         N.mat = Allouer(octets, false, N.nomM);

@@ -275,7 +275,8 @@ TEST_F(CalculsTest, AResultOutsideTheCodePageOfItsControlFileStillValidates)
     DebuterTests();
     nomEtude = QStringLiteral("trace.tvk");
     Fichier(1, {"TRACE"}, QString::fromUtf8("σ ≥ 235 MPa"));
-    EXPECT_EQ(Octets(Chemin(QStringLiteral("trace.tvktst"))), "? ? 235 MPa\r\n");
+    // The code page cannot hold it: the control file keeps it whole in UTF-8 with its mark.
+    EXPECT_EQ(Octets(Chemin(QStringLiteral("trace.tvktst"))), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("σ ≥ 235 MPa\r\n").toUtf8());
     Fichier(2, {"TRACE"}, QString::fromUtf8("σ ≥ 235 MPa"));
     EXPECT_EQ(NbNouveauxTests(), 1);
     EXPECT_EQ(NbTestsEchec(), 0);
