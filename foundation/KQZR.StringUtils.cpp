@@ -1,6 +1,7 @@
 #include "foundation/KQZR.StringUtils.h"
 
 #include "foundation/KQZR.Utils.h"
+#include "foundation/UPtrArray.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -94,38 +95,6 @@ QString MinusculesAscii(const QString& s)
     for (qsizetype i = 0; i < r.size(); ++i)
         r[i] = MinusculeAscii(r.at(i));
     return r;
-}
-
-// Quicksort of indices: middle pivot tracked by its index, iteration on the right part. The
-// bounds checks only guard against a comparison that is not consistent (it would run off the
-// range); with a sound comparison they never trigger.
-void TrierIndices(std::vector<int>& t, int lo, int hi, const std::function<int(int, int)>& cmp)
-{
-    while (lo < hi) {
-        int i = lo;
-        int j = hi;
-        int c = (lo + hi) / 2;
-        do {
-            if (i != c)
-                while (i < hi && cmp(t[i], t[c]) < 0)
-                    ++i;
-            if (j != c)
-                while (j > lo && cmp(t[j], t[c]) > 0)
-                    --j;
-            if (i <= j) {
-                std::swap(t[i], t[j]);
-                if (c == i)
-                    c = j;
-                else if (c == j)
-                    c = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (lo < j)
-            TrierIndices(t, lo, j, cmp);
-        lo = i;
-    }
 }
 
 // Windows-1252 at 80-9F; the five undefined bytes keep their own value.
@@ -619,7 +588,8 @@ void StrTrier(QString& liste, const QString& d, const TFonctionCompareStr& compa
             return c == 0 ? 0 : (c < 0 ? -1 : 1);
         };
     }
-    TrierIndices(ordre, 0, k - 1, cmp);
+    // The containers' quicksort: the order of equal items shows in the outputs.
+    UPtrArray::TriRapide(ordre.data(), 0, k - 1, cmp);
     QString r;
     r.reserve(t.size());
     for (int i : ordre) {

@@ -31,37 +31,7 @@ qint32 ComparerAdresses(const void* p1, const void* p2)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// The quicksort of the containers, step for step (the order of equal keys shows in outputs).
-// The bounds on i and j are never reached with a consistent comparison; they keep a faulty
-// callback from running off the array.
-template <typename E, typename Cmp> void TriRapide(E* a, qint32 lo, qint32 hi, Cmp& cmp)
-{
-    if (hi < lo)
-        return;
-    do {
-        qint32 i = lo;
-        qint32 j = hi;
-        qint32 c = lo + (hi - lo) / 2;
-        do {
-            while (i != c && i < hi && cmp(a[i], a[c]) < 0)
-                ++i;
-            while (j != c && j > lo && cmp(a[j], a[c]) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(a[i], a[j]);
-                if (c == i)
-                    c = j;
-                else if (c == j)
-                    c = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (lo < j)
-            TriRapide(a, lo, j, cmp);
-        lo = i;
-    } while (lo < hi);
-}
+using UPtrArray::TriRapide;
 
 template <typename E, typename Cmp> void Trier(std::vector<E>& a, Cmp cmp)
 {

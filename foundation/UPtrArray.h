@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -45,6 +46,39 @@ using TPATrieCompareOption = std::function<qint32(void* p1, void* p2, bool optio
 using TPATrieCompareDonnee = std::function<qint32(void* p1, void* p2, qintptr donnee)>;
 
 namespace UPtrArray {
+
+// The quicksort of the containers, step for step (the order of equal keys shows in outputs).
+// The bounds on i and j are never reached with a consistent comparison; they keep a faulty
+// callback from running off the array.
+template <typename E, typename Cmp> void TriRapide(E* a, qint32 lo, qint32 hi, Cmp& cmp)
+{
+    if (hi < lo)
+        return;
+    do {
+        qint32 i = lo;
+        qint32 j = hi;
+        qint32 c = lo + (hi - lo) / 2;
+        do {
+            while (i != c && i < hi && cmp(a[i], a[c]) < 0)
+                ++i;
+            while (j != c && j > lo && cmp(a[j], a[c]) > 0)
+                --j;
+            if (i <= j) {
+                std::swap(a[i], a[j]);
+                if (c == i)
+                    c = j;
+                else if (c == j)
+                    c = i;
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (lo < j)
+            TriRapide(a, lo, j, cmp);
+        lo = i;
+    } while (lo < hi);
+}
+
 
 using KQZR::Utils::ArrayOfInteger;
 using KQZR::Utils::ArrayOfPointer;
