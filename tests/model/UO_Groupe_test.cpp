@@ -1,0 +1,3 @@
+#include "ModeleTest.h"
+
+#include <gtest/gtest.h>
