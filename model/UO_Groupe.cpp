@@ -32,14 +32,18 @@ bool LireEntier(const QString& s, qsizetype& p, bool signe, qint32& valeur)
     }
     const qsizetype debut = q;
     qint64 v = 0;
+    bool deborde = false;
     while (q < s.size() && EstChiffre(s[q])) {
-        v = v * 10 + (s[q].unicode() - u'0');
-        if (v > std::numeric_limits<qint32>::max())
-            Uerr::SignalerErreur(2, QString(), s.mid(p, q - p + 1));
+        if (!deborde) {
+            v = v * 10 + (s[q].unicode() - u'0');
+            deborde = v > std::numeric_limits<qint32>::max();
+        }
         ++q;
     }
     if (q == debut)
         return false;
+    if (deborde)
+        Uerr::SignalerErreur(2, QString(), s.mid(p, q - p));
     p = q;
     valeur = qint32(negatif ? -v : v);
     return true;
