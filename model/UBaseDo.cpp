@@ -7,6 +7,7 @@
 #include "model/UO_Couches.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 using KQZR::Utils::ArrayOfInteger;
 using KQZR::Utils::ArrayOfPointer;
@@ -254,7 +255,7 @@ std::unique_ptr<TTblOGXQ> TableDesObjetsDeType(qint32 typobj)
     return ObjetsDeType(typobj);
 }
 
-void DefinirObjetsListables(TTableauPtrsTrie2* table, bool ajouter)
+void DefinirObjetsListables(const TTableauPtrsTrie2* table, bool ajouter)
 {
     if (!ajouter) {
         const qint32 n = TousLesObjets->Count();
@@ -617,6 +618,8 @@ void TObjXQ::OterDe(TTableauPtrsTrie2* table)
     table->Supp(static_cast<TObjXQ*>(this));
     if (table == TousLesObjets)
         FDansRegistre = false;
+    else if (table == ObjetsSecondaires)
+        FDansSecondaires = false;
 }
 
 // ---------------------------------------------------------------------------------------------

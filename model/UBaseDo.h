@@ -9,7 +9,6 @@
 #include <QtGlobal>
 
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 // The base of every model object, the registry of all model objects, the object tables, the
@@ -505,7 +504,7 @@ void OterDuRegistre(TObjXQ* objet);
 // first object met with a given number.
 std::unique_ptr<TTblOGXQ> ObjetsDeType(qint32 typobj);
 std::unique_ptr<TTblOGXQ> TableDesObjetsDeType(qint32 typobj);
-void DefinirObjetsListables(TTableauPtrsTrie2* table, bool ajouter);
+void DefinirObjetsListables(const TTableauPtrsTrie2* table, bool ajouter);
 void CopierRegistre();
 // By user number (when the text is a non-negative integer), then by exact name; nil when none.
 TObjXQ* TrouverObjetParNumOuNom(const QString& texte, qint32 typobj);

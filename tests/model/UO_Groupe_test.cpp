@@ -85,6 +85,25 @@ TEST_F(UO_GroupeTest, DevelopperListe)
     EXPECT_EQ(Developper(QStringLiteral("1A3,2,3,5"), -1, false), ArrayOfInteger({1, 2, 3, 5}));
 }
 
+TEST_F(UO_GroupeTest, TextesCompactsRelusPuisRecompactes)
+{
+    Groupe("G1", 1, "1A3");
+    const std::pair<const char*, const char*> cas[] = {
+        {"1A7I2,8", "1A7I2,8"},
+        {"1A10I3", "1A10I3"},
+        {"10A6I-2", "10A6I-2"},
+        {"1A3,7", "1A3,7"},
+        {"5A5", "5"},
+        {"1A5SAUF3", "1,2,4,5"},
+        {"1A10SAUF4A6", "1A3,7A10"},
+        {"G1,10A6I-2", "1A3,10A6I-2"},
+        {"10A12,G1,5SAUF2", "10A12,1A5I2"},
+    };
+    for (const auto& [texte, compact] : cas)
+        EXPECT_EQ(UBaseDo::TexteListeEntiers(Developper(QString::fromUtf8(texte), 1), true), QString::fromUtf8(compact))
+            << texte;
+}
+
 TEST_F(UO_GroupeTest, ErreursDeDeveloppement)
 {
     const QString seq = QStringLiteral("mauvaise séquence A..I (pas de fermeture) ou incrément = 0 (erreur 164 )");
@@ -92,9 +111,12 @@ TEST_F(UO_GroupeTest, ErreursDeDeveloppement)
         EXPECT_EQ(ErreurDe([&] { Developper(QString::fromUtf8(texte)); }), seq) << texte;
     EXPECT_EQ(ErreurDe([] { Developper(QStringLiteral("1,G9")); }),
               QStringLiteral("G9 : groupe inconnu (erreur 76 )"));
-    // "SAUF" after a "," is a group name.
+    // "SAUF" after a "," is a group name, and a group name runs to the next ",".
     EXPECT_EQ(ErreurDe([] { Developper(QStringLiteral("1,SAUF2")); }),
               QStringLiteral("SAUF2 : groupe inconnu (erreur 76 )"));
+    Groupe("G1", 1, "1A3");
+    EXPECT_EQ(ErreurDe([] { Developper(QStringLiteral("G1SAUF2")); }),
+              QStringLiteral("G1SAUF2 : groupe inconnu (erreur 76 )"));
     EXPECT_EQ(ErreurDe([] { Developper(QStringLiteral("99999999999")); }),
               QStringLiteral("paramètre inconnu, hors limites, ou erroné : 99999999999 (erreur 2 )"));
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 2);
