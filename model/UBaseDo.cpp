@@ -74,9 +74,8 @@ void RemplirParNumero(TTableauPtrsTrie2& table, std::vector<TObjXQ*> objets, boo
     std::stable_sort(objets.begin(), objets.end(),
                      [](const TObjXQ* a, const TObjXQ* b) { return a->NumExOXQ < b->NumExOXQ; });
     if (!doublons) {
-        auto fin = std::unique(objets.begin(), objets.end(), [](const TObjXQ* a, const TObjXQ* b) {
-            return a->NumExOXQ == b->NumExOXQ;
-        });
+        auto fin = std::unique(objets.begin(), objets.end(),
+                               [](const TObjXQ* a, const TObjXQ* b) { return a->NumExOXQ == b->NumExOXQ; });
         objets.erase(fin, objets.end());
     }
     table.Clear();
@@ -86,10 +85,9 @@ void RemplirParNumero(TTableauPtrsTrie2& table, std::vector<TObjXQ*> objets, boo
 }
 
 const char* const NomsTypesObjets[22] = {
-    "???",         "noeud",       "barre",       "chargement", "paroi",      "maillage",
-    "poutre",      "type_barre",  "joint",       "ass.soudé",  "élt.fini",   "bloc",
-    "matériau",    "repère",      "couche",      "mat.masses", "elt.chargt.", "groupe",
-    "requête",     "macro-barre", "isocline",    "charge",
+    "???",         "noeud",     "barre",    "chargement",  "paroi",    "maillage", "poutre", "type_barre",
+    "joint",       "ass.soudé", "élt.fini", "bloc",        "matériau", "repère",   "couche", "mat.masses",
+    "elt.chargt.", "groupe",    "requête",  "macro-barre", "isocline", "charge",
 };
 
 } // namespace
@@ -211,8 +209,8 @@ void LibererTousLesObjets()
         throw;
     } catch (...) {
         abandonner();
-        AfficherMessageConception(QStringLiteral("erreur freegraph ") + QString::number(i) + QStringLiteral(" objet ") +
-                                  nomType);
+        AfficherMessageConception(QStringLiteral("erreur freegraph ") + QString::number(i) +
+                                  QStringLiteral(" objet ") + nomType);
         return;
     }
     abandonner();
@@ -468,8 +466,8 @@ TObjXQ::TObjXQ() = default;
 TObjXQ::~TObjXQ()
 {
     if (!supprimable)
-        AfficherMessageConception(QStringLiteral("utiliser SupprimerObjet pour ") + NumObj(0) + QStringLiteral(" (") +
-                                  NomTypeObjet() + QStringLiteral(")"));
+        AfficherMessageConception(QStringLiteral("utiliser SupprimerObjet pour ") + NumObj(0) +
+                                  QStringLiteral(" (") + NomTypeObjet() + QStringLiteral(")"));
     RetirerDesRegistres();
 }
 
@@ -524,7 +522,8 @@ TObjXQ* TObjXQ::CreerDuplicata(const TObjXQ* source)
         // A class that forgot NouvelObjetNu would give a copy of its parent's class.
         copie->supprimable = true;
         delete copie;
-        throw Exception(QStringLiteral("erreur conception : NouvelObjetNu manquant pour ") + source->NomTypeObjet());
+        throw Exception(QStringLiteral("erreur conception : NouvelObjetNu manquant pour ") +
+                        source->NomTypeObjet());
     }
     try {
         copie->CreateObj(source->typeobj);
@@ -743,7 +742,8 @@ std::vector<TV3R> TCustomParoi::PtsContour()
 // TCustomElChar
 
 TCustomElChar::TCustomElChar()
-    : FObjetsCharges(std::make_unique<TTblOSXQ>()), ChElems(std::make_unique<TChaine>(qint32(sizeof(TChargeElem)), nullptr))
+    : FObjetsCharges(std::make_unique<TTblOSXQ>()),
+      ChElems(std::make_unique<TChaine>(qint32(sizeof(TChargeElem)), nullptr))
 {
     FObjetsCharges->AccepteDoublons = true;
 }
@@ -1086,7 +1086,8 @@ TCustomObjXQ* TObjXQDessinQQ::ObjetSource()
 
 TObjXQDessinVect::TObjXQDessinVect(const QString& txtch, const TV3R& valeur_, const TV3R& valaff_,
                                    double* pcoefaff_)
-    : TObjXQDessinQQ(0, nullptr, nullptr), ValAff(valaff_), Valeur(valeur_), PCoefAff(pcoefaff_), txtchrgt(txtch)
+    : TObjXQDessinQQ(0, nullptr, nullptr), ValAff(valaff_), Valeur(valeur_), PCoefAff(pcoefaff_),
+      txtchrgt(txtch)
 {
     RappelOK = true;
 }

@@ -94,16 +94,13 @@ public:
     ~TObjXQ() override;
 
     // Both phases: constructs T from args, then CreateObj(typobj).
-    template <typename T, typename... A>
-    static T* Creer(qint32 typobj, A&&... args);
+    template <typename T, typename... A> static T* Creer(qint32 typobj, A&&... args);
     // A temporary object: not registered, no serial; may be freed directly.
-    template <typename T, typename... A>
-    static T* CreateTemp(A&&... args);
+    template <typename T, typename... A> static T* CreateTemp(A&&... args);
     // A copy of source, of source's own class: CreateObj with its kind, the first Assign from it,
     // and "(dup)" in front of the copied comment.
     static TObjXQ* CreerDuplicata(const TObjXQ* source);
-    template <typename T>
-    static T* CreerDuplicata(const T* source)
+    template <typename T> static T* CreerDuplicata(const T* source)
     {
         return static_cast<T*>(CreerDuplicata(static_cast<const TObjXQ*>(source)));
     }
@@ -126,14 +123,14 @@ public:
     void* TempPtr = nullptr;
     QString TempStr;
     bool TempBool = false;
-    qint32 NumExOXQ = 0;    // the user number; 0 when none
-    bool listable = false;  // takes part in the current listing
-    bool ObjTemp = false;   // temporary object, not in the registry
-    qint32 qualif = 0;      // qualifier; 2 for load elements
-    void* Gdata = nullptr;  // scratch marker of the meshing and numbering algorithms
+    qint32 NumExOXQ = 0;   // the user number; 0 when none
+    bool listable = false; // takes part in the current listing
+    bool ObjTemp = false;  // temporary object, not in the registry
+    qint32 qualif = 0;     // qualifier; 2 for load elements
+    void* Gdata = nullptr; // scratch marker of the meshing and numbering algorithms
     QString comment;
-    qint32 CouleurOXQ = -1; // -1 none; 1..16 palette index; bit 31 set: RGB in the low 24 bits
-    quint8 MasqueObj = 0;   // drawn only when 0 (bits 1, 2, 4, 8, 128)
+    qint32 CouleurOXQ = -1;            // -1 none; 1..16 palette index; bit 31 set: RGB in the low 24 bits
+    quint8 MasqueObj = 0;              // drawn only when 0 (bits 1, 2, 4, 8, 128)
     std::vector<TGroupe*> GroupesBloc; // groups of the current block that received the object
 
     // Properties.
@@ -188,7 +185,7 @@ public:
     TCouche* Couche = nullptr;
     std::unique_ptr<TTblOGXQ> OGGroupes; // owned: the groups it belongs to
     bool ObjetDuPlan = false;
-    qint32 EtatsStruc = 0;               // the structure states in which it exists
+    qint32 EtatsStruc = 0; // the structure states in which it exists
 
     void CreateObj(qint32 typobj) override;
     TObjXQ* NouvelObjetNu() const override;
@@ -211,13 +208,13 @@ public:
 // One elementary load piece, allocated zeroed and owned by the TChaine of its load element.
 struct TChargeElem
 {
-    TChargeElem* chn;             // next piece
+    TChargeElem* chn; // next piece
     TCustomElChar* ElCharParent;
-    qint32 PRUe;                  // axis system of the piece
-    TV6R FDe;                     // six components at the start
-    TV6R FFe;                     // at the end
-    double abDe;                  // start abscissa
-    double abFe;                  // end abscissa
+    qint32 PRUe; // axis system of the piece
+    TV6R FDe;    // six components at the start
+    TV6R FFe;    // at the end
+    double abDe; // start abscissa
+    double abFe; // end abscissa
 };
 
 // A load-carrying object: nodes, elements, walls, meshes.
@@ -278,7 +275,7 @@ protected:
 
 public:
     bool ECdependant = false;
-    bool TousObjets = false;   // loads every object of its class
+    bool TousObjets = false; // loads every object of its class
     TCustomChrgt* FCha = nullptr;
     std::unique_ptr<TChaine> ChElems; // owned: its elementary pieces (TChargeElem)
 
@@ -466,10 +463,10 @@ class TObjXQDessinVect : public TObjXQDessinQQ
 public:
     TObjXQDessinVect(const QString& txtch, const TV3R& valeur_, const TV3R& valaff_, double* pcoefaff_);
 
-    TV3R ValAff;               // the vector as displayed
-    TV3R Valeur;               // the value it stands for
+    TV3R ValAff;                // the vector as displayed
+    TV3R Valeur;                // the value it stands for
     double* PCoefAff = nullptr; // display coefficient, owned by the drawing
-    QString txtchrgt;          // the load case or result it belongs to
+    QString txtchrgt;           // the load case or result it belongs to
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -526,8 +523,7 @@ QString ListeNumerosEnTexte(KQZR::Utils::ArrayOfInteger& t, bool compact);
 // Integers separated by "," or TAB (0 for an item that is not one), sorted, compacted when asked.
 QString CompacterTexteListe(const QString& texte, bool compact);
 KQZR::Utils::ArrayOfInteger NumerosTableObjets(const TTableauPtrsTrie2& table);
-template <typename T>
-KQZR::Utils::ArrayOfInteger NumerosListeObjets(const std::vector<T*>& objets)
+template <typename T> KQZR::Utils::ArrayOfInteger NumerosListeObjets(const std::vector<T*>& objets)
 {
     KQZR::Utils::ArrayOfInteger r;
     r.reserve(objets.size());
@@ -540,8 +536,7 @@ KQZR::Utils::ArrayOfInteger NumerosListeObjets(const std::vector<T*>& objets)
 
 // ---------------------------------------------------------------------------------------------
 
-template <typename T, typename... A>
-T* TObjXQ::Creer(qint32 typobj, A&&... args)
+template <typename T, typename... A> T* TObjXQ::Creer(qint32 typobj, A&&... args)
 {
     T* objet = new T(std::forward<A>(args)...);
     try {
@@ -553,8 +548,7 @@ T* TObjXQ::Creer(qint32 typobj, A&&... args)
     return objet;
 }
 
-template <typename T, typename... A>
-T* TObjXQ::CreateTemp(A&&... args)
+template <typename T, typename... A> T* TObjXQ::CreateTemp(A&&... args)
 {
     T* objet = new T(std::forward<A>(args)...);
     objet->ObjTemp = true;

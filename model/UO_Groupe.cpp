@@ -218,8 +218,8 @@ bool ControlerTypeGroupe(TGroupe* groupe, qint32 typobj, qint32 numero)
         return true;
     if (!groupe->AvecFiltre)
         Uerr::SignalerErreur(84, QStringLiteral("groupe ") + groupe->NomObj() + QStringLiteral(" : "),
-                             QStringLiteral(" (") + UBaseDo::NomTypeObjetBit(typobj) + u' ' + QString::number(numero) +
-                                 u')');
+                             QStringLiteral(" (") + UBaseDo::NomTypeObjetBit(typobj) + u' ' +
+                                 QString::number(numero) + u')');
     return false;
 }
 

@@ -26,7 +26,10 @@ public:
         return o;
     }
     TObjXQ* NouvelObjetNu() const override { return new TObjTest; }
-    QString DessEditInfo(qint32 tagdessin) override { return QStringLiteral("info ") + QString::number(tagdessin); }
+    QString DessEditInfo(qint32 tagdessin) override
+    {
+        return QStringLiteral("info ") + QString::number(tagdessin);
+    }
     bool JAppartiensACeTypeDeGroupe(TTypeGroupe tg) override { return tg == TypeAppartenance; }
 };
 
@@ -85,7 +88,10 @@ protected:
         return r;
     }
 
-    static bool DansRegistre(const TObjXQ* o) { return UBaseDo::TousLesObjets->Contient(static_cast<const void*>(o)); }
+    static bool DansRegistre(const TObjXQ* o)
+    {
+        return UBaseDo::TousLesObjets->Contient(static_cast<const void*>(o));
+    }
 
     int HandlesAuDebut = 0;
 };

@@ -53,10 +53,10 @@ class UBaseDoTest : public ModeleTest
 
 TEST_F(UBaseDoTest, NomsDesTypesDansLOrdre)
 {
-    const char* const attendus[] = {"noeud",      "barre",      "chargement", "paroi",    "maillage",   "poutre",
-                                    "type_barre", "joint",      "ass.soudé",  "élt.fini", "bloc",       "matériau",
-                                    "repère",     "couche",     "mat.masses", "elt.chargt.", "groupe",  "requête",
-                                    "macro-barre", "isocline",  "charge"};
+    const char* const attendus[] = {
+        "noeud",      "barre",       "chargement", "paroi",   "maillage",    "poutre",   "type_barre",
+        "joint",      "ass.soudé",   "élt.fini",   "bloc",    "matériau",    "repère",   "couche",
+        "mat.masses", "elt.chargt.", "groupe",     "requête", "macro-barre", "isocline", "charge"};
     EXPECT_EQ(NomTypeObjetBit(0), QStringLiteral("???"));
     for (int k = 0; k < 21; ++k)
         EXPECT_EQ(NomTypeObjetBit(1 << k), QString::fromUtf8(attendus[k])) << "bit " << k;
@@ -180,7 +180,7 @@ TEST_F(UBaseDoTest, DuplicataNouvelleSerieMemeNumeroCommentaireMarque)
     EXPECT_EQ(copie->NumExOXQ, 42);
     EXPECT_EQ(copie->comment, QStringLiteral("(dup)appui"));
     EXPECT_EQ(copie->NomObj(), QString()); // the first assignment copies no name
-    EXPECT_EQ(copie->EtatsStruc, 1);      // nor the graphical fields
+    EXPECT_EQ(copie->EtatsStruc, 1);       // nor the graphical fields
     EXPECT_EQ(copie->CouleurOXQ, -1);
     EXPECT_EQ(table.NouveauNom(), QStringLiteral("0003")); // the copy took serial 2
 
@@ -628,8 +628,8 @@ TEST_F(UBaseDoTest, TexteListeEntiers)
 TEST_F(UBaseDoTest, ListesCompactesRelues)
 {
     // Every compact text reads back to the numbers it was written from.
-    const ArrayOfInteger listes[] = {{1, 3, 5, 7, 8}, {1, 4, 7, 10}, {10, 8, 6}, {10, 9, 8, 7, 1}, {5, 5, 5},
-                                     {3, 1, 2, 9, 11, 13}};
+    const ArrayOfInteger listes[] = {{1, 3, 5, 7, 8},  {1, 4, 7, 10}, {10, 8, 6},
+                                     {10, 9, 8, 7, 1}, {5, 5, 5},     {3, 1, 2, 9, 11, 13}};
     for (const ArrayOfInteger& l : listes) {
         const QString texte = TexteListeEntiers(l, true);
         ArrayOfInteger relu;

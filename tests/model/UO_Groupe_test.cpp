@@ -100,13 +100,15 @@ TEST_F(UO_GroupeTest, TextesCompactsRelusPuisRecompactes)
         {"10A12,G1,5SAUF2", "10A12,1A5I2"},
     };
     for (const auto& [texte, compact] : cas)
-        EXPECT_EQ(UBaseDo::TexteListeEntiers(Developper(QString::fromUtf8(texte), 1), true), QString::fromUtf8(compact))
+        EXPECT_EQ(UBaseDo::TexteListeEntiers(Developper(QString::fromUtf8(texte), 1), true),
+                  QString::fromUtf8(compact))
             << texte;
 }
 
 TEST_F(UO_GroupeTest, ErreursDeDeveloppement)
 {
-    const QString seq = QStringLiteral("mauvaise séquence A..I (pas de fermeture) ou incrément = 0 (erreur 164 )");
+    const QString seq =
+        QStringLiteral("mauvaise séquence A..I (pas de fermeture) ou incrément = 0 (erreur 164 )");
     for (const char* texte : {"1A10I4", "1A10I-3", "10A1I3", "1A10I0", "1A", "1A10I", "1A10I-"})
         EXPECT_EQ(ErreurDe([&] { Developper(QString::fromUtf8(texte)); }), seq) << texte;
     EXPECT_EQ(ErreurDe([] { Developper(QStringLiteral("1,G9")); }),
@@ -136,7 +138,8 @@ TEST_F(UO_GroupeTest, GroupesNommesDansLesListes)
     Groupe("G1", 1, "1A3");
     Groupe("G2", 1, "20A40I10,G1");
     EXPECT_EQ(Developper(QStringLiteral("G1,7"), 1), ArrayOfInteger({1, 2, 3, 7}));
-    EXPECT_EQ(Developper(QStringLiteral("5,G2,10A6I-2"), 1), ArrayOfInteger({5, 20, 30, 40, 1, 2, 3, 10, 8, 6}));
+    EXPECT_EQ(Developper(QStringLiteral("5,G2,10A6I-2"), 1),
+              ArrayOfInteger({5, 20, 30, 40, 1, 2, 3, 10, 8, 6}));
     EXPECT_EQ(Developper(QStringLiteral("g1"), 1), ArrayOfInteger({1, 2, 3})); // names fold ASCII letters
     EXPECT_EQ(Developper(QStringLiteral("1A5,G1"), 1, false), ArrayOfInteger({1, 2, 3, 4, 5}));
     // An empty group adds nothing.
@@ -301,9 +304,11 @@ TEST_F(UO_GroupeTest, ErreursDesGroupesActifs)
     ActiverGroupe(QStringLiteral("G1"));
     EXPECT_EQ(ErreurDe([] { ActiverGroupe(QStringLiteral("G1")); }),
               QStringLiteral("G1 :  : groupe déjà actif (erreur 65 )"));
-    EXPECT_EQ(ErreurDe([g1] { AjouterGroupeActif(g1); }), QStringLiteral("G1 :  : groupe déjà actif (erreur 65 )"));
-    EXPECT_EQ(ErreurDe([] { InscrireDansGroupesActifs(TObjTest::Create(2, 7), false); }),
-              QStringLiteral("groupe G1 :  : type de groupe ou de liste incompatible :  (barre 7) (erreur 84 )"));
+    EXPECT_EQ(ErreurDe([g1] { AjouterGroupeActif(g1); }),
+              QStringLiteral("G1 :  : groupe déjà actif (erreur 65 )"));
+    EXPECT_EQ(
+        ErreurDe([] { InscrireDansGroupesActifs(TObjTest::Create(2, 7), false); }),
+        QStringLiteral("groupe G1 :  : type de groupe ou de liste incompatible :  (barre 7) (erreur 84 )"));
     g1->AvecFiltre = true;
     EXPECT_FALSE(ControlerTypeGroupe(g1, 2, 7));
     InscrireDansGroupesActifs(TObjTest::Create(2, 8), false);
@@ -346,7 +351,8 @@ TEST_F(UO_GroupeTest, GroupeNommeSurLaLigneDUnObjet)
     EXPECT_EQ(g->ListeTexteExpansee(), QStringLiteral("12,13"));
     g->TypeGroupe = 2;
     EXPECT_EQ(ErreurDe([] { AjouterAuGroupeNomme(TObjTest::Create(1, 1), QStringLiteral("POTEAUX")); }),
-              QStringLiteral("groupe POTEAUX :  : type de groupe ou de liste incompatible :  (noeud 1) (erreur 84 )"));
+              QStringLiteral(
+                  "groupe POTEAUX :  : type de groupe ou de liste incompatible :  (noeud 1) (erreur 84 )"));
 }
 
 TEST_F(UO_GroupeTest, DansUnBlocLesGroupesSontNotesSurLObjet)
@@ -382,7 +388,8 @@ TEST_F(UO_GroupeTest, ObjetsDuGroupe)
     g->Ajouter(9);
     EXPECT_EQ(ErreurDe([g] { g->ObjetsDuGroupe(); }), QStringLiteral("inconnu : objet 9 (erreur 160 )"));
     TGroupe* autre = Groupe("H", 65536, "1");
-    EXPECT_EQ(ErreurDe([autre] { autre->ObjetsDuGroupe(); }), QStringLiteral("inconnu : objet 1 (erreur 160 )"));
+    EXPECT_EQ(ErreurDe([autre] { autre->ObjetsDuGroupe(); }),
+              QStringLiteral("inconnu : objet 1 (erreur 160 )"));
 
     TTblOGXQ table;
     AjouterObjetsDeListe(&table, QStringLiteral("g, 2 a 3"), 1);
