@@ -1,5 +1,6 @@
 #include "foundation/UPtrArray.h"
 
+#include "foundation/KQZR.StringUtils.h"
 #include "foundation/UHandles.h"
 
 #include <algorithm>
@@ -145,59 +146,6 @@ bool BissectionPremierDeSerie(qint32 n, Cmp c, EstNil estNil, qint32& ix0)
     return false;
 }
 
-// Private text helpers (the word reader and the hexadecimal reader of the string toolkit).
-
-// The next blank-separated word; the word and its blank leave the text.
-QString LireMot(QString& texte)
-{
-    const qsizetype k = texte.indexOf(QLatin1Char(' '));
-    if (k < 0) {
-        QString mot = texte;
-        texte.clear();
-        return mot;
-    }
-    QString mot = texte.left(k);
-    texte.remove(0, k + 1);
-    return mot;
-}
-
-// A hexadecimal number of at most 32 bits (digits 0-9, A-F in either case, no prefix); 0 when
-// invalid.
-quint32 HexVersEntier(const QString& texte)
-{
-    if (texte.isEmpty())
-        return 0;
-    quint64 v = 0;
-    for (QChar ch : texte) {
-        const char16_t u = ch.unicode();
-        int d;
-        if (u >= '0' && u <= '9')
-            d = u - '0';
-        else if (u >= 'A' && u <= 'F')
-            d = u - 'A' + 10;
-        else if (u >= 'a' && u <= 'f')
-            d = u - 'a' + 10;
-        else
-            return 0;
-        v = v * 16 + quint64(d);
-        if (v > 0xFFFFFFFFull)
-            return 0;
-    }
-    return quint32(v);
-}
-
-// Trim of the characters up to U+0020 at both ends.
-QString Rogner(const QString& s)
-{
-    qsizetype debut = 0;
-    qsizetype fin = s.size();
-    while (debut < fin && s.at(debut).unicode() <= 0x20)
-        ++debut;
-    while (fin > debut && s.at(fin - 1).unicode() <= 0x20)
-        --fin;
-    return s.mid(debut, fin - debut);
-}
-
 QString HexHandle(const void* p)
 {
     return QString::asprintf("%08X", unsigned(UHandles::HandleDe(p)));
@@ -220,9 +168,9 @@ QString PtrsEnTexte(const void* const* p, qint32 n, bool filtrerNil)
 // The pointers named by the handles of a trimmed text, in order.
 template <typename F> void LirePtrs(const QString& S, bool filtrerNil, F ajouter)
 {
-    QString reste = Rogner(S);
+    QString reste = KQZR::StringUtils::Rogner(S);
     while (!reste.isEmpty()) {
-        const quint32 h = HexVersEntier(LireMot(reste));
+        const quint32 h = quint32(KQZR::StringUtils::LireMotHex(reste));
         void* p = UHandles::PointeurDe(h);
         if (filtrerNil && p == nullptr)
             continue;

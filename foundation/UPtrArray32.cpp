@@ -1,50 +1,9 @@
 #include "foundation/UPtrArray32.h"
 
+#include "foundation/KQZR.StringUtils.h"
 #include "foundation/UHandles.h"
 
 namespace UPtrArray32 {
-
-namespace {
-
-// The next blank-separated word; the word and its blank leave the text.
-QString LireMot(QString& texte)
-{
-    const qsizetype k = texte.indexOf(QLatin1Char(' '));
-    if (k < 0) {
-        QString mot = texte;
-        texte.clear();
-        return mot;
-    }
-    QString mot = texte.left(k);
-    texte.remove(0, k + 1);
-    return mot;
-}
-
-// A hexadecimal number of at most 32 bits (no prefix, either case); 0 when invalid.
-quint32 HexVersEntier(const QString& texte)
-{
-    if (texte.isEmpty())
-        return 0;
-    quint64 v = 0;
-    for (QChar ch : texte) {
-        const char16_t u = ch.unicode();
-        int d;
-        if (u >= '0' && u <= '9')
-            d = u - '0';
-        else if (u >= 'A' && u <= 'F')
-            d = u - 'A' + 10;
-        else if (u >= 'a' && u <= 'f')
-            d = u - 'a' + 10;
-        else
-            return 0;
-        v = v * 16 + quint64(d);
-        if (v > 0xFFFFFFFFull)
-            return 0;
-    }
-    return quint32(v);
-}
-
-} // namespace
 
 qint32 IndicePtr(const void* p, const ArrayOfPointer& a)
 {
@@ -85,7 +44,7 @@ ArrayOfPointer TexteVersPtrs(const QString& texte, bool filtrerZero)
     ArrayOfPointer r;
     QString reste = texte;
     while (!reste.isEmpty()) {
-        void* p = UHandles::PointeurDe(HexVersEntier(LireMot(reste)));
+        void* p = UHandles::PointeurDe(quint32(KQZR::StringUtils::LireMotHex(reste)));
         if (filtrerZero && p == nullptr)
             continue;
         r.push_back(p);
