@@ -36,6 +36,8 @@ double TestCompMin = 1E-10;
 bool LangageEtendu = false;
 qint32 ModeResultats = 0;
 bool IHMCalculActive = false;
+qint32 EtatsStrucCourants = 1;
+qint32 MasqueEtatsActifs = 1;
 
 TAnalFic* LecteurCourant = nullptr;
 

@@ -56,6 +56,11 @@ extern bool LangageEtendu;        // a text variable may stand for a command wor
 extern qint32 ModeResultats;      // results cache: 0 none, 1 compute and save, 2 read saved
 extern bool IHMCalculActive;      // messages and progress are forwarded to the main window
 
+// Structure states: the mask given to new graphical objects (set by the block starts and the
+// ETATSACTIFS command) and the mask of the states under calculation.
+extern qint32 EtatsStrucCourants;
+extern qint32 MasqueEtatsActifs;
+
 // The reader in use (UO_Analfic): set by AnalyserFichier for the length of a reading, none
 // (nullptr) outside. The error routine reads its position through Uerr::FonctionPositionLecteur.
 extern TAnalFic* LecteurCourant;
