@@ -1,6 +1,7 @@
 #include "foundation/KQZR.UtilsVect.h"
 
 #include "foundation/Exception.h"
+#include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 
 #include <cmath>
@@ -12,22 +13,6 @@ namespace {
 
 // Ends every component of a vector text.
 const QChar SeparateurVect = QLatin1Char('\t');
-
-// Cuts the text up to the first separator (removed with it); without one, the whole text.
-// Stands in for KQZR::StringUtils::StrExtraireC.
-QString ExtraireChamp(QString& texte, QChar sep)
-{
-    const qsizetype p = texte.indexOf(sep);
-    QString champ;
-    if (p < 0) {
-        champ = texte;
-        texte.clear();
-    } else {
-        champ = texte.left(p);
-        texte.remove(0, p + 1);
-    }
-    return champ;
-}
 
 template <typename T> bool MemesOctets(const T& a, const T& b)
 {
@@ -595,7 +580,7 @@ QString TexteDeV8R(const TV8R& v)
 void TexteEnReels(QString& texte, int n, double* valeurs)
 {
     for (int i = 0; i < n; ++i) {
-        const QString champ = ExtraireChamp(texte, SeparateurVect);
+        const QString champ = KQZR::StringUtils::StrExtraireC(texte, SeparateurVect);
         if (!KQZR::Utils::TryStrToFloat(champ, valeurs[i]))
             throw EConvertError(QStringLiteral("« %1 » n'est pas une valeur réelle correcte").arg(champ));
     }

@@ -1,6 +1,7 @@
 #include "foundation/UtilsGeom.h"
 
 #include "foundation/Exception.h"
+#include "foundation/KQZR.Utils.h"
 
 #include <cfloat>
 #include <cmath>
@@ -26,20 +27,6 @@ int ComparerTol(double a, double b)
     if (std::fabs(a - b) <= TolGeom)
         return 0;
     return a < b ? -1 : 1;
-}
-
-// x negated when ref < 0. Stands in for KQZR::Utils::AvecSigneDe.
-double AvecSigneDe(double ref, double x)
-{
-    return ref < 0 ? -x : x;
-}
-
-// m times the fractional part of x / m: the remainder with the sign of x.
-// Stands in for KQZR::Utils::ModuloReel.
-double ModuloReel(double x, double m)
-{
-    const double q = x / m;
-    return m * (q - std::trunc(q));
 }
 
 // The angle of a direction given by its cosine and sine, by the rules of AngleV2R.
@@ -547,7 +534,7 @@ TV3R AnglesCardanDeMat(const TV3x3R& m)
         ax = 0;
         az = std::atan2(t(2, 1), t(2, 2));
     }
-    return TV3R(ModuloReel(ax, DeuxPi), ModuloReel(ay, DeuxPi), ModuloReel(az, DeuxPi));
+    return TV3R(KQZR::Utils::ModuloReel(ax, DeuxPi), KQZR::Utils::ModuloReel(ay, DeuxPi), KQZR::Utils::ModuloReel(az, DeuxPi));
 }
 
 TV3R AnglesDeMatRotation(const TV3x3R& m)
@@ -602,7 +589,7 @@ void CartEnCylindrique(const TV3R& v, int axe, TV3R& c)
     } else {
         const double cx = w.x / r, sy = w.y / r;
         if (std::fabs(cx) < TolCylindrique) {
-            theta = AvecSigneDe(sy, DemiPi);
+            theta = KQZR::Utils::AvecSigneDe(sy, DemiPi);
         } else {
             theta = std::atan(sy / cx);
             if (cx < 0)

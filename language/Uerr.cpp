@@ -1,5 +1,7 @@
 #include "language/Uerr.h"
 
+#include "foundation/KQZR.StringUtils.h"
+
 #include "foundation/KQZR.Utils.h"
 #include "language/UGlobAnalyse.h"
 
@@ -244,61 +246,12 @@ bool LecteurActif(TPositionLecteur& position)
     return FonctionPositionLecteur && FonctionPositionLecteur(position);
 }
 
-// ---------------------------------------------------------------------------
-// Private text-file reading, until the string toolkit provides it: byte-order mark or UTF-8
-// detected, else Windows-1252; retries while the file exists but cannot be read.
-
-const char16_t Cp1252_80_9F[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString DepuisCp1252(const QByteArray& octets)
-{
-    QString s;
-    s.reserve(octets.size());
-    for (char c : octets) {
-        const uchar u = uchar(c);
-        s.append(u >= 0x80 && u <= 0x9F ? QChar(Cp1252_80_9F[u - 0x80]) : QChar(u));
-    }
-    return s;
-}
-
-QString DecoderTexte(const QByteArray& octets)
-{
-    if (octets.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(octets.mid(3));
-    if (octets.startsWith("\xFF\xFE")) {
-        QStringDecoder d(QStringDecoder::Utf16LE);
-        return d(octets.mid(2));
-    }
-    if (octets.startsWith("\xFE\xFF")) {
-        QStringDecoder d(QStringDecoder::Utf16BE);
-        return d(octets.mid(2));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString s = utf8(octets);
-    if (!utf8.hasError())
-        return s;
-    return DepuisCp1252(octets);
-}
-
+// A missing file gives an empty text; a file that stays unreadable raises the toolkit's error.
 QString ChargerTexte(const QString& chemin)
 {
-    if (!QFileInfo::exists(chemin))
-        return QString();
-    const int essais = 100;
-    for (int essai = 1; essai <= essais; ++essai) {
-        QFile f(chemin);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray octets = f.readAll();
-            if (f.error() == QFileDevice::NoError)
-                return DecoderTexte(octets);
-        }
-        if (essai < essais)
-            KQZR::Utils::Dormir(500 * essai);
-    }
-    throw Exception(QStringLiteral("impossible de lire le fichier ") + chemin);
+    QString texte;
+    KQZR::StringUtils::ChargerFichier(chemin, KQZR::StringUtils::ModeLecturePartagee, texte);
+    return texte;
 }
 
 // A service file of the program folder; a copy in the user's configuration folder wins.

@@ -1,8 +1,14 @@
 // Entry point of every test program: a Qt application object exists for the whole run
 // (Qt classes that need one find it); GUI programs get a QApplication on the offscreen platform.
+//
+// CTest runs every test case as its own process, many at a time: each process gets a home and
+// configuration folders of its own, so that settings and data written by one test never reach
+// another, nor the real user's folders (QStandardPaths' test mode lives under the home too).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #ifdef QT_WIDGETS_LIB
@@ -12,6 +18,17 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+
+    const QByteArray ancienHome = qgetenv("HOME");
+    QTemporaryDir maison(QDir::tempPath() + QStringLiteral("/tramvik-test-XXXXXX"));
+    if (maison.isValid()) {
+        if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") && !ancienHome.isEmpty())
+            qputenv("XDG_CACHE_HOME", ancienHome + "/.cache");
+        qputenv("HOME", QFile::encodeName(maison.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(maison.path() + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(maison.path() + QStringLiteral("/.local/share")));
+    }
+
 #ifdef QT_WIDGETS_LIB
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

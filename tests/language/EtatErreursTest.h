@@ -9,12 +9,6 @@
 
 #include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // Fresh error state for each test, as InitAnalyse leaves it, with the headless message
 // procedures and a recorder of the reading's stop flag.
 class EtatErreursTest : public ::testing::Test

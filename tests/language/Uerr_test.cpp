@@ -1,5 +1,6 @@
 #include "EtatErreursTest.h"
 
+#include "common/FichierInouvrable.h"
 #include "foundation/KQZR.Utils.h"
 
 #include <QDir>
@@ -560,7 +561,8 @@ TEST_F(AideErreursTest, LaCopieDuDossierUtilisateurPasseDevant)
 
 TEST_F(AideErreursTest, FichierIlisibleDonneUneErreurApresLesEssais)
 {
-    ASSERT_TRUE(QDir().mkdir(dossier.path() + "/aide_erreurs.txt"));
+    FichierInouvrable occupe(dossier.path() + "/aide_erreurs.txt");
+    ASSERT_TRUE(occupe.Ok());
     int attentes = 0;
     qint64 totalMs = 0;
     auto ancien = KQZR::Utils::FixerProcDormir([&](int ms) {
@@ -571,7 +573,8 @@ TEST_F(AideErreursTest, FichierIlisibleDonneUneErreurApresLesEssais)
         Uerr::ChargerAideErreurs();
         ADD_FAILURE() << "pas d'erreur";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "impossible de lire le fichier " + dossier.path() + "/aide_erreurs.txt");
+        EXPECT_TRUE(e.Message().startsWith("Impossible d'ouvrir le fichier \"" + dossier.path() + "/aide_erreurs.txt\""))
+            << e.Message().toStdString();
     }
     KQZR::Utils::FixerProcDormir(ancien);
     EXPECT_EQ(attentes, 99);
