@@ -28,19 +28,6 @@ int Chercher(const QString& texte, const QString& d, int depuis)
     return texte.indexOf(d, depuis);
 }
 
-// Trims characters up to U+0020 (blanks and control characters) at both ends, as the readers
-// of records expect; QString::trimmed would also take Unicode spaces such as U+00A0.
-QString Rogner(const QString& s)
-{
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    while (a < b && s.at(a).unicode() <= 0x20)
-        ++a;
-    while (b > a && s.at(b - 1).unicode() <= 0x20)
-        --b;
-    return s.mid(a, b - a);
-}
-
 void RognerGauche(QString& s)
 {
     qsizetype a = 0;
@@ -303,6 +290,18 @@ bool EssaiLecture(const QString& nom, quint16 mode, QByteArray& octets, qint64& 
 }
 
 } // namespace
+
+QString Rogner(const QString& s)
+{
+    qsizetype a = 0;
+    qsizetype b = s.size();
+    while (a < b && s.at(a).unicode() <= 0x20)
+        ++a;
+    while (b > a && s.at(b - 1).unicode() <= 0x20)
+        --b;
+    return s.mid(a, b - a);
+}
+
 
 // ---------------------------------------------------------------------------
 // Counting and positions

@@ -97,6 +97,10 @@ void StrTrierLignes(QString& texte, const TFonctionCompareStr& compare = {}, voi
 // The text without any blank (U+0020) or no-break space (U+00A0).
 QString StrSansBlancs(const QString& texte);
 
+// The runtime's trim: characters up to U+0020 (blanks and control characters) cut at both ends, as
+// the readers of records expect; QString::trimmed would also take Unicode spaces such as U+00A0.
+QString Rogner(const QString& s);
+
 // ---------------------------------------------------------------------------
 // Field readers: each cuts the next field off the front of the text and returns it.
 
