@@ -22,7 +22,7 @@ const char* const NomsGrandeurs[NbGrandeurs] = {"longueurs", "forces", "contrain
                                                 "masses",    "temps",  "cycles"};
 
 const char* const NomsRubriques[NbRubriques] = {
-    "Défaut",  "Noeuds",     "Barres",       "Types",   "Matériaux",   "Liaisons",     "Charges",
+    "Défaut",    "Noeuds",    "Barres",       "Types",   "Matériaux",   "Liaisons",     "Charges",
     "Equilibre", "Réactions", "Déplacements", "Efforts", "Contraintes", "Desc.charges", "Dynamique"};
 
 const char* const NomsSystemes[NbSystemes] = {"métrique", "anglo_saxon"};
@@ -35,7 +35,12 @@ const TUnite TablesUnites[NbSystemes][NbGrandeurs][NbUnitesMax] = {
         // métrique
         {{"m", 1}, {"cm", 0.01}, {"mm", 0.001}, {"", 0}, {"", 0}, {"", 0}},
         {{"MN", 1000000}, {"kN", 1000}, {"daN", 10}, {"N", 1}, {"kg", 10}, {"T", 10000}},
-        {{"daN/mm²", 10000000}, {"daN/cm²", 100000}, {"MPa", 1000000}, {"kPa", 1000}, {"Pa", 1}, {"T/m²", 10000}},
+        {{"daN/mm²", 10000000},
+         {"daN/cm²", 100000},
+         {"MPa", 1000000},
+         {"kPa", 1000},
+         {"Pa", 1},
+         {"T/m²", 10000}},
         {{"mna", 0.000290888208666},
          {"deg", 0.01745329252},
          {"grad", 0.01570796327},

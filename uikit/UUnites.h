@@ -99,8 +99,8 @@ extern quint8 SystemeUnites;
 
 struct TUniteCourante
 {
-    QString Nom;      // at most 8 characters
-    double Facteur;   // internal units in one unit
+    QString Nom;    // at most 8 characters
+    double Facteur; // internal units in one unit
     qint8 Decimales;
 };
 

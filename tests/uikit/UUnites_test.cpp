@@ -146,7 +146,8 @@ TEST_F(UnitesTest, VersionIlliseRemonteLErreurDeConversion)
             Str2Unites(QString::fromLatin1(t));
             ADD_FAILURE() << t;
         } catch (const EConvertError& e) {
-            EXPECT_TRUE(e.Message().endsWith(" n'est pas une valeur entière correcte")) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().endsWith(" n'est pas une valeur entière correcte"))
+                << e.Message().toStdString();
         }
     }
     EXPECT_EQ(Unites2Str(), avant);
@@ -202,7 +203,8 @@ TEST_F(UnitesTest, AncienBlocCodeIlliseGardeLesRubriquesLues)
 {
     for (auto& r : TableUnites)
         r = Rubrique({2, 2, 2, 2, 2, 2, 2}, {7, 7, 7, 7, 7, 7, 7});
-    EXPECT_THROW(Str2Unites(QStringLiteral("002007009012005002009004") + QStringLiteral("0010x4")), EConvertError);
+    EXPECT_THROW(Str2Unites(QStringLiteral("002007009012005002009004") + QStringLiteral("0010x4")),
+                 EConvertError);
     EXPECT_EQ(TableUnites[0], Rubrique({2, 2, 1, 3, 2, 3, 1}, {5, 2, 9, 4, 0, 3, 3}));
     EXPECT_EQ(TableUnites[1], RubriqueParDefaut()); // reset before the faulty code
     EXPECT_EQ(TableUnites[2], Rubrique({2, 2, 2, 2, 2, 2, 2}, {7, 7, 7, 7, 7, 7, 7}));
@@ -346,16 +348,17 @@ TEST_F(UnitesTest, CommandeNomsReconnus)
         int index;
     };
     const Cas cas[] = {
-        {"KG", guForce, 5},   {"mn", guForce, 1},     {"T", guForce, 6},     {"dan", guForce, 3},
-        {"n", guForce, 4},    {"to", guMasse, 1},     {"mrad", guAngle, 5},  {"rad", guAngle, 4},
-        {"h", guTemps, 1},    {"MS", guTemps, 4},     {"hz", guCycle, 1},    {"mm", guLongueur, 3},
+        {"KG", guForce, 5}, {"mn", guForce, 1}, {"T", guForce, 6},    {"dan", guForce, 3},
+        {"n", guForce, 4},  {"to", guMasse, 1}, {"mrad", guAngle, 5}, {"rad", guAngle, 4},
+        {"h", guTemps, 1},  {"MS", guTemps, 4}, {"hz", guCycle, 1},   {"mm", guLongueur, 3},
     };
     for (const Cas& c : cas) {
         InitUnitesDeBase();
         const qint8 avant[NbGrandeurs] = {1, 3, 3, 2, 2, 3, 1};
         LireCommandeUnites(QString::fromLatin1(c.texte));
         for (int q = 0; q < NbGrandeurs; ++q)
-            EXPECT_EQ(UnitesCourantes.Choix.Unites[q], q == c.grandeur ? c.index : avant[q]) << c.texte << " " << q;
+            EXPECT_EQ(UnitesCourantes.Choix.Unites[q], q == c.grandeur ? c.index : avant[q])
+                << c.texte << " " << q;
     }
     InitUnitesDeBase();
     LireCommandeUnites(QStringLiteral("KG"));
@@ -389,7 +392,8 @@ TEST_F(UnitesTest, CommandeUniteInconnueErreur14)
     LecteurSur(3, 10, QStringLiteral("UNITES FT"));
     EXPECT_THROW(LireCommandeUnites(QStringLiteral("FT")), EAbandonSilencieux);
     EXPECT_EQ(DernierTexteErreur,
-              QStringLiteral("** arrêt analyse l.3 : FT : unité inconnue (erreur 14 )\r\n texte ligne : UNITES FT"));
+              QStringLiteral(
+                  "** arrêt analyse l.3 : FT : unité inconnue (erreur 14 )\r\n texte ligne : UNITES FT"));
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back().Type, QChar('E'));
 }

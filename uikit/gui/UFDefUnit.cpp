@@ -258,8 +258,8 @@ void TFDefUnit::SGUDrawCell(QPainter* painter, const QRect& rect, int col, int r
 
 bool TFDefUnit::SelectionnerCase(int col, int row)
 {
-    const bool ok = col >= 1 && col <= NbGrandeurs && row >= 1 && row <= NbRubriques &&
-                    CaseAUnite(row - 1, col - 1);
+    const bool ok =
+        col >= 1 && col <= NbGrandeurs && row >= 1 && row <= NbRubriques && CaseAUnite(row - 1, col - 1);
     SelectionJUTU = ok ? (row - 1) * 100 + (col - 1) : -1;
     return ok;
 }

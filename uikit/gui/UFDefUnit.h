@@ -64,7 +64,7 @@ public:
     void BBaideClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;    // FormShow
+    void showEvent(QShowEvent* event) override;      // FormShow
     void keyReleaseEvent(QKeyEvent* event) override; // FormKeyUp
     void keyPressEvent(QKeyEvent* event) override;
 
