@@ -1,5 +1,16 @@
 #include "foundation/KQZR.UtilsInterface.h"
 
+#include "foundation/KQZR.Utils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
+
 namespace KQZR::UtilsInterface {
 
 namespace {
@@ -181,6 +192,234 @@ QString SupprimerCodesDollar(const QString& texte)
             r += texte.at(k);
     }
     return r;
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles and points
+
+QRect RectTaille(int gauche, int haut, int largeur, int hauteur)
+{
+    return QRect(QPoint(gauche, haut), QPoint(gauche + largeur - 1, haut + hauteur - 1));
+}
+
+bool PointDansRect(const QPoint& point, const QRect& rectangle)
+{
+    return point.x() >= rectangle.left() && point.x() <= rectangle.right() && point.y() >= rectangle.top() &&
+           point.y() <= rectangle.bottom();
+}
+
+QPoint DecalerPoint(const QPoint& point, const QPoint& decalage)
+{
+    return point + decalage;
+}
+
+// ---------------------------------------------------------------------------
+// Fonts as text
+
+QString PoliceVersTexte(const TPolice& police)
+{
+    QString t = QLatin1Char('"') + police.Nom + QLatin1String("\" ") + QString::number(police.Taille) +
+                QLatin1Char(' ') + QString::number(police.Couleur) + QLatin1Char(' ');
+    if (police.Gras)
+        t += QLatin1Char('B');
+    if (police.Italique)
+        t += QLatin1Char('I');
+    if (police.Souligne)
+        t += QLatin1Char('U');
+    return t;
+}
+
+void PoliceEnTexte(QString& texte, const TPolice& police)
+{
+    texte = PoliceVersTexte(police);
+}
+
+int TexteVersPolice(const QString& texte, TPolice& police)
+{
+    if (texte.isEmpty())
+        return 0;
+    QString reste = texte.mid(1);
+    const qsizetype guillemet = reste.indexOf(QLatin1Char('"'));
+    police.Nom = guillemet < 0 ? reste : reste.left(guillemet);
+    reste = guillemet < 0 ? QString() : reste.mid(guillemet + 1);
+    qint32 taille = 0;
+    if (!KQZR::Utils::LireEntierDebut(reste, taille))
+        return 1;
+    police.Taille = taille;
+    qint32 couleur = 0;
+    if (!KQZR::Utils::LireEntierDebut(reste, couleur))
+        return 2;
+    police.Couleur = couleur;
+    const QString styles = reste.toUpper();
+    police.Gras = styles.contains(QLatin1Char('B'));
+    police.Italique = styles.contains(QLatin1Char('I'));
+    police.Souligne = styles.contains(QLatin1Char('U'));
+    return 3;
+}
+
+// ---------------------------------------------------------------------------
+// Files and folders
+
+QString RepertoireCourant()
+{
+    return QDir::currentPath();
+}
+
+QString NormaliserRepertoire(const QString& dossier)
+{
+    QString d = dossier.trimmed();
+    if (d.isEmpty())
+        return RepertoireCourant();
+    static const QRegularExpression lecteur(QStringLiteral("^[A-Za-z]:[\\\\/]*$"));
+    if (lecteur.match(d).hasMatch())
+        return d.left(2) + QLatin1Char('\\');
+    d.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+    return QDir::cleanPath(QFileInfo(d).absoluteFilePath());
+}
+
+QString NomLibre(const QString& nom, const QString& separateur, const QString& suffixe)
+{
+    QString chemin = nom.trimmed();
+    chemin.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    chemin = QFileInfo(chemin).absoluteFilePath();
+    QString base = chemin;
+    QString ext;
+    if (!QFileInfo(chemin).isDir()) {
+        // The extension is what follows the last dot of the name part, dot included.
+        const qsizetype barre = chemin.lastIndexOf(QLatin1Char('/'));
+        const qsizetype point = chemin.lastIndexOf(QLatin1Char('.'));
+        if (point > barre) {
+            base = chemin.left(point);
+            ext = chemin.mid(point);
+        }
+    }
+    const bool parenthese = separateur == QLatin1String("(");
+    int compteur = parenthese ? 1 : 0;
+    QString courant = suffixe;
+    while (QFileInfo::exists(base + courant + ext)) {
+        ++compteur;
+        courant = separateur + QString::number(compteur) + (parenthese ? QStringLiteral(")") : QString());
+    }
+    return base + courant + ext;
+}
+
+QString NomLibreFichier(const QString& nom, const QString& separateur, const QString& suffixe)
+{
+    return NomLibre(nom, separateur, suffixe);
+}
+
+void Raccourcir(QString& texte, int n)
+{
+    if (n > 0 && texte.size() >= n)
+        texte.chop(n);
+}
+
+QByteArray LireLigneFlux(QIODevice* flux)
+{
+    QByteArray ligne;
+    if (!flux)
+        return ligne;
+    for (;;) {
+        // Peek then read exactly what the line takes, so that sequential devices work too.
+        const QByteArray bloc = flux->peek(255);
+        if (bloc.isEmpty())
+            return ligne;
+        const qsizetype cr = bloc.indexOf('\r');
+        if (cr < 0) {
+            ligne += flux->read(bloc.size());
+            continue;
+        }
+        ligne += bloc.left(cr);
+        flux->read(cr);
+        flux->read(2); // the CR and the LF after it
+        return ligne;
+    }
+}
+
+QString DepilerChaine(QStringList& liste)
+{
+    return liste.isEmpty() ? QString() : liste.takeFirst();
+}
+
+// ---------------------------------------------------------------------------
+// Opening documents
+
+namespace {
+
+TProcOuvrirDocument& ProcOuvrir()
+{
+    static TProcOuvrirDocument p;
+    return p;
+}
+
+} // namespace
+
+TProcOuvrirDocument FixerProcOuvrirDocument(TProcOuvrirDocument proc)
+{
+    TProcOuvrirDocument ancien = ProcOuvrir();
+    ProcOuvrir() = std::move(proc);
+    return ancien;
+}
+
+qint32 OuvrirDocument(const QString& dossier, const QString& fichier, const QString& parametres, bool possede)
+{
+    TDemandeOuverture d;
+    static const QRegularExpression adresse(QStringLiteral("^(https?|mailto):"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const bool estAdresse = adresse.match(fichier.trimmed()).hasMatch();
+    QString chemin = fichier.trimmed();
+    if (!estAdresse) {
+        chemin.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        chemin = QFileInfo(chemin).absoluteFilePath();
+    }
+    d.Fichier = chemin;
+    QString rep = dossier;
+    rep.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (rep.size() > 1 && rep.endsWith(QLatin1Char('/')))
+        rep.chop(1);
+    if (rep.isEmpty() && !estAdresse)
+        rep = QFileInfo(chemin).absolutePath();
+    d.Dossier = rep;
+    d.Arguments = QProcess::splitCommand(parametres.trimmed());
+    d.Possede = possede;
+
+    const int code = ProcOuvrir() ? ProcOuvrir()(d) : 31;
+    if (code == 0)
+        return 42;
+    KQZR::Utils::TDemandeMessage m;
+    m.Texte = fichier + QStringLiteral(" :\n") + KQZR::Utils::MessageErreurShell(code);
+    KQZR::Utils::AfficherMessage(m);
+    return 0;
+}
+
+qint32 OuvrirDocumentParams(const QString& dossier, const QString& fichier, const QString& parametres,
+                            bool possede)
+{
+    QString p = parametres.trimmed();
+    if (!p.isEmpty() && !p.startsWith(QLatin1Char('"')))
+        p = QLatin1Char('"') + p + QLatin1Char('"');
+    return OuvrirDocument(dossier, fichier, p, possede);
+}
+
+// ---------------------------------------------------------------------------
+// Waiting
+
+void Temporiser(int ms)
+{
+    QElapsedTimer horloge;
+    horloge.start();
+    while (horloge.elapsed() < ms) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        KQZR::Utils::Dormir(10);
+    }
+}
+
+bool SystemeWin64()
+{
+    return QSysInfo::currentCpuArchitecture() == QLatin1String("x86_64");
 }
 
 } // namespace KQZR::UtilsInterface
