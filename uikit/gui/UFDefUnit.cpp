@@ -1,5 +1,6 @@
 #include "uikit/gui/UFDefUnit.h"
 
+#include "foundation/CwinReg.h"
 #include "foundation/Exception.h"
 #include "foundation/HtmlHelpAPIqz.h"
 #include "foundation/KQZR.StringUtils.h"
@@ -26,6 +27,7 @@ using namespace UUnites;
 namespace {
 
 const QString PageAide = QStringLiteral("fenetre_defunit.htm");
+const QString ValeurReglages = QStringLiteral("DefinitionUnites");
 
 TFDefUnit::TProcExecModal& ProcExecModal()
 {
@@ -141,6 +143,10 @@ TFDefUnit::TFDefUnit(QWidget* parent) : QDialog(parent)
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(BBann, &QPushButton::clicked, this, &QDialog::reject);
     connect(BBaide, &QPushButton::clicked, this, [this] { BBaideClick(); });
+
+    WR = new TWinReg(this);
+    WR->OnRangeReg = [this] { WRRangeReg(); };
+    WR->OnChargeReg = [this] { WRChargeReg(); };
 
     resize(720, 239);
     if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
@@ -343,6 +349,16 @@ void TFDefUnit::BtLoadDefautClick()
 void TFDefUnit::BBaideClick()
 {
     HtmlHelpAPIqz::AfficherRubriqueAide(PageAide);
+}
+
+void TFDefUnit::WRRangeReg()
+{
+    WR->PutStr(ValeurReglages, Unites2Str());
+}
+
+void TFDefUnit::WRChargeReg()
+{
+    Str2Unites(WR->GetStr(ValeurReglages));
 }
 
 void TFDefUnit::showEvent(QShowEvent* event)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class TWinReg;
 class QPainter;
 class QPushButton;
 class QRect;
@@ -51,6 +52,7 @@ public:
     QWidget* PnUD;
     QComboBox* CmBxUnites;
     QComboBox* CmBxNDec;
+    TWinReg* WR; // settings: the units text as "DefinitionUnites"
 
     // Events.
     void FormCreate();
@@ -62,6 +64,8 @@ public:
     void BtSaveDefautClick();
     void BtLoadDefautClick();
     void BBaideClick();
+    void WRRangeReg();
+    void WRChargeReg();
 
 protected:
     void showEvent(QShowEvent* event) override;      // FormShow

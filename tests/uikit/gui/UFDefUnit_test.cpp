@@ -1,5 +1,6 @@
 #include "uikit/gui/UFDefUnit.h"
 
+#include "foundation/CwinReg.h"
 #include "foundation/HtmlHelpAPIqz.h"
 #include "foundation/KQZR.Utils.h"
 #include "uikit/UUnites.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -312,4 +314,44 @@ TEST_F(FDefUnitTest, InstanceUnique)
     EXPECT_EQ(f->Unites2Str(), UUnites::Unites2Str());
     delete f;
     EXPECT_EQ(UFDefUnit::FDefUnit, nullptr);
+}
+
+TEST_F(FDefUnitTest, ReglageDefinitionUnites)
+{
+    QTemporaryDir config, programme;
+    ASSERT_TRUE(config.isValid() && programme.isValid());
+    CwinReg::FixerRepertoireConfig(config.path());
+    CwinReg::FixerRepertoireProgramme(programme.path());
+    CwinReg::FixerFichePrincipale(nullptr);
+    QObject principale;
+    principale.setObjectName(QStringLiteral("FMain"));
+    auto magasin = [&] {
+        auto wr = std::make_unique<TWinReg>(&principale);
+        wr->SetfichierINI(true);
+        wr->SetNomAppli(QStringLiteral("Tramvik"));
+        wr->SetPathINILecGenerique(programme.path() + QStringLiteral("/tramvik.ini"));
+        return wr;
+    };
+
+    QString texte;
+    {
+        auto wr = magasin();
+        wr->ChargeReg(0); // no value yet: the table stays at the defaults
+        EXPECT_EQ(fiche->Unites2Str(), TexteDefaut());
+        TableUnites[ruEfforts].Unites[guForce] = 2;
+        TableUnites[ruEfforts].Decimales[guForce] = 2;
+        SystemeUnites = 1;
+        texte = fiche->Unites2Str();
+        wr->RangeReg(0);
+        EXPECT_EQ(wr->LireStore(QStringLiteral("FDefUnit\tDefinitionUnites")), texte);
+    }
+    fiche->FormCreate();
+    ASSERT_EQ(fiche->Unites2Str(), TexteDefaut());
+    auto wr = magasin();
+    wr->ChargeReg(0);
+    EXPECT_EQ(fiche->Unites2Str(), texte);
+
+    wr.reset();
+    CwinReg::FixerRepertoireConfig(QString());
+    CwinReg::FixerRepertoireProgramme(QString());
 }
