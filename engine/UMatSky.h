@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/UMatriceFortran2.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Progress of a long matrix operation: stop comes in false; the procedure sets it to true to stop.
+using TProcMatSkyProgress = std::function<void(bool& stop)>;
+
+// Symmetric matrix in skyline (profile) storage: the triangle above the diagonal, column by column.
+// Column j holds its height of values, the diagonal first, going up: value p (p = 1 the diagonal)
+// is the entry of row j - p + 1. Everything above a column's top is zero and never stored.
+// Factorises itself in place by Cholesky (A = Ut.U) and solves with the factor.
+// All indices are 1-based. Faults of use raise Exception with a plain French text.
+class TMatSky
+{
+public:
+    // Create: dim = ncol, all heights 0, no storage.
+    TMatSky(const QString& nom, qint32 ncol);
+    // CreateCopy: the dimension and heights of SRC with storage of its own; values zero with
+    // struconly, else copied. The copy is never marked factorised.
+    TMatSky(const QString& nom, const TMatSky& SRC, bool struconly);
+    static TMatSky* CreateCopy(const QString& nom, const TMatSky& SRC, bool struconly);
+    ~TMatSky();
+
+    TMatSky(const TMatSky&) = delete;
+    TMatSky& operator=(const TMatSky&) = delete;
+
+    const TNomMV& Nom() const { return nomM; }
+    qint32 NbCols() const { return dim; }
+    bool Triangulee() const { return Ftri; }
+    // Height of column col.
+    qint32 HtCol(qint32 col) const;
+
+    // Shape, before InitCiel only.
+    void MinHtCol(qint32 col, qint32 hmin);
+    // Allocates every column with its height, all values 0.
+    void InitCiel();
+    qint64 NbElts() const;
+    void ClearData();
+
+    // Access by column and position.
+    double GetCellSky(qint32 col, qint32 pos) const;
+    void SetCellSky(qint32 col, qint32 pos, double Value);
+    double* PCellSky(qint32 col, qint32 pos);
+    double& CellSky(qint32 col, qint32 pos) { return *PCellSky(col, pos); }
+    double CellSky(qint32 col, qint32 pos) const { return GetCellSky(col, pos); }
+
+    // Access by row and column, either triangle.
+    double GetCellStd(qint32 lig, qint32 col) const;
+    void SetCellStd(qint32 lig, qint32 col, double Value);
+    double* PCellStd(qint32 lig, qint32 col);
+    double& CellStd(qint32 lig, qint32 col) { return *PCellStd(lig, col); }
+    double CellStd(qint32 lig, qint32 col) const { return GetCellStd(lig, col); }
+    // 0 outside the matrix or its profile, never an exception.
+    double GetCellStd0(qint32 lig, qint32 col) const;
+    double CellStd0(qint32 lig, qint32 col) const { return GetCellStd0(lig, col); }
+    bool InMat(qint32 lig, qint32 col) const;
+    // First stored row of column col.
+    qint32 DebutColStd(qint32 col) const;
+
+    bool CheckCompat(const TMatSky& mat, bool raiseerr) const;
+    void CopyData(const TMatSky& SRC);
+    // Every stored value v := v + coef * mat's value.
+    void Add(double coef, const TMatSky& mat);
+    // Vres(l) := sum over c = 1..n of CellStd0[l, c] * V(c), l = 1..n (V(1) is V[0]).
+    void MxV(double* Vres, const double* V, qint32 n) const;
+
+    // In-place factorisation of the leading n x n block. 0 done, -1 stopped by the progress
+    // procedure (called every TestTousLes columns), k > 0 failure at column k: a diagonal that is
+    // not positive, or a pivot that is zero, negative or at most 1e-13 times the column's diagonal
+    // (a mechanism). Columns above n are never touched; exceptions of the procedure propagate.
+    qint32 Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes);
+    // Solution in place on BX (n values, BX(1) is BX[0]) with the factor; progress every
+    // 2 * TestTousLes rows in both sweeps. 0 done, -1 stopped.
+    qint32 Cholesky_solve(double* BX, qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes);
+
+    // Raw values file: one byte Ftri, then each column diagonal first as little-endian doubles.
+    // Both return an empty text on success and the message of the failure otherwise.
+    QString SaveData(const QString& PF) const;
+    QString LoadData(const QString& PF);
+
+    // The matrix as text for inspection, one line per row.
+    QString TexteMat(bool unecol) const;
+    QString TexteMat2(bool unecol) const;
+
+private:
+    void VerifierCol(qint32 col) const;
+    void VerifierCiel() const;
+    double* Emplacement(qint32 lig, qint32 col) const;
+    qint32 FactoriserPanneau(double* const* c, double* inv, qint32 j0, qint32 j1);
+
+    TNomMV nomM;
+    qint32 dim = 0;
+    std::vector<std::unique_ptr<double[]>> cols;
+    std::vector<qint32> hcols;
+    bool Ftri = false;
+    bool FCiel = false; // columns allocated
+};
