@@ -28,8 +28,6 @@ const QString CleOlvo = QStringLiteral("\\Software\\Olvo");
 // The per-user classes root, where file types are associated.
 const QString CleClasses = QStringLiteral("\\Software\\Classes");
 
-QString GRepConfig;
-QString GRepProgramme;
 QPointer<QObject> GFichePrincipale;
 // The component that loaded the store last.
 QPointer<TWinReg> GMagasin;
@@ -345,26 +343,22 @@ namespace CwinReg {
 
 QString RepertoireConfig()
 {
-    if (!GRepConfig.isEmpty())
-        return GRepConfig;
-    return SansSeparateurFinal(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    return KQZR::Utils::RepertoireConfigUtilisateur();
 }
 
 void FixerRepertoireConfig(const QString& dossier)
 {
-    GRepConfig = dossier.isEmpty() ? QString() : SansSeparateurFinal(dossier);
+    KQZR::Utils::FixerRepertoireConfigUtilisateur(dossier);
 }
 
 QString RepertoireProgramme()
 {
-    if (!GRepProgramme.isEmpty())
-        return GRepProgramme;
-    return SansSeparateurFinal(QCoreApplication::applicationDirPath());
+    return SansSeparateurFinal(KQZR::Utils::RepertoireProgramme());
 }
 
 void FixerRepertoireProgramme(const QString& dossier)
 {
-    GRepProgramme = dossier.isEmpty() ? QString() : SansSeparateurFinal(dossier);
+    KQZR::Utils::FixerRepertoireProgramme(dossier);
 }
 
 void FixerFichePrincipale(QObject* fiche)

@@ -1,5 +1,7 @@
 #include "foundation/HtmlHelpAPIqz.h"
 
+#include "foundation/KQZR.Utils.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -75,11 +77,10 @@ bool NomPageAideValide(const QString& page)
 QStringList DossiersAide()
 {
     QStringList dossiers;
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString config = KQZR::Utils::RepertoireConfigUtilisateur();
     if (!config.isEmpty())
         dossiers << QDir(config).filePath(QStringLiteral("aide"));
-    if (QCoreApplication::instance())
-        dossiers << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("aide"));
+    dossiers << QDir(KQZR::Utils::RepertoireProgramme()).filePath(QStringLiteral("aide"));
     return dossiers;
 }
 

@@ -909,8 +909,64 @@ QString RepertoireTelechargements()
     return SansBarreFinale(d);
 }
 
+namespace {
+QString& DossierProgrammeImpose()
+{
+    static QString d;
+    return d;
+}
+QString& DossierConfigImpose()
+{
+    static QString d;
+    return d;
+}
+QString SansSeparateurFinal(QString d)
+{
+    while (d.size() > 1 && (d.endsWith(QLatin1Char('/')) || d.endsWith(QLatin1Char('\\'))))
+        d.chop(1);
+    return d;
+}
+} // namespace
+
+void FixerRepertoireProgramme(const QString& dossier)
+{
+    DossierProgrammeImpose() = dossier.isEmpty() ? QString() : AvecSlash(SansSeparateurFinal(dossier));
+}
+
+QString RepertoireConfigUtilisateur()
+{
+    if (!DossierConfigImpose().isEmpty())
+        return DossierConfigImpose();
+    return SansSeparateurFinal(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+void FixerRepertoireConfigUtilisateur(const QString& dossier)
+{
+    DossierConfigImpose() = dossier.isEmpty() ? QString() : SansSeparateurFinal(dossier);
+}
+
+QString CheminFichierDonnees(const QString& nom)
+{
+    const QString config = RepertoireConfigUtilisateur();
+    if (!config.isEmpty()) {
+        const QString perso = config + QLatin1Char('/') + nom;
+        if (QFileInfo::exists(perso))
+            return perso;
+    }
+    return RepertoireProgramme() + nom;
+}
+
+QString CheminFichierDonneesEcriture(const QString& nom)
+{
+    const QString config = RepertoireConfigUtilisateur();
+    QDir().mkpath(config);
+    return config + QLatin1Char('/') + nom;
+}
+
 QString RepertoireProgramme()
 {
+    if (!DossierProgrammeImpose().isEmpty())
+        return DossierProgrammeImpose();
     QString d;
     if (QCoreApplication::instance())
         d = QCoreApplication::applicationDirPath();

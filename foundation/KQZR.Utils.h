@@ -147,6 +147,20 @@ QString RepertoireTemp();
 QString RepertoireTelechargements();
 // Folder of the executable, with a trailing "/".
 QString RepertoireProgramme();
+// Overrides the folder of the program (the main window's start-up, tests); empty restores it.
+void FixerRepertoireProgramme(const QString& dossier);
+
+// Data and service files "of the program folder": a copy in the user's configuration folder wins
+// over the one shipped beside the executable; the program writes them to the user's
+// configuration folder, which is always writable.
+// The user's configuration folder (QStandardPaths::AppConfigLocation unless overridden), without
+// trailing separator.
+QString RepertoireConfigUtilisateur();
+void FixerRepertoireConfigUtilisateur(const QString& dossier); // empty restores the default
+// Where to read the file nom: the user's copy when it exists, else the shipped one.
+QString CheminFichierDonnees(const QString& nom);
+// Where to write the file nom (the user's configuration folder, created when missing).
+QString CheminFichierDonneesEcriture(const QString& nom);
 
 // ---------------------------------------------------------------------------
 // Paths. "/" and "\" are both separators, so Windows-style texts ("C:\etudes\pont.tvk",

@@ -254,20 +254,6 @@ QString ChargerTexte(const QString& chemin)
     return texte;
 }
 
-// A service file of the program folder; a copy in the user's configuration folder wins.
-QString CheminFichierService(const QString& nom)
-{
-    const QString perso = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (!perso.isEmpty() && QFileInfo::exists(perso + QLatin1Char('/') + nom))
-        return perso + QLatin1Char('/') + nom;
-    QString dossier = UGlobAnalyse::RepertoireAppli;
-    if (dossier.isEmpty())
-        dossier = QCoreApplication::applicationDirPath();
-    if (!dossier.endsWith(QLatin1Char('/')) && !dossier.endsWith(QLatin1Char('\\')))
-        dossier += QLatin1Char('/');
-    return dossier + nom;
-}
-
 bool EstBlanc(QChar c)
 {
     return c.unicode() <= 32;
@@ -418,7 +404,7 @@ QString TexteErreur(qint32 numero)
 
 void ChargerAideErreurs()
 {
-    const QString brut = ChargerTexte(CheminFichierService(QStringLiteral("aide_erreurs.txt")));
+    const QString brut = ChargerTexte(KQZR::Utils::CheminFichierDonnees(QStringLiteral("aide_erreurs.txt")));
     static const QRegularExpression finsDeLigne(QStringLiteral("\r\n|\n|\r"));
     QString texte;
     for (const QString& ligne : brut.split(finsDeLigne)) {

@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"
+#include "foundation/KQZR.Utils.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
 
@@ -215,21 +216,6 @@ TUnitesCourantes UnitesInitiales()
     }
     CalculerCoefsDerives(uc);
     return uc;
-}
-
-QString DossierProgramme()
-{
-    QString dossier = UGlobAnalyse::RepertoireAppli;
-    if (dossier.isEmpty())
-        dossier = QCoreApplication::applicationDirPath();
-    if (!dossier.endsWith(u'/') && !dossier.endsWith(u'\\'))
-        dossier += u'/';
-    return dossier;
-}
-
-QString DossierUtilisateur()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
 } // namespace
@@ -506,20 +492,15 @@ QString UnitesEnFormatV3(const QString& texte)
 
 void ChargerUnitesParDefaut()
 {
-    QString chemin = DossierUtilisateur() + u'/' + NomFichierDefaut;
-    if (DossierUtilisateur().isEmpty() || !QFileInfo::exists(chemin))
-        chemin = DossierProgramme() + NomFichierDefaut;
     QString texte;
-    ChargerFichier(chemin, ModeLecturePartagee, texte);
+    ChargerFichier(KQZR::Utils::CheminFichierDonnees(NomFichierDefaut), ModeLecturePartagee, texte);
     if (!texte.isEmpty())
         Str2Unites(texte);
 }
 
 void RangerUnitesParDefaut()
 {
-    const QString dossier = DossierUtilisateur();
-    QDir().mkpath(dossier);
-    RangerFichier(Unites2Str(), dossier + u'/' + NomFichierDefaut);
+    RangerFichier(Unites2Str(), KQZR::Utils::CheminFichierDonneesEcriture(NomFichierDefaut));
 }
 
 } // namespace UUnites

@@ -1100,3 +1100,25 @@ TEST(Initialiser, LocaleDeveloperFlagAndCursorStack)
     Finaliser();
     ReinitCurseur(crDefaut);
 }
+
+TEST(FichiersDonnees, UserCopyWinsAndWritesGoToTheUserFolder)
+{
+    QTemporaryDir programme;
+    QTemporaryDir config;
+    ASSERT_TRUE(programme.isValid() && config.isValid());
+    FixerRepertoireProgramme(programme.path());
+    FixerRepertoireConfigUtilisateur(config.path() + "/sous/");
+    EXPECT_EQ(RepertoireConfigUtilisateur(), config.path() + "/sous");
+    // Only the shipped file: it is read from the program folder.
+    EXPECT_EQ(CheminFichierDonnees("aide_ctx.txt"), programme.path() + "/aide_ctx.txt");
+    // Writing creates the user folder; once the user's copy exists it wins.
+    const QString ecrit = CheminFichierDonneesEcriture("aide_ctx.txt");
+    EXPECT_EQ(ecrit, config.path() + "/sous/aide_ctx.txt");
+    EXPECT_TRUE(QDir(config.path() + "/sous").exists());
+    QFile f(ecrit);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(CheminFichierDonnees("aide_ctx.txt"), ecrit);
+    FixerRepertoireProgramme(QString());
+    FixerRepertoireConfigUtilisateur(QString());
+}

@@ -465,15 +465,14 @@ protected:
     void SetUp() override
     {
         QStandardPaths::setTestModeEnabled(true);
-        ancienRepertoire = RepertoireAppli;
         ASSERT_TRUE(dossier.isValid());
-        RepertoireAppli = dossier.path() + "/";
+        KQZR::Utils::FixerRepertoireProgramme(dossier.path());
         QFile::remove(CheminPerso());
     }
     void TearDown() override
     {
         QFile::remove(CheminPerso());
-        RepertoireAppli = ancienRepertoire;
+        KQZR::Utils::FixerRepertoireProgramme(QString());
         Uerr::TexteAideErreurs.clear();
         QStandardPaths::setTestModeEnabled(false);
     }
@@ -490,7 +489,6 @@ protected:
     void EcrireAide(const QByteArray& octets) { Ecrire(dossier.path() + "/aide_erreurs.txt", octets); }
 
     QTemporaryDir dossier;
-    QString ancienRepertoire;
 };
 
 TEST_F(AideErreursTest, ChargementSansCommentairesNiLignesVides)
@@ -583,7 +581,7 @@ TEST_F(AideErreursTest, FichierIlisibleDonneUneErreurApresLesEssais)
 
 TEST_F(AideErreursTest, LeFichierLivreExpliqueChaqueErreur)
 {
-    RepertoireAppli = QStringLiteral(TRAMVIK_DATA_DIR) + "/";
+    KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR));
     Uerr::ChargerAideErreurs();
     EXPECT_TRUE(Uerr::TexteAideErreurs.endsWith("$$$"));
     EXPECT_FALSE(Uerr::TexteAideErreurs.contains("\r\n;"));

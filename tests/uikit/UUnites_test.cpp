@@ -4,6 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"
+#include "foundation/KQZR.Utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -509,14 +510,13 @@ protected:
         UnitesTest::SetUp();
         QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(dossier.isValid());
-        ancienRepertoire = UGlobAnalyse::RepertoireAppli;
-        UGlobAnalyse::RepertoireAppli = dossier.path() + "/";
+        KQZR::Utils::FixerRepertoireProgramme(dossier.path());
         QFile::remove(CheminPerso());
     }
     void TearDown() override
     {
         QFile::remove(CheminPerso());
-        UGlobAnalyse::RepertoireAppli = ancienRepertoire;
+        KQZR::Utils::FixerRepertoireProgramme(QString());
         QStandardPaths::setTestModeEnabled(false);
         UnitesTest::TearDown();
     }
@@ -527,7 +527,6 @@ protected:
     QString CheminProgramme() const { return dossier.path() + "/unitesdef.dat"; }
 
     QTemporaryDir dossier;
-    QString ancienRepertoire;
 };
 
 TEST_F(UnitesDefautFichierTest, AbsentOuVideNeChangeRien)
