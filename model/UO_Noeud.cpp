@@ -36,7 +36,7 @@ void TAppui::LireFromStr(const QString& texte)
     for (int i = 1; i <= 6; ++i)
         CoRigApp(i) = LireTabReel(s);
     // Older texts stop after the stiffnesses.
-    if (s.isEmpty())
+    if (Rogner(s).isEmpty())
         s = QStringLiteral("F\t00000000");
     AppuiAB = LireTabBool(s);
     barreAB = UHandles::PointeurDe(quint32(LireTabHex(s)));

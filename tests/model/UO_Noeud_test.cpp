@@ -94,6 +94,11 @@ TEST(TAppui, LaFormeCourteLitF00000000)
     EXPECT_FALSE(a.AppuiAB);
     EXPECT_EQ(a.barreAB, nullptr);
     EXPECT_EQ(a.SaveToStr(), "0\t-1\t1\t0\t0\t0\t0\t0\t5.5\t0\t0\t0\tF\t00000000\t");
+    // The same at the end of a line.
+    a.AppuiAB = true;
+    a.LireFromStr(QStringLiteral("0\t-1\t1\t0\t0\t0\t0\t0\t5.5\t0\t0\t0\t\r\n"));
+    EXPECT_FALSE(a.AppuiAB);
+    EXPECT_EQ(a.barreAB, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
