@@ -38,6 +38,7 @@ qint32 ModeResultats = 0;
 bool IHMCalculActive = false;
 qint32 EtatsStrucCourants = 1;
 qint32 MasqueEtatsActifs = 1;
+qint32 AxeVerticalZ = 0;
 
 TAnalFic* LecteurCourant = nullptr;
 

@@ -61,6 +61,10 @@ extern bool IHMCalculActive;      // messages and progress are forwarded to the 
 extern qint32 EtatsStrucCourants;
 extern qint32 MasqueEtatsActifs;
 
+// The vertical axis of the model, set by the OPTIONS command: 0 Y vertical, 1 Z vertical (words Z
+// and EC). Frame bases, bar plumbs, bar types, section outlines and wall frames follow it.
+extern qint32 AxeVerticalZ;
+
 // The reader in use (UO_Analfic): set by AnalyserFichier for the length of a reading, none
 // (nullptr) outside. The error routine reads its position through Uerr::FonctionPositionLecteur.
 extern TAnalFic* LecteurCourant;

@@ -1,7 +1,186 @@
 #include "model/UO_BLOC.h"
 
+#include "language/UGlobAnalyse.h"
+#include "language/Uerr.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_Elts.h"
+#include "model/UO_Groupe.h"
+#include "model/UO_Noeud.h"
+#include "model/UO_Repere.h"
+
+using namespace KQZR::UtilsVect;
+
+// ---------------------------------------------------------------------------------------------
+// TBloc
+
+TBloc::TBloc()
+    : NdsBlc(std::make_unique<TNoeuds>()), EltsBlc(std::make_unique<TElements>()),
+      GrpsBlc(std::make_unique<TGroupes>())
+{
+}
+
+TBloc::~TBloc()
+{
+    // A block freed while current must not leave its tables in use.
+    if (UO_BLOC::BlocCourant == this)
+        UO_BLOC::DesactiverBloc();
+}
+
+TBloc* TBloc::Create(const QString& nom)
+{
+    TBloc* b = Creer<TBloc>(1024);
+    b->SetNomObj(nom);
+    return b;
+}
+
+TObjXQ* TBloc::NouvelObjetNu() const
+{
+    return new TBloc;
+}
+
+// ---------------------------------------------------------------------------------------------
 namespace UO_BLOC {
 
+TTblONmXQ* Blocs = nullptr;
 TBloc* BlocCourant = nullptr;
+TProcDefinirBarre ProcDefinirBarre = DefinirBarreParDefaut;
+
+namespace {
+
+struct TModule
+{
+    TModule()
+    {
+        Blocs = new TTblONmXQ;
+        Blocs->SetPrefixeNom(QStringLiteral("bloc_"));
+    }
+    ~TModule()
+    {
+        BlocCourant = nullptr;
+        delete Blocs;
+        Blocs = nullptr;
+    }
+} Module;
+
+// The point of the current working frame in global axes.
+TV3R CooRepTravEnGen(const TV3R& p)
+{
+    using namespace UO_Repere;
+    return RepereTravailActif() && RepereCourant ? RepereCourant->CooLocEnGen(p, false) : p;
+}
+
+// The group of the insertion that receives the copy of a block group's member.
+TGroupe* GroupeCopie(TGroupe* groupeBloc, const QString& prefixe)
+{
+    if (prefixe.isEmpty())
+        return groupeBloc;
+    const QString nom = prefixe + groupeBloc->NomObj();
+    TGroupe* g = UO_Groupe::TrouverGroupe(nom);
+    return g ? g : UO_Groupe::CreerGroupe(nom, groupeBloc->TypeGroupeDef);
+}
+
+void AjouterAuxGroupesCopies(const TObjXQ* objetBloc, const QString& prefixe, qint32 numero)
+{
+    for (TGroupe* g : objetBloc->GroupesBloc)
+        if (g)
+            GroupeCopie(g, prefixe)->Ajouter(numero);
+}
+
+} // namespace
+
+void DefinirBarreParDefaut(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool)
+{
+    UGlobAnalyse::VerifierNumero(numero);
+    barre->Nds[0] = n1;
+    barre->Nds[1] = n2;
+    barre->nbndselt = 2;
+    barre->NumExOXQ = numero;
+    barre->GenMcb(true);
+    UEltsGlb::EnregistrerElement(barre);
+}
+
+void InitialiserBlocs()
+{
+    BlocCourant = nullptr;
+    Blocs->Clear();
+}
+
+void ViderBlocs()
+{
+    DesactiverBloc();
+    Blocs->Clear();
+}
+
+TBloc* TrouverBloc(const QString& nom)
+{
+    return static_cast<TBloc*>(Blocs->FindByName(nom));
+}
+
+TBloc* CreerBloc(const QString& nom, bool rendreCourant)
+{
+    TBloc* b = TBloc::Create(nom);
+    b->AjouterA(Blocs);
+    if (rendreCourant)
+        ActiverBloc(b);
+    return b;
+}
+
+void ActiverBloc(TBloc* bloc)
+{
+    if (!bloc) {
+        DesactiverBloc();
+        return;
+    }
+    BlocCourant = bloc;
+    UO_Noeud::NoeudsCourants = bloc->NdsBlc.get();
+    UO_Elts::ElementsCourants = bloc->EltsBlc.get();
+    UO_Groupe::GroupesCourants = bloc->GrpsBlc.get();
+}
+
+void DesactiverBloc()
+{
+    BlocCourant = nullptr;
+    UO_Noeud::NoeudsCourants = UO_Noeud::NoeudsModele;
+    UO_Elts::ElementsCourants = UO_Elts::ElementsModele;
+    UO_Groupe::GroupesCourants = UO_Groupe::Groupes;
+}
+
+void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 incNoeuds,
+                 const TV3R& translation, qint32 incBarres)
+{
+    TBloc* bloc = TrouverBloc(nomBloc);
+    if (!bloc)
+        Uerr::SignalerErreur(160, QString(), QStringLiteral("bloc ") + nomBloc);
+
+    TNoeuds& noeuds = *bloc->NdsBlc;
+    for (qint32 i = 0; i < noeuds.Count(); ++i) {
+        TNoeud* ndb = noeuds.GetItem(i);
+        if (!ndb)
+            continue;
+        const qint32 numero = ndb->NumExOXQ + incNoeuds;
+        if (UO_Noeud::NoeudsCourants->FindByNum(numero))
+            Uerr::SignalerErreur(7, QString::number(numero));
+        TNoeud* nd = TNoeud::Create();
+        nd->NumExOXQ = numero;
+        nd->Co = CooRepTravEnGen(SommeV3R(ndb->Co, translation));
+        UO_Noeud::AjouterNoeudUtilisateur(nd, false);
+        AjouterAuxGroupesCopies(ndb, prefixeGroupes, numero);
+    }
+
+    TElements& elements = *bloc->EltsBlc;
+    const qint32 typeBarre = UO_Elts::IndexTypeElFi(QStringLiteral("biba"));
+    for (qint32 i = 0; i < elements.Count(); ++i) {
+        TElt* eb = elements.GetItem(i);
+        if (!eb)
+            continue;
+        TNoeud* n1 = UO_Noeud::TrouverNoeud((eb->Nds[0] ? eb->Nds[0]->NumExOXQ : 0) + incNoeuds, false, 8);
+        TNoeud* n2 = UO_Noeud::TrouverNoeud((eb->Nds[1] ? eb->Nds[1]->NumExOXQ : 0) + incNoeuds, false, 8);
+        TElt* barre = UO_Elts::CreerElFiDeType(typeBarre);
+        barre->Assign(static_cast<const TObjStrucXQ*>(eb));
+        const qint32 numero = eb->NumExOXQ + incBarres;
+        ProcDefinirBarre(barre, numero, n1, n2, false);
+        AjouterAuxGroupesCopies(eb, prefixeGroupes, numero);
+    }
+}
 
 } // namespace UO_BLOC

@@ -1,11 +1,70 @@
 #pragma once
 
-class TBloc;
+#include "foundation/KQZR.UtilsVect.h"
+#include "model/UBaseDo.h"
 
-// Blocks: pieces of structure described once and inserted many times.
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class TElt;
+class TElements;
+class TGroupes;
+class TNoeud;
+class TNoeuds;
+
+// Blocks: pieces of structure (nodes, elements, groups) described once and inserted many
+// times with shifted numbers and coordinates. While a block is described it is current: new
+// nodes, elements and groups go into its own tables.
+class TBloc : public TObjXQ
+{
+public:
+    TBloc();
+    ~TBloc() override;
+
+    // Kind 1024, the name set, the three tables empty.
+    static TBloc* Create(const QString& nom);
+    TObjXQ* NouvelObjetNu() const override;
+
+    std::unique_ptr<TNoeuds> NdsBlc;    // owned table: its nodes
+    std::unique_ptr<TElements> EltsBlc; // its elements
+    std::unique_ptr<TGroupes> GrpsBlc;  // its groups
+};
+
 namespace UO_BLOC {
 
+// The blocks by name (prefix "bloc_").
+extern TTblONmXQ* Blocs;
 // The block being described; nil outside blocks. Every new model object records it.
 extern TBloc* BlocCourant;
+
+// The bar definition of the command language (DefinirBarre: number, end nodes, local frame and
+// length checks, registration among the elements), which the insertion calls for each copied
+// bar with the flag false. The headless default checks the number (error 34), sets the nodes
+// and the number, builds the local frame and registers the bar (error 20 for a used number).
+using TProcDefinirBarre = std::function<void(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool flag)>;
+extern TProcDefinirBarre ProcDefinirBarre;
+void DefinirBarreParDefaut(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool flag);
+
+// Start of an analysis: no current block, Blocs emptied.
+void InitialiserBlocs();
+// End of an analysis: no current block (the model's tables current again), Blocs emptied; the
+// registry frees the blocks.
+void ViderBlocs();
+// Case-insensitive; nil when none.
+TBloc* TrouverBloc(const QString& nom);
+TBloc* CreerBloc(const QString& nom, bool rendreCourant);
+// The current node, element and group tables become the block's.
+void ActiverBloc(TBloc* bloc);
+// No current block; the model's tables current again.
+void DesactiverBloc();
+// A copy of the block: node numbers + incNoeuds at the block's coordinates + translation
+// (from the current working frame to global axes), bars numbered + incBarres between the new
+// nodes, their numbers added to the copied groups (prefix + group name, or the block's groups
+// themselves without prefix). Errors 160, 7 and 8.
+void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 incNoeuds,
+                 const TV3R& translation, qint32 incBarres);
 
 } // namespace UO_BLOC

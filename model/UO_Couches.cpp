@@ -1,7 +1,107 @@
 #include "model/UO_Couches.h"
 
+#include "language/Uerr.h"
+
+#include <algorithm>
+
 namespace UO_Couches {
 
+TTableauPtrsTrie2* ListeCouches = nullptr;
 TCouche* CoucheCourante = nullptr;
+
+namespace {
+
+char16_t MajAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+}
+
+// The runtime's case-insensitive order: ASCII letters fold to capitals, other characters by
+// code (so "_" comes after the letters).
+qint32 ComparerNoms(void* p1, void* p2)
+{
+    // The list holds the layers' TObjXQ addresses.
+    const QString a = static_cast<TObjXQ*>(p1)->NomObj();
+    const QString b = static_cast<TObjXQ*>(p2)->NomObj();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = MajAscii(a[i]);
+        const char16_t cb = MajAscii(b[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+struct TModule
+{
+    TModule() { ListeCouches = new TTableauPtrsTrie2(16, nullptr, ComparerNoms); }
+    ~TModule()
+    {
+        CoucheCourante = nullptr;
+        delete ListeCouches;
+        ListeCouches = nullptr;
+    }
+} Module;
+
+} // namespace
+
+TCouche* CreerCoucheObjet(const QString& nom)
+{
+    TCouche* c = TCouche::Create();
+    c->SetNomObj(nom);
+    c->vue = true;
+    c->verrou = false;
+    c->CouleurOXQ = qint32(0x80808080u);
+    c->AjouterA(ListeCouches);
+    return c;
+}
+
+TCouche* CreerCouche(const QString& nom)
+{
+    if (TrouverCouche(nom))
+        Uerr::SignalerErreur(159, nom);
+    if (!Uerr::EstNomMajValide(nom, 2))
+        Uerr::SignalerErreur(87, nom);
+    CoucheCourante = CreerCoucheObjet(nom);
+    return CoucheCourante;
+}
+
+void InitialiserCouches()
+{
+    ListeCouches->Clear();
+    CoucheCourante = CreerCoucheObjet(QStringLiteral("_"));
+}
+
+void ViderCouches()
+{
+    ListeCouches->Clear();
+    CoucheCourante = nullptr;
+}
+
+qint32 NbCouches()
+{
+    return ListeCouches->Count();
+}
+
+TCouche* CoucheParIndex(qint32 index)
+{
+    if (index < 0 || index >= ListeCouches->Count())
+        return nullptr;
+    return static_cast<TCouche*>(static_cast<TObjXQ*>(ListeCouches->GetItem(index)));
+}
+
+TCouche* TrouverCouche(const QString& nom)
+{
+    const QString n = nom.toUpper();
+    const qint32 c = ListeCouches->Count();
+    for (qint32 i = 0; i < c; ++i) {
+        auto* couche = static_cast<TCouche*>(static_cast<TObjXQ*>(ListeCouches->GetItem(i)));
+        if (couche && couche->NomObj().toUpper() == n)
+            return couche;
+    }
+    return nullptr;
+}
 
 } // namespace UO_Couches
