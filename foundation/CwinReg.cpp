@@ -638,8 +638,11 @@ void TWinReg::ChargerLeRegistre()
         }
 
         for (const QString& f : candidats) {
+            // The loader's result only tells plain 7-bit text from the rest: any non-empty text
+            // is a settings file.
             QString texte;
-            if (!ChargerFichier(f, ModeLecturePartagee, texte) || texte.isEmpty())
+            ChargerFichier(f, ModeLecturePartagee, texte);
+            if (texte.isEmpty())
                 continue;
             while (!texte.isEmpty()) {
                 const QString cle = StrExtraireLigne(texte);

@@ -140,6 +140,22 @@ TEST_F(ReglagesTest, CandidatesAreReadInOrderUserFolderBeforeShippedDefaults)
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
 }
 
+TEST_F(ReglagesTest, APlainAsciiFileWithOtherMarkerLinesIsRead)
+{
+    // Any first line serves as a block's marker: a hand-written shipped file may be pure 7-bit
+    // text, which is still a non-empty text to read.
+    RangerFichier("FMain\tx\r\n<<>>\r\nlivre<<>>\r\nFMain\ty\r\n<<>>\r\n2<<>>\r\n", P("tramvik.ini"));
+    RangerFichier("FMain\tx\r\n<<>>\r\nautre<<>>\r\n", P("Tramvik.INI"));
+    auto fen = Fenetre("FMain");
+    auto wr = Principal(fen.get());
+    wr->ChargeReg(0);
+    EXPECT_EQ(wr->GetStr("x"), "autre");
+    ASSERT_TRUE(QFile::remove(P("Tramvik.INI")));
+    wr->ChargeReg(0);
+    EXPECT_EQ(wr->GetStr("x"), "livre");
+    EXPECT_EQ(wr->GetLong("y", 0), 2);
+}
+
 TEST_F(ReglagesTest, SettingsAreWrittenToThePerApplicationFileWhicheverWasRead)
 {
     RangerFichier(Fichier({{"FMain\tx", "utilisateur"}}), P("Tramvik" + Util + ".INI"));
