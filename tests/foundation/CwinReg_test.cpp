@@ -745,3 +745,24 @@ TEST_F(ReglagesTest, LoadSaveMessageIsAUserEventType)
     EXPECT_EQ(m.type(), TMessageRegistre::TypeEvenement());
     EXPECT_EQ(m.Action(), 1);
 }
+
+TEST_F(ReglagesTest, RegistryModeValuesSurviveASaveAndALoad)
+{
+    const QStringList valeurs = {"a,b,c", " x ", "l1\r\nl2", "@x", "=;#[]", "\"q\"", "é€ω", "1, 2", "true"};
+    auto fen = Fenetre("FMain");
+    {
+        auto wr = std::make_unique<TWinReg>(fen.get());
+        wr->SetNomAppli("Tramvik");
+        wr->ChargeReg(0);
+        for (int i = 0; i < valeurs.size(); ++i)
+            wr->PutStr(QString("v%1").arg(i), valeurs[i]);
+        wr->EcrireStore("General", "g");
+        wr->RangeReg(0);
+    }
+    auto wr = std::make_unique<TWinReg>(fen.get());
+    wr->SetNomAppli("Tramvik");
+    wr->ChargeReg(0);
+    for (int i = 0; i < valeurs.size(); ++i)
+        EXPECT_EQ(wr->GetStr(QString("v%1").arg(i)), valeurs[i]) << i;
+    EXPECT_EQ(wr->LireStore("General"), "g");
+}
