@@ -141,6 +141,9 @@ void TDoUndo::MAJAction(const TDudAction& procDud, bool grp, qint32 SurFichier, 
     Liberer(ancienne, false);
     if (comptait)
         Decompter();
+    // An action recorded in the current group leaves it: its replacement takes its place there.
+    if (FEtatGroupement > 1)
+        --FEtatGroupement;
     DoAction(nom, procDud, grp, SurFichier, li1, li2, li3, li4, li5, str);
 }
 

@@ -80,13 +80,6 @@ void TraiterMessages()
         QCoreApplication::processEvents();
 }
 
-QString SansSeparateurFinal(QString d)
-{
-    while (d.size() > 1 && (d.endsWith(u'/') || d.endsWith(u'\\')))
-        d.chop(1);
-    return d;
-}
-
 QString NomDe(QObject* o)
 {
     return o ? o->objectName() : QString();
@@ -353,7 +346,7 @@ void FixerRepertoireConfig(const QString& dossier)
 
 QString RepertoireProgramme()
 {
-    return SansSeparateurFinal(KQZR::Utils::RepertoireProgramme());
+    return KQZR::Utils::SansBarreFinale(KQZR::Utils::RepertoireProgramme());
 }
 
 void FixerRepertoireProgramme(const QString& dossier)
@@ -604,7 +597,7 @@ void TWinReg::ChargerLeRegistre()
         const QString C = FCleConfig.isEmpty() ? QString() : u'_' + FCleConfig;
         if (FDirINI.isEmpty())
             FDirINI = CwinReg::RepertoireConfig();
-        FDirINI = SansSeparateurFinal(FDirINI);
+        FDirINI = KQZR::Utils::SansBarreFinale(FDirINI);
         QDir().mkpath(FDirINI);
         FPathINI = FDirINI + u'/' + FNomAppli + C + QStringLiteral(".INI");
 
@@ -630,7 +623,7 @@ void TWinReg::ChargerLeRegistre()
             }
         if (!FPathINILecGenerique.isEmpty()) {
             const QFileInfo g(FPathINILecGenerique);
-            const QString dossierG = SansSeparateurFinal(g.absolutePath());
+            const QString dossierG = KQZR::Utils::SansBarreFinale(g.absolutePath());
             if (g.isRelative() || QFileInfo(dossierG) == QFileInfo(CwinReg::RepertoireProgramme()))
                 candidats << FDirINI + u'/' + g.fileName();
             candidats << (g.isRelative() ? CwinReg::RepertoireProgramme() + u'/' + FPathINILecGenerique
@@ -638,8 +631,11 @@ void TWinReg::ChargerLeRegistre()
         }
 
         for (const QString& f : candidats) {
+            // The loader's result only tells plain 7-bit text from the rest: any non-empty text
+            // is a settings file.
             QString texte;
-            if (!ChargerFichier(f, ModeLecturePartagee, texte) || texte.isEmpty())
+            ChargerFichier(f, ModeLecturePartagee, texte);
+            if (texte.isEmpty())
                 continue;
             while (!texte.isEmpty()) {
                 const QString cle = StrExtraireLigne(texte);
@@ -688,7 +684,7 @@ void TWinReg::RangerLeRegistre()
         QString chemin = FPathINI;
         if (chemin.isEmpty()) {
             const QString dossier =
-                FDirINI.isEmpty() ? CwinReg::RepertoireConfig() : SansSeparateurFinal(FDirINI);
+                FDirINI.isEmpty() ? CwinReg::RepertoireConfig() : KQZR::Utils::SansBarreFinale(FDirINI);
             chemin = dossier + u'/' + FNomAppli + u'_' + KQZR::Utils::NomUtilisateur() + C +
                      QStringLiteral(".INI");
         }

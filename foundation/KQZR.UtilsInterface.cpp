@@ -274,9 +274,7 @@ QString NormaliserRepertoire(const QString& dossier)
     if (lecteur.match(d).hasMatch())
         return d.left(2) + QLatin1Char('\\');
     d.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
-        d.chop(1);
-    return QDir::cleanPath(QFileInfo(d).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(KQZR::Utils::SansBarreFinale(d)).absoluteFilePath());
 }
 
 QString NomLibre(const QString& nom, const QString& separateur, const QString& suffixe)
@@ -377,8 +375,7 @@ qint32 OuvrirDocument(const QString& dossier, const QString& fichier, const QStr
     d.Fichier = chemin;
     QString rep = dossier;
     rep.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (rep.size() > 1 && rep.endsWith(QLatin1Char('/')))
-        rep.chop(1);
+    rep = KQZR::Utils::SansBarreFinale(rep);
     if (rep.isEmpty() && !estAdresse)
         rep = QFileInfo(chemin).absolutePath();
     d.Dossier = rep;

@@ -28,8 +28,9 @@ QString TexteWinLTWH(QWidget* fiche)
     QRect n = fiche->normalGeometry();
     if (!n.isValid())
         n = fiche->geometry();
-    const QString etat = fiche->isMaximized()   ? QStringLiteral("A")
-                         : fiche->isMinimized() ? QStringLiteral("I")
+    // A window minimised from the maximised state keeps both flags; it is minimised.
+    const QString etat = fiche->isMinimized()   ? QStringLiteral("I")
+                         : fiche->isMaximized() ? QStringLiteral("A")
                                                 : QString();
     return etat + QString::asprintf("%d %d %d %d", n.left(), n.top(), n.width(), n.height());
 }

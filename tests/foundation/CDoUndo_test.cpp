@@ -383,6 +383,37 @@ TEST_F(DoUndoTest, MAJActionKeepsTheCountRightWhenTheNewActionCountsDifferently)
     }
 }
 
+TEST_F(DoUndoTest, MAJActionInsideAGroupKeepsTheGroupsShape)
+{
+    // The replacement takes the place of the action it replaces: the group still starts at
+    // its first action and never takes in the action recorded before it.
+    Faire("avant");
+    DU->DebutGroupement();
+    Faire("A");
+    DU->MAJAction(Proc("A2"), false, 1);
+    Faire("B");
+    DU->MAJAction(Proc("B2"), false, 1);
+    DU->FinGroupement();
+    ASSERT_EQ(Noms(DU->DoneActions()), QStringList({"B", "A", "avant"}));
+    EXPECT_TRUE(DU->DoneActions()[0].Action->grp);
+    EXPECT_FALSE(DU->DoneActions()[1].Action->grp);
+    Journal.clear();
+    DU->UndoAction();
+    EXPECT_EQ(Journal, QStringList({"UNDO:B2", "UNDO:A2"}));
+    EXPECT_EQ(Noms(DU->DoneActions()), QStringList({"avant"}));
+    EXPECT_EQ(DU->NbModifsFichier(), 1);
+
+    // Replacing the action recorded before the group: the replacement opens the group.
+    DU->RedoAction();
+    Faire("C");
+    DU->DebutGroupement();
+    DU->MAJAction(Proc("C2"), true, 1);
+    Faire("D");
+    DU->FinGroupement();
+    EXPECT_FALSE(DU->DoneActions()[1].Action->grp);
+    EXPECT_TRUE(DU->DoneActions()[0].Action->grp);
+}
+
 TEST_F(DoUndoTest, PrecedenteActionOfAnEmptyHistory)
 {
     QString nom = "x";

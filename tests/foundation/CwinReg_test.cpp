@@ -140,6 +140,22 @@ TEST_F(ReglagesTest, CandidatesAreReadInOrderUserFolderBeforeShippedDefaults)
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
 }
 
+TEST_F(ReglagesTest, APlainAsciiFileWithOtherMarkerLinesIsRead)
+{
+    // Any first line serves as a block's marker: a hand-written shipped file may be pure 7-bit
+    // text, which is still a non-empty text to read.
+    RangerFichier("FMain\tx\r\n<<>>\r\nlivre<<>>\r\nFMain\ty\r\n<<>>\r\n2<<>>\r\n", P("tramvik.ini"));
+    RangerFichier("FMain\tx\r\n<<>>\r\nautre<<>>\r\n", P("Tramvik.INI"));
+    auto fen = Fenetre("FMain");
+    auto wr = Principal(fen.get());
+    wr->ChargeReg(0);
+    EXPECT_EQ(wr->GetStr("x"), "autre");
+    ASSERT_TRUE(QFile::remove(P("Tramvik.INI")));
+    wr->ChargeReg(0);
+    EXPECT_EQ(wr->GetStr("x"), "livre");
+    EXPECT_EQ(wr->GetLong("y", 0), 2);
+}
+
 TEST_F(ReglagesTest, SettingsAreWrittenToThePerApplicationFileWhicheverWasRead)
 {
     RangerFichier(Fichier({{"FMain\tx", "utilisateur"}}), P("Tramvik" + Util + ".INI"));
@@ -728,4 +744,25 @@ TEST_F(ReglagesTest, LoadSaveMessageIsAUserEventType)
     EXPECT_EQ(int(TMessageRegistre::TypeEvenement()), WMREGISTRE);
     EXPECT_EQ(m.type(), TMessageRegistre::TypeEvenement());
     EXPECT_EQ(m.Action(), 1);
+}
+
+TEST_F(ReglagesTest, RegistryModeValuesSurviveASaveAndALoad)
+{
+    const QStringList valeurs = {"a,b,c", " x ", "l1\r\nl2", "@x", "=;#[]", "\"q\"", "é€ω", "1, 2", "true"};
+    auto fen = Fenetre("FMain");
+    {
+        auto wr = std::make_unique<TWinReg>(fen.get());
+        wr->SetNomAppli("Tramvik");
+        wr->ChargeReg(0);
+        for (int i = 0; i < valeurs.size(); ++i)
+            wr->PutStr(QString("v%1").arg(i), valeurs[i]);
+        wr->EcrireStore("General", "g");
+        wr->RangeReg(0);
+    }
+    auto wr = std::make_unique<TWinReg>(fen.get());
+    wr->SetNomAppli("Tramvik");
+    wr->ChargeReg(0);
+    for (int i = 0; i < valeurs.size(); ++i)
+        EXPECT_EQ(wr->GetStr(QString("v%1").arg(i)), valeurs[i]) << i;
+    EXPECT_EQ(wr->LireStore("General"), "g");
 }

@@ -1,12 +1,14 @@
 #include "foundation/HtmlHelpAPIqz.h"
 
+#include "foundation/KQZR.Utils.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace HtmlHelpAPIqz;
 
@@ -116,12 +118,15 @@ TEST_F(AideTest, PageNamesThatWouldLeaveTheHelpFolderAreRefused)
 
 TEST_F(AideTest, PagesAreLookedUpInTheUsersFolderFirst)
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir config, programme;
+    ASSERT_TRUE(config.isValid());
+    ASSERT_TRUE(programme.isValid());
+    KQZR::Utils::FixerRepertoireConfigUtilisateur(config.path());
+    KQZR::Utils::FixerRepertoireProgramme(programme.path());
     const QStringList dossiers = DossiersAide();
     ASSERT_EQ(dossiers.size(), 2);
-    EXPECT_EQ(dossiers[0],
-              QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("aide"));
-    EXPECT_EQ(dossiers[1], QDir(QCoreApplication::applicationDirPath()).filePath("aide"));
+    EXPECT_EQ(dossiers[0], QDir(config.path()).filePath("aide"));
+    EXPECT_EQ(dossiers[1], QDir(programme.path()).filePath("aide"));
 
     const QString nom = "essai_recherche_aide.htm";
     {
@@ -134,5 +139,6 @@ TEST_F(AideTest, PagesAreLookedUpInTheUsersFolderFirst)
         EXPECT_EQ(CheminPageAide("../aide/" + nom), "");
     }
     EXPECT_EQ(CheminPageAide(nom), "");
-    QStandardPaths::setTestModeEnabled(false);
+    KQZR::Utils::FixerRepertoireConfigUtilisateur(QString());
+    KQZR::Utils::FixerRepertoireProgramme(QString());
 }

@@ -123,6 +123,28 @@ TEST_F(ReglagesFenetresTest, StoredPlacementTextsRestoreTheWindow)
     }
 }
 
+TEST_F(ReglagesFenetresTest, PlacementTextTellsTheStateOfTheWindow)
+{
+    struct Cas
+    {
+        Qt::WindowStates etat;
+        const char* texte;
+    };
+    // A window minimised from the maximised state is minimised: "I".
+    const Cas cas[] = {
+        {Qt::WindowNoState, "15 25 320 240"},
+        {Qt::WindowMaximized, "A15 25 320 240"},
+        {Qt::WindowMinimized, "I15 25 320 240"},
+        {Qt::WindowMaximized | Qt::WindowMinimized, "I15 25 320 240"},
+    };
+    for (const Cas& c : cas) {
+        QWidget fiche;
+        fiche.setGeometry(15, 25, 320, 240);
+        fiche.setWindowState(c.etat);
+        EXPECT_EQ(CwinRegGui::TexteWinLTWH(&fiche), c.texte) << c.texte;
+    }
+}
+
 TEST_F(ReglagesFenetresTest, PlacementIsSavedAndRestoredThroughTheStore)
 {
     {
