@@ -114,17 +114,6 @@ const char* const NomsConnus = "*m*cm*mm*mn*kn*dan*n*t*deg*grad*rad*mrad*to*kg*h
 
 const QString NomFichierDefaut = QStringLiteral("unitesdef.dat");
 
-// Trims characters up to U+0020 at both ends.
-QString Rogner(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && s.at(a).unicode() <= 0x20)
-        ++a;
-    while (b > a && s.at(b - 1).unicode() <= 0x20)
-        --b;
-    return s.mid(a, b - a);
-}
-
 // The strict integer conversion: a decimal 32-bit integer with an optional sign, blanks around it
 // allowed; anything else raises EConvertError.
 qint32 EntierStrict(const QString& texte)
@@ -356,7 +345,9 @@ double FacteurRessort()
 
 void InitUnitesDeBase()
 {
-    SystemeUnites = 0;
+    // SystemeUnites stays: it belongs to the table, which the calculation reads from the document
+    // before the reading and writes back after it; resetting it here would turn an imperial choice
+    // into metric for the listings and store that in the document.
     TUnitesCourantes& uc = UnitesCourantes;
     // "MPa" padded to six characters, as the listings have always received it.
     static const char* const Noms[NbGrandeurs] = {"m", "daN", "MPa   ", "deg", "kg", "s", "Hz"};
@@ -371,12 +362,17 @@ void InitUnitesDeBase()
 
 void AppliquerUnites(const qint8 unites[NbGrandeurs], const qint8 decimales[NbGrandeurs])
 {
+    AppliquerUnites(unites, decimales, SystemeUnites);
+}
+
+void AppliquerUnites(const qint8 unites[NbGrandeurs], const qint8 decimales[NbGrandeurs], int systemeChoisi)
+{
     TUnitesCourantes& uc = UnitesCourantes;
     // Copy first: the arguments may be the current choice itself.
     qint8 u[NbGrandeurs], d[NbGrandeurs];
     std::copy(unites, unites + NbGrandeurs, u);
     std::copy(decimales, decimales + NbGrandeurs, d);
-    const int systeme = SystemeValide(SystemeUnites);
+    const int systeme = SystemeValide(systemeChoisi);
     for (int q = 0; q < NbGrandeurs; ++q) {
         uc.Choix.Unites[q] = u[q];
         uc.Choix.Decimales[q] = d[q];
@@ -422,7 +418,9 @@ void LireCommandeUnites(const QString& texte)
     for (const QString& mot : mots)
         if (!ChercherUnite(mot))
             Uerr::SignalerErreur(14, mot.toUpper());
-    AppliquerUnites(UnitesCourantes.Choix.Unites, UnitesCourantes.Choix.Decimales);
+    // Every unit the command can name is metric (ChercherUnite finds them in the metric lists),
+    // whatever system the table is in.
+    AppliquerUnites(UnitesCourantes.Choix.Unites, UnitesCourantes.Choix.Decimales, 0);
 }
 
 QString FormaterLongueur(double x)

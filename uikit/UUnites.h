@@ -140,16 +140,19 @@ double FacteurModule();         // L³, section modulus
 double FacteurInertie();        // L⁴, second moment of area
 double FacteurRessort();        // F / L, translation spring
 
-// Base units in force: metric system, the default unit of each quantity; decimals untouched.
+// Base units in force: the default metric unit of each quantity; decimals untouched. The table's
+// system (SystemeUnites) is left as it is: the document's choice must survive a reading.
 void InitUnitesDeBase();
 // Applies a choice of units and decimals (indices read in the lists of SystemeUnites).
 void AppliquerUnites(const qint8 unites[NbGrandeurs], const qint8 decimales[NbGrandeurs]);
+// The same with the indices read in the lists of the given system.
+void AppliquerUnites(const qint8 unites[NbGrandeurs], const qint8 decimales[NbGrandeurs], int systeme);
 // Applies row k of the table (k 0 to 13; any other k changes nothing).
 void ActiverUnitesRubrique(int k);
 // Sets the unit of the current choice named by a unit word of the units command.
 bool ChercherUnite(const QString& nom);
-// The units command: the blank-separated unit words of its arguments; an unknown word is
-// analysis error 14 (which stops the reading).
+// The units command: the blank-separated unit words of its arguments, all of them metric units;
+// an unknown word is analysis error 14 (which stops the reading).
 void LireCommandeUnites(const QString& texte);
 // A length (internal units) in the current length unit with the current length decimals.
 QString FormaterLongueur(double x);

@@ -255,7 +255,7 @@ TEST_F(UnitesTest, UnitesDeBase)
     AppliquerUnites(Rubrique({2, 1, 1, 4, 1, 1, 4}, {7, 7, 7, 7, 7, 7, 7}).Unites,
                     Rubrique({}, {7, 7, 7, 7, 7, 7, 7}).Decimales);
     InitUnitesDeBase();
-    EXPECT_EQ(SystemeUnites, 0);
+    EXPECT_EQ(SystemeUnites, 1); // the table's system is not the reading's business
     EXPECT_EQ(UnitesCourantes.Choix.Unites[0], 1);
     EXPECT_EQ(UnitesCourantes.Choix.Unites[6], 1);
     const char* noms[] = {"m", "daN", "MPa   ", "deg", "kg", "s", "Hz"};
@@ -275,6 +275,34 @@ TEST_F(UnitesTest, UnitesDeBase)
     EXPECT_EQ(uc.CoefForceLineique, 10);
     EXPECT_EQ(uc.CoefPression, 10);
     EXPECT_EQ(uc.CoefMasseVolumique, 1);
+}
+
+TEST_F(UnitesTest, UneLectureGardeLeSystemeDeLaTable)
+{
+    // The document's table in imperial units, made current before the reading.
+    TableUnites[ruNoeuds] = Rubrique({2, 3, 3, 2, 2, 3, 1}, {2, 0, 1, 3, 0, 3, 3});
+    SystemeUnites = 1;
+    const QString document = Unites2Str();
+
+    // The reading: metric base units, and the units command names metric units.
+    InitUnitesDeBase();
+    EXPECT_EQ(G(guLongueur).Nom, "m");
+    EXPECT_EQ(FacteurLongueur(), 1);
+    EXPECT_EQ(FacteurForce(), 10);
+    LireCommandeUnites(QStringLiteral("CM KN"));
+    EXPECT_EQ(G(guLongueur).Nom, "cm");
+    EXPECT_EQ(FacteurLongueur(), 0.01);
+    EXPECT_EQ(G(guForce).Nom, "kN");
+    EXPECT_EQ(FacteurForce(), 1000);
+    EXPECT_EQ(G(guContrainte).Nom, "MPa");
+    EXPECT_EQ(FacteurContrainte(), 1e6);
+
+    // After it, the listings use the document's units and nothing new is stored back.
+    ActiverUnitesRubrique(ruNoeuds);
+    EXPECT_EQ(G(guLongueur).Nom, "ft");
+    EXPECT_EQ(FacteurLongueur(), 0.3048);
+    EXPECT_EQ(G(guLongueur).Decimales, 2);
+    EXPECT_EQ(Unites2Str(), document);
 }
 
 TEST_F(UnitesTest, CommandeCmKn)
