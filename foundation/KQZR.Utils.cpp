@@ -17,9 +17,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 
+#include <locale.h> // newlocale
 #include <pwd.h>
+#include <stdlib.h> // strtod_l
 #include <unistd.h>
 
 namespace KQZR::Utils {
@@ -127,15 +130,20 @@ bool TryStrToFloat(const QString& texte, double& valeur)
     }
     const char* deb = a.constData();
     const char* fin = deb + a.size();
-    if (*deb == '+')
+    if (*deb == '+') {
         ++deb;
+        if (deb != fin && *deb == '-') // one sign only: "+-5" is no number
+            return false;
+    }
     if (deb == fin)
         return false;
     double v = 0;
     std::from_chars_result r = std::from_chars(deb, fin, v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
-        // Overflow gives an infinity, underflow a zero, as the runtime's reader would.
-        v = std::strtod(a.constData(), nullptr);
+        // Overflow gives an infinity, underflow a zero, as the runtime's reader would; read in
+        // the C locale, since the system's may take "," as its decimal point and stop at ".".
+        static const locale_t localeC = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+        v = strtod_l(a.constData(), nullptr, localeC);
     } else if (r.ec != std::errc()) {
         return false;
     }
@@ -157,7 +165,12 @@ double Arrondi(double x)
 
 qint64 ArrondiEntier(double x)
 {
-    return qint64(std::nearbyint(x));
+    const double r = std::nearbyint(x);
+    // No integer holds NaN or a value beyond 64 bits (converting it is undefined): they give the
+    // processor's "integer indefinite", the smallest 64-bit integer, as a masked conversion does.
+    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+        return std::numeric_limits<qint64>::min();
+    return qint64(r);
 }
 
 void Dormir(int ms)
@@ -733,7 +746,11 @@ QString FormatIngenieurLargeur(int largeur, int decimales, bool petits, double x
         t -= 2;
     const int e = 3 * (t / 3);
     const int largeurMantisse = largeur - 4 < 0 ? 0 : largeur - 4;
-    QString s = QString::asprintf("%*.*f", largeurMantisse, decimales, x / std::pow(10.0, e));
+    // Below about 1E-308 the power of ten is no longer a normal double (1E-324 is 0): divide in two
+    // steps there, so that the smallest reals still get a mantissa.
+    const double mantisse =
+        e < -300 ? x / std::pow(10.0, -300) / std::pow(10.0, e + 300) : x / std::pow(10.0, e);
+    QString s = QString::asprintf("%*.*f", largeurMantisse, decimales, mantisse);
     s += QLatin1Char('E');
     s += e >= 0 ? QLatin1Char('+') : QLatin1Char('-');
     s += QString::asprintf("%2.2d", e < 0 ? -e : e);
@@ -1196,7 +1213,8 @@ qint32 ListerFichiersTexte(const QString& masque, quint32 attributs, bool chemin
     const qint32 n = ListerFichiersAttr(masque, attributs, cheminsComplets, false, liste);
     QStringList noms;
     for (const TFichierListe& f : liste)
-        noms << f.Nom.trimmed();
+        noms << f.Nom;
+    // Only the whole text is trimmed: a name is kept as the file system spells it.
     texte = noms.join(QLatin1String("\r\n")).trimmed();
     return n;
 }

@@ -45,6 +45,7 @@ QString FormatExposant(int decimales, double x);
 
 // Round as the program means it: half to even, in the current (default) rounding mode.
 double Arrondi(double x);
+// NaN and values beyond the 64-bit range give the smallest 64-bit integer.
 qint64 ArrondiEntier(double x);
 
 // ---------------------------------------------------------------------------
@@ -242,7 +243,7 @@ qint32 ListerFichiers(const QString& masque, quint32 attributs, quint32 attribut
 // ListerFichiers in which, with data, the searched attributes are also required.
 qint32 ListerFichiersAttr(const QString& masque, quint32 attributs, bool cheminsComplets, bool avecDonnees,
                           TListeFichiers& liste);
-// The names (each trimmed) as one trimmed text, CR LF between names.
+// The names as one trimmed text, CR LF between names.
 qint32 ListerFichiersTexte(const QString& masque, quint32 attributs, bool cheminsComplets, QString& texte);
 
 // File operations in place of the Windows shell's. Sources and targets are lists of paths;

@@ -544,9 +544,11 @@ TV3R AnglesDeMatRotation(const TV3x3R& m)
         return TV3R(std::atan2(-m(2, 3), m(3, 3)), std::asin(m13), std::atan2(-m(1, 2), m(1, 1)));
     if (m13 >= 1)
         return TV3R(std::atan2(m(2, 1), m(2, 2)), DemiPi, 0);
-    // m13 <= -1 (a NaN entry gives NaN angles)
+    // m13 <= -1 (a NaN entry gives NaN angles): the matrix was built with ay = π/2, where only
+    // ax - az counts; with az = 0 its second row is (sin ax, cos ax, 0), so the opposite of ax is
+    // atan2(-m21, m22). Negating it once more would turn the frame the wrong way about x.
     if (m13 <= -1)
-        return TV3R(-std::atan2(-m(2, 1), m(2, 2)), -DemiPi, 0);
+        return TV3R(std::atan2(-m(2, 1), m(2, 2)), -DemiPi, 0);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return TV3R(nan, nan, nan);
 }

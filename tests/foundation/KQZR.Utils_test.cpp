@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace KQZR::Utils;
 
@@ -88,7 +89,12 @@ TEST(TryStrToFloat, AcceptsCommonSpellingsAndRejectsOthers)
         {"abc", false, 0},
         {"1.5x", false, 0},
         {"--1", false, 0},
+        {"+-1", false, 0},
+        {"-+1", false, 0},
+        {"+", false, 0},
         {"1e999", true, HUGE_VAL},
+        {"-1.5e999", true, -HUGE_VAL},
+        {"1.5e-999", true, 0},
     };
     for (const Cas& c : cas) {
         double v = -1;
@@ -101,6 +107,31 @@ TEST(TryStrToFloat, AcceptsCommonSpellingsAndRejectsOthers)
     double v = 0;
     ASSERT_TRUE(TryStrToFloat("nan", v));
     EXPECT_TRUE(std::isnan(v));
+}
+
+TEST(TryStrToFloat, OutOfRangeValuesWhateverTheCLocale)
+{
+    // A system locale whose decimal point is "," (the Qt application object installs the
+    // system's) must not change what an overflowing or underflowing text reads as.
+    const std::string ancienne = std::setlocale(LC_NUMERIC, nullptr);
+    const char* virgule = nullptr;
+    for (const char* nom : {"fr_FR.UTF-8", "fr_FR.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR", "de_DE"})
+        if (std::setlocale(LC_NUMERIC, nom)) {
+            virgule = nom;
+            break;
+        }
+    if (!virgule)
+        GTEST_SKIP() << "no locale with a decimal comma on this system";
+    double v = -1;
+    const bool surLu = TryStrToFloat("1.5e999", v);
+    const double sur = v;
+    const bool sousLu = TryStrToFloat("-2.5e-999", v);
+    const double sous = v;
+    std::setlocale(LC_NUMERIC, ancienne.c_str());
+    EXPECT_TRUE(surLu);
+    EXPECT_EQ(sur, HUGE_VAL) << virgule;
+    EXPECT_TRUE(sousLu);
+    EXPECT_EQ(sous, 0) << virgule;
 }
 
 TEST(FormatExposant, FixedExponentSpelling)
@@ -117,6 +148,16 @@ TEST(Arrondi, HalfToEven)
     EXPECT_EQ(ArrondiEntier(2.5), 2);
     EXPECT_EQ(ArrondiEntier(-2.5), -2);
     EXPECT_EQ(ArrondiEntier(2.6), 3);
+    EXPECT_EQ(ArrondiEntier(-9223372036854775808.0), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(ArrondiEntier(9007199254740993.0), 9007199254740992); // 2^53 + 1 is no double
+}
+
+TEST(Arrondi, NoIntegerForNaNOrBeyondSixtyFourBits)
+{
+    const double cas[] = {
+        std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL, 1e300, -1e19, 9223372036854775808.0};
+    for (double x : cas)
+        EXPECT_EQ(ArrondiEntier(x), std::numeric_limits<qint64>::min()) << x;
 }
 
 TEST(Dormir, GoesThroughTheInstalledProcedure)
@@ -329,6 +370,8 @@ TEST(FormatIngenieurLargeur, EngineeringNotationOfTheListings)
         {0, 2, false, 1, "1.00"},
         {0, 3, false, 2.5e-10, "250.000E-12"},
         {0, 1, false, 1.5e120, "1.5E+120"},
+        {0, 2, false, 4.9406564584124654e-324, "4.94E-324"}, // the smallest real: 1E-324 is 0
+        {0, 2, false, -1e-310, "-100.00E-312"},
         {10, 2, false, 12340, " 12.34E+03"}, // mantissa in width - 4
         {10, 2, false, 5, "      5.00"},
         {3, 2, false, 12340, "12.34E+03"}, // width - 4 < 0 counts as 0
@@ -667,6 +710,20 @@ TEST_F(Dossier, FullPathsDataFilterAndBackslashes)
     EXPECT_EQ(texte, "a.txt\r\nb.TXT");
     EXPECT_EQ(ListerFichiersTexte(D + "/*.none", 0, false, texte), 0);
     EXPECT_EQ(texte, "");
+}
+
+TEST(ListerFichiersTexte, OnlyTheWholeTextIsTrimmed)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    for (const char* nom : {"a", "b ", " c", "d"}) {
+        QFile f(d.path() + "/" + nom);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString texte;
+    EXPECT_EQ(ListerFichiersTexte(d.path() + "/*", 0, false, texte), 4);
+    // Names sort without regard to case, the blank first; the blanks inside the text stay.
+    EXPECT_EQ(texte, "c\r\na\r\nb \r\nd");
 }
 
 TEST_F(Dossier, AttributesAndDates)

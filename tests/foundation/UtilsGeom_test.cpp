@@ -511,7 +511,18 @@ TEST(UtilsGeom, AnglesBackFromRotations)
     // Gimbal cases: m13 at 1 and at -1.
     ExpectV3(AnglesDeMatRotation(TV3x3R(0, 0, 1, 0, 1, 0, -1, 0, 0)), 0, Pi / 2, 0, 1e-15);
     const TV3R bas = AnglesDeMatRotation(TV3x3R(0, 0, -1, std::sin(0.4), std::cos(0.4), 0, 0, 0, 0));
-    ExpectV3(bas, 0.4, -Pi / 2, 0, 1e-15);
+    ExpectV3(bas, -0.4, -Pi / 2, 0, 1e-15);
+    // At a quarter turn about y (sin ay rounds to exactly ±1) only ax ± az is known: the
+    // opposite of the angles read back, az being 0, still rebuilds the same rotation.
+    const TV3R quartsDeTour[] = {V3R(0.3, Pi / 2, 0.1),   V3R(0.3, -Pi / 2, 0.1), V3R(-1.1, Pi / 2, 0.4),
+                                 V3R(0.5, -Pi / 2, -0.2), V3R(0, Pi / 2, 0.7),    V3R(0.6, Pi / 2, 0)};
+    for (const TV3R& a : quartsDeTour) {
+        const TV3x3R m = MatriceRotation(a);
+        ASSERT_EQ(std::fabs(m(1, 3)), 1) << a.x << " " << a.y << " " << a.z;
+        const TV3R lu = AnglesDeMatRotation(m);
+        EXPECT_EQ(lu.z, 0);
+        ExpectMat(MatriceRotation(OpposeV3R(lu)), m, 1e-15);
+    }
 
     // Cardan: the angles back from the transpose.
     const TV3R angles[] = {V3R(0.3, -0.4, 0.7), V3R(-1.5, 1.2, 3.0), V3R(2.5, -0.1, -2.0), V3R(0, 0, 0)};
