@@ -1559,6 +1559,10 @@ bool EvaluerExpression(Tvaleur& V, const QString& S, qint32& pos, bool sepesp,
     TEvaluation e(S, debut, FonctionUtilisateur, ValeurVariable);
     const int r = e.AnalyserExpression(V, sepesp);
     pos = e.Position();
+    // A callback may have met (and absorbed) a value error of its own meanwhile: after a
+    // success there is no error to explain.
+    if (r == 1)
+        TexteDerniereErreur().clear();
     return r == 1;
 }
 

@@ -189,7 +189,7 @@ bool EvaluerExpression(Tvaleur& V, const QString& S, qint32& pos, bool sepesp,
 bool EvaluerTexte(Tvaleur& V, const QString& S);
 
 // Text of the last value error ("erreur d'affectation : ..." or "erreur d'indiçage : ...");
-// emptied at the start of every analysis of an expression.
+// emptied at the start of every analysis of an expression and after a successful evaluation.
 QString DerniereErreurEval();
 
 // Raise EErrAffectation / EErrIndice with the bare message, after keeping the prefixed text

@@ -459,6 +459,15 @@ TEST_F(Variables, ScalarsAndIndexedElements)
     };
     VerifierValeurs(cas, cas + std::size(cas), [this](const QString& e) { return Eval(e); });
 
+    // Comparisons and logical operators share one priority: A = 1 ET B = 2 is
+    // ((A = 1) ET B) = 2, which refuses its operands.
+    vars.table.insert(QStringLiteral("A"), Tvaleur::CreateValI(1));
+    vars.table.insert(QStringLiteral("B"), Tvaleur::CreateValI(2));
+    VerifierEchec(QStringLiteral("A = 1 ET B = 2"), 1, false, {}, vars.Resolveur());
+    const TResultatEval et = Eval(QStringLiteral("(A = 1) ET (B = 2)"));
+    EXPECT_TRUE(et.ok);
+    EXPECT_EQ(et.texte, QStringLiteral("TRUE"));
+
     // The indexed operand is a copy with its element active.
     Tvaleur V;
     qint32 pos = 1;
@@ -703,4 +712,22 @@ TEST(FonctionsUtilisateur, CallbackMayChangeTheCallersText)
     ASSERT_TRUE(EvaluerExpression(V, ligne, pos, false, f));
     EXPECT_EQ(V.val_I(), 7);
     EXPECT_EQ(pos, 10);
+}
+
+TEST(FonctionsUtilisateur, SuccessLeavesNoErrorTextOfACallbackBehind)
+{
+    // A function body may meet a value error that its reader takes as "no expression" and
+    // still return a value: the outer evaluation succeeds and has no error to explain.
+    TFonctionEval f = [](const QString&, const TValArray& a) -> std::unique_ptr<Tvaleur> {
+        try {
+            (void)a.at(0).val_S();
+        } catch (const EErrAffectation&) {
+        }
+        return std::make_unique<Tvaleur>(Tvaleur::CreateValI(2));
+    };
+    Tvaleur V;
+    qint32 pos = 1;
+    ASSERT_TRUE(EvaluerExpression(V, QStringLiteral("?F(1) * 3"), pos, false, f));
+    EXPECT_EQ(V.val_I(), 6);
+    EXPECT_EQ(DerniereErreurEval(), QString());
 }
