@@ -2420,11 +2420,12 @@ qint32 TTableMult::GetCapacite(std::span<const qint32> indices0) const
 
 void TTableMult::SetLength(std::span<const qint32> indices0, qint32 NewLength)
 {
+    // The walk itself refuses an index into a level of elements, as Get and Set do.
+    TTmNiv* p = GetPV(indices0);
     if (qint32(indices0.size()) >= nbrdim)
-        Erreur(QString::fromUtf8("nombre d'indices incorrect"));
+        Erreur(QString::fromUtf8("mauvais nombre d'indices dans Get/Set"));
     if (NewLength < 0)
         Erreur(QString::fromUtf8("débordement d'indice"));
-    TTmNiv* p = GetPV(indices0);
     const qint32 n = p->nbelts;
     if (NewLength == n)
         return;
