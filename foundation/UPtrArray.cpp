@@ -1,7 +1,7 @@
 #include "foundation/UPtrArray.h"
 
 #include "foundation/KQZR.StringUtils.h"
-#include "foundation/UHandles.h"
+#include "foundation/UPtrArray32.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -114,38 +114,6 @@ bool BissectionPremierDeSerie(qint32 n, Cmp c, EstNil estNil, qint32& ix0)
     }
     ix0 = n;
     return false;
-}
-
-QString HexHandle(const void* p)
-{
-    return QString::asprintf("%08X", unsigned(UHandles::HandleDe(p)));
-}
-
-QString PtrsEnTexte(const void* const* p, qint32 n, bool filtrerNil)
-{
-    QString s;
-    s.reserve(qsizetype(n) * 9);
-    for (qint32 i = 0; i < n; ++i) {
-        if (filtrerNil && p[i] == nullptr)
-            continue;
-        if (!s.isEmpty())
-            s += QLatin1Char(' ');
-        s += HexHandle(p[i]);
-    }
-    return s;
-}
-
-// The pointers named by the handles of a trimmed text, in order.
-template <typename F> void LirePtrs(const QString& S, bool filtrerNil, F ajouter)
-{
-    QString reste = KQZR::StringUtils::Rogner(S);
-    while (!reste.isEmpty()) {
-        const quint32 h = quint32(KQZR::StringUtils::LireMotHex(reste));
-        void* p = UHandles::PointeurDe(h);
-        if (filtrerNil && p == nullptr)
-            continue;
-        ajouter(p);
-    }
 }
 
 qint32 BornerLongueur(qint32 n)
@@ -830,13 +798,14 @@ bool TTableauPtrsTrie2::MemeContenu(const TTableauPtrsTrie2& TT) const
 
 QString TTableauPtrsTrie2::DataToStr(bool filtrerNil) const
 {
-    return PtrsEnTexte(tbl.data(), nbelts, filtrerNil);
+    return UPtrArray32::PtrsVersTexte(ArrayPtrs(), filtrerNil);
 }
 
 void TTableauPtrsTrie2::DataFromStr(const QString& S, bool filtrerNil)
 {
     Clear();
-    LirePtrs(S, filtrerNil, [this](void* p) { Add(p); });
+    for (void* p : UPtrArray32::TexteVersPtrs(KQZR::StringUtils::Rogner(S), filtrerNil))
+        Add(p);
 }
 
 // =============================================================================================
@@ -1502,14 +1471,14 @@ bool TTableauPtrsTrie::MemeContenu(const TTableauPtrsTrie& TT) const
 
 QString TTableauPtrsTrie::DataToStr(bool filtrerNil) const
 {
-    const ArrayOfPointer entrees = ArrayPtrs();
-    return PtrsEnTexte(entrees.data(), nbelts, filtrerNil);
+    return UPtrArray32::PtrsVersTexte(ArrayPtrs(), filtrerNil);
 }
 
 void TTableauPtrsTrie::DataFromStr(const QString& S, bool filtrerNil)
 {
     Clear();
-    LirePtrs(S, filtrerNil, [this](void* p) { Add(p); });
+    for (void* p : UPtrArray32::TexteVersPtrs(KQZR::StringUtils::Rogner(S), filtrerNil))
+        Add(p);
 }
 
 void TTableauPtrsTrie::Sort(const TPATrieCompare& Compare)
