@@ -350,7 +350,9 @@ void TCustomPtrArray::Remove(void* p)
 
 void TCustomPtrArray::OterAP(const ArrayOfPointer& elts)
 {
-    for (void* p : elts)
+    // A copy first: elts may be this array's own entries.
+    const ArrayOfPointer aOter = elts;
+    for (void* p : aOter)
         Remove(p);
 }
 
@@ -911,11 +913,15 @@ void TTableau::CopieDepuis(const TTableau& TT)
 
 void TTableau::CopyData(const void* data_, qint32 nbelts_)
 {
-    Clear();
     nbelts_ = BornerLongueur(nbelts_);
-    Redimensionner(nbelts_);
+    // Read before the old block is freed: data_ may lie in it.
+    const auto debut = static_cast<const quint8*>(data_);
+    std::vector<quint8> copie;
     if (nbelts_ > 0)
-        std::memcpy(data.data(), data_, size_t(nbelts_) * size_t(sizelt));
+        copie.assign(debut, debut + size_t(nbelts_) * size_t(sizelt));
+    Clear();
+    data.swap(copie);
+    siztbl = nbelts_;
     nbelts = nbelts_;
 }
 
