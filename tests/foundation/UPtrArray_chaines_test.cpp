@@ -502,7 +502,10 @@ TEST(TTableMult, RaggedLevelsAndTheirErrors)
              t.SetLength({0, 0}, 2);
          },
          "TTableMult : mauvais nombre d'indices dans Get/Set dans : Contours"},
-        {"set length below a missing level", [&] { t.SetLength({1, 0}, 2); },
+        {"set length below a missing level",
+         [&] {
+             t.SetLength({1, 0}, 2);
+         },
          "TTableMult : débordement d'indice dans : Contours"},
     };
     for (const Cas& c : cas)
