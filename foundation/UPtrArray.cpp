@@ -1,7 +1,7 @@
 #include "foundation/UPtrArray.h"
 
 #include "foundation/KQZR.StringUtils.h"
-#include "foundation/UHandles.h"
+#include "foundation/UPtrArray32.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -114,38 +114,6 @@ bool BissectionPremierDeSerie(qint32 n, Cmp c, EstNil estNil, qint32& ix0)
     }
     ix0 = n;
     return false;
-}
-
-QString HexHandle(const void* p)
-{
-    return QString::asprintf("%08X", unsigned(UHandles::HandleDe(p)));
-}
-
-QString PtrsEnTexte(const void* const* p, qint32 n, bool filtrerNil)
-{
-    QString s;
-    s.reserve(qsizetype(n) * 9);
-    for (qint32 i = 0; i < n; ++i) {
-        if (filtrerNil && p[i] == nullptr)
-            continue;
-        if (!s.isEmpty())
-            s += QLatin1Char(' ');
-        s += HexHandle(p[i]);
-    }
-    return s;
-}
-
-// The pointers named by the handles of a trimmed text, in order.
-template <typename F> void LirePtrs(const QString& S, bool filtrerNil, F ajouter)
-{
-    QString reste = KQZR::StringUtils::Rogner(S);
-    while (!reste.isEmpty()) {
-        const quint32 h = quint32(KQZR::StringUtils::LireMotHex(reste));
-        void* p = UHandles::PointeurDe(h);
-        if (filtrerNil && p == nullptr)
-            continue;
-        ajouter(p);
-    }
 }
 
 qint32 BornerLongueur(qint32 n)
@@ -382,7 +350,9 @@ void TCustomPtrArray::Remove(void* p)
 
 void TCustomPtrArray::OterAP(const ArrayOfPointer& elts)
 {
-    for (void* p : elts)
+    // A copy first: elts may be this array's own entries.
+    const ArrayOfPointer aOter = elts;
+    for (void* p : aOter)
         Remove(p);
 }
 
@@ -830,13 +800,14 @@ bool TTableauPtrsTrie2::MemeContenu(const TTableauPtrsTrie2& TT) const
 
 QString TTableauPtrsTrie2::DataToStr(bool filtrerNil) const
 {
-    return PtrsEnTexte(tbl.data(), nbelts, filtrerNil);
+    return UPtrArray32::PtrsVersTexte(ArrayPtrs(), filtrerNil);
 }
 
 void TTableauPtrsTrie2::DataFromStr(const QString& S, bool filtrerNil)
 {
     Clear();
-    LirePtrs(S, filtrerNil, [this](void* p) { Add(p); });
+    for (void* p : UPtrArray32::TexteVersPtrs(KQZR::StringUtils::Rogner(S), filtrerNil))
+        Add(p);
 }
 
 // =============================================================================================
@@ -942,11 +913,15 @@ void TTableau::CopieDepuis(const TTableau& TT)
 
 void TTableau::CopyData(const void* data_, qint32 nbelts_)
 {
-    Clear();
     nbelts_ = BornerLongueur(nbelts_);
-    Redimensionner(nbelts_);
+    // Read before the old block is freed: data_ may lie in it.
+    const auto debut = static_cast<const quint8*>(data_);
+    std::vector<quint8> copie;
     if (nbelts_ > 0)
-        std::memcpy(data.data(), data_, size_t(nbelts_) * size_t(sizelt));
+        copie.assign(debut, debut + size_t(nbelts_) * size_t(sizelt));
+    Clear();
+    data.swap(copie);
+    siztbl = nbelts_;
     nbelts = nbelts_;
 }
 
@@ -1502,14 +1477,14 @@ bool TTableauPtrsTrie::MemeContenu(const TTableauPtrsTrie& TT) const
 
 QString TTableauPtrsTrie::DataToStr(bool filtrerNil) const
 {
-    const ArrayOfPointer entrees = ArrayPtrs();
-    return PtrsEnTexte(entrees.data(), nbelts, filtrerNil);
+    return UPtrArray32::PtrsVersTexte(ArrayPtrs(), filtrerNil);
 }
 
 void TTableauPtrsTrie::DataFromStr(const QString& S, bool filtrerNil)
 {
     Clear();
-    LirePtrs(S, filtrerNil, [this](void* p) { Add(p); });
+    for (void* p : UPtrArray32::TexteVersPtrs(KQZR::StringUtils::Rogner(S), filtrerNil))
+        Add(p);
 }
 
 void TTableauPtrsTrie::Sort(const TPATrieCompare& Compare)
@@ -2420,11 +2395,12 @@ qint32 TTableMult::GetCapacite(std::span<const qint32> indices0) const
 
 void TTableMult::SetLength(std::span<const qint32> indices0, qint32 NewLength)
 {
+    // The walk itself refuses an index into a level of elements, as Get and Set do.
+    TTmNiv* p = GetPV(indices0);
     if (qint32(indices0.size()) >= nbrdim)
-        Erreur(QString::fromUtf8("nombre d'indices incorrect"));
+        Erreur(QString::fromUtf8("mauvais nombre d'indices dans Get/Set"));
     if (NewLength < 0)
         Erreur(QString::fromUtf8("débordement d'indice"));
-    TTmNiv* p = GetPV(indices0);
     const qint32 n = p->nbelts;
     if (NewLength == n)
         return;

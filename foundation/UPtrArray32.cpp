@@ -34,7 +34,7 @@ QString PtrsVersTexte(const ArrayOfPointer& a, bool filtrerNil)
             continue;
         if (!s.isEmpty())
             s += QLatin1Char(' ');
-        s += QString::asprintf("%08X", unsigned(UHandles::HandleDe(p)));
+        s += KQZR::StringUtils::EntierVersHex(qint32(UHandles::HandleDe(p)));
     }
     return s;
 }

@@ -496,11 +496,17 @@ TEST(TTableMult, RaggedLevelsAndTheirErrors)
          "TTableMult : mauvais nombre d'indices dans Get/Set dans : Contours"},
         {"length of a missing level", [&] { t.GetLength({4}); },
          "TTableMult : débordement d'indice dans : Contours"},
+        // SetLength walks the levels as Get and Set do, with their messages.
         {"set length of elements",
          [&] {
              t.SetLength({0, 0}, 2);
          },
-         "TTableMult : nombre d'indices incorrect dans : Contours"},
+         "TTableMult : mauvais nombre d'indices dans Get/Set dans : Contours"},
+        {"set length below a missing level",
+         [&] {
+             t.SetLength({1, 0}, 2);
+         },
+         "TTableMult : débordement d'indice dans : Contours"},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(MessageDe<EErrTbl>(c.f), U8(c.message)) << c.quoi;

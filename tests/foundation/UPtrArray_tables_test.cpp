@@ -116,6 +116,12 @@ TEST(TTableau, CopiesAndRecordSizes)
     EXPECT_EQ(t.Capacite(), 3);
     EXPECT_EQ(t[2].cle, 7);
 
+    // Copying from the table's own block: keeps its first records.
+    t.CopyData(t.GetPtr(0), 2);
+    EXPECT_EQ(t.Count(), 2);
+    EXPECT_EQ(t[0].cle, 5);
+    EXPECT_EQ(t[1].cle, 6);
+
     t.InitData(2);
     EXPECT_EQ(t.Count(), 2);
     EXPECT_EQ(t[1].cle, 0);

@@ -240,6 +240,19 @@ TEST(TCustomPtrArray, AppendingAndRemovingArrays)
     EXPECT_EQ(t.Pointeurs(), (ArrayOfPointer{P(1), P(3), P(2)}));
     t.Remove(P(2));
     EXPECT_EQ(t.Pointeurs(), (ArrayOfPointer{P(1), P(3)}));
+
+    // The array's own entries, removed from it or appended to it.
+    t.SetPointeurs({P(1), P(2), P(3)});
+    t.OterAP(t.Pointeurs());
+    EXPECT_TRUE(t.Pointeurs().empty());
+    TPtrArrayTrie trie(nullptr);
+    for (std::uintptr_t v : {4, 1, 3, 2})
+        trie.Add(P(v));
+    trie.OterAP(trie.Pointeurs());
+    EXPECT_EQ(trie.Count(), 0);
+    t.SetPointeurs({P(1), P(2)});
+    t.AjouterAP(t.Pointeurs(), false);
+    EXPECT_EQ(t.Pointeurs(), (ArrayOfPointer{P(1), P(2), P(1), P(2)}));
 }
 
 TEST(TCustomPtrArray, FreeAndClearFreesEveryEntry)
