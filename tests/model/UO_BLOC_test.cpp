@@ -253,6 +253,8 @@ TEST_F(CoucheTest, CreerCoucheDevientCourante)
     // Ordered by name.
     TCouche* a = CreerCouche("A");
     EXPECT_EQ(CoucheParIndex(0), a);
+    // Letters fold to capitals: "_" comes after them.
+    EXPECT_EQ(CoucheParIndex(2)->NomObj(), "_");
     EXPECT_EQ(ErreurDe([] { CreerCouche("A"); }), "A : couche déjà définie (erreur 159 )");
     EXPECT_EQ(CoucheCourante, a);
 }
