@@ -26,20 +26,6 @@ QChar MajAscii(QChar c)
     return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
 }
 
-// The runtime's case-insensitive comparison: ASCII letters fold to capitals, every other
-// character compares by its code.
-qint32 ComparerTexteAscii(const QString& a, const QString& b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = MajAscii(a[i]).unicode();
-        const char16_t cb = MajAscii(b[i]).unicode();
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return Comparer(qint32(a.size()), qint32(b.size()));
-}
-
 QString MajusculesAscii(const QString& s)
 {
     QString r = s;
@@ -146,6 +132,18 @@ void ViderRegistre(TTblOXQ* table, bool secondaires)
     table->Clear();
 }
 } // namespace
+
+qint32 ComparerTexteAscii(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = MajAscii(a[i]).unicode();
+        const char16_t cb = MajAscii(b[i]).unicode();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return Comparer(qint32(a.size()), qint32(b.size()));
+}
 
 void AfficherMessageConception(const QString& texte)
 {
@@ -921,9 +919,10 @@ TArrayOXQ TTblOXQ::Num2Objs(qint32 num) const
 
 TTblONmXQ::TTblONmXQ()
 {
-    SetFoncComp([](void* p1, void* p2) { return ComparerTexteAscii(OXQ(p1)->NomOXQ, OXQ(p2)->NomOXQ); });
+    SetFoncComp(
+        [](void* p1, void* p2) { return UBaseDo::ComparerTexteAscii(OXQ(p1)->NomOXQ, OXQ(p2)->NomOXQ); });
     SetFoncFind([](void* p, const void* prm) {
-        return ComparerTexteAscii(OXQ(p)->NomOXQ, *static_cast<const QString*>(prm));
+        return UBaseDo::ComparerTexteAscii(OXQ(p)->NomOXQ, *static_cast<const QString*>(prm));
     });
     SetTableauTrie(true);
     AccepteDoublons = false;

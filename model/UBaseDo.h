@@ -482,6 +482,10 @@ extern qint32 CouleurCourante;
 // Head of the chain of drawing objects, newest first.
 extern TCustomObjXQDessin* ChaineObjetsDessin;
 
+// The runtime's case-insensitive comparison of names: ASCII letters fold to capitals, every
+// other character compares by its code (so "_" comes after the letters).
+qint32 ComparerTexteAscii(const QString& a, const QString& b);
+
 // The design-error message box ("utiliser SupprimerObjet pour ...", "erreur freegraph ...").
 void AfficherMessageConception(const QString& texte);
 

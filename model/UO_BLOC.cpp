@@ -152,9 +152,11 @@ void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 i
     if (!bloc)
         Uerr::SignalerErreur(160, QString(), QStringLiteral("bloc ") + nomBloc);
 
-    TNoeuds& noeuds = *bloc->NdsBlc;
-    for (qint32 i = 0; i < noeuds.Count(); ++i) {
-        TNoeud* ndb = noeuds.GetItem(i);
+    // What the block holds now: inserted into itself (its tables current), the copies must not
+    // be copied again.
+    const TArrayOXQ noeuds = bloc->NdsBlc->ListeDesObjets();
+    for (TObjXQ* o : noeuds) {
+        auto* ndb = static_cast<TNoeud*>(o);
         if (!ndb)
             continue;
         const qint32 numero = ndb->NumExOXQ + incNoeuds;
@@ -167,10 +169,10 @@ void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 i
         AjouterAuxGroupesCopies(ndb, prefixeGroupes, numero);
     }
 
-    TElements& elements = *bloc->EltsBlc;
+    const TArrayOXQ elements = bloc->EltsBlc->ListeDesObjets();
     const qint32 typeBarre = UO_Elts::IndexTypeElFi(QStringLiteral("biba"));
-    for (qint32 i = 0; i < elements.Count(); ++i) {
-        TElt* eb = elements.GetItem(i);
+    for (TObjXQ* o : elements) {
+        auto* eb = static_cast<TElt*>(o);
         if (!eb)
             continue;
         TNoeud* n1 = UO_Noeud::TrouverNoeud((eb->Nds[0] ? eb->Nds[0]->NumExOXQ : 0) + incNoeuds, false, 8);

@@ -2,8 +2,6 @@
 
 #include "language/Uerr.h"
 
-#include <algorithm>
-
 namespace UO_Couches {
 
 TTableauPtrsTrie2* ListeCouches = nullptr;
@@ -11,27 +9,11 @@ TCouche* CoucheCourante = nullptr;
 
 namespace {
 
-char16_t MajAscii(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
-}
-
-// The runtime's case-insensitive order: ASCII letters fold to capitals, other characters by
-// code (so "_" comes after the letters).
+// The layers' order: names compared case-insensitively (the list holds their TObjXQ addresses).
 qint32 ComparerNoms(void* p1, void* p2)
 {
-    // The list holds the layers' TObjXQ addresses.
-    const QString a = static_cast<TObjXQ*>(p1)->NomObj();
-    const QString b = static_cast<TObjXQ*>(p2)->NomObj();
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = MajAscii(a[i]);
-        const char16_t cb = MajAscii(b[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    return UBaseDo::ComparerTexteAscii(static_cast<TObjXQ*>(p1)->NomObj(),
+                                       static_cast<TObjXQ*>(p2)->NomObj());
 }
 
 struct TModule

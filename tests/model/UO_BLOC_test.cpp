@@ -121,6 +121,18 @@ TEST_F(BlocTest, UnNumeroDeBarreDejaPrisEstLErreur20)
               "Barre 1010   : n° d'identification déjà utilisé (erreur 20 )");
 }
 
+TEST_F(BlocTest, UnBlocInsereDansLuiMemeNeCopieQueSonContenu)
+{
+    TBloc* b = DecrireBloc();
+    // While the block is described again, its own tables are the current ones: the insertion
+    // copies what the block held when it began, once.
+    ActiverBloc(b);
+    EXPECT_EQ(ErreurDe([] { InsererBloc("B", "", 400000000, TV3R(0, 0, 1), 400000000); }), "<aucune erreur>");
+    EXPECT_EQ(b->NdsBlc->ListeNumOXQ(u','), "1,2,400000001,400000002");
+    EXPECT_EQ(b->EltsBlc->ListeNumOXQ(u','), "10,400000010");
+    DesactiverBloc();
+}
+
 TEST_F(BlocTest, BlocInconnu)
 {
     EXPECT_EQ(ErreurDe([] { InsererBloc("X", "", 1, TV3R(), 1); }), "inconnu : bloc X (erreur 160 )");
@@ -241,6 +253,8 @@ TEST_F(CoucheTest, CreerCoucheDevientCourante)
     // Ordered by name.
     TCouche* a = CreerCouche("A");
     EXPECT_EQ(CoucheParIndex(0), a);
+    // Letters fold to capitals: "_" comes after them.
+    EXPECT_EQ(CoucheParIndex(2)->NomObj(), "_");
     EXPECT_EQ(ErreurDe([] { CreerCouche("A"); }), "A : couche déjà définie (erreur 159 )");
     EXPECT_EQ(CoucheCourante, a);
 }

@@ -138,6 +138,11 @@ TEST_F(RepereTest, LettreDAxeEtRotations)
     // The rotated frame's local x of the global X axis is ±cos(π/2) = 0.
     EXPECT_NEAR(r->Mcb(1, 1), 0, 1e-12);
     EXPECT_NEAR(std::abs(r->Mcb(1, 2)), 1, 1e-12);
+
+    // On a base of its points the rotation goes in front: R·Mcb, not Mcb·R.
+    r->defrep = 301;
+    ASSERT_TRUE(r->CalculerMcb());
+    ExpectMat(r->Mcb, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0});
 }
 
 TEST_F(RepereTest, ConversionsDansLesDeuxSens)
