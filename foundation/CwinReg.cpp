@@ -639,7 +639,9 @@ void TWinReg::ChargerLeRegistre()
 
         for (const QString& f : candidats) {
             QString texte;
-            if (!ChargerFichier(f, ModeLecturePartagee, texte) || texte.isEmpty())
+            // The loader says false for plain 7-bit text too: only an empty text moves on.
+            ChargerFichier(f, ModeLecturePartagee, texte);
+            if (texte.isEmpty())
                 continue;
             while (!texte.isEmpty()) {
                 const QString cle = StrExtraireLigne(texte);
