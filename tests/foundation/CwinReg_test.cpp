@@ -176,6 +176,20 @@ TEST_F(ReglagesTest, SettingsAreWrittenToThePerApplicationFileWhicheverWasRead)
     EXPECT_EQ(wr->GetStr("x"), "modifié");
 }
 
+TEST_F(ReglagesTest, ASettingsFileOfPlainSevenBitTextIsRead)
+{
+    // Older files mark their blocks with other lines; without an accented marker the whole file is
+    // 7-bit text, which the loader reports as not encoded: it must be read all the same.
+    QFile f(P("tramvik.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("FMain\tsource\r\nFIN\r\ngenerique\r\nFIN\r\n");
+    f.close();
+    auto fen = Fenetre("FMain");
+    auto wr = Principal(fen.get());
+    wr->ChargeReg(0);
+    EXPECT_EQ(wr->GetStr("source"), QStringLiteral("generique\r\n"));
+}
+
 TEST_F(ReglagesTest, RecordFormatIsKeyLineThenDelimitedBlockInKeyOrder)
 {
     auto fen = Fenetre("FMain");
