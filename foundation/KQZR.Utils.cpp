@@ -1,6 +1,7 @@
 #include "foundation/KQZR.Utils.h"
 
 #include "foundation/Exception.h"
+#include "foundation/KQZR.StringUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,7 +105,9 @@ QString FloatToStr(double x)
 bool TryStrToFloat(const QString& texte, double& valeur)
 {
     valeur = 0;
-    const QString t = texte.trimmed();
+    // Blanks and control characters around the number, as the record readers trim; other
+    // spaces (U+00A0 ...) make the text invalid.
+    const QString t = KQZR::StringUtils::Rogner(texte);
     if (t.isEmpty())
         return false;
     if (t.compare(QLatin1String("NAN"), Qt::CaseInsensitive) == 0) {

@@ -88,7 +88,7 @@ TEST(TryStrToFloat, AcceptsCommonSpellingsAndRejectsOthers)
         {"1,5", false, 0},
         {"abc", false, 0},
         {"1.5x", false, 0},
-        {"--1", false, 0},
+        {"--1", false, 0},        {"\t2.5\r\n", true, 2.5},  {"\xC2\xA0" "3", false, 0},
         {"+-1", false, 0},
         {"-+1", false, 0},
         {"+", false, 0},
@@ -98,7 +98,7 @@ TEST(TryStrToFloat, AcceptsCommonSpellingsAndRejectsOthers)
     };
     for (const Cas& c : cas) {
         double v = -1;
-        EXPECT_EQ(TryStrToFloat(QString::fromLatin1(c.texte), v), c.ok) << c.texte;
+        EXPECT_EQ(TryStrToFloat(QString::fromUtf8(c.texte), v), c.ok) << c.texte;
         if (c.ok)
             EXPECT_EQ(v, c.valeur) << c.texte;
         else
