@@ -9,14 +9,42 @@ namespace UO_Elts {
 TElements* ElementsModele = nullptr;
 TElements* ElementsCourants = nullptr;
 TElements* ElementsIgnores = nullptr;
-std::vector<TTypeElFi> TypesElementsFinis;
+// Constant-initialised, so registering before this module starts is safe.
+constinit std::vector<TTypeElFi> TypesElementsFinis;
 
 namespace {
 
 const qint32 LongueurNomType = 8;
 
-// The tables and the registry exist for the whole run. Bars register first, then the three
-// finite-element formulations; each module fills its own factory slot when it starts.
+// The four types in their fixed order, with empty factories that the formulation modules fill
+// when they register. Called before any registration, so that a module registering from its own
+// static initialiser (before this module's start) still finds the fixed order and keeps its factory.
+void AssurerTypesDeBase()
+{
+    if (!TypesElementsFinis.empty())
+        return;
+    const auto type = [](const char* nom, qint32 nnds, const QString& descriptif, QChar maille, QChar LiSuVo,
+                         TCompoActives compo) {
+        TTypeElFi t;
+        t.nomdutype = QString::fromLatin1(nom);
+        t.nnds = nnds;
+        t.LiSuVo = LiSuVo;
+        t.maille = maille;
+        t.descriptif = descriptif;
+        t.TECompoActives = compo;
+        return t;
+    };
+    TypesElementsFinis.push_back(type("biba", 2, QStringLiteral("barre ou bielle"), u'_', u'L', 63));
+    TypesElementsFinis.push_back(
+        type("CUBE8", 8, QStringLiteral("hexaèdre pour solide élastique, sans rotations"), u'H', u'V', 7));
+    TypesElementsFinis.push_back(
+        type("DKT18", 3, QStringLiteral("triangle pour coque mince (ep<portée/10), élément CST+DKT Batoz Dhatt"),
+             u'T', u'S', 63));
+    TypesElementsFinis.push_back(
+        type("TETRA4", 4, QStringLiteral("tétraèdre pour solide élastique, sans rotations"), u'T', u'V', 7));
+}
+
+// The tables and the registry exist for the whole run.
 struct TModule
 {
     TModule()
@@ -24,16 +52,7 @@ struct TModule
         ElementsModele = new TElements;
         ElementsIgnores = new TElements;
         ElementsCourants = ElementsModele;
-        EnregistrerTypeElFi(QStringLiteral("biba"), nullptr, 2, QStringLiteral("barre ou bielle"), u'_', u'L',
-                            63);
-        EnregistrerTypeElFi(QStringLiteral("CUBE8"), nullptr, 8,
-                            QStringLiteral("hexaèdre pour solide élastique, sans rotations"), u'H', u'V', 7);
-        EnregistrerTypeElFi(
-            QStringLiteral("DKT18"), nullptr, 3,
-            QStringLiteral("triangle pour coque mince (ep<portée/10), élément CST+DKT Batoz Dhatt"), u'T',
-            u'S', 63);
-        EnregistrerTypeElFi(QStringLiteral("TETRA4"), nullptr, 4,
-                            QStringLiteral("tétraèdre pour solide élastique, sans rotations"), u'T', u'V', 7);
+        AssurerTypesDeBase();
     }
     ~TModule()
     {
@@ -51,6 +70,7 @@ struct TModule
 void EnregistrerTypeElFi(const QString& nom, TCreateEltFunc fabrique, qint32 nnds, const QString& descriptif,
                          QChar maille, QChar LiSuVo, TCompoActives compo)
 {
+    AssurerTypesDeBase();
     TTypeElFi t;
     t.nomdutype = nom.left(LongueurNomType);
     t.createfunc = std::move(fabrique);
