@@ -1,10 +1,10 @@
 #include "engine/UMatriceFortran2.h"
 
 #include "foundation/KQZR.StringUtils.h"
+#include "foundation/KQZR.Utils.h"
 
 #include "foundation/Exception.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -130,12 +130,6 @@ void LireExactement(QFile& f, void* data, qint64 octets, const QString& fichier)
             ErreurLecture(fichier);
         lus += n;
     }
-}
-
-void RafraichirDate(QFile& f)
-{
-    // The purge of the results cache spares files that are still read; failures are ignored.
-    f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
 }
 
 // The record image, written and read byte by byte.
@@ -270,7 +264,9 @@ void CreerMatrice(TFMatrix& M, const QString& nom, qint32 typelt, qint32 nli, qi
     if (qint64(nli) * nco == 0)
         throw Exception(QStringLiteral("la matrice est de taille nulle"));
     const qint64 nb = qint64(nli) * nco;
-    if (nli < 0 || nco < 0 || nb > std::numeric_limits<qint32>::max())
+    // delta = nli + 1 must hold in its int32 too.
+    constexpr qint32 Maxi = std::numeric_limits<qint32>::max();
+    if (nli < 0 || nco < 0 || nli == Maxi || nb > Maxi)
         throw Exception(QStringLiteral("taille de matrice hors limites : ") + NomCourt(nom));
     TFMatrix N;
     N.nomM = NomCourt(nom);
@@ -369,8 +365,11 @@ void LireBlocMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
         LireExactement(f, M.mat, octets, fichier);
         BasculerOrdre(M.mat, octets, TailleComposante(M.typelt));
     }
-    if (rafraichirDate)
-        RafraichirDate(f);
+    // The purge of the results cache spares files that are still read; failures are ignored.
+    if (rafraichirDate) {
+        f.close();
+        KQZR::Utils::DaterFichier(fichier);
+    }
 }
 
 void EnregistrerMatrice(const TFMatrix& M, const QString& fichier)
@@ -446,8 +445,11 @@ void ChargerMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
     }
     LibererMatrice(M);
     M = N;
-    if (rafraichirDate)
-        RafraichirDate(f);
+    // The purge of the results cache spares files that are still read; failures are ignored.
+    if (rafraichirDate) {
+        f.close();
+        KQZR::Utils::DaterFichier(fichier);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -119,6 +119,9 @@ TEST(TFMatrix, ZeroSizeAndBadShapesAreRefusedBeforeAnyAllocation)
               "taille de matrice hors limites : m");
     EXPECT_EQ(MessageDe([&] { CreerMatrice(M, QStringLiteral("m"), tmDouble, 70000, 70000); }),
               "taille de matrice hors limites : m");
+    // One column of 2^31 - 1 rows: its delta would not fit.
+    EXPECT_EQ(MessageDe([&] { CreerMatrice(M, QStringLiteral("m"), tmEntier, 2147483647, 1); }),
+              "taille de matrice hors limites : m");
     EXPECT_EQ(M.mat, nullptr);
 }
 
@@ -218,6 +221,17 @@ TEST(TFMatrix, RecordFileKeepsTheSeventyTwoByteLayout)
     const QString chemin2 = dir.filePath(QStringLiteral("m2.res"));
     EnregistrerMatrice(L, chemin2);
     EXPECT_EQ(LireOctets(chemin2), b);
+
+    // Reading refreshes the date when asked, as for the data blocks.
+    {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-100), QFileDevice::FileModificationTime));
+    }
+    ChargerMatrice(L, chemin, false);
+    EXPECT_LT(QFileInfo(chemin).lastModified(), QDateTime::currentDateTime().addDays(-99));
+    ChargerMatrice(L, chemin, true);
+    EXPECT_GT(QFileInfo(chemin).lastModified(), QDateTime::currentDateTime().addDays(-1));
     LibererMatrice(L);
     LibererMatrice(M);
 }
