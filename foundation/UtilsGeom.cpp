@@ -428,40 +428,34 @@ bool CalcRepereAxeXPlanXY(const TV3R& o, const TV3R& p1, const TV3R& p2, bool ve
     return true;
 }
 
-bool RepereAxeZ(TV3x3R& m, TV3R o, TV3R p1, TV3R p2, bool vecteurs)
+namespace {
+// The frame computed by calcul, or false (m unchanged) when it cannot be built.
+template <typename F> bool RepereSansErreur(TV3x3R& m, F calcul)
 {
     try {
         TV3x3R r;
-        CalcRepereAxeZ(o, p1, p2, vecteurs, r);
+        calcul(r);
         m = r;
         return true;
     } catch (const Exception&) {
         return false;
     }
+}
+} // namespace
+
+bool RepereAxeZ(TV3x3R& m, TV3R o, TV3R p1, TV3R p2, bool vecteurs)
+{
+    return RepereSansErreur(m, [&](TV3x3R& r) { CalcRepereAxeZ(o, p1, p2, vecteurs, r); });
 }
 
 bool RepereAxeXPlanXZ(TV3x3R& m, TV3R o, TV3R p1, TV3R p2, bool vecteurs)
 {
-    try {
-        TV3x3R r;
-        CalcRepereAxeXPlanXZ(o, p1, p2, vecteurs, r);
-        m = r;
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
+    return RepereSansErreur(m, [&](TV3x3R& r) { CalcRepereAxeXPlanXZ(o, p1, p2, vecteurs, r); });
 }
 
 bool RepereAxeXPlanXY(TV3x3R& m, TV3R o, TV3R p1, TV3R p2, bool vecteurs)
 {
-    try {
-        TV3x3R r;
-        CalcRepereAxeXPlanXY(o, p1, p2, vecteurs, r);
-        m = r;
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
+    return RepereSansErreur(m, [&](TV3x3R& r) { CalcRepereAxeXPlanXY(o, p1, p2, vecteurs, r); });
 }
 
 TV3R PointLocEnGlob(const TV3x3R& m, const TV3R& o, const TV3R& v)
