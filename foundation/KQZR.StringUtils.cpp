@@ -660,6 +660,24 @@ double LireMotReel(QString& texte)
     return ReelOuZero(LireMotTrim(texte));
 }
 
+bool TryStrToInt(const QString& texte, qint32& valeur)
+{
+    valeur = 0;
+    qint32 v = 0;
+    if (!EntierDe(Rogner(texte), v))
+        return false;
+    valeur = v;
+    return true;
+}
+
+qint32 StrToInt(const QString& texte)
+{
+    qint32 v = 0;
+    if (!TryStrToInt(texte, v))
+        throw EConvertError(QStringLiteral("« %1 » n'est pas une valeur entière correcte").arg(texte));
+    return v;
+}
+
 qint32 LireTabEntier(QString& texte, qint32 defaut)
 {
     return EntierOuDefaut(LireTab(texte), defaut);
