@@ -28,8 +28,8 @@ constexpr QLatin1StringView LigneVersion("Tramvik version ");
 constexpr QLatin1StringView NomBlocage("blocage.txt");
 constexpr int LgNomSection = 32;
 
-const char* const SectionsInitiales[] = {"UNITES", "EDITEURTEXTE", "ASSEMBLAGES", "GRAPHDATA", "COULEURSOGL",
-                                         "BOUTONS"};
+const char* const SectionsInitiales[] = {"UNITES",    "EDITEURTEXTE", "ASSEMBLAGES",
+                                         "GRAPHDATA", "COULEURSOGL",  "BOUTONS"};
 
 QString ParentTemporaires()
 {
@@ -42,8 +42,8 @@ bool EstDossierDocument(const QString& dossier)
 {
     const QRegularExpression guid(QStringLiteral("^[0-9A-F]{32}$"));
     const QFileInfo fi(KQZR::Utils::SansBarreFinale(dossier));
-    return guid.match(fi.fileName()).hasMatch()
-           && QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(ParentTemporaires());
+    return guid.match(fi.fileName()).hasMatch() &&
+           QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(ParentTemporaires());
 }
 
 // Lines as the old layouts meant them: CR LF, CR or LF end a line; a final break gives no empty
@@ -307,7 +307,8 @@ void TFichPb::LoadFromFile(const QString& NF, bool& ok, bool& modif)
                 StrExtraireLg(reste, item);
                 SetData(QStringLiteral("GENERATEUR ") + generateur.toUpper(), item);
                 StrExtraireLg(reste, item);
-                SetData(QStringLiteral("ASSEMBLAGES"), EcrireDelimStr(QStringLiteral("platines") + CRLF + item));
+                SetData(QStringLiteral("ASSEMBLAGES"),
+                        EcrireDelimStr(QStringLiteral("platines") + CRLF + item));
                 StrExtraireLg(reste, item);
                 SetData(QStringLiteral("GRAPHDATA"), item);
             } else {
@@ -430,8 +431,8 @@ bool EstFichierProbleme(const QString& NF)
     ChargerOctets(NF, ModeLecturePartagee, octets);
     QString texte;
     DecoderOctets(octets, texte);
-    return texte.startsWith(TFileHeader::MagicLine()) || texte.startsWith(LigneVersion)
-           || texte.startsWith(QLatin1StringView("17 Tramvik version 3"));
+    return texte.startsWith(TFileHeader::MagicLine()) || texte.startsWith(LigneVersion) ||
+           texte.startsWith(QLatin1StringView("17 Tramvik version 3"));
 }
 
 void ChargerEtude(TFichPb& pb, const QString& NF, bool ancienFormat, bool& modif)

@@ -80,7 +80,10 @@ TEST_F(FileHeaderTest, SavedHeaderIsMagicLinePropertiesEmptyLineThenPayload)
 TEST_F(FileHeaderTest, EveryKindOfLineBreakInAValueBecomesOneBel)
 {
     FH.SetValeur(QStringLiteral("v"), QStringLiteral("a\r\nb\rc\nd"));
-    EXPECT_EQ(FH.Strings().at(0), QStringLiteral("v=a\x07" "b\x07" "c\x07" "d"));
+    EXPECT_EQ(FH.Strings().at(0), QStringLiteral("v=a\x07"
+                                                 "b\x07"
+                                                 "c\x07"
+                                                 "d"));
     FH.SetValeur(QStringLiteral("V"), QStringLiteral("x"));
     EXPECT_EQ(FH.Strings(), QStringList{QStringLiteral("v=x")});
     FH.SetValeur(QStringLiteral("w"), QStringLiteral("y=z"));

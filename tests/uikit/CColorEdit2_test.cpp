@@ -138,9 +138,9 @@ TEST_F(ColorEditTest, StoredPositionsAndPoints)
         qint32 pos;
     };
     const Cas cas[] = {
-        {{0, 0}, false, 1},  {{2, 0}, false, 3},  {{9, 0}, false, 3},  {{0, 1}, false, 13},
-        {{3, 2}, false, 26}, {{1, 7}, false, 24}, {{-5, -1}, false, 1}, {{0, 1}, true, 5},
-        {{4, 2}, true, 11},
+        {{0, 0}, false, 1},   {{2, 0}, false, 3},  {{9, 0}, false, 3},
+        {{0, 1}, false, 13},  {{3, 2}, false, 26}, {{1, 7}, false, 24},
+        {{-5, -1}, false, 1}, {{0, 1}, true, 5},   {{4, 2}, true, 11},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(Ed->XYtoPos(c.xy, c.sansCodes), c.pos) << c.xy.x() << "," << c.xy.y();
@@ -153,7 +153,7 @@ TEST_F(ColorEditTest, StoredPositionsAndPoints)
     };
     const Inverse inverses[] = {
         {1, false, {0, 0}},  {3, false, {2, 0}},  {8, false, {2, 0}}, // inside the codes
-        {13, false, {0, 1}}, {26, false, {3, 2}}, {5, true, {0, 1}},   {10, true, {3, 2}},
+        {13, false, {0, 1}}, {26, false, {3, 2}}, {5, true, {0, 1}},  {10, true, {3, 2}},
     };
     for (const Inverse& c : inverses) {
         QPoint xy(-9, -9);
@@ -245,14 +245,16 @@ TEST_F(ColorEditTest, ExtractedTextOfEachForm)
         {"", ""},
     };
     for (const Cas& c : cas)
-        EXPECT_EQ(CColorEdit2::ExtraireTexteColorEdit(QString::fromUtf8(c.contenu)), QString::fromUtf8(c.texte))
+        EXPECT_EQ(CColorEdit2::ExtraireTexteColorEdit(QString::fromUtf8(c.contenu)),
+                  QString::fromUtf8(c.texte))
             << c.contenu;
 }
 
 TEST_F(ColorEditTest, LineTransformKeepsTheFormWhenALineGrows)
 {
     const auto f = [](const QString& t) { return t == u'X' ? QStringLiteral("1\r\n2") : t; };
-    EXPECT_EQ(CColorEdit2::TransformerLignesContenu(QStringLiteral("ColorEditV2.2\r\nX\r\ncf=3\tT\r\nY\r\ncf=0\tF"), f),
+    EXPECT_EQ(CColorEdit2::TransformerLignesContenu(
+                  QStringLiteral("ColorEditV2.2\r\nX\r\ncf=3\tT\r\nY\r\ncf=0\tF"), f),
               QStringLiteral("ColorEditV2.2\r\n1\r\ncf=3\tT\r\n2\r\n\r\nY\r\ncf=0\tF"));
     EXPECT_EQ(CColorEdit2::TransformerLignesContenu(QStringLiteral("ColorEditV2\r\nX0A000000"), f),
               QStringLiteral("ColorEditV2\r\n10A000000\r\n200000000"));
@@ -339,8 +341,8 @@ TEST_F(ColorEditTest, BipMarkText)
         bool bip;
     };
     const Cas cas[] = {
-        {"cf=5\tT", 5, true}, {"cf=5\tF", 5, false}, {"cf=0\t1", 0, true}, {"cf=0\t0", 0, false},
-        {"cf=0\t-2", 0, true}, {"cf=x\tT", 0, true},  {"", 0, false},      {"T", 0, true},
+        {"cf=5\tT", 5, true},  {"cf=5\tF", 5, false}, {"cf=0\t1", 0, true}, {"cf=0\t0", 0, false},
+        {"cf=0\t-2", 0, true}, {"cf=x\tT", 0, true},  {"", 0, false},       {"T", 0, true},
     };
     for (const Cas& c : cas) {
         o.CoulFond = 99;
@@ -362,9 +364,9 @@ TEST_F(ColorEditTest, PlainPasteIsCutAtTheApplicationsWidth)
     CColorEdit2::LongueurMaxLigneCollee = 80;
     CColorEdit2::SuiteLigneCollee = QStringLiteral("///");
     const QString a(80, u'a'), b(80, u'b'), c(40, u'c');
-    EXPECT_EQ(Ed->TexteAColler(a + b + c, false), a + QStringLiteral("///00000000\r\n") + b
-                                                       + QStringLiteral("///00000000\r\n") + c
-                                                       + QStringLiteral("00000000\r\n"));
+    EXPECT_EQ(Ed->TexteAColler(a + b + c, false), a + QStringLiteral("///00000000\r\n") + b +
+                                                      QStringLiteral("///00000000\r\n") + c +
+                                                      QStringLiteral("00000000\r\n"));
     EXPECT_EQ(Ed->TexteAColler(a, false), a + QStringLiteral("00000000\r\n"));
     EXPECT_EQ(Ed->TexteAColler(QStringLiteral("x\ny\rz\n\rw\r\n"), false),
               QStringLiteral("x00000000\r\ny00000000\r\nz00000000\r\nw00000000\r\n"));
@@ -378,11 +380,14 @@ TEST_F(ColorEditTest, CopyAndPasteOfTheEditorsOwnFormat)
     QString texte, bloc;
     Ed->TextesCopie(QPoint(0, 0), QPoint(0, 2), texte, bloc);
     EXPECT_EQ(texte, QStringLiteral("abc\r\ndef\r\n"));
-    EXPECT_EQ(bloc, QStringLiteral("abc\x0b" "cf=0\tF\r\ndef\x0b" "cf=3\tF\r\n"));
+    EXPECT_EQ(bloc, QStringLiteral("abc\x0b"
+                                   "cf=0\tF\r\ndef\x0b"
+                                   "cf=3\tF\r\n"));
 
     Ed->TextesCopie(QPoint(2, 2), QPoint(1, 1), texte, bloc); // either order
     EXPECT_EQ(texte, QStringLiteral("ef\r\ngh"));
-    EXPECT_EQ(bloc, QStringLiteral("ef\x0b" "cf=3\tF\r\ngh"));
+    EXPECT_EQ(bloc, QStringLiteral("ef\x0b"
+                                   "cf=3\tF\r\ngh"));
 
     const int avant = Ed->APDLEnbr();
     const QString stocke = Ed->TexteAColler(bloc + QChar(0), true);
