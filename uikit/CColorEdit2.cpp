@@ -535,18 +535,23 @@ QString TColorEdit::SaveToString()
     return lignes.join(CRLF);
 }
 
-void TColorEdit::LoadFromFile(const QString& NF)
+void TColorEdit::ChargerFichierPar(const QString& NF, void (TColorEdit::*charger)(const QString&))
 {
     try {
         QString s;
         ChargerFichier(NF, ModeLecturePartagee, s);
-        LoadFromString(s);
+        (this->*charger)(s);
     } catch (...) {
         Init(false);
         throw;
     }
     PlacerCaret();
     Repeindre();
+}
+
+void TColorEdit::LoadFromFile(const QString& NF)
+{
+    ChargerFichierPar(NF, &TColorEdit::LoadFromString);
 }
 
 void TColorEdit::SaveToFile(const QString& NF)
@@ -556,16 +561,7 @@ void TColorEdit::SaveToFile(const QString& NF)
 
 void TColorEdit::LoadTextFromFile(const QString& NF)
 {
-    try {
-        QString s;
-        ChargerFichier(NF, ModeLecturePartagee, s);
-        SetJustText(s);
-    } catch (...) {
-        Init(false);
-        throw;
-    }
-    PlacerCaret();
-    Repeindre();
+    ChargerFichierPar(NF, &TColorEdit::SetJustText);
 }
 
 void TColorEdit::SaveTextToFile(const QString& NF)

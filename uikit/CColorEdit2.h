@@ -187,6 +187,8 @@ private:
     void EnregistrerObjet(TObjCEd* o);
     void OublierObjet(TObjCEd* o);
     static QString CodeObjet(const TObjCEd* o);
+    // Reads the file, loads its text with charger; a failure leaves the editor initialised.
+    void ChargerFichierPar(const QString& NF, void (TColorEdit::*charger)(const QString&));
 
     std::vector<TObjCEd*> APDLE;
     std::unordered_set<const void*> FObjetsConnus;

@@ -4,6 +4,7 @@
 #include "app/UFichPb.h"
 
 #include "common/FichierInouvrable.h"
+#include "common/FichiersBruts.h"
 #include "foundation/CDoUndo.h"
 #include "foundation/CFileHeader.h"
 #include "foundation/Exception.h"
@@ -87,19 +88,11 @@ protected:
     QString Ecrire(const QString& nom, const QByteArray& octets) const
     {
         const QString f = Chemin(nom);
-        QFile fichier(f);
-        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
-        fichier.write(octets);
+        EXPECT_TRUE(EcrireOctetsBruts(f, octets));
         return f;
     }
 
-    static QByteArray Lire(const QString& f)
-    {
-        QFile fichier(f);
-        if (!fichier.open(QIODevice::ReadOnly))
-            return QByteArray("(illisible)");
-        return fichier.readAll();
-    }
+    static QByteArray Lire(const QString& f) { return LireOctetsBruts(f); }
 
     // Reads the file into a new document and gives back what that document writes.
     QByteArray Relire(const QString& f, bool& ok, bool& modif)
@@ -126,6 +119,20 @@ TEST_F(FichPbTest, ANewDocumentSavedAtOnceHoldsTheVersionLineAndSixEmptySections
     const QString f = Chemin(QStringLiteral("neuf.tvk"));
     Pb->SaveToFile(f);
     EXPECT_EQ(Lire(f), TexteVersAnsi(EnTeteVide + QStringLiteral("Tramvik version 6\r\n") + SixSections()));
+}
+
+TEST_F(FichPbTest, AContentBeyondTheCodePageIsSavedWholeInUtf8)
+{
+    Pb->SetData(QStringLiteral("TABLES"), QStringLiteral("σ = 2 €"));
+    const QString f = Chemin(QStringLiteral("grec.tvk"));
+    Pb->SaveToFile(f);
+    const QByteArray octets = Lire(f);
+    EXPECT_TRUE(octets.startsWith("\xEF\xBB\xBF"
+                                  "TFileHeader V1.00"));
+    EXPECT_TRUE(UFichPb::EstFichierProbleme(f));
+    bool ok = false, modif = false;
+    EXPECT_EQ(Relire(f, ok, modif), octets);
+    EXPECT_EQ(Pb->GetData(QStringLiteral("TABLES")), QStringLiteral("σ = 2 €"));
 }
 
 TEST_F(FichPbTest, SectionsAreLookedUpInCapitalsAndOnlyAChangeMarksTheDocument)

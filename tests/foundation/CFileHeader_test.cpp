@@ -1,6 +1,8 @@
 // The file header in front of a file's payload: its lines, encodings, streams and the checksum
 // that tells a change. Byte fixtures are written from the layout itself.
 #include "foundation/CFileHeader.h"
+
+#include "common/FichiersBruts.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
 
@@ -16,17 +18,12 @@ const QByteArray Magique = "TFileHeader V1.00 030504 01234qzrolvo43210";
 
 void EcrireBrut(const QString& nom, const QByteArray& octets)
 {
-    QFile f(nom);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(octets), octets.size());
+    ASSERT_TRUE(EcrireOctetsBruts(nom, octets));
 }
 
 QByteArray LireBrut(const QString& nom)
 {
-    QFile f(nom);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("(illisible)");
-    return f.readAll();
+    return LireOctetsBruts(nom);
 }
 
 QByteArray Utf16LE(const QByteArray& ascii)
