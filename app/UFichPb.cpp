@@ -94,15 +94,18 @@ TFichPb::TFichPb(QObject* AOwner)
     }
     FicBlocage = FBlocage.get();
     DirFichiersTemporaires = FDossier;
-
-    for (const char* nom : SectionsInitiales) {
-        auto* c = new TCompoFichPb;
-        c->NomCompoFPB = QLatin1StringView(nom);
-        TCompoFichPb** fin = &Data;
-        while (*fin)
-            fin = &(*fin)->chn;
-        *fin = c;
+    try {
+        Construire(AOwner);
+    } catch (...) {
+        Liberer();
+        throw;
     }
+}
+
+void TFichPb::Construire(QObject* AOwner)
+{
+    for (const char* nom : SectionsInitiales)
+        Ajouter(QLatin1StringView(nom), QString());
 
     FEd.reset(CColorEdit2::CreerEditeur(AOwner));
     Ed = FEd.get();
@@ -138,6 +141,22 @@ TFichPb::TFichPb(QObject* AOwner)
 }
 
 TFichPb::~TFichPb()
+{
+    Liberer();
+}
+
+void TFichPb::Ajouter(const QString& nom, const QString& texte)
+{
+    auto* c = new TCompoFichPb;
+    c->NomCompoFPB = nom.left(LgNomSection);
+    c->TxtCompoFPB = texte;
+    TCompoFichPb** fin = &Data;
+    while (*fin)
+        fin = &(*fin)->chn;
+    *fin = c;
+}
+
+void TFichPb::Liberer()
 {
     if (UFichPb::FichPbCourant == this)
         UFichPb::FichPbCourant = nullptr;
@@ -212,13 +231,7 @@ void TFichPb::SetData(const QString& motcle, const QString& texte)
         c->TxtCompoFPB = texte;
         return;
     }
-    auto* c = new TCompoFichPb;
-    c->NomCompoFPB = motcle.left(LgNomSection);
-    c->TxtCompoFPB = texte;
-    TCompoFichPb** fin = &Data;
-    while (*fin)
-        fin = &(*fin)->chn;
-    *fin = c;
+    Ajouter(motcle, texte);
     DU->SetModified(true);
 }
 

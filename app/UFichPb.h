@@ -75,6 +75,10 @@ public:
     qint32 NumVersionFichier = 6;
 
 private:
+    void Construire(QObject* AOwner);
+    void Liberer();
+    // Appends a section, its name cut to 32 characters.
+    void Ajouter(const QString& nom, const QString& texte);
     TCompoFichPb* Trouver(const QString& motcle) const;
 
     std::unique_ptr<QFile> FBlocage;
