@@ -271,7 +271,6 @@ QString Rogner(const QString& s)
     return s.mid(a, b - a);
 }
 
-
 // ---------------------------------------------------------------------------
 // Counting and positions
 
@@ -658,6 +657,24 @@ double LireLigneReel(QString& texte)
 double LireMotReel(QString& texte)
 {
     return ReelOuZero(LireMotTrim(texte));
+}
+
+bool TryStrToInt(const QString& texte, qint32& valeur)
+{
+    valeur = 0;
+    qint32 v = 0;
+    if (!EntierDe(Rogner(texte), v))
+        return false;
+    valeur = v;
+    return true;
+}
+
+qint32 StrToInt(const QString& texte)
+{
+    qint32 v = 0;
+    if (!TryStrToInt(texte, v))
+        throw EConvertError(QStringLiteral("« %1 » n'est pas une valeur entière correcte").arg(texte));
+    return v;
 }
 
 qint32 LireTabEntier(QString& texte, qint32 defaut)

@@ -123,6 +123,10 @@ qint32 LireMotTrimEntier(QString& texte, qint32 defaut);
 // Hexadecimal fields (HexVersEntier, 0 when invalid); a handle is quint32(LireTabHex(texte)).
 qint32 LireTabHex(QString& texte);
 qint32 LireMotHex(QString& texte);
+// The strict integer conversion: the trimmed text must be a decimal 32-bit integer with an
+// optional sign. TryStrToInt gives false (value 0) otherwise; StrToInt raises EConvertError.
+bool TryStrToInt(const QString& texte, qint32& valeur);
+qint32 StrToInt(const QString& texte);
 // True when the trimmed field, in capitals, is "T".
 bool LireTabBool(QString& texte);
 bool LireLigneBool(QString& texte);

@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <limits>
 
 namespace UUnites {
 
@@ -114,34 +113,6 @@ const char* const NomsConnus = "*m*cm*mm*mn*kn*dan*n*t*deg*grad*rad*mrad*to*kg*h
 
 const QString NomFichierDefaut = QStringLiteral("unitesdef.dat");
 
-// The strict integer conversion: a decimal 32-bit integer with an optional sign, blanks around it
-// allowed; anything else raises EConvertError.
-qint32 EntierStrict(const QString& texte)
-{
-    const QString s = Rogner(texte);
-    qsizetype i = 0;
-    bool negatif = false;
-    if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-')) {
-        negatif = s.at(i) == u'-';
-        ++i;
-    }
-    bool ok = i < s.size();
-    qint64 acc = 0;
-    for (; ok && i < s.size(); ++i) {
-        const char16_t c = s.at(i).unicode();
-        if (c < u'0' || c > u'9' || acc > qint64(std::numeric_limits<qint32>::max()) + 1) {
-            ok = false;
-            break;
-        }
-        acc = acc * 10 + (c - u'0');
-    }
-    if (negatif)
-        acc = -acc;
-    if (!ok || acc > std::numeric_limits<qint32>::max() || acc < std::numeric_limits<qint32>::min())
-        throw EConvertError(QStringLiteral("« %1 » n'est pas une valeur entière correcte").arg(texte));
-    return qint32(acc);
-}
-
 // A system number as the tables know it: anything but 1 reads as metric, so that a stray value
 // from a text never indexes outside the tables.
 int SystemeValide(int systeme)
@@ -176,7 +147,7 @@ qint32 LireCodeV3(QString& su)
     su.remove(0, champ.size());
     if (su.isEmpty())
         su = QStringLiteral("1");
-    return EntierStrict(champ);
+    return StrToInt(champ);
 }
 
 void CalculerCoefsDerives(TUnitesCourantes& uc)
@@ -449,7 +420,7 @@ void Str2Unites(const QString& texte)
         return;
     qint32 version = 0;
     if (su.startsWith(QStringLiteral("VU")))
-        version = EntierStrict(LireTab(su).mid(2));
+        version = StrToInt(LireTab(su).mid(2));
 
     if (version == 2) {
         SystemeUnites = quint8(SystemeValide(LireTabEntier(su, 0)));

@@ -650,3 +650,36 @@ TEST(StringUtilsConversions, MinusculeAscii)
     for (const auto& [c, r] : cas)
         EXPECT_EQ(MinusculeAscii(QChar(c)), QChar(r)) << int(c);
 }
+
+TEST(StringUtilsConversions, StrictIntegers)
+{
+    struct Cas
+    {
+        const char* texte;
+        bool ok;
+        qint32 valeur;
+    };
+    const Cas cas[] = {
+        {"12", true, 12},
+        {" -3\t", true, -3},
+        {"+4", true, 4},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, std::numeric_limits<qint32>::min()},
+        {"2147483648", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1 2", false, 0},
+        {"6a", false, 0},
+        {"0x10", false, 0},
+    };
+    for (const Cas& c : cas) {
+        qint32 v = 99;
+        EXPECT_EQ(TryStrToInt(QString::fromUtf8(c.texte), v), c.ok) << c.texte;
+        EXPECT_EQ(v, c.valeur) << c.texte;
+        if (c.ok) {
+            EXPECT_EQ(StrToInt(QString::fromUtf8(c.texte)), c.valeur) << c.texte;
+        } else {
+            EXPECT_THROW(StrToInt(QString::fromUtf8(c.texte)), EConvertError) << c.texte;
+        }
+    }
+}

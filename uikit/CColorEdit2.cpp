@@ -1,0 +1,735 @@
+#include "uikit/CColorEdit2.h"
+
+#include "foundation/CDoUndo.h"
+#include "foundation/KQZR.StringUtils.h"
+#include "foundation/KQZR.Utils.h"
+#include "foundation/UHandles.h"
+
+#include <QMutexLocker>
+#include <QReadLocker>
+#include <QStringList>
+#include <QWriteLocker>
+
+#include <algorithm>
+
+using namespace KQZR::StringUtils;
+
+namespace {
+
+constexpr QLatin1StringView CRLF("\r\n");
+constexpr QLatin1StringView CodeVide("00000000");
+constexpr int LgCode = 8;
+constexpr QChar SepObjet(11);
+
+QString EnTeteV22()
+{
+    return QStringLiteral("ColorEditV2.2");
+}
+
+QString EnTeteV2()
+{
+    return QStringLiteral("ColorEditV2");
+}
+
+QString TexteDeLigne(const QString& stockee)
+{
+    return stockee.size() >= LgCode ? stockee.left(stockee.size() - LgCode) : QString();
+}
+
+QString CodeDeLigne(const QString& stockee)
+{
+    return stockee.right(LgCode);
+}
+
+QString SansTabs(QString s)
+{
+    s.replace(u'\t', u' ');
+    return s;
+}
+
+// Lines of a text separated by CR LF, LF CR, LF or CR; a final break gives no empty line.
+QStringList LignesToutesFins(const QString& texte)
+{
+    QStringList lignes;
+    QString courante;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte.at(i);
+        if (c == u'\r' || c == u'\n') {
+            const QChar suivant = i + 1 < texte.size() ? texte.at(i + 1) : QChar();
+            if ((suivant == u'\r' || suivant == u'\n') && suivant != c)
+                ++i;
+            lignes << courante;
+            courante.clear();
+        } else {
+            courante += c;
+        }
+    }
+    if (!courante.isEmpty() || lignes.isEmpty())
+        lignes << courante;
+    return lignes;
+}
+
+enum class TForme { V22, V2, Texte };
+
+// One line of a content: its text and its object text ("ColorEditV2.2") or its code
+// ("ColorEditV2"); empty for a plain text.
+struct TLigneContenu
+{
+    QString Texte;
+    QString Objet;
+};
+
+// The lines of a content in any of the three forms, told apart by the first line.
+TForme LireContenu(const QString& contenu, std::vector<TLigneContenu>& lignes)
+{
+    lignes.clear();
+    const QStringList brutes = contenu.split(CRLF);
+    const QString& entete = brutes.first();
+    if (entete == EnTeteV22()) {
+        for (qsizetype i = 1; i < brutes.size(); i += 2)
+            lignes.push_back({brutes.at(i), i + 1 < brutes.size() ? brutes.at(i + 1) : QString()});
+        return TForme::V22;
+    }
+    if (entete.startsWith(EnTeteV2())) {
+        for (qsizetype i = 1; i < brutes.size(); ++i) {
+            const QString& l = brutes.at(i);
+            if (l.size() >= LgCode)
+                lignes.push_back({TexteDeLigne(l), CodeDeLigne(l)});
+            else
+                lignes.push_back({l, QString()});
+        }
+        return TForme::V2;
+    }
+    for (const QString& l : brutes)
+        lignes.push_back({l, QString()});
+    return TForme::Texte;
+}
+
+CColorEdit2::TFabriqueEditeur& Fabrique()
+{
+    static CColorEdit2::TFabriqueEditeur f;
+    return f;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Line objects
+
+TObjCEd::TObjCEd(TColorEdit* ced) : CEd(ced)
+{
+    if (CEd)
+        CEd->EnregistrerObjet(this);
+}
+
+TObjCEd::~TObjCEd()
+{
+    if (CEd)
+        CEd->OublierObjet(this);
+    UHandles::LibererHandle(this);
+}
+
+void TObjCEd::ReadFromString(QString& S)
+{
+    if (!S.startsWith(QLatin1StringView("cf=")))
+        return;
+    S.remove(0, 3);
+    CoulFond = LireTabEntier(S, 0);
+}
+
+QString TObjCEd::SaveToString()
+{
+    return QStringLiteral("cf=") + QString::number(CoulFond) + u'\t';
+}
+
+void TObjCEd::AttendreCouleurs() {}
+
+void TObjCEdBip::ReadFromString(QString& S)
+{
+    TObjCEd::ReadFromString(S);
+    qint32 n = 0;
+    bip = TryStrToInt(S, n) ? n != 0 : S.startsWith(u'T');
+}
+
+QString TObjCEdBip::SaveToString()
+{
+    return TObjCEd::SaveToString() + (bip ? u'T' : u'F');
+}
+
+// ---------------------------------------------------------------------------
+// Line store
+
+TListeStrings::TListeStrings()
+{
+    Debuts.push_back(1);
+}
+
+int TListeStrings::Count() const
+{
+    QMutexLocker l(&CSLS);
+    return int(Debuts.size()) - 1;
+}
+
+qint32 TListeStrings::Debut(int i) const
+{
+    QMutexLocker l(&CSLS);
+    return Debuts.at(std::size_t(i));
+}
+
+QString TListeStrings::Get(int i) const
+{
+    QMutexLocker l(&CSLS);
+    if (i < 0 || i >= Count())
+        return QString();
+    const qint32 d = Debuts[std::size_t(i)];
+    return Lstr.mid(d - 1, Debuts[std::size_t(i) + 1] - d - 2);
+}
+
+void TListeStrings::Put(int i, const QString& ligne)
+{
+    QMutexLocker l(&CSLS);
+    if (i < 0 || i >= Count())
+        return;
+    const qint32 d = Debuts[std::size_t(i)];
+    const qint32 ancienne = Debuts[std::size_t(i) + 1] - d - 2;
+    Lstr.replace(d - 1, ancienne, ligne);
+    if (ligne.contains(CRLF)) {
+        Reconstruire();
+        return;
+    }
+    const qint32 ecart = qint32(ligne.size()) - ancienne;
+    for (std::size_t k = std::size_t(i) + 1; k < Debuts.size(); ++k)
+        Debuts[k] += ecart;
+}
+
+void TListeStrings::Add(const QString& ligne)
+{
+    QMutexLocker l(&CSLS);
+    Lstr += ligne + CRLF;
+    if (ligne.contains(CRLF))
+        Reconstruire();
+    else
+        Debuts.push_back(qint32(Lstr.size()) + 1);
+}
+
+QString TListeStrings::Text() const
+{
+    QMutexLocker l(&CSLS);
+    return Lstr;
+}
+
+void TListeStrings::SetText(const QString& texte)
+{
+    QMutexLocker l(&CSLS);
+    Lstr = texte;
+    if (!Lstr.isEmpty() && !Lstr.endsWith(CRLF))
+        Lstr += CRLF;
+    Reconstruire();
+}
+
+void TListeStrings::Clear()
+{
+    SetText(QString());
+}
+
+void TListeStrings::Reconstruire()
+{
+    Debuts.clear();
+    Debuts.push_back(1);
+    qsizetype p = 0;
+    while ((p = Lstr.indexOf(CRLF, p)) >= 0) {
+        p += 2;
+        Debuts.push_back(qint32(p) + 1);
+    }
+    // A text whose end lacks CR LF (never written so) still counts its last line.
+    if (Debuts.back() != qint32(Lstr.size()) + 1) {
+        Lstr += CRLF;
+        Debuts.push_back(qint32(Lstr.size()) + 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The editor
+
+TColorEdit::TColorEdit()
+{
+    Init(false);
+}
+
+TColorEdit::~TColorEdit()
+{
+    FDestruction = true;
+    for (TObjCEd* o : APDLE) {
+        o->CEd = nullptr;
+        delete o;
+    }
+    APDLE.clear();
+    FObjetsConnus.clear();
+}
+
+void TColorEdit::EnregistrerObjet(TObjCEd* o)
+{
+    if (APDLE.size() == APDLE.capacity())
+        APDLE.reserve(APDLE.capacity() + 128);
+    APDLE.push_back(o);
+    FObjetsConnus.insert(o);
+    UHandles::HandleDe(o);
+}
+
+void TColorEdit::OublierObjet(TObjCEd* o)
+{
+    if (FDestruction)
+        return;
+    FObjetsConnus.erase(o);
+    APDLE.erase(std::remove(APDLE.begin(), APDLE.end(), o), APDLE.end());
+}
+
+QString TColorEdit::CodeObjet(const TObjCEd* o)
+{
+    return o ? PtrVersHex(UHandles::HandleDe(o)) : QString(CodeVide);
+}
+
+int TColorEdit::Count() const
+{
+    return FLignes.Count();
+}
+
+QString TColorEdit::GetItem(int Index) const
+{
+    if (Index >= Count()) {
+        KQZR::Utils::TDemandeMessage m;
+        m.Texte = QStringLiteral("ColorEdit : erreur index hors table : ") + QString::number(Index);
+        KQZR::Utils::AfficherMessage(m);
+    }
+    QReadLocker l(&RWSync);
+    if (Index < 0 || Index >= FLignes.Count())
+        return QString();
+    return TexteDeLigne(FLignes.Get(Index));
+}
+
+void TColorEdit::SetItem(int Index, const QString& Value)
+{
+    QWriteLocker l(&RWSync);
+    if (Index < 0 || Index >= FLignes.Count())
+        return;
+    FLignes.Put(Index, Value + CodeDeLigne(FLignes.Get(Index)));
+}
+
+TObjCEd* TColorEdit::ObjetLigne(int Index) const
+{
+    QString code;
+    {
+        QReadLocker l(&RWSync);
+        if (Index < 0 || Index >= FLignes.Count())
+            return nullptr;
+        code = CodeDeLigne(FLignes.Get(Index));
+    }
+    const quint32 h = HexVersPtr(code);
+    if (h == 0)
+        return nullptr;
+    // Only an object of this editor: a code from elsewhere names nothing here.
+    void* p = UHandles::PointeurDe(h);
+    if (!p || !FObjetsConnus.count(p))
+        return nullptr;
+    return static_cast<TObjCEd*>(p);
+}
+
+TObjCEd* TColorEdit::GetObject(int Index)
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    TObjCEd* o = ObjetLigne(Index);
+    if (!o) {
+        o = CreerObjetLigne(QString());
+        SetObject(Index, o);
+    }
+    return o;
+}
+
+void TColorEdit::SetObject(int Index, TObjCEd* Value)
+{
+    QWriteLocker l(&RWSync);
+    if (Index < 0 || Index >= FLignes.Count())
+        return;
+    FLignes.Put(Index, TexteDeLigne(FLignes.Get(Index)) + CodeObjet(Value));
+}
+
+TObjCEd* TColorEdit::CreerObjetLigne(const QString& texte)
+{
+    TObjCEd* o = nullptr;
+    if (OnObjCEdFromText)
+        OnObjCEdFromText(this, o, texte);
+    if (!o)
+        o = new TObjCEd(this);
+    return o;
+}
+
+void TColorEdit::ChangerPtr(int index, TObjCEd* ptr)
+{
+    if (index < 0 || index >= Count())
+        return;
+    // Do, undo and redo all swap the line's object with the one the action holds.
+    auto echanger = [this](TDUAction* a) {
+        TObjCEd* actuel = GetObject(a->li1);
+        SetObject(a->li1, UHandles::PointeurDe<TObjCEd>(quint32(a->li2)));
+        a->li2 = qint32(UHandles::HandleDe(actuel));
+        Changement(a->li1, true);
+        RepeindreLigne(a->li1);
+    };
+    const qint32 h = qint32(UHandles::HandleDe(ptr));
+    if (!FCompDoUndo) {
+        TDUAction a;
+        a.li1 = index;
+        a.li2 = h;
+        echanger(&a);
+        return;
+    }
+    FCompDoUndo->DoAction(
+        QStringLiteral("modifier objet"),
+        [echanger](TTypeAction t, TDUAction* a, bool& r) {
+            if (t == duDELETE)
+                return;
+            echanger(a);
+            r = true;
+        },
+        false, 1, index, h);
+}
+
+int TColorEdit::LengthLine(int Index0) const
+{
+    QReadLocker l(&RWSync);
+    if (Index0 < 0 || Index0 >= FLignes.Count())
+        return 0;
+    return int(TexteDeLigne(FLignes.Get(Index0)).size());
+}
+
+QPoint TColorEdit::XYfin() const
+{
+    const int dernier = Count() - 1;
+    return QPoint(LengthLine(dernier), dernier);
+}
+
+bool TColorEdit::EstVide() const
+{
+    const int n = Count();
+    return n == 0 || (n == 1 && FLignes.Get(0) == CodeVide);
+}
+
+qint32 TColorEdit::LongueurText() const
+{
+    QMutexLocker l(&FLignes.CSLS);
+    return qint32(FLignes.Lstr.size());
+}
+
+qint32 TColorEdit::XYtoPos(QPoint XY00, bool sanspointeurs) const
+{
+    const int n = Count();
+    if (n == 0)
+        return 1;
+    const int y = std::clamp(XY00.y(), 0, n - 1);
+    const int x = std::clamp(XY00.x(), 0, LengthLine(y));
+    if (!sanspointeurs)
+        return FLignes.Debut(y) + x;
+    qint32 pos = 1;
+    for (int k = 0; k < y; ++k)
+        pos += LengthLine(k) + 2;
+    return pos + x;
+}
+
+void TColorEdit::PosToXY(QPoint& XY, qint32 Cpos, bool possansptr) const
+{
+    if (Cpos < 1)
+        return;
+    const int n = Count();
+    if (!possansptr) {
+        if (Cpos > LongueurText())
+            return;
+        QMutexLocker l(&FLignes.CSLS);
+        const auto& d = FLignes.Debuts;
+        const int y = int(std::upper_bound(d.begin(), d.end(), Cpos) - d.begin()) - 1;
+        XY = QPoint(std::min(int(Cpos - d[std::size_t(y)]), LengthLine(y)), y);
+        return;
+    }
+    qint32 debut = 1;
+    for (int y = 0; y < n; ++y) {
+        const int lg = LengthLine(y);
+        if (Cpos < debut + lg + 2) {
+            XY = QPoint(std::min(int(Cpos - debut), lg), y);
+            return;
+        }
+        debut += lg + 2;
+    }
+}
+
+qint32 TColorEdit::PosFinTxt() const
+{
+    return XYtoPos(XYfin());
+}
+
+QString TColorEdit::TextPtr() const
+{
+    QReadLocker l(&RWSync);
+    return FLignes.Text();
+}
+
+void TColorEdit::SetTextPtr(const QString& texte)
+{
+    QWriteLocker l(&RWSync);
+    FLignes.SetText(SansTabs(texte));
+}
+
+QString TColorEdit::JustText() const
+{
+    QStringList lignes;
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        lignes << TexteDeLigne(FLignes.Get(i));
+    return lignes.join(CRLF);
+}
+
+void TColorEdit::SetJustText(const QString& texte)
+{
+    QString stocke;
+    for (const QString& ligne : SansTabs(texte).split(CRLF))
+        stocke += ligne + CodeObjet(CreerObjetLigne(QString())) + CRLF;
+    QWriteLocker l(&RWSync);
+    FLignes.SetText(stocke);
+}
+
+void TColorEdit::Init(bool showthecaret)
+{
+    {
+        QWriteLocker l(&RWSync);
+        FLignes.SetText(QString(CodeVide) + CRLF);
+    }
+    FCaret = QPoint(0, 0);
+    FHG = QPoint(0, 0);
+    FDebSel = 1;
+    FFinSel = 1;
+    FInsMode = true;
+    if (showthecaret)
+        PlacerCaret();
+}
+
+void TColorEdit::LoadFromString(const QString& src)
+{
+    Init(false);
+    std::vector<TLigneContenu> lignes;
+    LireContenu(src, lignes);
+    QString stocke;
+    for (const TLigneContenu& l : lignes)
+        stocke += SansTabs(l.Texte) + CodeObjet(CreerObjetLigne(l.Objet)) + CRLF;
+    if (!stocke.isEmpty()) {
+        QWriteLocker verrou(&RWSync);
+        FLignes.SetText(stocke);
+    }
+    Changement(1, true);
+}
+
+QString TColorEdit::SaveToString()
+{
+    QStringList lignes{EnTeteV22()};
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        lignes << GetItem(i) << GetObject(i)->SaveToString();
+    return lignes.join(CRLF);
+}
+
+void TColorEdit::ChargerFichierPar(const QString& NF, void (TColorEdit::*charger)(const QString&))
+{
+    try {
+        QString s;
+        ChargerFichier(NF, ModeLecturePartagee, s);
+        (this->*charger)(s);
+    } catch (...) {
+        Init(false);
+        throw;
+    }
+    PlacerCaret();
+    Repeindre();
+}
+
+void TColorEdit::LoadFromFile(const QString& NF)
+{
+    ChargerFichierPar(NF, &TColorEdit::LoadFromString);
+}
+
+void TColorEdit::SaveToFile(const QString& NF)
+{
+    RangerFichier(SaveToString(), NF);
+}
+
+void TColorEdit::LoadTextFromFile(const QString& NF)
+{
+    ChargerFichierPar(NF, &TColorEdit::SetJustText);
+}
+
+void TColorEdit::SaveTextToFile(const QString& NF)
+{
+    RangerFichier(JustText(), NF);
+}
+
+QString TColorEdit::TextPtrV2b(bool razptr) const
+{
+    QStringList lignes{EnTeteV2()};
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        const QString l = FLignes.Get(i);
+        lignes << (razptr ? TexteDeLigne(l) + CodeVide : l);
+    }
+    return lignes.join(CRLF);
+}
+
+void TColorEdit::Changement(qint32 li1, bool chgttexte)
+{
+    if (chgttexte) {
+        ++Fcodechgt;
+        Flignechgt = li1;
+        if (OnChange) {
+            if (TObjCEd* avant = ObjetLigne(li1 - 1))
+                avant->carclrok = false;
+            OnChange(this, li1, Fcodechgt);
+        }
+    }
+    Repeindre();
+}
+
+qint32 TColorEdit::NumChgt()
+{
+    // Lines above the last change keep valid colours.
+    for (int i = 0; i <= Flignechgt - 2; ++i)
+        if (TObjCEd* o = ObjetLigne(i))
+            o->NumChg = Fcodechgt;
+    return Fcodechgt;
+}
+
+void TColorEdit::TextesCopie(QPoint debut, QPoint fin, QString& texte, QString& bloc)
+{
+    texte.clear();
+    bloc.clear();
+    if (fin.y() < debut.y() || (fin.y() == debut.y() && fin.x() < debut.x()))
+        std::swap(debut, fin);
+    const int dernier = std::min(fin.y(), Count() - 1);
+    for (int y = std::max(debut.y(), 0); y <= dernier; ++y) {
+        const QString t = GetItem(y);
+        const int c0 = y == debut.y() ? std::max(debut.x(), 0) : 0;
+        if (y < fin.y()) {
+            const QString part = t.mid(c0);
+            TObjCEd* o = ObjetLigne(y);
+            texte += part + CRLF;
+            bloc += part + SepObjet + (o ? o->SaveToString() : QString()) + CRLF;
+        } else {
+            const QString part = t.mid(c0, std::max(fin.x() - c0, 0));
+            texte += part;
+            bloc += part;
+        }
+    }
+}
+
+QString TColorEdit::TexteAColler(const QString& source, bool blocColorEdit)
+{
+    QString stocke;
+    if (blocColorEdit) {
+        QString b = source;
+        const qsizetype zero = b.indexOf(QChar(0));
+        if (zero >= 0)
+            b.truncate(zero);
+        for (const QString& ligne : b.split(CRLF)) {
+            const qsizetype p = ligne.indexOf(SepObjet);
+            if (p < 0) {
+                stocke += ligne;
+                continue;
+            }
+            stocke += ligne.left(p) + CodeObjet(CreerObjetLigne(ligne.mid(p + 1))) + CRLF;
+        }
+        return stocke;
+    }
+    const int lgMax = std::max(CColorEdit2::LongueurMaxLigneCollee, 1);
+    for (QString ligne : LignesToutesFins(source)) {
+        while (ligne.size() > lgMax) {
+            stocke += ligne.left(lgMax) + CColorEdit2::SuiteLigneCollee + CodeVide + CRLF;
+            ligne.remove(0, lgMax);
+        }
+        stocke += ligne + CodeVide + CRLF;
+    }
+    return stocke;
+}
+
+// ---------------------------------------------------------------------------
+// Module
+
+namespace CColorEdit2 {
+
+QString FormatPPColorEdit;
+qint32 LongueurMaxLigneCollee = 80;
+QString SuiteLigneCollee;
+
+QString ExtraireTexteColorEdit(const QString& text)
+{
+    std::vector<TLigneContenu> lignes;
+    if (LireContenu(text, lignes) == TForme::Texte)
+        return text;
+    QStringList r;
+    for (const TLigneContenu& l : lignes)
+        r << l.Texte;
+    return r.join(CRLF);
+}
+
+QString TransformerLignesContenu(const QString& contenu, const std::function<QString(const QString&)>& f)
+{
+    std::vector<TLigneContenu> lignes;
+    const TForme forme = LireContenu(contenu, lignes);
+    if (forme == TForme::Texte)
+        return f(contenu);
+    QStringList r{contenu.left(contenu.indexOf(CRLF) < 0 ? contenu.size() : contenu.indexOf(CRLF))};
+    for (const TLigneContenu& l : lignes) {
+        const QStringList morceaux = f(l.Texte).split(CRLF);
+        for (qsizetype k = 0; k < morceaux.size(); ++k) {
+            const QString objet = k == 0 ? l.Objet : QString();
+            if (forme == TForme::V22)
+                r << morceaux.at(k) << objet;
+            else
+                r << morceaux.at(k) + (k == 0 ? objet : QString(CodeVide));
+        }
+    }
+    return r.join(CRLF);
+}
+
+int NbLignesBip(TColorEdit& ed)
+{
+    int n = 0;
+    for (int i = 0; i < ed.Count(); ++i)
+        if (const auto* o = dynamic_cast<const TObjCEdBip*>(ed.ObjetLigne(i)); o && o->bip)
+            ++n;
+    return n;
+}
+
+TFabriqueEditeur FixerFabriqueEditeur(TFabriqueEditeur fabrique)
+{
+    TFabriqueEditeur ancienne = std::move(Fabrique());
+    Fabrique() = std::move(fabrique);
+    return ancienne;
+}
+
+TColorEdit* CreerEditeur(QObject* owner)
+{
+    if (Fabrique())
+        return Fabrique()(owner);
+    return new TColorEdit();
+}
+
+void Initialiser()
+{
+    FormatPPColorEdit = KQZR::Utils::FormatPressePapiers(QStringLiteral("ColorEditV2"));
+    LongueurMaxLigneCollee = 80;
+    SuiteLigneCollee.clear();
+    Fabrique() = {};
+}
+
+void Liberer()
+{
+    FormatPPColorEdit.clear();
+    Fabrique() = {};
+}
+
+} // namespace CColorEdit2
