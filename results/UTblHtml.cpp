@@ -83,6 +83,14 @@ QString DivImage(const QString& fichier, const QString& tailles, const QString& 
            QStringLiteral("\"") + tailles + QStringLiteral(">") + suite + QStringLiteral("</div>");
 }
 
+// The first column of a cell when it carries a width: only a one-column cell does. Qt's rich text
+// ignores the column group and shares a spanning cell's width evenly over its columns, the first
+// row setting them, so a title over the whole table would make every column the same width.
+qint32 ColonneLargeur(qint32 colonne, qint32 portee)
+{
+    return portee == 1 ? colonne : 0;
+}
+
 qint32 AlignementColonne(qint32 i)
 {
     const THtmlTable& t = E().TableHtml;
@@ -101,7 +109,7 @@ void LigneImage(const QString& texte)
     E().ProcTailleImage(l, h);
     THtmlTable& t = E().TableHtml;
     t.DebutLigne(QString(), QString());
-    t.Cellule(QStringLiteral("stylimg"), 1, t.NbCols(), 0, 1, QString(),
+    t.Cellule(QStringLiteral("stylimg"), 1, t.NbCols(), 0, ColonneLargeur(1, t.NbCols()), QString(),
               DivImage(fichier, QStringLiteral(" width=\"%1\" height=\"%2\"").arg(l).arg(h),
                        QStringLiteral(" <BR> ") + EchapperHtml(legende)),
               false);
@@ -184,7 +192,7 @@ void LigneUneCellule(const QString& classe, const QString& html)
 {
     THtmlTable& t = E().TableHtml;
     t.DebutLigne(classe, QString());
-    t.Cellule(classe, 1, t.NbCols(), 0, 1, QString(), html, false);
+    t.Cellule(classe, 1, t.NbCols(), 0, ColonneLargeur(1, t.NbCols()), QString(), html, false);
     t.FinLigne();
 }
 
@@ -207,7 +215,7 @@ void LigneColPlusTexte(const QString& classe, const QString& html, qint32 layout
     const QString premier = LireTab(reste);
     t.DebutLigne(classe, QString());
     t.Cellule(classe, 1, 1, AlignementColonne(1), 1, QString(), premier, false);
-    t.Cellule(classe, 1, n - 1, AlignementColonne(2), 2, QString(), reste, false);
+    t.Cellule(classe, 1, n - 1, AlignementColonne(2), ColonneLargeur(2, n - 1), QString(), reste, false);
     t.FinLigne();
 }
 
@@ -235,7 +243,8 @@ void LigneColSpans(const QString& texte, qint32 layout)
         qint32 portee = k < portees.size() ? portees.at(k++).toInt(&ok) : 0;
         if (!ok || portee < 1)
             portee = 1;
-        t.Cellule(classe, 1, portee, AlignementColonne(col), col, QString(), LireTab(reste), titre);
+        t.Cellule(classe, 1, portee, AlignementColonne(col), ColonneLargeur(col, portee), QString(),
+                  LireTab(reste), titre);
         col = qint32(std::min<qint64>(qint64(col) + portee, qint64(n) + 1));
     }
     t.FinLigne();
