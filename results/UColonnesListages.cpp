@@ -150,10 +150,8 @@ void ChargerColonnage()
         KQZR::StringUtils::ChargerSansCommentaires(
             KQZR::Utils::CheminFichierDonnees(QStringLiteral("colonnage.txt")), true, texte);
     } catch (const Exception& e) {
-        KQZR::Utils::TDemandeMessage m;
-        m.Texte = e.Message() + QStringLiteral("\r\ncolonnage des listages par défaut");
-        m.Genre = KQZR::Utils::TGenreMessage::Erreur;
-        KQZR::Utils::AfficherMessage(m);
+        KQZR::Utils::DialogueSouris(e.Message() + QStringLiteral("\r\ncolonnage des listages par défaut"),
+                                    KQZR::Utils::TGenreMessage::Erreur, KQZR::Utils::bmOK);
         texte.clear();
     }
     if (KQZR::StringUtils::Rogner(texte).isEmpty())

@@ -25,10 +25,9 @@ TListeur::~TListeur()
 void TListeur::Init(qint32 DataType, qint32 StyleTable25_50_75_95)
 {
     if (DataType < 0 || DataType >= UColonnesListages::NbColonnages) {
-        KQZR::Utils::TDemandeMessage m;
-        m.Texte = QStringLiteral("erreur conception : colonnage de listage inconnu (%1)").arg(DataType);
-        m.Genre = KQZR::Utils::TGenreMessage::Erreur;
-        KQZR::Utils::AfficherMessage(m);
+        KQZR::Utils::DialogueSouris(
+            QStringLiteral("erreur conception : colonnage de listage inconnu (%1)").arg(DataType),
+            KQZR::Utils::TGenreMessage::Erreur, KQZR::Utils::bmOK);
         DataType = 0;
     }
     const qint32 impose = UColonnesListages::Colonnage(DataType).StyleTableau;

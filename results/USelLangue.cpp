@@ -37,10 +37,7 @@ QString CheminTextes()
 
 void Signaler(const QString& texte)
 {
-    KQZR::Utils::TDemandeMessage m;
-    m.Texte = texte;
-    m.Genre = KQZR::Utils::TGenreMessage::Erreur;
-    KQZR::Utils::AfficherMessage(m);
+    KQZR::Utils::DialogueSouris(texte, KQZR::Utils::TGenreMessage::Erreur, KQZR::Utils::bmOK);
 }
 
 // The next useful line: comments (";;" to the end of the line) removed, trimmed. In the header an

@@ -168,10 +168,8 @@ void ChargerStylesHtml()
     try {
         KQZR::StringUtils::ChargerSansCommentaires(CheminStyles(), true, texte);
     } catch (const Exception& e) {
-        KQZR::Utils::TDemandeMessage m;
-        m.Texte = e.Message() + QStringLiteral("\r\nstyles des listages par défaut");
-        m.Genre = KQZR::Utils::TGenreMessage::Erreur;
-        KQZR::Utils::AfficherMessage(m);
+        KQZR::Utils::DialogueSouris(e.Message() + QStringLiteral("\r\nstyles des listages par défaut"),
+                                    KQZR::Utils::TGenreMessage::Erreur, KQZR::Utils::bmOK);
         texte.clear();
     }
     E().StylesHtml = Rogner(texte).isEmpty() ? StylesHtmlDefaut() : texte;

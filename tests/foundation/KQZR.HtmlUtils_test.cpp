@@ -32,6 +32,7 @@ TEST(THtmlTable, TagsOfTablesRowsAndCells)
     EXPECT_TRUE(t.LigOdd());
     t.DebutLigne(QString(), QString());
     t.FinLigne();
+    EXPECT_FALSE(t.LigOdd());
     t.DebutLigne(QString(), QString());
     t.FinLigne(); // more rows than announced
     EXPECT_TRUE(t.LigOdd());
