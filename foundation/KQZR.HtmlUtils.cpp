@@ -187,7 +187,9 @@ void TNavigateurHtml::InsererFinCorps(const QString& html)
 
 QString TNavigateurHtml::HtmlDocument() const
 {
-    QString r = FPage;
+    // As a browser's outer HTML: from the root element, the document type line left out.
+    const qsizetype racine = FPage.indexOf(QLatin1String("<html"), 0, Qt::CaseInsensitive);
+    QString r = racine > 0 ? FPage.mid(racine) : FPage;
     const qsizetype p = r.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
     if (p >= 0)
         r.insert(p, FInsere);

@@ -91,12 +91,15 @@ public:
     virtual void InsererFinCorps(const QString& html); // at the end of the body ("beforeEnd")
     virtual void AllerALaFin() {}                      // scroll to the end
     virtual void DonnerFocus() {}                      // focus to the document
-    virtual QString HtmlDocument() const;              // the document's outer HTML
+    virtual QString HtmlDocument() const;              // outer HTML, from <html>, without document type
     virtual QString TexteDocument() const;             // the document's outer text
 
     // What the page routines stored: the head of the page and every fragment appended since.
     QString Tete;
     QString Corps;
+
+    // The headless page as it was last loaded (document type line included).
+    const QString& Page() const { return FPage; }
 
 private:
     QString FPage;

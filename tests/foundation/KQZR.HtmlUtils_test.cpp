@@ -140,10 +140,12 @@ TEST(PageHtml, HeadlessPageKeepsItsHeadAndBodyAndSavesThem)
 {
     TNavigateurHtml page;
     InitNavigateurHtml(&page, QStringLiteral("<style>td {}</style>"));
-    EXPECT_EQ(page.HtmlDocument(),
+    EXPECT_EQ(page.Page(),
               QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
                              "\"http://www.w3.org/TR/html4/loose.dtd\">\r\n<html>\r\n<style>td {}</style>\r\n"
                              "<body>&nbsp;</body>\r\n</html>\r\n"));
+    EXPECT_EQ(page.HtmlDocument(),
+              QStringLiteral("<html>\r\n<style>td {}</style>\r\n<body>&nbsp;</body>\r\n</html>\r\n"));
     AjouterHtmlNavigateur(&page, QStringLiteral("<p>é €</p>"));
     AjouterHtmlNavigateur(&page, QStringLiteral("<p>ω ≤ 𝔸</p>"));
     EXPECT_EQ(page.Corps, QStringLiteral("<p>é €</p><p>ω ≤ 𝔸</p>"));
@@ -169,6 +171,7 @@ TEST(PageHtml, HeadlessPageKeepsItsHeadAndBodyAndSavesThem)
     ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
     const QByteArray mht = lu.readAll();
     EXPECT_TRUE(mht.startsWith("From: Tramvik.exe\r\n"));
+    EXPECT_EQ(mht.count("<!DOCTYPE"), 1);
     EXPECT_TRUE(mht.contains("<html><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
                              "charset=windows-1252\"></HEAD>\r\n<style>"));
 
@@ -217,7 +220,7 @@ TEST(PageHtml, CopyGivesPlainTextThenHtml)
     CopierNavigateur(&page);
     EXPECT_EQ(KQZR::Utils::LirePressePapiers(QStringLiteral("text/plain")), QByteArray("a & b"));
     const QByteArray h = KQZR::Utils::LirePressePapiers(KQZR::Utils::FormatPressePapiersHtml());
-    EXPECT_TRUE(h.contains(" <!-- StartFragment--><!DOCTYPE HTML"));
+    EXPECT_TRUE(h.contains(" <!-- StartFragment--><html>\r\n"));
     EXPECT_TRUE(h.endsWith("</html>\r\n<!-- EndFragment--> "));
     EXPECT_TRUE(h.contains("<b>a &amp; b</b>"));
     KQZR::Utils::FixerPressePapiers(ancien);
