@@ -18,7 +18,7 @@ namespace {
 // Text content of the HTML: escaped, line breaks kept as "<BR>".
 QString TexteHtml(const QString& s)
 {
-    QString r = s.toHtmlEscaped();
+    QString r = EchapperHtml(s);
     r.replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
     return r;
 }
@@ -178,6 +178,36 @@ QString TexteRicheVersHtml(const QString& texte)
             break;
         }
     });
+    return r;
+}
+
+QString EchapperHtml(const QString& texte)
+{
+    const QLatin1String nbsp("&nbsp;");
+    QString r;
+    r.reserve(texte.size() + texte.size() / 8);
+    for (qsizetype k = 0; k < texte.size(); ++k) {
+        const QChar c = texte.at(k);
+        switch (c.unicode()) {
+        case '&':
+            if (QStringView(texte).mid(k, nbsp.size()) == nbsp)
+                r += c;
+            else
+                r += QLatin1String("&amp;");
+            break;
+        case '<':
+            r += QLatin1String("&lt;");
+            break;
+        case '>':
+            r += QLatin1String("&gt;");
+            break;
+        case '"':
+            r += QLatin1String("&quot;");
+            break;
+        default:
+            r += c;
+        }
+    }
     return r;
 }
 

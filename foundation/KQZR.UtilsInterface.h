@@ -37,8 +37,12 @@ void LirePoliceRiche(const QString& argument, int& taille, QString& nom);
 // Plain text of a rich text: commands removed, only the arguments of "P" and "\" remain.
 QString TexteRicheVersTexte(const QString& texte);
 
-// HTML form of a rich text. Every piece of text is HTML-escaped before it enters the HTML,
-// CR LF becomes "<BR>".
+// Escapes &, <, >, " so that a text shows literally in a page; "&nbsp;" passes as written (the
+// listings write fixed-width numbers with it).
+QString EchapperHtml(const QString& texte);
+
+// HTML form of a rich text. Every piece of text is HTML-escaped (EchapperHtml) before it enters
+// the HTML, CR LF becomes "<BR>".
 QString TexteRicheVersHtml(const QString& texte);
 
 // Removes every "$" together with the character after it.

@@ -66,9 +66,13 @@ TEST(TexteRiche, EveryTextIsEscapedBeforeItEntersTheHtml)
         {"&&\\</font>&", "", "<font style=\"font-family:GreekC\">&lt;/font&gt;</font>"},
         {"&&#10 A\"><b&x", "", "<font face=\"A&quot;&gt;&lt;b\" size=10pt>x"},
         {"&&#1\"><i x&y", "", "<font face=\"x\" size=1&quot;&gt;&lt;ipt>y"},
+        // The non-breaking spaces of fixed-width numbers pass as written, nothing else does.
+        {"1&nbsp;000 &nbsp &amp;", "", "1&nbsp;000 &amp;nbsp &amp;amp;"},
     };
     for (const CasRiche& c : cas)
         EXPECT_EQ(TexteRicheVersHtml(QString::fromUtf8(c.riche)), QString::fromUtf8(c.html)) << c.riche;
+    EXPECT_EQ(EchapperHtml(QStringLiteral("<a href=\"x\">&&nbsp;</a>")),
+              QStringLiteral("&lt;a href=&quot;x&quot;&gt;&amp;&nbsp;&lt;/a&gt;"));
 }
 
 TEST(TexteRiche, WalkCutsRunsAndCommands)

@@ -1,0 +1,109 @@
+#include "results/MvoListG.h"
+
+#include "results/UListeurXQ.h"
+
+#include "foundation/KQZR.StringUtils.h"
+#include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsVect.h"
+#include "uikit/UUnites.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cmath>
+#include <cstdarg>
+
+namespace MvoListG {
+
+std::atomic<bool> ArretListage{false};
+
+void TestInterruption()
+{
+    // Only the main thread runs the event loop; a worker only looks at the flag.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents();
+    if (ArretListage.load())
+        throw EListageInterrompu();
+}
+
+QString FormatIngenieur(qint32 decimales, double x)
+{
+    const double a = std::fabs(x);
+    if (a == 0 || (a >= 1 && a < 100000) || !std::isfinite(a))
+        return KQZR::Utils::FormatDecimales(decimales, x);
+    const double e = std::log10(a);
+    qint64 k = qint64(std::nearbyint(e));
+    if (e < 0)
+        k -= 3;
+    const qint64 p = 3 * (k / 3);
+    const QString mantisse = KQZR::Utils::FormatDecimales(decimales, x / std::pow(10.0, double(p)));
+    return mantisse + QLatin1Char('E') + (p >= 0 ? QLatin1Char('+') : QLatin1Char('-')) +
+           QString::number(std::abs(p));
+}
+
+QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales, double x)
+{
+    using namespace UUnites;
+    const TUnitesCourantes& u = UnitesCourantes;
+    double facteur = 1;
+    switch (genre) {
+    case 0:
+        facteur = u.Grandeurs[momentOuRotation ? guAngle : guLongueur].Facteur;
+        break;
+    case 1:
+        facteur = momentOuRotation ? u.CoefMoment : u.Grandeurs[guForce].Facteur;
+        break;
+    case 2:
+        facteur = u.Grandeurs[guContrainte].Facteur;
+        break;
+    default:
+        break;
+    }
+    if (decimales < 0 || decimales > 6)
+        decimales = 2;
+    return KQZR::Utils::FormatDecimales(decimales, x / facteur);
+}
+
+QString FormatNbsp(const char* motif, ...)
+{
+    va_list args;
+    va_start(args, motif);
+    QString r = QString::vasprintf(motif, args);
+    va_end(args);
+    return r.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+}
+
+bool ConfirmerImpression(qint32 limite, qint32 nombre)
+{
+    if (nombre <= limite)
+        return true;
+    KQZR::Utils::TDemandeMessage m;
+    m.Texte = QString::number(nombre) + QStringLiteral(" éléments à imprimer ; continuer?");
+    m.Genre = KQZR::Utils::TGenreMessage::Confirmation;
+    m.Boutons = KQZR::Utils::bmOui | KQZR::Utils::bmNon;
+    return KQZR::Utils::AfficherMessage(m) == KQZR::Utils::mrOui;
+}
+
+QString TexteTorseur(const TV6R& t)
+{
+    return QString::asprintf("Fxyz= %.0f / %.0f / %.0f  -  Mxyz= %.0f / %.0f / %.0f", t(1), t(2), t(3), t(4),
+                             t(5), t(6));
+}
+
+void ListerTexte(const QString& texte)
+{
+    if (KQZR::StringUtils::Rogner(texte).isEmpty())
+        return;
+    UListeurXQ::Courant().Init(0, 95);
+    UListeurXQ::Courant().AjouterLigne(10, texte);
+    UListeurXQ::Courant().Afficher();
+}
+
+QString VirgulesEspacees(const QString& texte)
+{
+    QString r = texte;
+    return r.replace(QLatin1Char(','), QStringLiteral(", "));
+}
+
+} // namespace MvoListG

@@ -1,0 +1,127 @@
+#include "results/MvoListG.h"
+
+#include "results/UListeurXQ.h"
+
+#include "ListagesTest.h"
+
+#include "foundation/KQZR.HtmlUtils.h"
+#include "foundation/KQZR.UtilsVect.h"
+#include "uikit/UUnites.h"
+
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+using namespace MvoListG;
+
+namespace {
+
+class UtilitairesTest : public ListagesTest
+{
+protected:
+    void TearDown() override
+    {
+        for (auto& r : UUnites::TableUnites)
+            r = UUnites::RubriqueParDefaut();
+        UUnites::SystemeUnites = 0;
+        UUnites::ActiverUnitesRubrique(UUnites::ruDefaut);
+        UUnites::InitUnitesDeBase();
+        ListagesTest::TearDown();
+    }
+};
+
+TEST(FormatIngenieur, EngineeringNotation)
+{
+    const struct
+    {
+        int decimales;
+        double x;
+        const char* attendu;
+    } cas[] = {
+        {2, 123456, "123.46E+3"},  {2, 0.5, "500.00E-3"},    {2, 0.05, "50.00E-3"},
+        {2, 0.001, "1000.00E-6"},  {2, 0.00002, "20.00E-6"}, {2, 1e-12, "1000.00E-15"},
+        {2, 2.5e6, "2.50E+6"},     {2, 99999.5, "99999.50"}, {2, -0.25, "-250.00E-3"},
+        {3, 100000, "100.000E+3"}, {3, 0, "0.000"},          {2, 1, "1.00"},
+        {2, -12.345, "-12.35"},    {0, 1.5e9, "2E+9"},       {1, -3.2e7, "-32.0E+6"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(FormatIngenieur(c.decimales, c.x), QString::fromLatin1(c.attendu)) << c.x;
+    // Values that are no finite number keep the plain format instead of an undefined exponent.
+    EXPECT_EQ(FormatIngenieur(2, std::numeric_limits<double>::infinity()), QStringLiteral("inf"));
+    EXPECT_EQ(FormatIngenieur(2, std::nan("")), QStringLiteral("nan"));
+}
+
+TEST_F(UtilitairesTest, ValuesInTheCurrentUnits)
+{
+    // kN and m: a moment of 15000 N.m is 15.000 kN.m.
+    UUnites::LireCommandeUnites(QStringLiteral("kN m"));
+    ASSERT_EQ(UUnites::UnitesCourantes.Grandeurs[UUnites::guForce].Nom, QStringLiteral("kN"));
+    EXPECT_EQ(FormatValeurUnite(true, 1, 3, 15000), QStringLiteral("15.000"));
+    EXPECT_EQ(FormatValeurUnite(false, 1, 1, 15000), QStringLiteral("15.0"));
+    // Out-of-range decimals count 2; other kinds are not divided.
+    EXPECT_EQ(FormatValeurUnite(false, 1, 9, 1500), QStringLiteral("1.50"));
+    EXPECT_EQ(FormatValeurUnite(false, 1, -1, 1500), QStringLiteral("1.50"));
+    EXPECT_EQ(FormatValeurUnite(false, 7, 1, 1500), QStringLiteral("1500.0"));
+    // Base units: lengths in m, rotations in degrees, stresses in MPa.
+    UUnites::InitUnitesDeBase();
+    EXPECT_EQ(FormatValeurUnite(false, 0, 3, 0.25), QStringLiteral("0.250"));
+    EXPECT_EQ(FormatValeurUnite(true, 0, 1, M_PI / 2), QStringLiteral("90.0"));
+    EXPECT_EQ(FormatValeurUnite(false, 2, 0, 2.35e8), QStringLiteral("235"));
+}
+
+TEST_F(UtilitairesTest, ConfirmationAboveTheLimitOnly)
+{
+    EXPECT_TRUE(ConfirmerImpression(50, 50));
+    EXPECT_TRUE(TextesMessages().isEmpty());
+    int reponse = KQZR::Utils::mrNon;
+    const auto ancien = KQZR::Utils::FixerProcMessage([&](const KQZR::Utils::TDemandeMessage& m) {
+        EXPECT_EQ(m.Texte, QStringLiteral("51 éléments à imprimer ; continuer?"));
+        EXPECT_EQ(m.Boutons, KQZR::Utils::bmOui | KQZR::Utils::bmNon);
+        return reponse;
+    });
+    EXPECT_FALSE(ConfirmerImpression(50, 51));
+    reponse = KQZR::Utils::mrOui;
+    EXPECT_TRUE(ConfirmerImpression(50, 51));
+    KQZR::Utils::FixerProcMessage(ancien);
+}
+
+TEST(TextesListage, TorsorAndSpacedCommas)
+{
+    EXPECT_EQ(TexteTorseur(TV6R(1000.4, 0, -2.6, 0, 0, 0)),
+              QStringLiteral("Fxyz= 1000 / 0 / -3  -  Mxyz= 0 / 0 / 0"));
+    EXPECT_EQ(VirgulesEspacees(QStringLiteral("1,2,3")), QStringLiteral("1, 2, 3"));
+    EXPECT_EQ(FormatNbsp("%5.1f|%s", 2.5, "a b"), QStringLiteral("&nbsp;&nbsp;2.5|a&nbsp;b"));
+}
+
+TEST_F(UtilitairesTest, StopCheckRaisesOnTheRequestSeenInTheEventLoop)
+{
+    EXPECT_NO_THROW(TestInterruption());
+    // The stop button's click arrives as an event handled inside the check.
+    QTimer::singleShot(0, [] { ArretListage = true; });
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < 1000 && !ArretListage; ++i)
+                TestInterruption();
+            TestInterruption();
+        },
+        EListageInterrompu);
+    try {
+        TestInterruption();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("interrompu"));
+    }
+}
+
+TEST_F(UtilitairesTest, TextShownAsAListingOfItsOwn)
+{
+    TNavigateurHtml page;
+    UListeurXQ::Courant().DefinirWB(&page, true, true);
+    ListerTexte(QStringLiteral("  \r\n "));
+    EXPECT_TRUE(page.Corps.isEmpty());
+    ListerTexte(QStringLiteral("&&@G&page&&@g& du post-processeur"));
+    EXPECT_TRUE(page.Corps.startsWith(QStringLiteral("<TABLE class=\"table95\" >")));
+    EXPECT_TRUE(page.Corps.contains(QStringLiteral("<b>page</b> du post-processeur")));
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "results/UListeurXQ.h"
+
+#include "results/MvoListG.h"
+#include "results/UColonnesListages.h"
+#include "results/UTblHtml.h"
+
+#include "ListagesTest.h"
+
+#include "foundation/KQZR.HtmlUtils.h"
+
+using namespace UListeurXQ;
+
+namespace {
+
+// A page that counts what it is asked and can make the listing stop while it is built.
+class PageEspion : public TNavigateurHtml
+{
+public:
+    void AllerALaFin() override { ++Defilements; }
+    int Defilements = 0;
+};
+
+class ListeurTest : public ListagesTest
+{
+protected:
+    void SetUp() override
+    {
+        ListagesTest::SetUp();
+        AnciennePP = KQZR::Utils::FixerPressePapiers({});
+    }
+    void TearDown() override
+    {
+        SortiesTabulees = false;
+        KQZR::Utils::FixerPressePapiers(AnciennePP);
+        ListagesTest::TearDown();
+    }
+    static QString TextePressePapiers()
+    {
+        return QString::fromUtf8(KQZR::Utils::LirePressePapiers(QStringLiteral("text/plain")));
+    }
+    KQZR::Utils::TPressePapiers AnciennePP;
+};
+
+TEST_F(ListeurTest, InitTakesTheLayoutStyleFirst)
+{
+    TListeur& l = Courant();
+    l.Init(1, 25);
+    EXPECT_EQ(l.StyleTable(), 75);
+    EXPECT_EQ(l.DataType(), 1);
+    l.Init(4, 25);
+    EXPECT_EQ(l.StyleTable(), 25);
+    EXPECT_TRUE(TextesMessages().isEmpty());
+    // Outside 0 .. 37: a design error through the message handler, layout 0 used.
+    l.Init(38, 50);
+    EXPECT_EQ(l.DataType(), 0);
+    EXPECT_EQ(l.StyleTable(), 50);
+    ASSERT_EQ(TextesMessages().size(), 1);
+    EXPECT_TRUE(TextesMessages().first().startsWith(QStringLiteral("erreur conception")));
+}
+
+TEST_F(ListeurTest, LinesGrowBySixtyFourAndInitClears)
+{
+    TListeur& l = Courant();
+    l.Init(0, 95);
+    EXPECT_EQ(l.Capacite(), 0);
+    for (int i = 0; i < 65; ++i)
+        l.AjouterLigne(6, QString::number(i));
+    EXPECT_EQ(l.NbLignes(), 65);
+    EXPECT_EQ(l.Capacite(), 128);
+    EXPECT_EQ(l.Ligne(64).TexteLigne, QStringLiteral("64"));
+    l.Init(3, 95);
+    EXPECT_EQ(l.NbLignes(), 0);
+}
+
+TEST_F(ListeurTest, AfficherAppendsOneTableToThePageAndScrollsOnce)
+{
+    PageEspion page;
+    TListeur& l = Courant();
+    l.DefinirWB(&page, true, true);
+    EXPECT_EQ(page.Tete, UTblHtml::StylesHtml());
+    EXPECT_TRUE(page.HtmlDocument().contains(QStringLiteral("<body>&nbsp;</body>")));
+    l.Init(0, 95);
+    LstTitre1(QStringLiteral("un"));
+    const QString attendu = l.ContenuHTML();
+    l.Afficher();
+    EXPECT_EQ(l.NbLignes(), 0);
+    EXPECT_EQ(page.Corps, attendu);
+    EXPECT_EQ(page.Defilements, 1);
+    l.Init(0, 95);
+    LstTitre1(QStringLiteral("deux"));
+    l.Afficher();
+    EXPECT_EQ(page.Corps.count(QStringLiteral("<TABLE")), 2);
+    EXPECT_TRUE(page.HtmlDocument().contains(QStringLiteral(">deux</TD>")));
+}
+
+TEST_F(ListeurTest, WithoutDestinationTheListingIsDroppedSilently)
+{
+    TListeur& l = Courant();
+    l.Init(0, 95);
+    LstLig(QStringLiteral("perdu"));
+    l.Afficher();
+    EXPECT_EQ(l.NbLignes(), 0);
+    EXPECT_TRUE(TextesMessages().isEmpty());
+}
+
+TEST_F(ListeurTest, TabulatedModeCopiesTheRawLines)
+{
+    PageEspion page;
+    TListeur& l = Courant();
+    l.DefinirWB(&page, true, true);
+    SortiesTabulees = true;
+    l.Init(3, 95);
+    LstTitresCol(QStringLiteral("a\tb"));
+    LstAuto(QStringLiteral("&&@G&x&&@g&\t1"));
+    l.Afficher();
+    EXPECT_EQ(TextePressePapiers(), QStringLiteral("a\tb\r\n&&@G&x&&@g&\t1\r\n"));
+    EXPECT_TRUE(page.Corps.isEmpty());
+    EXPECT_EQ(l.NbLignes(), 0);
+}
+
+TEST_F(ListeurTest, TextRenderingAlignsColumnRowsOnly)
+{
+    TListeur& l = Courant();
+    l.Init(35, 95);
+    LstTitresCol(QStringLiteral("ab\tcd"));
+    LstCol(QStringLiteral("1\t2"));
+    LstAuto(QStringLiteral("&&@G&g&&@g&\tt"));
+    LstLigVide();
+    LstBlanc();
+    LstLig(QStringLiteral("&&Pa b&"));
+    const QStringList r = l.AfficherTxt().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(r.size(), 7);
+    EXPECT_EQ(r[0], UColonnesListages::AlignerColonnes(QStringLiteral("ab\tcd"), true, 35));
+    EXPECT_EQ(r[0].size(), 132);
+    EXPECT_EQ(r[1], QStringLiteral("1") + QString(19, u' ') + QStringLiteral("|2") + QString(110, u' '));
+    EXPECT_EQ(r[2], QStringLiteral("g\tt"));
+    EXPECT_TRUE(r[3].isEmpty());
+    EXPECT_TRUE(r[4].isEmpty());
+    EXPECT_EQ(r[5], QStringLiteral("a b"));
+    EXPECT_EQ(l.NbLignes(), 0);
+    // Blank lines: none in HTML for LstLigVide, a visible one for LstBlanc.
+    l.Init(0, 95);
+    LstLigVide();
+    EXPECT_FALSE(l.ContenuHTML().contains(QStringLiteral("<TR")));
+    l.Init(0, 95);
+    LstBlanc();
+    EXPECT_TRUE(l.ContenuHTML().contains(QStringLiteral(">&nbsp;</TD>")));
+}
+
+TEST_F(ListeurTest, WrappersAndLineSplitting)
+{
+    TListeur& l = Courant();
+    l.Init(0, 95);
+    LstTitre2(QStringLiteral("t2"));
+    LstUnites(QStringLiteral("u"));
+    LstLigGras(QStringLiteral("g"));
+    LstImage(QStringLiteral("vue"), QStringLiteral("f.bmp"));
+    LstColPlusTexte(QStringLiteral("c"));
+    LstColSpans(QStringLiteral("T\r\ns"));
+    LstAutoSansMarques(QStringLiteral("$1m"));
+    LstLignes(QStringLiteral("l1\r\nl2\r\n"));
+    const int styles[] = {2, 3, 7, 12, 15, 16, 17, 6, 6};
+    ASSERT_EQ(l.NbLignes(), 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(l.Ligne(i).StyleLig, styles[i]) << i;
+    EXPECT_EQ(l.Ligne(3).TexteLigne, QStringLiteral("vue\tf.bmp"));
+    EXPECT_EQ(l.Ligne(8).TexteLigne, QStringLiteral("l2"));
+}
+
+TEST_F(ListeurTest, AnotherPageThenBackToTheDefaultOne)
+{
+    TNavigateurHtml principale;
+    TNavigateurHtml info;
+    TListeur& l = Courant();
+    l.DefinirWB(&principale, true, true);
+    l.Init(0, 95);
+    LstLig(QStringLiteral("premier"));
+    l.Afficher();
+    l.DefinirWB(&info, true, false);
+    l.Init(0, 95);
+    LstLig(QStringLiteral("info"));
+    l.Afficher();
+    l.WBdefaut();
+    l.Init(0, 95);
+    LstLig(QStringLiteral("second"));
+    l.Afficher();
+    EXPECT_TRUE(principale.Corps.contains(QStringLiteral(">premier</TD>")));
+    EXPECT_TRUE(principale.Corps.contains(QStringLiteral(">second</TD>")));
+    EXPECT_FALSE(principale.Corps.contains(QStringLiteral(">info</TD>")));
+    EXPECT_EQ(info.Corps.count(QStringLiteral("<TABLE")), 1);
+}
+
+TEST_F(ListeurTest, StopWhileBuildingLeavesNoPartialTable)
+{
+    PageEspion page;
+    TListeur& l = Courant();
+    l.DefinirWB(&page, true, true);
+    l.Init(0, 95);
+    for (int i = 0; i < 10; ++i)
+        LstLig(QStringLiteral("ligne"));
+    MvoListG::ArretListage = true;
+    EXPECT_THROW(l.Afficher(), EListageInterrompu);
+    EXPECT_EQ(l.NbLignes(), 0);
+    EXPECT_TRUE(page.Corps.isEmpty());
+    EXPECT_EQ(page.Defilements, 0);
+}
+
+TEST_F(ListeurTest, InformationWriter)
+{
+    ListeurInfo->AjouterLigne(6, QStringLiteral("ancienne"));
+    ActiverListeurInfo();
+    EXPECT_EQ(ListeurCourant, ListeurInfo);
+    EXPECT_EQ(ListeurInfo->NbLignes(), 0);
+    LstLig(QStringLiteral("objet"));
+    ListeurCourant = ListeurPrincipal;
+    EXPECT_EQ(ListeurInfo->AfficherTxt(), QStringLiteral("objet\r\n"));
+    EXPECT_EQ(ListeurPrincipal->NbLignes(), 0);
+}
+
+TEST(ListeurSansDemarrage, WrappersNeedTheModule)
+{
+    EXPECT_THROW(LstLig(QStringLiteral("x")), Exception);
+}
+
+} // namespace
