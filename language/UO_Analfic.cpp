@@ -34,7 +34,8 @@ void TAnalFic::DoInit(const QString& texte)
     Tx = texte + QStringLiteral("\r\n") + QLatin1String(MarqueFin);
     TableLignes.clear();
     TableLignes.push_back(1);
-    for (qsizetype p = Tx.indexOf(QLatin1String("\r\n")); p >= 0; p = Tx.indexOf(QLatin1String("\r\n"), p + 2))
+    for (qsizetype p = Tx.indexOf(QLatin1String("\r\n")); p >= 0;
+         p = Tx.indexOf(QLatin1String("\r\n"), p + 2))
         TableLignes.push_back(qint32(p + 3));
     NbLignes = qint32(TableLignes.size());
     LigAct0 = 0;
@@ -115,7 +116,8 @@ QString TAnalFic::LireNom(const QString& carsEnPlus)
     SautBlancs();
     const QString extra = carsEnPlus.toUpper();
     const auto admis = [&](QChar c) {
-        return EstLettre(c) || EstChiffre(c) || c == u'_' || (!extra.isEmpty() && extra.contains(c.toUpper()));
+        return EstLettre(c) || EstChiffre(c) || c == u'_' ||
+               (!extra.isEmpty() && extra.contains(c.toUpper()));
     };
     QString nom;
     if (CarPC() == u':' && PCar < Li.size() && Li.at(PCar) == u'(') {

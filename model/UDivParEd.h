@@ -13,7 +13,7 @@ extern qint32 NBTRONCONSDEF;          // default segment count of new bars (vari
 extern double VERSECARRONDIVALMAX;    // section checks: smaller force components are taken as 0
 extern double TXSIGNCREF;             // section checks: work ratios from it on are counted apart
 extern qint32 NBPIXHWIMAGESECTIONPROFILELISTAGETYPE; // pixels of the section picture of bar types
-extern double LONGUEURMINIBARRE;      // the minimum bar length, m
+extern double LONGUEURMINIBARRE;                     // the minimum bar length, m
 
 // Everything of the file from its first section header on, each line followed by CR LF, header
 // lines in capitals.

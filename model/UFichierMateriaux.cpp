@@ -61,10 +61,7 @@ QString SansDebutBlanc(const QString& ligne)
 
 } // namespace
 
-TFichierMateriaux::TFichierMateriaux(bool duModele)
-    : DuModele(duModele)
-{
-}
+TFichierMateriaux::TFichierMateriaux(bool duModele) : DuModele(duModele) {}
 
 TFichierMateriaux::~TFichierMateriaux()
 {
@@ -94,7 +91,8 @@ void TFichierMateriaux::ChargerMateriaux(const QString& texte)
 {
     Clear();
     version1 = false;
-    if (texte.startsWith(QLatin1String("TRAMVIKMAT V1.01")) || texte.startsWith(QLatin1String("TRAMVIKMAT V1.00"))) {
+    if (texte.startsWith(QLatin1String("TRAMVIKMAT V1.01")) ||
+        texte.startsWith(QLatin1String("TRAMVIKMAT V1.00"))) {
         Convertir(texte);
         return;
     }

@@ -19,11 +19,11 @@ public:
     TFichierMateriaux& operator=(const TFichierMateriaux&) = delete;
     ~TFichierMateriaux();
 
-    qint32 ixlibre0 = 0;  // the next free material index
-    QString PathF;        // path of the file loaded, set by the caller
-    bool version1 = false; // converted from the old format
-    bool DuModele = false; // the problem's library
-    QString Entete;       // the header comment lines, each ended by CR LF
+    qint32 ixlibre0 = 0;                       // the next free material index
+    QString PathF;                             // path of the file loaded, set by the caller
+    bool version1 = false;                     // converted from the old format
+    bool DuModele = false;                     // the problem's library
+    QString Entete;                            // the header comment lines, each ended by CR LF
     std::vector<TReglementMateriau*> RgltsCal; // owned, in file order
     std::vector<TMateriau*> Matx;              // owned, in file order
 

@@ -21,19 +21,18 @@ std::function<void(bool modeFR)> ProcMethodeEditeur;
 
 namespace {
 
-const char* const NomsTypesBase[13] = {"permanente",   "précontrainte", "exploitation", "neige",
-                                       "vent",         "température",   "accidentel",   "séisme",
-                                       "incendie",     "perm_libre_1",  "perm_libre_2", "var_libre_1",
-                                       "var_libre_2"};
-const char* const NomsCourtsTypesBase[13] = {"perm.", "préc.", "expl.",  "neige",  "vent",   "temp.", "accid",
+const char* const NomsTypesBase[13] = {
+    "permanente", "précontrainte", "exploitation", "neige",        "vent",        "température", "accidentel",
+    "séisme",     "incendie",      "perm_libre_1", "perm_libre_2", "var_libre_1", "var_libre_2"};
+const char* const NomsCourtsTypesBase[13] = {"perm.", "préc.", "expl.", "neige", "vent", "temp.", "accid",
                                              "sism.", "feu",   "perm1", "perm2", "var1", "var2"};
 const char LettresClasses[] = "GGQQQQAAAGGQQ";
 const char* const NomsTypesVerif[9] = {"EQU",          "combinée EQU/STR", "STR/GEO",
                                        "ACC générale", "ACC séisme",       "ACC incendie",
                                        "ELS caract.",  "ELS fréquente",    "ELS quasi-perm"};
 const char* const NomsCoefsAV[5] = {"- néant -", "= 1", "= psi_0", "= psi_1", "= psi_2"};
-const char* const NomsClassesDuree[5] = {"permanente (1)", "long terme (2)", "moyen terme (3)", "court terme (4)",
-                                         "instantané (5)"};
+const char* const NomsClassesDuree[5] = {"permanente (1)", "long terme (2)", "moyen terme (3)",
+                                         "court terme (4)", "instantané (5)"};
 
 QString Nom(const char* const* table, qint32 n, qint32 i)
 {
@@ -66,7 +65,8 @@ void Initialiser()
     for (qint32 i = 0; i < 9; ++i)
         ReglesPerso.push_back(Regle(NomTypeVerif(i) + QStringLiteral(" (perso)"), TTypeVerif(i), true,
                                     QStringLiteral("règle personnalisée"), u'A', 0, 0, 0));
-    RegleQPDefaut = Regle(QStringLiteral("règleQPdéfaut"), typeverifELSquasiperm, false, QString(), u'G', 4, 4, 4);
+    RegleQPDefaut =
+        Regle(QStringLiteral("règleQPdéfaut"), typeverifELSquasiperm, false, QString(), u'G', 4, 4, 4);
 }
 
 void Finaliser()
@@ -203,8 +203,9 @@ void TFichierReglesCombi::LoadFromString(const QString& texte)
         throw;
     } catch (const std::exception& e) {
         // A half-read set would feed the load types and the generation while marked not loaded.
-        const QString message = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
-                                                                    : QString::fromUtf8(e.what());
+        const QString message = dynamic_cast<const Exception*>(&e)
+                                    ? static_cast<const Exception&>(e).Message()
+                                    : QString::fromUtf8(e.what());
         ClearAll();
         KQZR::Utils::MessageSouris(message);
         return;
@@ -243,7 +244,8 @@ void TFichierReglesCombi::Lire(const QString& texte)
             if (reglesFR) {
                 const QString repere = Rogner(LireTab(r));
                 if (repere.size() != 1 || repere.at(0) < u'A' || repere.at(0) > u'Z')
-                    ErreurEC0(QStringLiteral("le repère de type pour règlement FR doit être une lettre entre A et Z"));
+                    ErreurEC0(QStringLiteral(
+                        "le repère de type pour règlement FR doit être une lettre entre A et Z"));
                 t->repere_type = repere;
                 t->Commentaire = Rogner(LireTab(r)).left(64);
                 t->IxType1 = repere.at(0).unicode() - u'A' + 1;
@@ -252,12 +254,13 @@ void TFichierReglesCombi::Lire(const QString& texte)
                 t->repere_type = Rogner(LireTab(r)).left(8);
                 if (t->repere_type.isEmpty())
                     ErreurEC0(QStringLiteral("un repère de type de charge est absent"));
-                t->type_base0 =
-                    quint8(EntierBorne(r, 0, 12, QStringLiteral("type de base incorrect : ") + t->repere_type));
+                t->type_base0 = quint8(
+                    EntierBorne(r, 0, 12, QStringLiteral("type de base incorrect : ") + t->repere_type));
                 t->nom_type = Rogner(LireTab(r)).left(32);
                 for (double& p : t->psi)
                     p = LireTabReel(r);
-                t->classe_duree1 = EntierBorne(r, 1, 5, QStringLiteral("classe durée incorrecte : ") + t->repere_type);
+                t->classe_duree1 =
+                    EntierBorne(r, 1, 5, QStringLiteral("classe durée incorrecte : ") + t->repere_type);
                 for (TGammasRegle& g : t->GammasRegles) {
                     g.codeGR = PremierCar(LireTab(r));
                     g.GaMinMax.x = LireTabReel(r);
@@ -273,8 +276,8 @@ void TFichierReglesCombi::Lire(const QString& texte)
             g->NomRegle = Rogner(LireTab(r)).left(32);
             g->RglDefaut = Rogner(LireTab(r)).toUpper() == QLatin1String("T");
             g->RglActive = g->RglDefaut;
-            g->TypeVerif =
-                TTypeVerif(EntierBorne(r, 0, 9, QStringLiteral("type de vérification incorrect : ") + g->NomRegle));
+            g->TypeVerif = TTypeVerif(
+                EntierBorne(r, 0, 9, QStringLiteral("type de vérification incorrect : ") + g->NomRegle));
             g->CodeCoefsGamma = PremierCar(LireTab(r));
             const QString msgCoef = QStringLiteral("code de coefficient incorrect : ") + g->NomRegle;
             g->IxCoefAVDom = EntierBorne(r, 0, 4, msgCoef);
@@ -302,19 +305,23 @@ QString TFichierReglesCombi::Ecrire() const
     const auto ligne = [&s](const QString& l) { s += l + CRLF; };
     ligne(QStringLiteral("version:2\t") + (reglesFR ? QStringLiteral("FR") : QStringLiteral("EC")) +
           QLatin1Char('\t') + FNomFichSrc);
-    ligne(QStringLiteral(";données au format texte&tabs, les lignes commençant par ") + Guillemets(QStringLiteral(";")) +
+    ligne(QStringLiteral(";données au format texte&tabs, les lignes commençant par ") +
+          Guillemets(QStringLiteral(";")) +
           QStringLiteral(" sont des commentaires, lignes blanches ignorées"));
     ligne(QStringLiteral(";pour éditer les zones tabulées, collez les dans un tableur"));
     if (reglesFR) {
         ligne(QStringLiteral(";repere (1 car.)\tcomm."));
     } else {
-        ligne(QStringLiteral(";type de base :: 0:G, 1:P, 2:Q, 3:Snow, 4:Wind, 5:Temp, 6:Acc, 7:Earthq, 8:Incen, "
-                             "9:perm_libre_1, 10:perm_libre_2, 11:var_libre_1, 12:var_libre_2"));
+        ligne(QStringLiteral(
+            ";type de base :: 0:G, 1:P, 2:Q, 3:Snow, 4:Wind, 5:Temp, 6:Acc, 7:Earthq, 8:Incen, "
+            "9:perm_libre_1, 10:perm_libre_2, 11:var_libre_1, 12:var_libre_2"));
         ligne(QStringLiteral(";psi0, psi1, psi2 : les coefs psi applicables à ce type de charge"));
-        ligne(QStringLiteral(";classe durée :: 1:permanente, 2:long terme, 3:moyen terme, 4:court terme, 5:instantané"));
-        ligne(QStringLiteral(";code Gmin Gmax :: définit différentes valeurs de Gammas min et max, associées à un code "
-                             "lettre A..Z ; ce code lettre est référencé dans les règles de combinaison, ce qui "
-                             "permet de faire varier le gamma à la fois sur les règles et sur les charges"));
+        ligne(QStringLiteral(
+            ";classe durée :: 1:permanente, 2:long terme, 3:moyen terme, 4:court terme, 5:instantané"));
+        ligne(QStringLiteral(
+            ";code Gmin Gmax :: définit différentes valeurs de Gammas min et max, associées à un code "
+            "lettre A..Z ; ce code lettre est référencé dans les règles de combinaison, ce qui "
+            "permet de faire varier le gamma à la fois sur les règles et sur les charges"));
         QString titres = QStringLiteral(";repere\ttype\tnom\tpsi0\tpsi1\tpsi2\tcl_duree\t");
         for (int i = 1; i <= 8; ++i)
             titres += QStringLiteral("code%1\tGmin%1\tGmax%1\t").arg(i);
@@ -327,32 +334,37 @@ QString TFichierReglesCombi::Ecrire() const
         }
         QString l = t->repere_type + QLatin1Char('\t') + QString::number(t->type_base0) + QLatin1Char('\t') +
                     t->nom_type + QLatin1Char('\t') + F2(t->psi[0]) + QLatin1Char('\t') + F2(t->psi[1]) +
-                    QLatin1Char('\t') + F2(t->psi[2]) + QLatin1Char('\t') + QString::number(t->classe_duree1) +
-                    QLatin1Char('\t');
+                    QLatin1Char('\t') + F2(t->psi[2]) + QLatin1Char('\t') +
+                    QString::number(t->classe_duree1) + QLatin1Char('\t');
         for (const TGammasRegle& g : t->GammasRegles)
-            l += QString(g.codeGR) + QLatin1Char('\t') + F2(g.GaMinMax.x) + QLatin1Char('\t') + F2(g.GaMinMax.y) +
-                 QLatin1Char('\t');
+            l += QString(g.codeGR) + QLatin1Char('\t') + F2(g.GaMinMax.x) + QLatin1Char('\t') +
+                 F2(g.GaMinMax.y) + QLatin1Char('\t');
         ligne(l + t->Commentaire);
     }
-    const QString finEtoile = QStringLiteral(";fin par une ligne contenant ") + Guillemets(QStringLiteral("*"));
+    const QString finEtoile =
+        QStringLiteral(";fin par une ligne contenant ") + Guillemets(QStringLiteral("*"));
     ligne(finEtoile);
     ligne(QStringLiteral("*"));
     if (reglesFR) {
         ligne(Rogner(rglfr));
     } else {
-        ligne(QStringLiteral(";type_vérif :: 0:EQU, 1:combinée EQU/STR, 2:STR/GEO, 3:ACC générale, 4:ACC séisme, "
-                             "5:ACC incendie, 6:ELS caract., 7:ELS fréquente, 8:ELS quasi-perm"));
-        ligne(QStringLiteral(";codes G :: le code de référence pour les coefficients Gamma, tel que défini dans les "
-                             "types de charges"));
-        ligne(QStringLiteral(";AVdom,AVAppale,AVAaccomp :: 0:- néant -  ,  1:= 1  ,  2:= psi_0  ,  3:= psi_1  ,  "
-                             "4:= psi_2"));
+        ligne(QStringLiteral(
+            ";type_vérif :: 0:EQU, 1:combinée EQU/STR, 2:STR/GEO, 3:ACC générale, 4:ACC séisme, "
+            "5:ACC incendie, 6:ELS caract., 7:ELS fréquente, 8:ELS quasi-perm"));
+        ligne(QStringLiteral(
+            ";codes G :: le code de référence pour les coefficients Gamma, tel que défini dans les "
+            "types de charges"));
+        ligne(QStringLiteral(
+            ";AVdom,AVAppale,AVAaccomp :: 0:- néant -  ,  1:= 1  ,  2:= psi_0  ,  3:= psi_1  ,  "
+            "4:= psi_2"));
         ligne(QStringLiteral(";nom_rgl\tactive\ttypeVerif\tcodesG\tAVDom\tAVAPr\tAVAAc\tComm."));
         for (const TRegle* r : regles)
-            ligne(r->NomRegle + QLatin1Char('\t') + (r->RglDefaut ? QStringLiteral("T") : QStringLiteral("F")) +
-                  QLatin1Char('\t') + QString::number(r->TypeVerif) + QLatin1Char('\t') + QString(r->CodeCoefsGamma) +
+            ligne(r->NomRegle + QLatin1Char('\t') +
+                  (r->RglDefaut ? QStringLiteral("T") : QStringLiteral("F")) + QLatin1Char('\t') +
+                  QString::number(r->TypeVerif) + QLatin1Char('\t') + QString(r->CodeCoefsGamma) +
                   QLatin1Char('\t') + QString::number(r->IxCoefAVDom) + QLatin1Char('\t') +
-                  QString::number(r->IxCoefAVAppale) + QLatin1Char('\t') + QString::number(r->IxCoefAVAautre) +
-                  QLatin1Char('\t') + r->Commentaire);
+                  QString::number(r->IxCoefAVAppale) + QLatin1Char('\t') +
+                  QString::number(r->IxCoefAVAautre) + QLatin1Char('\t') + r->Commentaire);
     }
     ligne(finEtoile);
     ligne(QStringLiteral("*"));
@@ -429,7 +441,8 @@ QString TFichierReglesCombi::RecenserNomsTypesCas() const
     for (const TTypeCh* t : typesch) {
         QString l = t->repere_type;
         if (!t->nom_type.isEmpty())
-            l += QStringLiteral(" : ") + t->nom_type + QStringLiteral(" (") + t->Commentaire + QLatin1Char(')');
+            l += QStringLiteral(" : ") + t->nom_type + QStringLiteral(" (") + t->Commentaire +
+                 QLatin1Char(')');
         lignes.append(l);
     }
     return lignes.join(CRLF);
@@ -447,10 +460,10 @@ QString TFichierReglesCombi::ListeTexteDesReglesActives() const
         s += QStringLiteral("Type de vérification : ") + NomTypeVerif(r->TypeVerif) + CRLF;
         s += QStringLiteral("Code des coefficients Gamma : ") + QString(r->CodeCoefsGamma) + CRLF;
         s += QStringLiteral("Coef. pour l'action variable dominante : ") + NomCoefAV(r->IxCoefAVDom) + CRLF;
-        s += QStringLiteral("Coef. pour l'action variable d'accompagnement ppale : ") + NomCoefAV(r->IxCoefAVAppale) +
-             CRLF;
-        s += QStringLiteral("Coef. pour l'action variable d'accompagnement autre : ") + NomCoefAV(r->IxCoefAVAautre) +
-             CRLF;
+        s += QStringLiteral("Coef. pour l'action variable d'accompagnement ppale : ") +
+             NomCoefAV(r->IxCoefAVAppale) + CRLF;
+        s += QStringLiteral("Coef. pour l'action variable d'accompagnement autre : ") +
+             NomCoefAV(r->IxCoefAVAautre) + CRLF;
         s += QStringLiteral("Commentaire : ") + r->Commentaire + CRLF;
     }
     return s;
@@ -472,5 +485,7 @@ QString TFichierReglesCombi::ListeTexteDesTypesDeCharges() const
                 s += QStringLiteral(" %1:%2//%3").arg(QString(g.codeGR), F2(g.GaMinMax.x), F2(g.GaMinMax.y));
         s += QString(CRLF) + QStringLiteral(" commentaire : ") + t->Commentaire + CRLF;
     }
-    return s + QStringLiteral("NB : les codes gamma sont référencés dans les règles de combinaison ci-après") + CRLF;
+    return s +
+           QStringLiteral("NB : les codes gamma sont référencés dans les règles de combinaison ci-après") +
+           CRLF;
 }

@@ -65,10 +65,10 @@ struct TGammasRegle
 // One load type.
 struct TTypeCh
 {
-    TRepereType repere_type;  // unique; FR: one letter A .. Z
-    QString nom_type;         // at most 32 characters, unique (EC)
-    quint8 type_base0 = 0;    // 0 .. 12
-    qint32 classe_duree1 = 1; // 1 .. 5
+    TRepereType repere_type;        // unique; FR: one letter A .. Z
+    QString nom_type;               // at most 32 characters, unique (EC)
+    quint8 type_base0 = 0;          // 0 .. 12
+    qint32 classe_duree1 = 1;       // 1 .. 5
     std::array<double, 3> psi = {}; // psi0, psi1, psi2
     std::array<TGammasRegle, 8> GammasRegles = {};
     QString Commentaire; // at most 64 characters
@@ -79,11 +79,11 @@ struct TTypeCh
 // One EC combination rule.
 struct TRegle
 {
-    QString NomRegle;        // at most 32 characters
-    bool RglDefaut = false;  // active by default (the file's "active" column)
-    bool RglActive = false;  // active for the study being calculated
+    QString NomRegle;       // at most 32 characters
+    bool RglDefaut = false; // active by default (the file's "active" column)
+    bool RglActive = false; // active for the study being calculated
     TTypeVerif TypeVerif = typeverifNUL;
-    QString Commentaire;     // at most 64 characters
+    QString Commentaire;         // at most 64 characters
     QChar CodeCoefsGamma = u'A'; // which gamma pair of each type applies
     // Coefficient codes 0 .. 4 of the dominant, the principal accompanying and the other
     // accompanying variable actions.
@@ -178,11 +178,11 @@ bool ActiverRegleCombi(const QString& nom);
 bool RegleAccidentelle(const TRegle* regle);
 
 // Names of the tables; an empty text outside them.
-QString NomTypeBase(qint32 code);      // 0 .. 12, as the editor lists them
-QString NomCourtTypeBase(qint32 code); // 0 .. 12
+QString NomTypeBase(qint32 code);        // 0 .. 12, as the editor lists them
+QString NomCourtTypeBase(qint32 code);   // 0 .. 12
 QChar LettreClasseTypeBase(qint32 code); // G, Q or A; blank outside the table
-QString NomTypeVerif(qint32 code);     // 0 .. 8
-QString NomCoefAV(qint32 code);        // 0 .. 4
-QString NomClasseDuree(qint32 classe); // 1 .. 5
+QString NomTypeVerif(qint32 code);       // 0 .. 8
+QString NomCoefAV(qint32 code);          // 0 .. 4
+QString NomClasseDuree(qint32 classe);   // 1 .. 5
 
 } // namespace UFichierReglesCombi

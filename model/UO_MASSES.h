@@ -26,10 +26,10 @@ private:
 // One imposed-mass sub-command of a mass definition, expanded.
 struct TMasseImposee
 {
-    qint32 cde = 0;     // keyword code of the sub-command (IGNORE or MI)
-    QString LNds;       // the node list (compact list text)
-    TV6BO CompI;        // the components that carry a mass
-    TV6R MasseI;        // the mass of each component, internal units
+    qint32 cde = 0;        // keyword code of the sub-command (IGNORE or MI)
+    QString LNds;          // the node list (compact list text)
+    TV6BO CompI;           // the components that carry a mass
+    TV6R MasseI;           // the mass of each component, internal units
     qint32 AxeIgnore1 = 0; // ignored axis of IGNORE: 1 X, 2 Y, 3 Z
 };
 
@@ -50,11 +50,11 @@ public:
     qint32 MMIndexVPextrait0 = 0;      // first eigenvector of this definition among all of them
     qint32 MMComposanteDesMasses0 = 0; // direction of the masses: 0 X, 1 Y, 2 Z
     double MasseTotale = 0;
-    TVector MMVmasses;                  // owned
-    TFMatrix MMMatResulVP;              // owned
-    TCombi* MMCombiMasses = nullptr;    // owned; nil until combinations of load cases exist
+    TVector MMVmasses;                   // owned
+    TFMatrix MMMatResulVP;               // owned
+    TCombi* MMCombiMasses = nullptr;     // owned; nil until combinations of load cases exist
     std::array<TChrgt*, 3> MMChSis = {}; // the seismic case of each direction X, Y, Z; not owned
-    std::vector<TV3R> MMMassesModVP;    // modal mass of each extracted vector in the three directions
+    std::vector<TV3R> MMMassesModVP;     // modal mass of each extracted vector in the three directions
     TV3R MMCumulMassMod;
     TV3R MMCumulMassModR;
     QString MMTxtMassesMod; // the text of the modal masses, written by the engine

@@ -64,10 +64,11 @@ QString EnteteParDefaut(qint32 genre, qint32 n)
         return debut + QStringLiteral("\tSigF\tSigC\tSigT\tTau\tSigF\tSigC\tSigT\tTau");
     case genreEC2:
         if (n == 1)
-            return debut + QStringLiteral("\trés.car.comp.\trés.car.comp.cube\trés.moy.comp.\trés.moy.tract.\t"
-                                          "rés.car.tract.5%\trés.calc.tract.\trés.car.tract.95%\tmodule sécant\t"
-                                          "déf.pic\tdéf.ult.\tdéf.pic parab.\tdéf.ult.parab.\texposant parab.\t"
-                                          "déf.pic bilin.\tdéf.ult.bilin.");
+            return debut +
+                   QStringLiteral("\trés.car.comp.\trés.car.comp.cube\trés.moy.comp.\trés.moy.tract.\t"
+                                  "rés.car.tract.5%\trés.calc.tract.\trés.car.tract.95%\tmodule sécant\t"
+                                  "déf.pic\tdéf.ult.\tdéf.pic parab.\tdéf.ult.parab.\texposant parab.\t"
+                                  "déf.pic bilin.\tdéf.ult.bilin.");
         if (n == 2)
             return debut + Repeter("\tMPa", 8) + QStringLiteral("\t‰\t‰\t‰\t‰\tnéant\t‰\t‰");
         return debut + QStringLiteral("\tfck\tfck,cube\tfcm\tfctm\tfctk,0.05\tfctd\tfctk,0.95\tEcm\teps_c1\t"
@@ -85,10 +86,12 @@ QString EnteteParDefaut(qint32 genre, qint32 n)
                                           "rés.car.comp.perp.\trés.car.flexion\trés.car.cisaillement");
         if (n == 2)
             return debut + QStringLiteral("\tBM=1 LC=2 LVL=3 (+10 feuillu)") + Repeter("\tMPa", 9);
-        return debut + QStringLiteral("\tcode\tE0,05\tG0,05\tE90,mean\tft,0,k\tfc,0,k\tft,90,k\tfc,90,k\tfm,k\tfv,k");
+        return debut +
+               QStringLiteral("\tcode\tE0,05\tG0,05\tE90,mean\tft,0,k\tfc,0,k\tft,90,k\tfc,90,k\tfm,k\tfv,k");
     case genreEC6:
         if (n == 1)
-            return debut + QStringLiteral("\trés.car.comp.\trés.car.cist.\trés.car.flex1 vert.\trés.car.flex2 horiz.");
+            return debut + QStringLiteral(
+                               "\trés.car.comp.\trés.car.cist.\trés.car.flex1 vert.\trés.car.flex2 horiz.");
         if (n == 2)
             return debut + Repeter("\tMPa", 4);
         return debut + QStringLiteral("\tfck\tfvk0\tfxk1\tfxk2");
@@ -164,7 +167,8 @@ QString LigneContraintes(qint32 n, const std::array<double, 6>& s)
         p = t.indexOf(QLatin1String("$$"), p);
         if (p < 0)
             break;
-        const QString v = i == 0 ? u.Nom : QString::asprintf("%8.*f", int(u.Decimales), s[size_t(i - 1)] / u.Facteur);
+        const QString v =
+            i == 0 ? u.Nom : QString::asprintf("%8.*f", int(u.Decimales), s[size_t(i - 1)] / u.Facteur);
         t.replace(p, 2, v);
         p += v.size();
     }
@@ -176,8 +180,7 @@ QString LigneContraintes(qint32 n, const std::array<double, 6>& s)
 // ---------------------------------------------------------------------------------------------
 // TReglementMateriau
 
-TReglementMateriau::TReglementMateriau(const QString& nom)
-    : NomRegltCal(nom.left(8))
+TReglementMateriau::TReglementMateriau(const QString& nom) : NomRegltCal(nom.left(8))
 {
     codeReglementCalcul = UReglesCombiFR::CodeReglementCombi(NomRegltCal);
     if (NomRegltCal == QLatin1String("_"))
@@ -307,7 +310,8 @@ QString TMateriau::LigneListageMat() const
     s += Retrait + QStringLiteral("   G = ") + Contrainte(ModuleG) + QLatin1Char(' ') + contrainte.Nom + CRLF;
     s += Retrait + TexteNdC(41, 0, 0, false) + QStringLiteral(" = ") +
          FormatIngenieur(2, MasseVol / UUnites::UnitesCourantes.CoefMasseVolumique) + QLatin1Char(' ') +
-         Unite(UUnites::guMasse).Nom + QLatin1Char('/') + Unite(UUnites::guLongueur).Nom + QLatin1Char('3') + CRLF;
+         Unite(UUnites::guMasse).Nom + QLatin1Char('/') + Unite(UUnites::guLongueur).Nom + QLatin1Char('3') +
+         CRLF;
     s += Retrait + TexteNdC(42, 0, 0, false) + QStringLiteral(" = ") + FormatIngenieur(3, CoefDilTh) +
          QStringLiteral(" °-1") + CRLF;
     return s;
@@ -364,7 +368,8 @@ void TMateriau::CalculerNu()
 void TMateriauEC2::LireDonneesMat(QString& ligne)
 {
     TMateriau::LireDonneesMat(ligne);
-    for (double* v : {&fck_Pa, &fck_cube_Pa, &fcm_Pa, &fctm_Pa, &fctk_005_Pa, &fctd_Pa, &fctk_095_Pa, &Ecm_Pa})
+    for (double* v :
+         {&fck_Pa, &fck_cube_Pa, &fcm_Pa, &fctm_Pa, &fctk_005_Pa, &fctd_Pa, &fctk_095_Pa, &Ecm_Pa})
         *v = LireTabReel(ligne) * 1000000;
     for (double* v : {&eps_c1_pm, &eps_cu1_pm, &eps_c2_pm, &eps_cu2_pm, &n, &eps_c3_pm, &eps_cu3_pm})
         *v = LireTabReel(ligne);
@@ -380,10 +385,7 @@ void TMateriauEC2::CreateCopy(TMateriau*& copie) const
     CopierEn<TMateriauEC2>(copie);
 }
 
-TMateriauEC3::TMateriauEC3()
-    : tact(std::numeric_limits<double>::quiet_NaN())
-{
-}
+TMateriauEC3::TMateriauEC3() : tact(std::numeric_limits<double>::quiet_NaN()) {}
 
 void TMateriauEC3::LireDonneesMat(QString& ligne)
 {
@@ -441,7 +443,8 @@ QString TMateriauEC3::LigneListageMat() const
     s += QStringLiteral("&&P     t (mm) <=        fy (MPa)        fu (MPa)&") + CRLF;
     for (size_t i = 1; i < Fresist.size() && Fresist[i].t != 0; ++i)
         s += QStringLiteral("&&P     ") +
-             QString::asprintf("%9.0f  %14.0f  %14.0f&", Fresist[i].t * 1000, MPa(Fresist[i].fy), MPa(Fresist[i].fu)) +
+             QString::asprintf("%9.0f  %14.0f  %14.0f&", Fresist[i].t * 1000, MPa(Fresist[i].fy),
+                               MPa(Fresist[i].fu)) +
              CRLF;
     return s;
 }
@@ -457,14 +460,16 @@ void TMateriauEC5::LireDonneesMat(QString& ligne)
     const qint32 code = LireTabEntier(ligne, 0);
     TypeBois = code % 10;
     Resineux = code / 10 == 0;
-    for (double* v : {&ModuleE005, &ModuleG005, &ModuleE90moy, &f_t0k, &f_c0k, &f_t90k, &f_c90k, &f_mk, &f_vk})
+    for (double* v :
+         {&ModuleE005, &ModuleG005, &ModuleE90moy, &f_t0k, &f_c0k, &f_t90k, &f_c90k, &f_mk, &f_vk})
         *v = LireTabReel(ligne) * 1000000;
 }
 
 QString TMateriauEC5::LigneListageMat() const
 {
     static const char* const noms[4] = {"", "BM", "LC", "LVL"};
-    const QString genre = TypeBois >= 0 && TypeBois <= 3 ? QString::fromLatin1(noms[TypeBois]) : QString::number(TypeBois);
+    const QString genre =
+        TypeBois >= 0 && TypeBois <= 3 ? QString::fromLatin1(noms[TypeBois]) : QString::number(TypeBois);
     QString s = TMateriau::LigneListageMat();
     s += LigneRetrait(QStringLiteral("type de bois : ") + genre + QStringLiteral(" (") +
                       (Resineux ? QStringLiteral("résineux") : QStringLiteral("feuillu")) + QLatin1Char(')'));
@@ -472,10 +477,10 @@ QString TMateriauEC5::LigneListageMat() const
     {
         const char* format;
         double valeur;
-    } lignes[] = {{"E 0.05   = %10.1f MPa", ModuleE005}, {"G 0.05   = %10.1f MPa", ModuleG005},
+    } lignes[] = {{"E 0.05   = %10.1f MPa", ModuleE005},   {"G 0.05   = %10.1f MPa", ModuleG005},
                   {"E 90,moy = %10.1f MPa", ModuleE90moy}, {"f t,0,k  = %10.1f MPa", f_t0k},
-                  {"f c,0,k  = %10.1f MPa", f_c0k},       {"f t,90,k = %10.1f MPa", f_t90k},
-                  {"f c,90,k = %10.1f MPa", f_c90k},      {"f m,k    = %10.1f MPa", f_mk},
+                  {"f c,0,k  = %10.1f MPa", f_c0k},        {"f t,90,k = %10.1f MPa", f_t90k},
+                  {"f c,90,k = %10.1f MPa", f_c90k},       {"f m,k    = %10.1f MPa", f_mk},
                   {"f v,k    = %10.1f MPa", f_vk}};
     for (const auto& l : lignes)
         s += LigneRetrait(QString::asprintf(l.format, MPa(l.valeur)));

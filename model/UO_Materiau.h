@@ -131,8 +131,8 @@ protected:
 class TMateriauEC2 : public TMateriau
 {
 public:
-    double fck_Pa = 0, fck_cube_Pa = 0, fcm_Pa = 0, fctm_Pa = 0, fctk_005_Pa = 0, fctd_Pa = 0, fctk_095_Pa = 0,
-           Ecm_Pa = 0;
+    double fck_Pa = 0, fck_cube_Pa = 0, fcm_Pa = 0, fctm_Pa = 0, fctk_005_Pa = 0, fctd_Pa = 0,
+           fctk_095_Pa = 0, Ecm_Pa = 0;
     // Strains in per mille as in the file; n the exponent of the parabola.
     double eps_c1_pm = 0, eps_cu1_pm = 0, eps_c2_pm = 0, eps_cu2_pm = 0, n = 0, eps_c3_pm = 0, eps_cu3_pm = 0;
 
@@ -157,7 +157,7 @@ public:
     // Row 0 is fixed at (0, 1, 1); rows 1 to 9 come from the line.
     std::array<TResistEpaisseur, 10> Fresist = {};
     double Fepsilon = 0;
-    double tact;     // the last thickness asked (none at first)
+    double tact;      // the last thickness asked (none at first)
     qint32 ixact = 0; // its row
     double FEpMaxM = 0;
 
@@ -185,8 +185,8 @@ class TMateriauEC5 : public TMateriau
 public:
     qint32 TypeBois = 0; // 0 none, 1 "BM", 2 "LC", 3 "LVL"
     bool Resineux = true;
-    double ModuleE005 = 0, ModuleG005 = 0, ModuleE90moy = 0, f_t0k = 0, f_c0k = 0, f_t90k = 0, f_c90k = 0, f_mk = 0,
-           f_vk = 0;
+    double ModuleE005 = 0, ModuleG005 = 0, ModuleE90moy = 0, f_t0k = 0, f_c0k = 0, f_t90k = 0, f_c90k = 0,
+           f_mk = 0, f_vk = 0;
 
     static qint32 NbLigAff() { return 14; }
     void LireDonneesMat(QString& ligne) override;

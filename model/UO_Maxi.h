@@ -15,11 +15,11 @@ struct TCombiMaxi;
 // One saved extreme; the listings keep 12 of them per bar, cleared before use.
 struct TSavCompoMaxEff
 {
-    double tauxRef = 0;           // the reference ratio
-    TBarre* BarMaxPM = nullptr;   // the bar where it occurs
-    QString NdMaxPM;              // the node or point text
-    TV6R ValMaxPM;                // the six forces there
-    TCombiMaxi* PCMPM = nullptr;  // the generated combination that gives it
+    double tauxRef = 0;             // the reference ratio
+    TBarre* BarMaxPM = nullptr;     // the bar where it occurs
+    QString NdMaxPM;                // the node or point text
+    TV6R ValMaxPM;                  // the six forces there
+    TCombiMaxi* PCMPM = nullptr;    // the generated combination that gives it
     TSavCompoMaxEff* chn = nullptr; // next record of a chain
 };
 

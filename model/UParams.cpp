@@ -14,12 +14,14 @@ using namespace KQZR::StringUtils;
 double TCoefsPartiels::Coef(qint32 i) const
 {
     static constexpr double TCoefsPartiels::*ordre[Nombre] = {
-        &TCoefsPartiels::EC3_SEC_GAMM0,     &TCoefsPartiels::EC3_SEC_GAMM1,      &TCoefsPartiels::EC3_SEC_GAMM2,
-        &TCoefsPartiels::EC3_ASS_GAMM2,     &TCoefsPartiels::EC5_SEC_GAMMAM_BM,  &TCoefsPartiels::EC5_SEC_GAMMAM_LC,
-        &TCoefsPartiels::EC5_SEC_GAMMAM_LVL, &TCoefsPartiels::EC5_ASS_GAMMAM_BOIS, &TCoefsPartiels::EC6_SEC_GAMMAM_MACO,
-        &TCoefsPartiels::EC9_SEC_GAMM1,     &TCoefsPartiels::EC9_SEC_GAMM2,      &TCoefsPartiels::EC9_ASS_GAMM2,
-        &TCoefsPartiels::EC9_ASS_GAMMP,     &TCoefsPartiels::EC9_ASS_GAMMW,      &TCoefsPartiels::EC9_ASS_GAMMS,
-        &TCoefsPartiels::EC9_ASS_GAMMA};
+        &TCoefsPartiels::EC3_SEC_GAMM0,       &TCoefsPartiels::EC3_SEC_GAMM1,
+        &TCoefsPartiels::EC3_SEC_GAMM2,       &TCoefsPartiels::EC3_ASS_GAMM2,
+        &TCoefsPartiels::EC5_SEC_GAMMAM_BM,   &TCoefsPartiels::EC5_SEC_GAMMAM_LC,
+        &TCoefsPartiels::EC5_SEC_GAMMAM_LVL,  &TCoefsPartiels::EC5_ASS_GAMMAM_BOIS,
+        &TCoefsPartiels::EC6_SEC_GAMMAM_MACO, &TCoefsPartiels::EC9_SEC_GAMM1,
+        &TCoefsPartiels::EC9_SEC_GAMM2,       &TCoefsPartiels::EC9_ASS_GAMM2,
+        &TCoefsPartiels::EC9_ASS_GAMMP,       &TCoefsPartiels::EC9_ASS_GAMMW,
+        &TCoefsPartiels::EC9_ASS_GAMMS,       &TCoefsPartiels::EC9_ASS_GAMMA};
     return i >= 0 && i < Nombre ? this->*ordre[i] : 0;
 }
 
@@ -77,7 +79,8 @@ template <size_t N> QString TableCles(const TDefParam (&defs)[N])
 {
     QString s;
     for (const TDefParam& d : defs)
-        s += QString::asprintf("%02d", int(d.code)) + QLatin1Char('$') + QLatin1String(d.cle) + QLatin1String("$$");
+        s += QString::asprintf("%02d", int(d.code)) + QLatin1Char('$') + QLatin1String(d.cle) +
+             QLatin1String("$$");
     return s;
 }
 
@@ -272,7 +275,8 @@ QString ListerParamsBarres()
         const TparamsBarres& p = ParamsBarres[i];
         s += QString::asprintf("P%d : RaidVertAmeEAx (m)= %.2f - RaidVertAmeIsb (cm4)= %.1f - ClasServ= %d - "
                                "KcrSection= %.2f",
-                               int(i), p.RaidVertAmeEAx, p.RaidVertAmeIsb * 1e8, int(p.PBclasserv13), p.KcrSection) +
+                               int(i), p.RaidVertAmeEAx, p.RaidVertAmeIsb * 1e8, int(p.PBclasserv13),
+                               p.KcrSection) +
              QStringLiteral("\r\n");
     }
     return s;
