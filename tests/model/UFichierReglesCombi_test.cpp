@@ -211,6 +211,13 @@ TEST_F(ReglesCombiTest, JeuFR)
                              "REG CM66\r\nU 1.33 G 1.5 Q\r\n"
                              ";fin par une ligne contenant \"*\"\r\n"
                              "*\r\n"));
+    // A second reading starts from an empty rules text.
+    F().LoadFromString(texte);
+    EXPECT_EQ(F().rglfr, QStringLiteral("REG CM66\r\nU 1.33 G 1.5 Q\r\n"));
+    ASSERT_EQ(TextesFR.size(), 3);
+    EXPECT_TRUE(TextesFR[1].isEmpty());
+    TextesFR.removeAt(1);
+    TextesFR.removeAt(1);
     // Clearing a French set frees the French rule sets.
     F().ClearAll();
     EXPECT_EQ(TextesFR.size(), 2);
