@@ -1,0 +1,3 @@
+#include "model/UO_Combi.h"
+
+TCombi::~TCombi() = default;
