@@ -166,10 +166,6 @@ def trois_chiffres(x):
         return d.quantize(D(1).scaleb(d.adjusted() - 2), rounding=ROUND_HALF_EVEN)
 
 
-def dec(x):
-    return x if isinstance(x, Decimal) else D(repr(float(x)))
-
-
 # ---------------------------------------------------------------------------------------------
 # Sources
 
@@ -279,7 +275,7 @@ def charger(dossier):
 # ---------------------------------------------------------------------------------------------
 # Geometry of the sections (mm, floats): outlines with their fillets and toe radii as arcs.
 
-SEGMENTS_ARC = 256
+SEGMENTS_ARC = 64
 
 
 def arrondi_coin(prec, p, suiv, r):
@@ -598,17 +594,19 @@ def ligne_i(nom, typ, famille, sources, rapport):
     return v
 
 
+def geometrie_egale(v):
+    """Al, v, u1, u2 and Iyz of an equal angle as the producer's rows give them: v the toes along v,
+    u1 the heel and u2 the toes (their rounded tips) along the symmetry axis u."""
+    racine2 = racine(D(2))
+    a, t, r2 = v["a"], v["t"], v["r2"]
+    return {"Al": surface_angle(v), "v": a / racine2 / 10, "u1": v["ys"] * racine2,
+            "u2": (a + t - 2 * r2) / racine2 / 10 + r2 / 10 - v["ys"] * racine2, "Iyz": -(v["Iu"] - v["Iv"]) / 2}
+
+
 def ligne_l_egal(nom, sources, rapport):
     v = fusionner(nom, 5, "L", sources, rapport)
-    racine2 = racine(D(2))
     if "v" not in v:
-        e, g = estimations(5, v, "L")
-        a, t, r2 = v["a"], v["t"], v["r2"]
-        v["Al"] = trois_chiffres(surface_angle(v))
-        v["v"] = trois_chiffres(a / racine2 / 10)
-        v["u1"] = trois_chiffres(v["ys"] * racine2)
-        v["u2"] = trois_chiffres((a + t - 2 * r2) / racine2 / 10 + r2 / 10 - v["ys"] * racine2)
-        v["Iyz"] = trois_chiffres(-(v["Iu"] - v["Iv"]) / 2)
+        v.update({c: trois_chiffres(x) for c, x in geometrie_egale(v).items()})
         rapport.verifications.append(("cornière égale calculée", nom, "Al %s v %s u1 %s u2 %s Iyz %s" % tuple(
             texte(v[c]) for c in ("Al", "v", "u1", "u2", "Iyz"))))
     v["Welu"] = trois_chiffres(v["Iu"] / v["v"])
@@ -760,17 +758,13 @@ def verifier_derivations(prod, cat, valeurs, rapport):
             texte(p["ys"]), texte(c["e0"]), texte(p["tw"] / 20), texte(p["ys"] + c["e0"] - p["tw"] / 20),
             texte(p["ym"]))))
     # equal angles: the geometry of L140 against the producer's rows
-    racine2 = racine(D(2))
     pires = {}
     for nom, s in sorted(prod.items()):
         v = dict(s.v)
         if not nom.startswith("L") or "v" not in v or nom not in cat:
             continue
         v["ys"] = cat[nom].v["ys"]
-        a, t, r2 = v["a"], v["t"], v["r2"]
-        calc = {"Al": surface_angle(v), "v": a / racine2 / 10, "u1": v["ys"] * racine2,
-                "u2": (a + t - 2 * r2) / racine2 / 10 + r2 / 10 - v["ys"] * racine2, "Iyz": -(v["Iu"] - v["Iv"]) / 2}
-        for c, x in calc.items():
+        for c, x in geometrie_egale(v).items():
             e = abs(float(x - v[c])) / float(unite(v[c]))
             if e > pires.get(c, (0, ""))[0]:
                 pires[c] = (e, nom)
