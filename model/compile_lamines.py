@@ -717,37 +717,26 @@ def ecart_relatif(x, y):
     return abs(float(x) - float(y)) / abs(float(y)) if y else float("inf")
 
 
+def statistique(titre, ecarts):
+    """The median and the largest of (relative difference, name) pairs."""
+    ecarts = sorted(ecarts)
+    return (titre, "%d lignes" % len(ecarts), "écart médian %.2f %%, plus grand %.2f %% (%s)" % (
+        100 * ecarts[len(ecarts) // 2][0], 100 * ecarts[-1][0], ecarts[-1][1]))
+
+
 def verifier_derivations(prod, cat, valeurs, rapport):
     r = rapport.verifications
-    # Av,z against the producer's I and H rows
-    ecarts = []
-    for nom, s in sorted(prod.items()):
-        v = s.v
-        if "Avz" in v and "r" in v and nom[:2] in ("HE", "IP", "HL"):
-            ecarts.append((ecart_relatif(cisaillement(v, 1), v["Avz"]), nom))
-    ecarts.sort()
-    r.append(("Av,z (a) contre le producteur", "%d lignes" % len(ecarts),
-              "écart médian %.2f %%, plus grand %.2f %% (%s)" % (100 * ecarts[len(ecarts) // 2][0],
-                                                              100 * ecarts[-1][0], ecarts[-1][1])))
-    ecarts = []
-    for nom, s in sorted(prod.items()):
-        v = s.v
-        if nom.startswith("UPN") and "Avz" in v:
-            ecarts.append((ecart_relatif(cisaillement(v, 4), v["Avz"]), nom))
-    ecarts.sort()
-    r.append(("Av,z (b) contre les UPN du producteur", "%d lignes" % len(ecarts),
-              "écart médian %.2f %%, plus grand %.2f %% (%s)" % (100 * ecarts[len(ecarts) // 2][0],
-                                                              100 * ecarts[-1][0], ecarts[-1][1])))
+    # Av,z against the producer's I and H rows, and against its channels
+    r.append(statistique("Av,z (a) contre le producteur", [
+        (ecart_relatif(cisaillement(s.v, 1), s.v["Avz"]), nom) for nom, s in sorted(prod.items())
+        if "Avz" in s.v and "r" in s.v and nom[:2] in ("HE", "IP", "HL")]))
+    r.append(statistique("Av,z (b) contre les UPN du producteur", [
+        (ecart_relatif(cisaillement(s.v, 4), s.v["Avz"]), nom) for nom, s in sorted(prod.items())
+        if nom.startswith("UPN") and "Avz" in s.v]))
     # Iw of I beams against the rows that give it
-    ecarts = []
-    for nom, (typ, v) in sorted(valeurs.items()):
-        if typ == 1 and "Iw" in v:
-            ecarts.append((ecart_relatif(gauchissement_ipn(v), v["Iw"]), nom))
-    ecarts.sort()
-    r.append(("Iw = Iz (h - tf)²/4 contre les lignes I et H", "%d lignes" % len(ecarts),
-              "écart médian %.2f %%, plus grand %.2f %% (%s)" % (100 * ecarts[len(ecarts) // 2][0],
-                                                              100 * ecarts[-1][0], ecarts[-1][1])))
-    t, v = valeurs["IPN80"]
+    r.append(statistique("Iw = Iz (h - tf)²/4 contre les lignes I et H", [
+        (ecart_relatif(gauchissement_ipn(v), v["Iw"]), nom) for nom, (typ, v) in sorted(valeurs.items())
+        if typ == 1 and "Iw" in v]))
     p = prod["IPN80"].v
     r.append(("Iw IPN80", "formule sur les valeurs du producteur", "%s contre 0.09" % texte(
         trois_chiffres(gauchissement_ipn(p)))))
@@ -757,7 +746,7 @@ def verifier_derivations(prod, cat, valeurs, rapport):
         r.append(("ym = ys + e0 - tw/2", nom, "%s + %s - %s = %s contre zm %s" % (
             texte(p["ys"]), texte(c["e0"]), texte(p["tw"] / 20), texte(p["ys"] + c["e0"] - p["tw"] / 20),
             texte(p["ym"]))))
-    # equal angles: the geometry of L140 against the producer's rows
+    # equal angles: the geometry that gives L140 its values, against the producer's rows
     pires = {}
     for nom, s in sorted(prod.items()):
         v = dict(s.v)

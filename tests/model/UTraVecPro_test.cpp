@@ -1,5 +1,6 @@
 #include "model/UTraVecPro.h"
 
+#include "ContoursTest.h"
 #include "foundation/KQZR.Utils.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +12,6 @@
 using namespace UTraVecPro;
 
 namespace {
-
-using Points = std::vector<std::pair<int, int>>;
-
-Points PointsDe(const TTraVecPro& t)
-{
-    Points r;
-    for (qint32 i = 0; i < t.NbPtsTVP; ++i)
-        r.emplace_back(t.PtsTVP[i].Yp, t.PtsTVP[i].Zp);
-    return r;
-}
 
 std::vector<int> Stylos(const TTraVecPro& t)
 {

@@ -1,5 +1,6 @@
 #include "model/Ucarlam58.h"
 
+#include "ContoursTest.h"
 #include "SectionsLaminees.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
@@ -188,16 +189,6 @@ struct Profil
                                  raywf, Fib, TV);
     }
 };
-
-using Points = std::vector<std::pair<int, int>>;
-
-Points PointsDe(const TTraVecPro& t)
-{
-    Points r;
-    for (qint32 i = 0; i < t.NbPtsTVP; ++i)
-        r.emplace_back(t.PtsTVP[i].Yp, t.PtsTVP[i].Zp);
-    return r;
-}
 
 void ExpectFibre(const TV8x2R& f, int k, double y, double z)
 {

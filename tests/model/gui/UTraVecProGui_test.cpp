@@ -82,4 +82,10 @@ TEST(TracerContour, PlumeLeveeEntreLesParcoursEtFibresJusquAuPremierZero)
     const QImage vide = Dessiner(TTraVecPro(), nullptr, 0);
     EXPECT_EQ(Pixel(vide, 60, 100), Rouge);
     EXPECT_EQ(Pixel(vide, 150, 150), Blanc);
+    TTraVecPro origine;
+    origine.AjoutPt(0, 0, 0);
+    origine.AjoutPt(0, 0, 1);
+    const QImage point = Dessiner(origine, nullptr, 0);
+    EXPECT_EQ(Pixel(point, 100, 100), Noir);
+    EXPECT_EQ(Pixel(point, 150, 150), Blanc);
 }
