@@ -219,10 +219,10 @@ Tvaleur TFonction::FONCTION(TValArray& arguments)
         if (!lecteur)
             throw Exception(QStringLiteral("erreur conception : appel de la fonction ") + NomVar +
                             QStringLiteral(" hors lecture"));
-        lecteur->PushEtat();
-        lecteur->GotoFonc(lignedeb, true);
         if (!UO_Analfic::FonctionAppelFonction)
             Uerr::SignalerErreur(103, NomVar);
+        lecteur->PushEtat();
+        lecteur->GotoFonc(lignedeb, true);
         UO_Analfic::FonctionAppelFonction();
     } catch (...) {
         AnnulerAppel(serie, parametres, resultat, lecteur, profondeur);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "EtatErreursTest.h"
+
+#include "engine/MVOCAGL.h"
+#include "foundation/KQZR.Utils.h"
+#include "language/MVOANA_G.h"
+#include "language/UO_Analfic.h"
+#include "language/UO_Commandes.h"
+#include "language/UO_Prog.h"
+#include "uikit/UUnites.h"
+
+#include <functional>
+#include <memory>
+
+// The state at the start of a reading: the reserved words set up from the shipped summary file,
+// the program features emptied (TESTAUTO declared), the reading state reset, base units, a
+// space structure, and the error routine reading the position of LecteurCourant.
+class LangageTest : public EtatErreursTest
+{
+protected:
+    void SetUp() override
+    {
+        EtatErreursTest::SetUp();
+        KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
+        UO_Commandes::InitMotsReserves();
+        UO_Prog::InitialiserProgramme();
+        MVOANA_G::InitEtatAnalyse();
+        UGlobAnalyse::LangageEtendu = false;
+        UUnites::InitUnitesDeBase();
+        MVOCAGL::ProblemePlan = false;
+        UGlobAnalyse::AxeVerticalZ = 0;
+        MVOCAGL::FixerDimensionProbleme();
+        Uerr::FonctionPositionLecteur = UO_Analfic::PositionLecteurCourant;
+        UO_Analfic::FonctionAppelFonction = nullptr;
+    }
+
+    void TearDown() override
+    {
+        UGlobAnalyse::LecteurCourant = nullptr;
+        UO_Analfic::FonctionAppelFonction = nullptr;
+        UO_Prog::LibererProgramme();
+        UGlobAnalyse::LangageEtendu = false;
+        UUnites::InitUnitesDeBase();
+        MVOCAGL::ProblemePlan = false;
+        UGlobAnalyse::AxeVerticalZ = 0;
+        MVOCAGL::FixerDimensionProbleme();
+        KQZR::Utils::FixerRepertoireProgramme(QString());
+        EtatErreursTest::TearDown();
+    }
+
+    // A reader over the text, current for the analysis, on its first logical line.
+    TAnalFic& Lire(const QString& texte)
+    {
+        Lecteur = std::make_unique<TAnalFic>(texte);
+        UGlobAnalyse::LecteurCourant = Lecteur.get();
+        Lecteur->LigneUtile();
+        return *Lecteur;
+    }
+
+    // The text of the analysis error that f raises; "<aucune erreur>" when it returns.
+    static QString ErreurDe(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const EAbandonSilencieux&) {
+            return UGlobAnalyse::DernierTexteErreur;
+        }
+        return QStringLiteral("<aucune erreur>");
+    }
+
+    // The value of an expression evaluated on its own reader (the current reader stays).
+    static Tvaleur Evaluer(const QString& expression)
+    {
+        TAnalFic l = TAnalFic::InitStr(expression);
+        Tvaleur v;
+        EXPECT_EQ(l.LireExp(v, false), QChar(1)) << expression.toStdString();
+        return v;
+    }
+
+    static TVariable* Var(const QString& nom) { return UO_Prog::Variables->TrouverVar(nom); }
+
+    std::unique_ptr<TAnalFic> Lecteur;
+};
