@@ -330,6 +330,8 @@ bool TAnalFic::LigneUtile()
     if (jointe) {
         PCar = 1;
         SautBlancs();
+    } else if (PCar > Li.size() + 1) {
+        PCar = qint32(Li.size()) + 1; // a line that was only blanks and a comment
     }
     return lue;
 }

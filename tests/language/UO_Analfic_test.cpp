@@ -565,9 +565,13 @@ TEST_F(LecteurTest, FonctionsPredefinies)
     EXPECT_FALSE(Evaluer("PARMI(3,'1A5 SAUF 3')").val_B());
     EXPECT_EQ(TAnalFic::InitStr("PARMI(1,'NOEUDS')").LireExp(v, false), QChar(255));
     EXPECT_EQ(TAnalFic::InitStr("PARMI('1','1')").LireExp(v, false), QChar(255));
+    TAnalFic& g = Lire("PARMI(1,'INCONNU')");
+    EXPECT_TRUE(ErreurDe([&] { g.LireExp(v, false); }).contains("INCONNU : groupe inconnu (erreur 76 )"));
 
     // The first error wins: an analysis error inside a built-in ends the reading through LireExp.
     UO_Analfic::FonctionLgBarre = [](double&, qint32) -> bool { Uerr::ErreurTexte("table inconnue : T"); };
+    DernierTexteErreur.clear();
+    StopAnalyse = false;
     TAnalFic& l = Lire("LB(1)");
     EXPECT_EQ(ErreurDe([&] { l.LireExp(v, false); }), "");
     EXPECT_EQ(Messages().back().Texte, "** erreur table inconnue : T");

@@ -11,37 +11,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-// The body of a user function as the reader of the whole file runs it, reduced to what these
-// tests need: assignments, a "SI condition" that guards the next line only, and FINFONCTION.
-void CorpsDeTest()
-{
-    TAnalFic& l = *LecteurCourant;
-    for (;;) {
-        if (!l.LigneUtile())
-            Uerr::SignalerErreur(114);
-        if (l.FinLigne())
-            continue;
-        const qint32 debut = l.PCar;
-        const qint32 code = l.LireMotReserve();
-        if (code == 1005)
-            return;
-        if (code == 73) {
-            bool condition = false;
-            if (!l.LireBool(condition, false))
-                Uerr::SignalerErreur(9);
-            if (!condition)
-                l.LigneUtile();
-            continue;
-        }
-        if (code != 0)
-            Uerr::SignalerErreur(119);
-        l.PCar = debut;
-        MVOANA_G::AffecterVariable(false);
-        if (!l.FinLigne())
-            Uerr::SignalerErreur(12);
-    }
-}
-
 class ProgrammeTest : public LangageTest
 {
 protected:
