@@ -69,22 +69,11 @@ void VerifierSigne(double x, QChar signe)
         Uerr::SignalerErreur(51);
 }
 
-// The type of an implicit variable from its second character (AffecterVariable's rule).
+// The type of an implicit variable: the one its name gives, an integer for "%" alone.
 quint8 TypeImplicite(const QString& nom)
 {
-    const char16_t c = nom.size() > 1 ? nom[1].unicode() : u'\0';
-    switch (c) {
-    case u'%':
-        return UEvalExp::TypReel;
-    case u'&':
-        return UEvalExp::TypBooleen;
-    case u':':
-        return UEvalExp::TypTexte;
-    case u'#':
-        return UEvalExp::TypTexteConst;
-    default:
-        return UEvalExp::TypEntier;
-    }
+    const quint8 t = UO_Prog::TypeVariableDuNom(nom);
+    return t != UEvalExp::TypIndefini ? t : UEvalExp::TypEntier;
 }
 
 // One value of an assignment, by the variable's type; a constant text takes the rest of the line.
@@ -161,7 +150,11 @@ bool LireParamNom(TAnalFic& lecteur, const QString& motCle, QString& nom, bool o
     return true;
 }
 
-bool LireParamEntier(TAnalFic& lecteur, const QString& motCle, qint32& valeur, bool obligatoire)
+namespace {
+
+// A keyword followed by a number of the type of the value.
+template <typename T>
+bool LireParamNombre(TAnalFic& lecteur, const QString& motCle, T& valeur, bool obligatoire)
 {
     if (!MotCleSuivant(lecteur, motCle)) {
         if (obligatoire)
@@ -173,16 +166,16 @@ bool LireParamEntier(TAnalFic& lecteur, const QString& motCle, qint32& valeur, b
     return true;
 }
 
+} // namespace
+
+bool LireParamEntier(TAnalFic& lecteur, const QString& motCle, qint32& valeur, bool obligatoire)
+{
+    return LireParamNombre(lecteur, motCle, valeur, obligatoire);
+}
+
 bool LireParamReel(TAnalFic& lecteur, const QString& motCle, double& valeur, bool obligatoire)
 {
-    if (!MotCleSuivant(lecteur, motCle)) {
-        if (obligatoire)
-            Erreur106(motCle);
-        return false;
-    }
-    if (!lecteur.LireNbr(valeur, false))
-        Erreur106(motCle);
-    return true;
+    return LireParamNombre(lecteur, motCle, valeur, obligatoire);
 }
 
 qint32 LireReelsSignes(TAnalFic& lecteur, TTamponReels& tampon, qint32 m, const QString& signes, qint32 n)

@@ -13,12 +13,6 @@ const QString CRLF = QStringLiteral("\r\n");
 class RobustesseTest : public LangageTest
 {
 protected:
-    void SetUp() override
-    {
-        LangageTest::SetUp();
-        UO_Analfic::FonctionAppelFonction = CorpsDeTest;
-    }
-
     // Runs f; an analysis error is an acceptable outcome of bad input.
     static bool Essayer(const std::function<void()>& f)
     {

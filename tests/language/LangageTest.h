@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EtatErreursTest.h"
+#include "model/ModeleTest.h"
 
 #include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
@@ -44,15 +44,16 @@ inline void CorpsDeTest()
     }
 }
 
-// The state at the start of a reading: the reserved words set up from the shipped summary file,
-// the program features emptied (TESTAUTO declared), the reading state reset, base units, a
-// space structure, and the error routine reading the position of LecteurCourant.
-class LangageTest : public EtatErreursTest
+// The state at the start of a reading: an empty model, the reserved words set up from the shipped
+// summary file, the program features emptied (TESTAUTO declared), the reading state reset, base
+// units, a space structure, the error routine reading the position of LecteurCourant, and the
+// test body runner.
+class LangageTest : public ModeleTest
 {
 protected:
     void SetUp() override
     {
-        EtatErreursTest::SetUp();
+        ModeleTest::SetUp();
         KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
         UO_Commandes::InitMotsReserves();
         UO_Prog::InitialiserProgramme();
@@ -63,7 +64,7 @@ protected:
         UGlobAnalyse::AxeVerticalZ = 0;
         MVOCAGL::FixerDimensionProbleme();
         Uerr::FonctionPositionLecteur = UO_Analfic::PositionLecteurCourant;
-        UO_Analfic::FonctionAppelFonction = nullptr;
+        UO_Analfic::FonctionAppelFonction = CorpsDeTest;
     }
 
     void TearDown() override
@@ -77,7 +78,7 @@ protected:
         UGlobAnalyse::AxeVerticalZ = 0;
         MVOCAGL::FixerDimensionProbleme();
         KQZR::Utils::FixerRepertoireProgramme(QString());
-        EtatErreursTest::TearDown();
+        ModeleTest::TearDown();
     }
 
     // A reader over the text, current for the analysis, on its first logical line.
@@ -87,17 +88,6 @@ protected:
         UGlobAnalyse::LecteurCourant = Lecteur.get();
         Lecteur->LigneUtile();
         return *Lecteur;
-    }
-
-    // The text of the analysis error that f raises; "<aucune erreur>" when it returns.
-    static QString ErreurDe(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const EAbandonSilencieux&) {
-            return UGlobAnalyse::DernierTexteErreur;
-        }
-        return QStringLiteral("<aucune erreur>");
     }
 
     // The value of an expression evaluated on its own reader (the current reader stays).

@@ -1,6 +1,5 @@
 #include "LangageTest.h"
 
-#include "model/ModeleTest.h"
 #include "model/UO_Repere.h"
 
 using namespace UGlobAnalyse;
@@ -235,7 +234,6 @@ TEST_F(LecteursTest, Coordonnees)
     UUnites::InitUnitesDeBase();
     MVOCAGL::ProblemePlan = false;
     MVOCAGL::FixerDimensionProbleme();
-    UBaseDo::InitialiserObjets();
     UO_Repere::InitialiserReperes();
     TRepTrav* r = TRepTrav::Create2();
     r->COri = TV3R(10, 0, 0);
@@ -247,7 +245,6 @@ TEST_F(LecteursTest, Coordonnees)
     EXPECT_DOUBLE_EQ(p.y, 1);
     EXPECT_DOUBLE_EQ(p.z, 3);
     UO_Repere::ViderReperes();
-    UBaseDo::LibererTousLesObjets();
 }
 
 TEST_F(LecteursTest, Affectations)
@@ -349,23 +346,16 @@ namespace {
 class NumerosObjetsTest : public LangageTest
 {
 protected:
-    void SetUp() override
-    {
-        LangageTest::SetUp();
-        UO_BLOC::BlocCourant = nullptr;
-        UBaseDo::InitialiserObjets();
-    }
     void TearDown() override
     {
         UO_BLOC::ViderBlocs();
-        UBaseDo::LibererTousLesObjets();
         LangageTest::TearDown();
     }
 };
 
 } // namespace
 
-TEST_F(NumerosObjetsTest, NumerosDeBarresParois_et_Maillages)
+TEST_F(NumerosObjetsTest, NumerosDeBarresParoisEtMaillages)
 {
     TObjTest::Create(1, 5);
     TObjTest* barre = TObjTest::Create(2, 7);

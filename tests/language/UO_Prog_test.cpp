@@ -14,12 +14,6 @@ const QString CRLF = QStringLiteral("\r\n");
 class ProgrammeTest : public LangageTest
 {
 protected:
-    void SetUp() override
-    {
-        LangageTest::SetUp();
-        UO_Analfic::FonctionAppelFonction = CorpsDeTest;
-    }
-
     // A user function of the chain: its result type, parameters and first body line.
     static TFonction* Fonction(const QString& nom, quint8 type, const QString& prms, qint32 nbprms,
                                qint32 ligne)
