@@ -813,7 +813,8 @@ std::unique_ptr<Tvaleur> FonctionInterne(int code, const TValArray& a)
         const QString liste = lecteur.LireListe();
         if (liste.isEmpty())
             return nullptr;
-        TListeSel selection(0);
+        // Numbers of any kind: a group is expanded as it stands, its type neither checked nor set.
+        TListeSel selection(-1);
         selection.Init(liste, nullptr);
         return Valeur(Tvaleur::CreateVal(selection.Contient(n1)));
     }

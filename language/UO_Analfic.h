@@ -48,10 +48,10 @@ public:
     ~TAnalFic();
 
     // The constructors under their own names.
-    static TAnalFic Init(const QString& texte);
-    static TAnalFic Init(const QStringList& lignes);
+    [[nodiscard]] static TAnalFic Init(const QString& texte);
+    [[nodiscard]] static TAnalFic Init(const QStringList& lignes);
     // Init, then Ligne: the first line is ready to be read item by item.
-    static TAnalFic InitStr(const QString& texte);
+    [[nodiscard]] static TAnalFic InitStr(const QString& texte);
 
     // The text followed by CR LF and the end marker; line table rebuilt; back at the start of
     // the text. The function states, the inserted text, the queued line and the step mode stay.

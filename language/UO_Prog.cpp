@@ -5,6 +5,8 @@
 #include "language/Uerr.h"
 #include "model/UBaseDo.h"
 
+#include <QStringList>
+
 #include <pthread.h>
 
 #include <algorithm>

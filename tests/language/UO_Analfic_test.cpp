@@ -565,6 +565,18 @@ TEST_F(LecteurTest, FonctionsPredefinies)
     EXPECT_FALSE(Evaluer("PARMI(3,'1A5 SAUF 3')").val_B());
     EXPECT_EQ(TAnalFic::InitStr("PARMI(1,'NOEUDS')").LireExp(v, false), QChar(255));
     EXPECT_EQ(TAnalFic::InitStr("PARMI('1','1')").LireExp(v, false), QChar(255));
+    UO_Groupe::InitialiserGroupes();
+    TGroupe* poteaux = UO_Groupe::CreerGroupe("POTEAUX", 2);
+    poteaux->TypeGroupe = 2;
+    poteaux->Ajouter(3);
+    poteaux->Ajouter(5);
+    TGroupe* libre = UO_Groupe::CreerGroupe("LIBRE", 1);
+    libre->Ajouter(8);
+    EXPECT_TRUE(Evaluer("PARMI(5,'POTEAUX')").val_B());
+    EXPECT_FALSE(Evaluer("PARMI(4,'POTEAUX,LIBRE')").val_B());
+    EXPECT_TRUE(Evaluer("PARMI(8,'POTEAUX,LIBRE')").val_B());
+    EXPECT_EQ(poteaux->TypeGroupe, 2);
+    EXPECT_EQ(libre->TypeGroupe, -1);
     TAnalFic& g = Lire("PARMI(1,'INCONNU')");
     EXPECT_TRUE(ErreurDe([&] { g.LireExp(v, false); }).contains("INCONNU : groupe inconnu (erreur 76 )"));
 
