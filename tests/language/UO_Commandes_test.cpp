@@ -205,3 +205,16 @@ TEST_F(MotsReservesTest, UnSommaireSansLigneUtileGardeLesNiveaux)
     AvecSommaire("");
     EXPECT_EQ(Niveau("CAS"), 2);
 }
+
+TEST_F(MotsReservesTest, FinEtRedemarrageDuModule)
+{
+    Finaliser();
+    EXPECT_EQ(IndexMotsReserves, nullptr);
+    EXPECT_EQ(ChercherMotReserve("NOEUDS"), nullptr);
+    EXPECT_EQ(MotDuCode(2), "");
+    Initialiser();
+    EXPECT_EQ(ChercherMotReserve("NOEUDS"), nullptr);
+    InitMotsReserves();
+    EXPECT_EQ(CodeDuMot("NOEUDS"), 2);
+    EXPECT_EQ(MotDuCode(2), "NOEUDS");
+}
