@@ -157,8 +157,8 @@ void LireLigneDefauts(const QString& ligne, qint32 mode)
     const std::vector<TparamsBarres> jeux = ParamsBarres;
     const qint32 ix = IxParamsBarresCourant;
     try {
-        std::unique_ptr<TAnalFic> af(TAnalFic::InitStr(ligne));
-        AnalyserParamsCalcul(mode, *af, 190);
+        TAnalFic af = TAnalFic::InitStr(ligne);
+        AnalyserParamsCalcul(mode, af, 190);
     } catch (const EAbandonSilencieux&) {
         ParamsCalcul = params;
         ParamsBarres = jeux;

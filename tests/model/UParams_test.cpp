@@ -25,7 +25,7 @@ namespace {
 // The error text of a reading of the line, empty when it is read.
 QString Analyser(qint32 mode, const QString& ligne, qint32 code = 190)
 {
-    std::unique_ptr<TAnalFic> af(TAnalFic::InitStr(ligne));
+    auto af = std::make_unique<TAnalFic>(TAnalFic::InitStr(ligne));
     try {
         AnalyserParamsCalcul(mode, *af, code);
     } catch (const EAbandonSilencieux&) {
@@ -337,7 +337,7 @@ TEST(UO_MASSES, ExceptionsFlottantesMasquees)
 // The reader of short texts, as the parameter lines use it.
 TEST(TAnalFic, LectureDUneLigne)
 {
-    std::unique_ptr<TAnalFic> af(TAnalFic::InitStr(QStringLiteral("  nom_1,x\tZ  =  2.5 0 ;fin")));
+    auto af = std::make_unique<TAnalFic>(TAnalFic::InitStr(QStringLiteral("  nom_1,x\tZ  =  2.5 0 ;fin")));
     EXPECT_EQ(af->LigAct0, 1);
     EXPECT_EQ(af->PCar, 3);
     EXPECT_EQ(af->LireNom(), QStringLiteral("NOM_1"));
@@ -363,11 +363,11 @@ TEST(TAnalFic, LectureDUneLigne)
     EXPECT_EQ(af->LireCar(false), QChar(0));
     EXPECT_EQ(af->PCar, 100);
 
-    std::unique_ptr<TAnalFic> b(TAnalFic::InitStr(QStringLiteral("2 3000000000")));
+    auto b = std::make_unique<TAnalFic>(TAnalFic::InitStr(QStringLiteral("2 3000000000")));
     EXPECT_TRUE(b->LireNbr(x, false));
     EXPECT_DOUBLE_EQ(x, 2.0);
     EXPECT_FALSE(b->LireNbr(n, false)); // beyond 32 bits
-    std::unique_ptr<TAnalFic> c(TAnalFic::InitStr(QString()));
+    auto c = std::make_unique<TAnalFic>(TAnalFic::InitStr(QString()));
     EXPECT_TRUE(c->Li.isEmpty());
     EXPECT_TRUE(c->LireNom().isEmpty());
     EXPECT_FALSE(c->LireNbr(n, false));

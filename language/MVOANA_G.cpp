@@ -1,0 +1,429 @@
+#include "language/MVOANA_G.h"
+
+#include "engine/MVOCAGL.h"
+#include "foundation/Exception.h"
+#include "language/UGlobAnalyse.h"
+#include "language/UO_Analfic.h"
+#include "language/Uerr.h"
+#include "model/UBaseDo.h"
+#include "model/UO_BLOC.h"
+#include "model/UO_Repere.h"
+#include "uikit/UUnites.h"
+
+#include <QStringList>
+
+#include <utility>
+
+namespace MVOANA_G {
+
+TEtatAnalyse EtatAnalyse;
+bool ModeLIST = false;
+bool ModeSO = false;
+
+namespace {
+
+// Kind bits of the objects that carry a bar number: bars, walls, meshes; and beams.
+constexpr qint32 TypesPorteursNumero = 2 | 8 | 16;
+constexpr qint32 TypePoutre = 32;
+
+TAnalFic& Lecteur()
+{
+    if (!UGlobAnalyse::LecteurCourant)
+        throw Exception(QStringLiteral("erreur conception : aucun texte en cours de lecture"));
+    return *UGlobAnalyse::LecteurCourant;
+}
+
+char16_t Maj(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
+}
+
+void Erreur106(const QString& motCle)
+{
+    Uerr::SignalerErreur(106, QString(), QStringLiteral(" : ") + motCle);
+}
+
+void VerifierSigne(double x, QChar signe)
+{
+    bool ok = true;
+    switch (signe.unicode()) {
+    case u'A':
+        ok = x > 0;
+        break;
+    case u'B':
+        ok = x >= 0;
+        break;
+    case u'C':
+        ok = x < 0;
+        break;
+    case u'D':
+        ok = x <= 0;
+        break;
+    case u'E':
+        ok = x != 0;
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+        Uerr::SignalerErreur(51);
+}
+
+// The type of an implicit variable: the one its name gives, an integer for "%" alone.
+quint8 TypeImplicite(const QString& nom)
+{
+    const quint8 t = UO_Prog::TypeVariableDuNom(nom);
+    return t != UEvalExp::TypIndefini ? t : UEvalExp::TypEntier;
+}
+
+// One value of an assignment, by the variable's type; a constant text takes the rest of the line.
+bool LireValeur(TAnalFic& lecteur, quint8 type, Tvaleur& valeur, QString& texte)
+{
+    switch (type) {
+    case UEvalExp::TypEntier:
+    case UEvalExp::TypReel:
+        return lecteur.LireExp(valeur, true) == QChar(1) && valeur.valnum();
+    case UEvalExp::TypBooleen:
+        return lecteur.LireExp(valeur, true) == QChar(1) && valeur.valbool();
+    case UEvalExp::TypTexte:
+        return lecteur.LireExp(valeur, true) == QChar(1) && valeur.valstr();
+    case UEvalExp::TypTexteConst:
+        texte = lecteur.LireFinLigne(true);
+        return !texte.isEmpty();
+    default:
+        return false;
+    }
+}
+
+void Affecter(TVariable& v, const Tvaleur& valeur, const QString& texte)
+{
+    try {
+        if (v.TypeVal() == UEvalExp::TypTexteConst)
+            v.SetValScalaire(0, 0, false, texte);
+        else
+            v.SetValScalaire(valeur);
+    } catch (const Exception&) {
+        // A value the variable cannot take (a real beyond 64 bits for an integer ...).
+        Uerr::SignalerErreur(51);
+    }
+}
+
+} // namespace
+
+void InitEtatAnalyse()
+{
+    TTraceProgramme trace = std::move(EtatAnalyse.EtiqInfoBloc);
+    EtatAnalyse = TEtatAnalyse();
+    EtatAnalyse.EtiqInfoBloc = std::move(trace);
+}
+
+void StopperAnalyse()
+{
+    EtatAnalyse.StopAnalyse = true;
+}
+
+qint32 RangMotDansListe(QChar separateur, const QString& mot, const QString& liste)
+{
+    return qint32(liste.split(separateur).indexOf(mot));
+}
+
+bool MotCleSuivant(TAnalFic& lecteur, const QString& motCle)
+{
+    const qint32 p0 = lecteur.PCar;
+    if (lecteur.LireNom().toUpper() == motCle.toUpper())
+        return true;
+    lecteur.PCar = p0;
+    return false;
+}
+
+bool LireParamNom(TAnalFic& lecteur, const QString& motCle, QString& nom, bool obligatoire)
+{
+    if (!MotCleSuivant(lecteur, motCle)) {
+        if (obligatoire)
+            Erreur106(motCle);
+        return false;
+    }
+    const QString n = lecteur.LireNom();
+    if (n.isEmpty())
+        Erreur106(motCle);
+    nom = n;
+    return true;
+}
+
+namespace {
+
+// A keyword followed by a number of the type of the value.
+template <typename T>
+bool LireParamNombre(TAnalFic& lecteur, const QString& motCle, T& valeur, bool obligatoire)
+{
+    if (!MotCleSuivant(lecteur, motCle)) {
+        if (obligatoire)
+            Erreur106(motCle);
+        return false;
+    }
+    if (!lecteur.LireNbr(valeur, false))
+        Erreur106(motCle);
+    return true;
+}
+
+} // namespace
+
+bool LireParamEntier(TAnalFic& lecteur, const QString& motCle, qint32& valeur, bool obligatoire)
+{
+    return LireParamNombre(lecteur, motCle, valeur, obligatoire);
+}
+
+bool LireParamReel(TAnalFic& lecteur, const QString& motCle, double& valeur, bool obligatoire)
+{
+    return LireParamNombre(lecteur, motCle, valeur, obligatoire);
+}
+
+qint32 LireReelsSignes(TAnalFic& lecteur, TTamponReels& tampon, qint32 m, const QString& signes, qint32 n)
+{
+    tampon.fill(0);
+    n = qBound(0, n, qint32(tampon.size()));
+    const QString lettres = signes + QString(n, u' ');
+    qint32 nombre = 0;
+    for (qint32 i = 1; i <= n; ++i) {
+        double x = 0;
+        if (lecteur.LireNbr(x, false)) {
+            nombre = i;
+            VerifierSigne(x, lettres[i - 1]);
+            tampon[size_t(i - 1)] = x;
+            continue;
+        }
+        if (nombre >= m)
+            break;
+        Uerr::ErreurSiTexte(UEvalExp::DerniereErreurEval());
+        Uerr::SignalerErreur(23);
+    }
+    return nombre;
+}
+
+TVariable* VariableTableauNumerique(const QString& nom)
+{
+    if (nom.isEmpty() || !UO_Prog::Variables)
+        return nullptr;
+    TVariable* v = UO_Prog::Variables->TrouverVar(nom);
+    return v && v->valnum() && v->NbDimTbl() == 1 ? v : nullptr;
+}
+
+void LireListeReels(TAnalFic& lecteur, QChar signe, std::vector<double>& valeurs)
+{
+    valeurs.clear();
+    valeurs.reserve(64);
+    double x = 0;
+    while (lecteur.LireNbr(x, false)) {
+        VerifierSigne(x, signe);
+        valeurs.push_back(x);
+    }
+    if (!valeurs.empty())
+        return;
+    const qint32 p0 = lecteur.PCar;
+    if (const TVariable* v = VariableTableauNumerique(lecteur.LireNomVar())) {
+        Tvaleur tableau(*v); // read through a copy: the variable keeps its selected element
+        for (qint32 k = 1; k <= tableau.NbElts(1); ++k) {
+            x = tableau.GetVal_D(k);
+            VerifierSigne(x, signe);
+            valeurs.push_back(x);
+        }
+        return;
+    }
+    lecteur.PCar = p0;
+}
+
+void LireDimensions(qint32& nombre, TIndTbl& indices)
+{
+    TAnalFic& lecteur = Lecteur();
+    nombre = 0;
+    indices = {1, 1, 1};
+    if (lecteur.CarPC() != u'[')
+        return;
+    ++lecteur.PCar;
+    for (qint32 k = 0; k < 3; ++k) {
+        lecteur.SautBlancs();
+        qint32 v = 0;
+        if (!lecteur.LireNbr(v, true))
+            break;
+        indices[size_t(k)] = v;
+        ++nombre;
+        const QChar c = lecteur.CarPC();
+        if (c != u',')
+            break;
+        ++lecteur.PCar;
+    }
+    lecteur.LireCar(false);
+}
+
+qint32 LireEntierOblig(bool nonNul)
+{
+    qint32 n = 0;
+    if (!Lecteur().LireNbr(n, nonNul))
+        Uerr::SignalerErreur(9);
+    return n;
+}
+
+double LireReelOblig(bool nonNul)
+{
+    double x = 0;
+    if (!Lecteur().LireNbr(x, nonNul))
+        Uerr::SignalerErreur(9);
+    return x;
+}
+
+void LireSeparateur(QChar c)
+{
+    TAnalFic& lecteur = Lecteur();
+    if (c != u' ') {
+        lecteur.SautBlancs();
+        const QChar lu = lecteur.LireUpCar();
+        if (lu != c)
+            Uerr::SignalerErreur(9, QString(),
+                                 QStringLiteral("séparateur coordonnées incorrect : ") +
+                                     (lu.isNull() ? QString() : QString(lu)));
+    }
+    lecteur.SautBlancs();
+}
+
+void LireCoordonnees(bool entreParentheses, QChar separateur, TV3R& point)
+{
+    point = TV3R();
+    if (entreParentheses)
+        LireSeparateur(u'(');
+    double v[3] = {0, 0, 0};
+    const qint32 n = qBound(1, MVOCAGL::NbTranslations, 3);
+    for (qint32 i = 0; i < n; ++i) {
+        if (i > 0)
+            LireSeparateur(separateur);
+        v[i] = LireReelOblig(false) * UUnites::FacteurLongueur();
+    }
+    if (MVOCAGL::TypeStructure == 2)
+        std::swap(v[1], v[2]);
+    point = TV3R(v[0], v[1], v[2]);
+    if (UO_Repere::RepereTravailActif() && UO_Repere::RepereCourant)
+        point = UO_Repere::RepereCourant->CooLocEnGen(point, false);
+    if (entreParentheses)
+        LireSeparateur(u')');
+}
+
+bool AffecterVariable(bool tolerant)
+{
+    TAnalFic& lecteur = Lecteur();
+    const qint32 p0 = lecteur.PCar;
+    auto pasUneAffectation = [&]() {
+        if (!tolerant)
+            Uerr::SignalerErreur(83);
+        lecteur.PCar = p0;
+        return false;
+    };
+    lecteur.SautBlancs();
+    QString nom;
+    quint8 type = UEvalExp::TypIndefini;
+    TVariable* v = nullptr;
+    if (lecteur.CarPC() == u'%') {
+        nom = lecteur.LireNomVarPre();
+        type = TypeImplicite(nom);
+        v = UO_Prog::Variables->TrouverVar(nom);
+    } else {
+        nom = lecteur.LireNomVar();
+        v = nom.isEmpty() ? nullptr : UO_Prog::Variables->TrouverVar(nom);
+        if (!v)
+            return pasUneAffectation();
+    }
+
+    qint32 nbIndices = 0;
+    TIndTbl indices;
+    LireDimensions(nbIndices, indices);
+    if (v) {
+        if (nbIndices > v->NbDimTbl())
+            Uerr::SignalerErreur(61);
+        try {
+            v->Select(nbIndices, indices, false);
+        } catch (const Exception&) {
+            Uerr::SignalerErreur(61);
+        }
+    } else if (nbIndices > 0) {
+        Uerr::SignalerErreur(61); // a variable met for the first time is a scalar
+    }
+
+    lecteur.SautBlancs();
+    if (lecteur.CarPC() != u'=')
+        return pasUneAffectation();
+    ++lecteur.PCar;
+    if (!v)
+        v = UO_Prog::Variables->CreerVarFonc(nom, type);
+    type = v->TypeVal();
+    const bool partiel = v->valtableau() && nbIndices < v->NbDimTbl();
+
+    Tvaleur valeur;
+    QString texte;
+    if (!LireValeur(lecteur, type, valeur, texte))
+        Uerr::SignalerErreur(51);
+    Affecter(*v, valeur, texte);
+    while (partiel && !v->FinDuTableau()) {
+        if (!LireValeur(lecteur, type, valeur, texte))
+            Uerr::SignalerErreur(23);
+        try {
+            v->SelectSuivant();
+        } catch (const Exception&) {
+            Uerr::SignalerErreur(61);
+        }
+        Affecter(*v, valeur, texte);
+    }
+    return true;
+}
+
+bool EstNomValide(const QString& nom, const QString& carsSupp)
+{
+    if (nom.isEmpty())
+        return false;
+    const QString n = nom.toUpper();
+    const QString supp = carsSupp.toUpper();
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const char16_t c = Maj(n[i].unicode());
+        const bool lettre = (c >= u'A' && c <= u'Z') || c == u'_';
+        if (i == 0 ? !lettre : !(lettre || (c >= u'0' && c <= u'9') || supp.contains(QChar(c))))
+            return false;
+    }
+    return true;
+}
+
+qint32 LireNomEtNumObj(QString& nom, bool negatifPermis)
+{
+    TAnalFic& lecteur = Lecteur();
+    nom.clear();
+    const qint32 n = lecteur.LireNumObj(negatifPermis);
+    if (n != 0)
+        return n;
+    nom = lecteur.LireNom();
+    if (nom.isEmpty())
+        return 0;
+    return lecteur.LireNumObj(negatifPermis);
+}
+
+bool NumeroBarreLibre(qint32 numero)
+{
+    const TTblOXQ* registre = UBaseDo::TousLesObjets;
+    if (!registre)
+        return true;
+    const qint32 n = registre->Count();
+    for (qint32 i = 0; i < n; ++i) {
+        const auto* o = static_cast<const TObjXQ*>(registre->TTableauPtrsTrie2::GetItem(i));
+        if (o && o->NumExOXQ == numero && (o->typeobj & TypesPorteursNumero) != 0 &&
+            o->RefBloc() == UO_BLOC::BlocCourant)
+            return false;
+    }
+    return true;
+}
+
+TObjXQ* ObjetPorteurDeNumero(qint32 numero)
+{
+    if (!UBaseDo::ObjetsSecondaires)
+        return nullptr;
+    for (TObjXQ* o : UBaseDo::ObjetsSecondaires->Num2Objs(numero))
+        if (o && (o->typeobj & (TypesPorteursNumero | TypePoutre)) != 0)
+            return o;
+    return nullptr;
+}
+
+} // namespace MVOANA_G
