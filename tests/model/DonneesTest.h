@@ -3,10 +3,10 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "language/EtatErreursTest.h"
-#include "results/UDemarrageResultats.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_Materiau.h"
 #include "model/UReglesCombiFR.h"
+#include "results/UDemarrageResultats.h"
 #include "uikit/UUnites.h"
 
 #include <QFile>
