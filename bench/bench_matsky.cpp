@@ -19,8 +19,8 @@
 
 extern "C" {
 void dpbtrf_(const char* uplo, const int* n, const int* kd, double* ab, const int* ldab, int* info, size_t);
-void dpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab, const int* ldab,
-             double* b, const int* ldb, int* info, size_t);
+void dpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab,
+             const int* ldab, double* b, const int* ldb, int* info, size_t);
 }
 
 namespace {
@@ -161,7 +161,8 @@ void BM_Solution(benchmark::State& state)
     std::vector<double> bande = p.bande;
     const int ldab = p.kd + 1;
     int info = 0;
-    if (facteur.Cholesky_tri(p.n, nullptr, 10) != 0 || (dpbtrf_("U", &p.n, &p.kd, bande.data(), &ldab, &info, 1), info) != 0) {
+    if (facteur.Cholesky_tri(p.n, nullptr, 10) != 0 ||
+        (dpbtrf_("U", &p.n, &p.kd, bande.data(), &ldab, &info, 1), info) != 0) {
         state.SkipWithError("factorisation en échec");
         return;
     }

@@ -24,10 +24,10 @@ namespace {
 struct TEtat
 {
     quint16 options = 0;
-    QString parametres;   // the words read after TEST, each preceded by a blank
-    QString resultat;     // result of the current test, lines ended by CR LF
-    QString ligne;        // current report line
-    QString rapport;      // report of the run
+    QString parametres; // the words read after TEST, each preceded by a blank
+    QString resultat;   // result of the current test, lines ended by CR LF
+    QString ligne;      // current report line
+    QString rapport;    // report of the run
     qint32 nbNouveaux = 0;
     qint32 nbErreurs = 0;
     qint32 nbEchecs = 0;
@@ -140,7 +140,8 @@ QString FormaterReel(const QString& format, double valeur)
             else if (drapeaux.contains(QLatin1Char(' ')) && !s.startsWith(QLatin1Char('-')))
                 s.prepend(QLatin1Char(' '));
             if (s.size() < largeur)
-                s = drapeaux.contains(QLatin1Char('-')) ? s.leftJustified(largeur) : s.rightJustified(largeur);
+                s = drapeaux.contains(QLatin1Char('-')) ? s.leftJustified(largeur)
+                                                        : s.rightJustified(largeur);
         } else if (conv == QLatin1Char('f')) {
             // Rebuilt from parsed parts only, so that the text handed to asprintf holds one real.
             QByteArray conversion = "%" + drapeaux.toLatin1();
@@ -326,7 +327,8 @@ void TerminerTestFichier(double seuil)
                             true);
         return;
     }
-    const QString controle = Chemin(Liens().RepertoireTests(), Liens().NomFichierEtude() + QStringLiteral("tst"));
+    const QString controle =
+        Chemin(Liens().RepertoireTests(), Liens().NomFichierEtude() + QStringLiteral("tst"));
     if (QFile::exists(controle)) {
         const QString attendu = ChargerTexte(controle);
         if (attendu == e.resultat) {
@@ -366,7 +368,8 @@ QString ComparerResultatsTest(const QString& controle, const QString& resultat, 
             maxi = ecart;
     }
     if (maxi != 0)
-        return QStringLiteral("différence maxi = ") + KQZR::Utils::FloatToStr(maxi * 100) + QStringLiteral(" %");
+        return QStringLiteral("différence maxi = ") + KQZR::Utils::FloatToStr(maxi * 100) +
+               QStringLiteral(" %");
     return nonMesurable;
 }
 
@@ -377,8 +380,8 @@ QString TerminerTests()
                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd__HH_mm_ss")) +
                         QStringLiteral(".txt");
     RangerTexte(e.rapport, Chemin(Liens().RepertoireTests(), nom));
-    return QStringLiteral("fin des tests :\r\n- nb de nouveaux tests = ") + QString::number(e.nbNouveaux) + CRLF +
-           QStringLiteral("- nb d'erreurs de résolution = ") + QString::number(e.nbErreurs) + CRLF +
+    return QStringLiteral("fin des tests :\r\n- nb de nouveaux tests = ") + QString::number(e.nbNouveaux) +
+           CRLF + QStringLiteral("- nb d'erreurs de résolution = ") + QString::number(e.nbErreurs) + CRLF +
            QStringLiteral("- nb de tests en échec = ") + QString::number(e.nbEchecs) + CRLF +
            QStringLiteral("consultez le rapport");
 }

@@ -25,7 +25,8 @@ constexpr int OptionMASSES = 6;
 constexpr int OptionVP = 7;
 constexpr int OptionTRACE = 8;
 // Their words, in index order.
-inline constexpr const char* ListeOptionsTrace = "MATRIGGEN*MATRIGUN*VECCHARGT*DEPLGEN*EQUIL*REAC*MASSES*VP*TRACE";
+inline constexpr const char* ListeOptionsTrace =
+    "MATRIGGEN*MATRIGUN*VECCHARGT*DEPLGEN*EQUIL*REAC*MASSES*VP*TRACE";
 
 // What the tools need of the analysis state and of the main window. The analysis state and the
 // error routine belong to the command language, the memo to the main window: they are wired at

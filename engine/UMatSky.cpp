@@ -434,7 +434,8 @@ bool TMatSky::CheckCompat(const TMatSky& mat, bool raiseerr) const
 {
     const bool ok = Ftri == mat.Ftri && dim == mat.dim && hcols == mat.hcols;
     if (!ok && raiseerr)
-        throw Exception(nomM + QStringLiteral(" , ") + mat.nomM + QStringLiteral(" : structures incompatibles"));
+        throw Exception(nomM + QStringLiteral(" , ") + mat.nomM +
+                        QStringLiteral(" : structures incompatibles"));
     return ok;
 }
 
@@ -538,7 +539,8 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
         if (avecProgres) {
             // The progress calls of the panel's columns (1-based multiples of TestTousLes), in
             // order; a stop at column m leaves columns m.. untouched.
-            for (qint64 m = (qint64(j0) + TestTousLes) / TestTousLes * TestTousLes; m <= j1; m += TestTousLes) {
+            for (qint64 m = (qint64(j0) + TestTousLes) / TestTousLes * TestTousLes; m <= j1;
+                 m += TestTousLes) {
                 bool stop = false;
                 progress(stop);
                 if (stop) {

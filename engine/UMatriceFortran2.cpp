@@ -260,7 +260,8 @@ qint32 TailleElement(qint32 typelt)
 void CreerMatrice(TFMatrix& M, const QString& nom, qint32 typelt, qint32 nli, qint32 nco)
 {
     if (typelt < tmEntier || typelt > tmComplexeDouble)
-        throw Exception(QStringLiteral("erreur conception : type d'élément de matrice inconnu (%1)").arg(typelt));
+        throw Exception(
+            QStringLiteral("erreur conception : type d'élément de matrice inconnu (%1)").arg(typelt));
     if (qint64(nli) * nco == 0)
         throw Exception(QStringLiteral("la matrice est de taille nulle"));
     const qint64 nb = qint64(nli) * nco;
@@ -310,7 +311,8 @@ void RedimMatrice(TFMatrix& M, qint32 nli, qint32 nco)
         const auto* src = static_cast<const char*>(M.mat);
         auto* dst = static_cast<char*>(N.mat);
         for (qint32 j = 0; j < co; ++j)
-            std::memcpy(dst + qint64(j) * nli * N.sizelt, src + qint64(j) * M.nli * M.sizelt, size_t(li) * N.sizelt);
+            std::memcpy(dst + qint64(j) * nli * N.sizelt, src + qint64(j) * M.nli * M.sizelt,
+                        size_t(li) * N.sizelt);
     }
     LibererMatrice(M);
     M = N;
@@ -429,8 +431,8 @@ void ChargerMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
     }
     if (taille != TailleImageMatrice + octets)
         ErreurFichierIncorrect(fichier);
-    N.nomM = KQZR::StringUtils::AnsiVersTexte(
-        QByteArray(reinterpret_cast<const char*>(e.data()) + ofNom + 1, lg));
+    N.nomM =
+        KQZR::StringUtils::AnsiVersTexte(QByteArray(reinterpret_cast<const char*>(e.data()) + ofNom + 1, lg));
 
     if (octets > 0) {
         N.mat = Allouer(octets, false, N.nomM);
@@ -458,7 +460,8 @@ void ChargerMatrice(TFMatrix& M, const QString& fichier, bool rafraichirDate)
 void CreerVecteur(TVector& V, const QString& nom, qint32 typelt, qint32 nb, bool sansRaz)
 {
     if (typelt < tmEntier || typelt > tmPtrEnreg)
-        throw Exception(QStringLiteral("erreur conception : type d'élément de vecteur inconnu (%1)").arg(typelt));
+        throw Exception(
+            QStringLiteral("erreur conception : type d'élément de vecteur inconnu (%1)").arg(typelt));
     if (nb == 0)
         throw Exception(QStringLiteral("le vecteur est de taille nulle"));
     if (nb < 0)
@@ -511,7 +514,8 @@ void RedimVecteur(TVector& V, qint32 nb)
     const qint32 communs = V.vec ? std::min(V.sizvec, nb) : 0;
     if (communs > 0)
         std::memcpy(N.vec, V.vec, size_t(qint64(communs) * N.sizelt));
-    std::memset(static_cast<char*>(N.vec) + qint64(communs) * N.sizelt, 0, size_t(qint64(nb - communs) * N.sizelt));
+    std::memset(static_cast<char*>(N.vec) + qint64(communs) * N.sizelt, 0,
+                size_t(qint64(nb - communs) * N.sizelt));
     LibererVecteur(V);
     V = N;
 }
@@ -519,7 +523,8 @@ void RedimVecteur(TVector& V, qint32 nb)
 qint32* PElemVecI(const TVector& V, qint32 i)
 {
     if (V.sizelt != 4 || !V.vec)
-        throw Exception(V.nomV + QStringLiteral(" : erreur conception, le vecteur n'a pas d'éléments de 4 octets"));
+        throw Exception(V.nomV +
+                        QStringLiteral(" : erreur conception, le vecteur n'a pas d'éléments de 4 octets"));
     if (i < 1 || i > V.sizvec)
         ErreurIndice(V.nomV);
     return static_cast<qint32*>(V.vec) + (i - 1);
@@ -528,7 +533,8 @@ qint32* PElemVecI(const TVector& V, qint32 i)
 void** PElemVecP(const TVector& V, qint32 i)
 {
     if (V.typelt != tmPtrEnreg || !V.vec)
-        throw Exception(V.nomV + QStringLiteral(" : erreur conception, le vecteur n'est pas un vecteur de pointeurs"));
+        throw Exception(V.nomV +
+                        QStringLiteral(" : erreur conception, le vecteur n'est pas un vecteur de pointeurs"));
     if (i < 1 || i > V.sizvec)
         ErreurIndice(V.nomV);
     return static_cast<void**>(V.vec) + (i - 1);

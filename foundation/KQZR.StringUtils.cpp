@@ -271,7 +271,6 @@ QString Rogner(const QString& s)
     return s.mid(a, b - a);
 }
 
-
 // ---------------------------------------------------------------------------
 // Counting and positions
 

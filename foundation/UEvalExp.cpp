@@ -933,19 +933,19 @@ struct TFonctionInterne
 };
 
 const TFonctionInterne FonctionsInternes[] = {
-    {0, 0, "FALSE", "FAUX"},  {1, 0, "TRUE", "VRAI"},     {2, 0, "PI", nullptr},
-    {3, 1, "SIN", nullptr},    {4, 1, "COS", nullptr},     {5, 1, "TAN", nullptr},
-    {6, 1, "ARCSIN", nullptr}, {7, 1, "ARCCOS", nullptr},  {8, 1, "ARCTAN", nullptr},
-    {9, 1, "SINH", nullptr},   {10, 1, "COSH", nullptr},   {11, 1, "TANH", nullptr},
-    {12, 1, "ARCSINH", nullptr}, {13, 1, "ARCCOSH", nullptr}, {14, 1, "ARCTANH", nullptr},
-    {15, 1, "LOG10", nullptr}, {16, 1, "LN", nullptr},     {17, 1, "EXP", nullptr},
-    {18, 1, "DEG2RAD", nullptr}, {19, 2, "PUISS", nullptr}, {20, 1, "PUI2", nullptr},
-    {21, 1, "PUI3", nullptr},  {22, 1, "RAC2", nullptr},   {23, 1, "RAC3", nullptr},
-    {24, 1, "ABS", nullptr},   {25, 2, "MIN", nullptr},    {26, 2, "MAX", nullptr},
-    {27, 1, "ARRONDIR", nullptr}, {28, 1, "TRONQUER", nullptr}, {29, 0, "DEGENRAD", nullptr},
-    {30, 0, "RADENDEG", nullptr}, {31, 0, "GRADENRAD", nullptr}, {32, 0, "RADENGRAD", nullptr},
+    {0, 0, "FALSE", "FAUX"},       {1, 0, "TRUE", "VRAI"},        {2, 0, "PI", nullptr},
+    {3, 1, "SIN", nullptr},        {4, 1, "COS", nullptr},        {5, 1, "TAN", nullptr},
+    {6, 1, "ARCSIN", nullptr},     {7, 1, "ARCCOS", nullptr},     {8, 1, "ARCTAN", nullptr},
+    {9, 1, "SINH", nullptr},       {10, 1, "COSH", nullptr},      {11, 1, "TANH", nullptr},
+    {12, 1, "ARCSINH", nullptr},   {13, 1, "ARCCOSH", nullptr},   {14, 1, "ARCTANH", nullptr},
+    {15, 1, "LOG10", nullptr},     {16, 1, "LN", nullptr},        {17, 1, "EXP", nullptr},
+    {18, 1, "DEG2RAD", nullptr},   {19, 2, "PUISS", nullptr},     {20, 1, "PUI2", nullptr},
+    {21, 1, "PUI3", nullptr},      {22, 1, "RAC2", nullptr},      {23, 1, "RAC3", nullptr},
+    {24, 1, "ABS", nullptr},       {25, 2, "MIN", nullptr},       {26, 2, "MAX", nullptr},
+    {27, 1, "ARRONDIR", nullptr},  {28, 1, "TRONQUER", nullptr},  {29, 0, "DEGENRAD", nullptr},
+    {30, 0, "RADENDEG", nullptr},  {31, 0, "GRADENRAD", nullptr}, {32, 0, "RADENGRAD", nullptr},
     {33, 0, "DEGENGRAD", nullptr}, {34, 0, "GRADENDEG", nullptr}, {35, 0, "NUMVERSION", nullptr},
-    {36, 1, "PAIR", nullptr},  {37, 3, "BVR", nullptr},
+    {36, 1, "PAIR", nullptr},      {37, 3, "BVR", nullptr},
 };
 
 const TFonctionInterne* TrouverFonctionInterne(const QString& nom)
@@ -1080,9 +1080,9 @@ bool CalculerFonctionInterne(const TFonctionInterne& f, const TValArray& a, Tval
     case 37:
         if (!a[0].valint() || !a[1].valint() || !a[2].valint())
             return false;
-        return entier32(AjouterEntiers(AjouterEntiers(MultiplierEntiers(a[0].val_I(), 65536),
-                                                      MultiplierEntiers(a[1].val_I(), 256)),
-                                       a[2].val_I()));
+        return entier32(AjouterEntiers(
+            AjouterEntiers(MultiplierEntiers(a[0].val_I(), 65536), MultiplierEntiers(a[1].val_I(), 256)),
+            a[2].val_I()));
     default:
         return false;
     }

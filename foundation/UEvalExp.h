@@ -17,8 +17,8 @@
 // Type codes of a value; bit values, so that sets of types are masks.
 namespace UEvalExp {
 constexpr quint8 TypIndefini = 0;
-constexpr quint8 TypEntier = 1;     // 64-bit signed
-constexpr quint8 TypReel = 2;       // double
+constexpr quint8 TypEntier = 1; // 64-bit signed
+constexpr quint8 TypReel = 2;   // double
 constexpr quint8 TypBooleen = 4;
 constexpr quint8 TypTexte = 8;
 constexpr quint8 TypTexteConst = 16;
@@ -140,10 +140,10 @@ protected:
 
     quint8 Ftypval = UEvalExp::TypIndefini;
     qint32 nbdim = 0;
-    qint32 sizdataE = 0;    // bytes of one element: 8, 8, 1, 4 for integer, real, boolean, texts
-    qint32 sizdata = 0;     // nbeltsdata * sizdataE
-    qint32 nbeltsdata = 1;  // n1 * n2 * n3
-    qint32 eltactif0 = 0;   // 0-based index of the active element
+    qint32 sizdataE = 0;   // bytes of one element: 8, 8, 1, 4 for integer, real, boolean, texts
+    qint32 sizdata = 0;    // nbeltsdata * sizdataE
+    qint32 nbeltsdata = 1; // n1 * n2 * n3
+    qint32 eltactif0 = 0;  // 0-based index of the active element
     TIndTbl indices1 = {1, 1, 1};
 
     // The data block; only the vector of the value's type is used. A null QString is the
@@ -182,7 +182,8 @@ namespace UEvalExp {
 // EErrAffectation, EErrIndice, EErrDivisionEntiere and the callbacks' exceptions are not caught;
 // pos is then left as the caller gave it.
 bool EvaluerExpression(Tvaleur& V, const QString& S, qint32& pos, bool sepesp,
-                       const TFonctionEval& FonctionUtilisateur = {}, const TVariableEval& ValeurVariable = {});
+                       const TFonctionEval& FonctionUtilisateur = {},
+                       const TVariableEval& ValeurVariable = {});
 
 // EvaluerExpression from position 1, without sepesp nor callbacks; the rest of the text is
 // not checked ("2 3" gives 2).
@@ -198,11 +199,11 @@ QString DerniereErreurEval();
 [[noreturn]] void ErreurIndice(const QString& message);
 
 // The messages of the values.
-QString MsgAffectationImpossible();   // "impossible d'affecter la valeur à cette variable"
-QString MsgNombreIndices();           // "valeur scalaire ou nombre d'indices incorrect sur valeur tableau"
-QString MsgDepassementIndice();       // "dépassement d'indice sur valeur tableau"
-QString MsgAuDelaTableau();           // "accès au-delà des limites du tableau"
-QString MsgDivisionEntiere();         // "division entière par zéro"
+QString MsgAffectationImpossible(); // "impossible d'affecter la valeur à cette variable"
+QString MsgNombreIndices();         // "valeur scalaire ou nombre d'indices incorrect sur valeur tableau"
+QString MsgDepassementIndice();     // "dépassement d'indice sur valeur tableau"
+QString MsgAuDelaTableau();         // "accès au-delà des limites du tableau"
+QString MsgDivisionEntiere();       // "division entière par zéro"
 
 // The program-wide version number that the constant NUMVERSION returns (major * 100 +
 // minor * 10 + release); 610 until the application sets it.

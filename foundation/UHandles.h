@@ -14,8 +14,7 @@ quint32 HandleDe(const void* p);
 // Pointer of a handle; nullptr for 0 and for a handle that is unknown or was released.
 void* PointeurDe(quint32 h);
 
-template <typename T>
-T* PointeurDe(quint32 h)
+template <typename T> T* PointeurDe(quint32 h)
 {
     return static_cast<T*>(PointeurDe(h));
 }

@@ -9,11 +9,11 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <utility>
 #include <initializer_list>
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The in-house containers: procedures on pointer and integer arrays, pointer arrays kept
@@ -78,7 +78,6 @@ template <typename E, typename Cmp> void TriRapide(E* a, qint32 lo, qint32 hi, C
         lo = i;
     } while (lo < hi);
 }
-
 
 using KQZR::Utils::ArrayOfInteger;
 using KQZR::Utils::ArrayOfPointer;

@@ -528,7 +528,8 @@ TV3R AnglesCardanDeMat(const TV3x3R& m)
         ax = 0;
         az = std::atan2(t(2, 1), t(2, 2));
     }
-    return TV3R(KQZR::Utils::ModuloReel(ax, DeuxPi), KQZR::Utils::ModuloReel(ay, DeuxPi), KQZR::Utils::ModuloReel(az, DeuxPi));
+    return TV3R(KQZR::Utils::ModuloReel(ax, DeuxPi), KQZR::Utils::ModuloReel(ay, DeuxPi),
+                KQZR::Utils::ModuloReel(az, DeuxPi));
 }
 
 TV3R AnglesDeMatRotation(const TV3x3R& m)

@@ -29,8 +29,8 @@ extern QString RepertoireResultats;      // folder of the results cache
 extern QString NomFichierEtude;
 extern QString DossierEtude;
 extern QString DossierTemporaireEtude;
-extern QString RepertoireTests;          // folder of the automatic tests
-extern QString PrefixeResultats;         // prefix of the cached result files
+extern QString RepertoireTests;  // folder of the automatic tests
+extern QString PrefixeResultats; // prefix of the cached result files
 
 // The text under analysis and the texts collected from it.
 extern QString TexteEtude;         // command text under analysis
@@ -40,11 +40,11 @@ extern QString ObservationsEtude;  // OBS lines, each followed by CR LF
 extern QString IndicesEtude;       // IND lines, each followed by CR LF
 
 // State of the last error (written by Uerr) and warning count.
-extern qint32 DernierCodeErreur;   // full code of the last report, 0 after InitAnalyse
-extern qint32 LigneErreur;         // 0-based line of the last error, -1 when none
-extern qint32 ColonneErreur;       // character position of the reader in that line
-extern QString DernierTexteErreur; // text of the last error
-extern qint32 NbAvertissements;    // warnings of the current analysis
+extern qint32 DernierCodeErreur;        // full code of the last report, 0 after InitAnalyse
+extern qint32 LigneErreur;              // 0-based line of the last error, -1 when none
+extern qint32 ColonneErreur;            // character position of the reader in that line
+extern QString DernierTexteErreur;      // text of the last error
+extern qint32 NbAvertissements;         // warnings of the current analysis
 extern QString AvertissementsCritiques; // critical warnings collected; not empty blocks phase 2
 
 // Modes and flags.

@@ -277,7 +277,8 @@ void SignalerErreur(qint32 code, const QString& prefixe, const QString& suffixe)
     TPositionLecteur position;
     const bool lecteur = LecteurActif(position);
     const QString partieLigne =
-        lecteur ? QStringLiteral(" l.") + QString::number(position.LigneEnCours1) + QStringLiteral(" : ") : QString();
+        lecteur ? QStringLiteral(" l.") + QString::number(position.LigneEnCours1) + QStringLiteral(" : ")
+                : QString();
 
     const qint32 n = code % 1000;
     const qint32 classe = code / 10000;
@@ -285,8 +286,12 @@ void SignalerErreur(qint32 code, const QString& prefixe, const QString& suffixe)
     if (classe >= 1) {
         ++NbAvertissements;
         // Classes above 3 are not in use: they go out without a kind letter.
-        const QChar type = classe == 1 ? QChar('I') : classe == 2 ? QChar('V') : classe == 3 ? QChar('C') : QChar();
-        Envoyer(QStringLiteral("> avertissement ") + QString::number(n) + partieLigne + pre + TexteErreur(n) + suf,
+        const QChar type = classe == 1   ? QChar('I')
+                           : classe == 2 ? QChar('V')
+                           : classe == 3 ? QChar('C')
+                                         : QChar();
+        Envoyer(QStringLiteral("> avertissement ") + QString::number(n) + partieLigne + pre + TexteErreur(n) +
+                    suf,
                 type, n);
         return;
     }
@@ -321,7 +326,8 @@ void ErreurBarre(const QString& barre, qint32 code)
 
 void ErreurBarreNoeud(const QString& barre, const QString& noeud, qint32 code)
 {
-    SignalerErreur(code, QStringLiteral("Barre ") + barre + QStringLiteral(" - Noeud ") + noeud + QStringLiteral("  "));
+    SignalerErreur(code, QStringLiteral("Barre ") + barre + QStringLiteral(" - Noeud ") + noeud +
+                             QStringLiteral("  "));
 }
 
 void ErreurNoeud(const QString& noeud, qint32 code)
@@ -374,7 +380,8 @@ void ErreurSiTexte(const QString& texte)
 void ErreurMaillageElFi(const QString& maillage, qint32 indexType)
 {
     const QString type = FonctionNomTypeElFi ? FonctionNomTypeElFi(indexType) : QString::number(indexType);
-    ErreurTexte(QStringLiteral("maillage ") + maillage + QStringLiteral(" incompatible avec l'élément fini ") + type);
+    ErreurTexte(QStringLiteral("maillage ") + maillage +
+                QStringLiteral(" incompatible avec l'élément fini ") + type);
 }
 
 void Avertir(const QString& texte, QChar type)

@@ -78,21 +78,21 @@ extern std::function<QString(qint32 index)> FonctionNomTypeElFi;
 // The central report.
 void SignalerErreur(qint32 code, const QString& prefixe = QString(), const QString& suffixe = QString());
 
-void ErreurBarre(const QString& barre, qint32 code);                          // "Barre " + bar + "  "
-void ErreurBarreNoeud(const QString& barre, const QString& noeud, qint32 code); // "Barre b - Noeud n  "
-void ErreurNoeud(const QString& noeud, qint32 code);                          // "Noeud " + node + "  "
-void ErreurRepere(const QString& nom, qint32 code);                           // "Repère " + name + "  "
+void ErreurBarre(const QString& barre, qint32 code);                               // "Barre " + bar + "  "
+void ErreurBarreNoeud(const QString& barre, const QString& noeud, qint32 code);    // "Barre b - Noeud n  "
+void ErreurNoeud(const QString& noeud, qint32 code);                               // "Noeud " + node + "  "
+void ErreurRepere(const QString& nom, qint32 code);                                // "Repère " + name + "  "
 void ErreurAvecDetail(const QString& prefixe, const QString& detail, qint32 code); // suffix " " + detail
-void ErreurNumero(qint32 n, qint32 code);                                     // prefix: n in decimal
-void ErreurNoeudsSiFaux(bool ok);                                             // error 22 when false
-void ErreurListeSiFaux(bool ok);                                              // error 31 when false
+void ErreurNumero(qint32 n, qint32 code);                                          // prefix: n in decimal
+void ErreurNoeudsSiFaux(bool ok);                                                  // error 22 when false
+void ErreurListeSiFaux(bool ok);                                                   // error 31 when false
 
 // Prefix "Objet " + the object's number text (NumObj) + "  ". Any model object class with
 // NumObj(qint32 ncar) returning its number text.
-template <typename TObjet>
-void ErreurObjet(TObjet* objet, qint32 code)
+template <typename TObjet> void ErreurObjet(TObjet* objet, qint32 code)
 {
-    SignalerErreur(code, QStringLiteral("Objet ") + (objet ? objet->NumObj(0) : QString()) + QStringLiteral("  "));
+    SignalerErreur(code,
+                   QStringLiteral("Objet ") + (objet ? objet->NumObj(0) : QString()) + QStringLiteral("  "));
 }
 
 // Stops with the free text "** erreur " + text (kind 'E', number 0); LigneErreur 0,

@@ -37,9 +37,9 @@ void AssurerTypesDeBase()
     TypesElementsFinis.push_back(type("biba", 2, QStringLiteral("barre ou bielle"), u'_', u'L', 63));
     TypesElementsFinis.push_back(
         type("CUBE8", 8, QStringLiteral("hexaèdre pour solide élastique, sans rotations"), u'H', u'V', 7));
-    TypesElementsFinis.push_back(
-        type("DKT18", 3, QStringLiteral("triangle pour coque mince (ep<portée/10), élément CST+DKT Batoz Dhatt"),
-             u'T', u'S', 63));
+    TypesElementsFinis.push_back(type(
+        "DKT18", 3, QStringLiteral("triangle pour coque mince (ep<portée/10), élément CST+DKT Batoz Dhatt"),
+        u'T', u'S', 63));
     TypesElementsFinis.push_back(
         type("TETRA4", 4, QStringLiteral("tétraèdre pour solide élastique, sans rotations"), u'T', u'V', 7));
 }

@@ -13,7 +13,6 @@
 
 using namespace UCalculsTest;
 
-
 namespace {
 
 struct AbandonTest
@@ -41,7 +40,9 @@ protected:
         l.DernierTexteErreur = [this] { return texteErreur; };
         l.FixerDernierTexteErreur = [this](const QString& t) { texteErreur = t; };
         l.LigneErreur = [this] { return ligneErreur; };
-        l.SignalerErreur = [](qint32 code, const QString& p, const QString& s) { throw ErreurSignalee{code, p, s}; };
+        l.SignalerErreur = [](qint32 code, const QString& p, const QString& s) {
+            throw ErreurSignalee{code, p, s};
+        };
         l.AbandonSilencieux = [] { throw AbandonTest(); };
         l.MemoTexte = [this](const QString& t) { memo = QStringList{t}; };
         l.MemoDerniereLigne = [this](const QString& t) { memo.last() = t; };
@@ -141,7 +142,8 @@ TEST_F(CalculsTest, ValuesAreAppendedInTheirFormat)
             AjouterValeurTest(QString::fromLatin1(mauvais), 1);
             ADD_FAILURE() << mauvais;
         } catch (const Exception& e) {
-            EXPECT_TRUE(e.Message().startsWith("erreur conception : format de valeur de test incorrect")) << mauvais;
+            EXPECT_TRUE(e.Message().startsWith("erreur conception : format de valeur de test incorrect"))
+                << mauvais;
         }
     }
 }
@@ -161,7 +163,8 @@ TEST_F(CalculsTest, DumpsOfMatricesAndVectors)
     k.CellStd(2, 3) = -1;
     k.CellStd(3, 3) = 3;
     AjouterMatSkyTest(k, QStringLiteral("%.6e"), 0.1);
-    EXPECT_EQ(ResultatTest(), "4.000000E-01\r\n2.000000E-01\r\n5.000000E-01\r\n-1.000000E-01\r\n3.000000E-01\r\n");
+    EXPECT_EQ(ResultatTest(),
+              "4.000000E-01\r\n2.000000E-01\r\n5.000000E-01\r\n-1.000000E-01\r\n3.000000E-01\r\n");
 
     DebuterTestFichier(2);
     TFMatrix m;
@@ -192,22 +195,24 @@ TEST(ComparerResultatsTest, ValueByValueWithItsThreshold)
         const char* reponse;
     } cas[] = {
         {"1\r\n2\r\n", "1\r\n2.2\r\n", "différence maxi = 10 %"},
-        {"4\r\n", "5\r\n", "différence maxi = 25 %"},   // relative to the control value
+        {"4\r\n", "5\r\n", "différence maxi = 25 %"}, // relative to the control value
         {"5\r\n", "4\r\n", "différence maxi = 20 %"},
-        {"0\r\n", "0.001\r\n", "différence non mesurable"}, // one side below the threshold
+        {"0\r\n", "0.001\r\n", "différence non mesurable"},                // one side below the threshold
         {"1E-12\r\n5\r\n", "-1E-12\r\n5\r\n", "différence non mesurable"}, // both below: skipped
         {"1E-12\r\n5\r\n", "-1E-12\r\n5.5\r\n", "différence maxi = 10 %"},
-        {"1\r\n2\r\n", "1\r\n", "différence non mesurable"},            // a missing line reads 0
+        {"1\r\n2\r\n", "1\r\n", "différence non mesurable"},               // a missing line reads 0
         {"texte\r\n3\r\n", "autre\r\n3.75\r\n", "différence maxi = 25 %"}, // text lines read 0
         {"1\n2\n", "1\r\n2.2\r\n", "différence maxi = 10 %"},
         {"NAN\r\n", "1\r\n", "différence non mesurable"},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(UCalculsTest::ComparerResultatsTest(QString::fromUtf8(c.controle), QString::fromUtf8(c.resultat), 1e-10),
+        EXPECT_EQ(UCalculsTest::ComparerResultatsTest(QString::fromUtf8(c.controle),
+                                                      QString::fromUtf8(c.resultat), 1e-10),
                   QString::fromUtf8(c.reponse))
             << c.controle << " / " << c.resultat;
     // The threshold is a parameter.
-    EXPECT_EQ(UCalculsTest::ComparerResultatsTest("0.5\r\n2\r\n", "0.7\r\n2.1\r\n", 1), "différence maxi = 5 %");
+    EXPECT_EQ(UCalculsTest::ComparerResultatsTest("0.5\r\n2\r\n", "0.7\r\n2.1\r\n", 1),
+              "différence maxi = 5 %");
 }
 
 TEST_F(CalculsTest, RunOfTestsWithControlFilesAndDatedReport)
@@ -218,15 +223,18 @@ TEST_F(CalculsTest, RunOfTestsWithControlFilesAndDatedReport)
 
     // First run of a new test: its control file is created.
     Fichier(1, {"DEPLGEN"}, QStringLiteral("0.125\r\nflèche"));
-    EXPECT_EQ(Octets(controle), "0.125\r\nfl\xE8" "che\r\n");
+    EXPECT_EQ(Octets(controle), "0.125\r\nfl\xE8"
+                                "che\r\n");
     // The same result again: validated.
     Fichier(2, {"DEPLGEN"}, QStringLiteral("0.125\r\nflèche"));
     EXPECT_EQ(NbNouveauxTests(), 1);
     EXPECT_EQ(NbTestsEchec(), 0);
     // A different result: failed, kept beside the control file.
     Fichier(3, {"DEPLGEN", "REAC"}, QStringLiteral("0.15625\r\nflèche"));
-    EXPECT_EQ(Octets(controle + "err"), "0.15625\r\nfl\xE8" "che\r\n");
-    EXPECT_EQ(Octets(controle), "0.125\r\nfl\xE8" "che\r\n");
+    EXPECT_EQ(Octets(controle + "err"), "0.15625\r\nfl\xE8"
+                                        "che\r\n");
+    EXPECT_EQ(Octets(controle), "0.125\r\nfl\xE8"
+                                "che\r\n");
     // Differing below the threshold on both sides only: still failed.
     Fichier(4, {"DEPLGEN"}, QStringLiteral("0.125\r\nflèche\r\n0.00000000000001"));
     // A calculation error, with and without a line.
@@ -241,16 +249,17 @@ TEST_F(CalculsTest, RunOfTestsWithControlFilesAndDatedReport)
     EXPECT_EQ(NbNouveauxTests(), 1);
     EXPECT_EQ(NbTestsEchec(), 2);
     EXPECT_EQ(NbErreursResolution(), 2);
-    const QString rapport = QString::fromUtf8("NB : ce fichier est colonné par des tabulations\r\n"
-                                              "   1 \t poutre.tvk \t  DEPLGEN \t !!! fichier de contrôle absent, créé\r\n"
-                                              "   2 \t poutre.tvk \t  DEPLGEN \t * validé *\r\n"
-                                              "   3 \t poutre.tvk \t  DEPLGEN REAC \t *** erreur à la comparaison : "
-                                              "différence maxi = 25 %\r\n"
-                                              "   4 \t poutre.tvk \t  DEPLGEN \t *** erreur à la comparaison : "
-                                              "différence non mesurable\r\n"
-                                              "   5 \t poutre.tvk \t  EQUIL \t *** erreur ligne 3 = ** arrêt analyse l.3 : "
-                                              "noeud non défini ou descriptif (erreur 8 )\r\n"
-                                              "   6 \t poutre.tvk \t  EQUIL \t *** erreur = calcul interrompu\r\n");
+    const QString rapport =
+        QString::fromUtf8("NB : ce fichier est colonné par des tabulations\r\n"
+                          "   1 \t poutre.tvk \t  DEPLGEN \t !!! fichier de contrôle absent, créé\r\n"
+                          "   2 \t poutre.tvk \t  DEPLGEN \t * validé *\r\n"
+                          "   3 \t poutre.tvk \t  DEPLGEN REAC \t *** erreur à la comparaison : "
+                          "différence maxi = 25 %\r\n"
+                          "   4 \t poutre.tvk \t  DEPLGEN \t *** erreur à la comparaison : "
+                          "différence non mesurable\r\n"
+                          "   5 \t poutre.tvk \t  EQUIL \t *** erreur ligne 3 = ** arrêt analyse l.3 : "
+                          "noeud non défini ou descriptif (erreur 8 )\r\n"
+                          "   6 \t poutre.tvk \t  EQUIL \t *** erreur = calcul interrompu\r\n");
     EXPECT_EQ(RapportTests(), rapport);
     // The memo shows each line as it grows, with its "::", then an empty line for the next one.
     ASSERT_EQ(memo.size(), 7);
@@ -276,7 +285,8 @@ TEST_F(CalculsTest, AResultOutsideTheCodePageOfItsControlFileStillValidates)
     nomEtude = QStringLiteral("trace.tvk");
     Fichier(1, {"TRACE"}, QString::fromUtf8("σ ≥ 235 MPa"));
     // The code page cannot hold it: the control file keeps it whole in UTF-8 with its mark.
-    EXPECT_EQ(Octets(Chemin(QStringLiteral("trace.tvktst"))), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("σ ≥ 235 MPa\r\n").toUtf8());
+    EXPECT_EQ(Octets(Chemin(QStringLiteral("trace.tvktst"))),
+              QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("σ ≥ 235 MPa\r\n").toUtf8());
     Fichier(2, {"TRACE"}, QString::fromUtf8("σ ≥ 235 MPa"));
     EXPECT_EQ(NbNouveauxTests(), 1);
     EXPECT_EQ(NbTestsEchec(), 0);
@@ -295,7 +305,8 @@ TEST_F(CalculsTest, TestCommandWithoutParametersIsAnErrorLineNotAFailedCompariso
     EXPECT_EQ(NbErreursResolution(), 1);
     EXPECT_EQ(NbTestsEchec(), 0);
     EXPECT_EQ(NbNouveauxTests(), 0);
-    EXPECT_TRUE(RapportTests().endsWith(QString::fromUtf8("   1 \t poutre.tvk \t  \t *** erreur = commande TEST sans paramètre\r\n")));
+    EXPECT_TRUE(RapportTests().endsWith(
+        QString::fromUtf8("   1 \t poutre.tvk \t  \t *** erreur = commande TEST sans paramètre\r\n")));
     EXPECT_FALSE(QFile::exists(Chemin(QStringLiteral("poutre.tvktst"))));
 
     // With a parameter nothing happens.

@@ -17,11 +17,9 @@
 extern "C" void dposv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda, double* b,
                        const int* ldb, int* info, size_t);
 
-
 namespace {
 
-template <typename F>
-QString MessageDe(F&& f)
+template <typename F> QString MessageDe(F&& f)
 {
     try {
         f();
@@ -186,8 +184,8 @@ TEST(TMatSky, StorageByColumnAndPosition)
     EXPECT_EQ(m->NbCols(), 3);
     EXPECT_EQ(m->NbElts(), 5);
     EXPECT_EQ(m->DebutColStd(3), 2);
-    EXPECT_EQ(m->GetCellSky(2, 1), 5);  // diagonal first
-    EXPECT_EQ(m->GetCellSky(2, 2), 2);  // then up the column
+    EXPECT_EQ(m->GetCellSky(2, 1), 5); // diagonal first
+    EXPECT_EQ(m->GetCellSky(2, 2), 2); // then up the column
     EXPECT_EQ(m->GetCellSky(3, 2), -1);
     EXPECT_EQ(m->GetCellStd(3, 2), -1); // either triangle
     EXPECT_EQ(m->GetCellStd(2, 3), -1);
@@ -216,10 +214,8 @@ TEST(TMatSky, AccessOutsideTheMatrixOrItsProfile)
     } cas[] = {
         {1, 3, "ligne hors limites"},   // above the diagonal, above the profile
         {3, 1, "colonne hors limites"}, // below the diagonal, above the profile
-        {1, 4, "colonne hors limites"},
-        {4, 1, "ligne hors limites"},
-        {0, 2, "ligne hors limites"},
-        {2, 0, "colonne hors limites"},
+        {1, 4, "colonne hors limites"}, {4, 1, "ligne hors limites"},
+        {0, 2, "ligne hors limites"},   {2, 0, "colonne hors limites"},
     };
     for (const auto& c : cas) {
         EXPECT_EQ(MessageDe([&] { m->GetCellStd(c.lig, c.col); }), c.texte) << c.lig << "," << c.col;
@@ -349,8 +345,8 @@ TEST(TMatSky, FactorAndSolutionOfRandomSkylinesAgreeWithDenseReferences)
     {
         int n, hmax;
         Forme forme;
-    } formes[] = {{7, 7, Forme::Bande},         {40, 40, Forme::Irreguliere},   {250, 90, Forme::Irreguliere},
-                  {400, 60, Forme::Bande},      {333, 333, Forme::Irreguliere}, {300, 48, Forme::Portique},
+    } formes[] = {{7, 7, Forme::Bande},       {40, 40, Forme::Irreguliere},   {250, 90, Forme::Irreguliere},
+                  {400, 60, Forme::Bande},    {333, 333, Forme::Irreguliere}, {300, 48, Forme::Portique},
                   {500, 200, Forme::Portique}};
     unsigned graine = 11;
     for (const auto& f : formes) {
@@ -467,11 +463,18 @@ TEST(TMatSky, StopRequestOfTheFactorisation)
 TEST(TMatSky, FactorisingTwiceOrSolvingWithoutFactorIsAFaultOfUse)
 {
     auto m = Petite();
-    EXPECT_EQ(MessageDe([&] { double b[3] = {}; m->Cholesky_solve(b, 3, nullptr, 10); }),
+    EXPECT_EQ(MessageDe([&] {
+                  double b[3] = {};
+                  m->Cholesky_solve(b, 3, nullptr, 10);
+              }),
               "K : la matrice n'est pas triangulée");
     ASSERT_EQ(m->Cholesky_tri(3, nullptr, 10), 0);
     EXPECT_EQ(MessageDe([&] { m->Cholesky_tri(3, nullptr, 10); }), "K : la matrice est déjà triangulée");
-    EXPECT_EQ(MessageDe([&] { double b[4] = {}; m->Cholesky_solve(b, 4, nullptr, 10); }), "colonne hors limites");
+    EXPECT_EQ(MessageDe([&] {
+                  double b[4] = {};
+                  m->Cholesky_solve(b, 4, nullptr, 10);
+              }),
+              "colonne hors limites");
 }
 
 TEST(TMatSky, CopiesAndWholeMatrixOperations)
@@ -547,7 +550,8 @@ TEST(TMatSky, TruncatedOrCorruptValuesFilesAreRefused)
     const QByteArray b = LireOctets(chemin);
 
     TMatSky relu(QStringLiteral("relu"), *m, true);
-    const QString taille = QStringLiteral("la taille du fichier ") + natif + QStringLiteral(" ne correspond pas à la matrice relu");
+    const QString taille = QStringLiteral("la taille du fichier ") + natif +
+                           QStringLiteral(" ne correspond pas à la matrice relu");
     EcrireOctets(chemin, b.left(40));
     EXPECT_EQ(relu.LoadData(chemin), taille);
     EcrireOctets(chemin, b + QByteArray(8, '\0'));
@@ -566,7 +570,8 @@ TEST(TMatSky, TruncatedOrCorruptValuesFilesAreRefused)
     EXPECT_EQ(grande.LoadData(chemin), QStringLiteral("la taille du fichier ") + natif +
                                            QStringLiteral(" ne correspond pas à la matrice grande"));
     const QString absent = dir.filePath(QStringLiteral("absent.tmp"));
-    EXPECT_EQ(relu.LoadData(absent), QStringLiteral("impossible d'ouvrir le fichier ") + QDir::toNativeSeparators(absent));
+    EXPECT_EQ(relu.LoadData(absent),
+              QStringLiteral("impossible d'ouvrir le fichier ") + QDir::toNativeSeparators(absent));
     const QString impossible = dir.filePath(QStringLiteral("pas/de/dossier.tmp"));
     EXPECT_EQ(m->SaveData(impossible),
               QStringLiteral("impossible de créer le fichier ") + QDir::toNativeSeparators(impossible));

@@ -14,11 +14,9 @@
 
 using namespace UMatriceFortran2;
 
-
 namespace {
 
-template <typename F>
-QString MessageDe(F&& f)
+template <typename F> QString MessageDe(F&& f)
 {
     try {
         f();
@@ -97,7 +95,8 @@ TEST(TFMatrix, ElementSizesComeFromTheTypeCode)
     {
         qint32 code;
         qint32 taille;
-    } cas[] = {{tmEntier, 4}, {tmLogique, 4}, {tmReel, 4}, {tmDouble, 8}, {tmComplexe, 8}, {tmComplexeDouble, 16}};
+    } cas[] = {{tmEntier, 4}, {tmLogique, 4},  {tmReel, 4},
+               {tmDouble, 8}, {tmComplexe, 8}, {tmComplexeDouble, 16}};
     for (const auto& c : cas) {
         TFMatrix M;
         CreerMatrice(M, QStringLiteral("m"), c.code, 2, 2);
@@ -111,8 +110,10 @@ TEST(TFMatrix, ElementSizesComeFromTheTypeCode)
 TEST(TFMatrix, ZeroSizeAndBadShapesAreRefusedBeforeAnyAllocation)
 {
     TFMatrix M;
-    EXPECT_EQ(MessageDe([&] { CreerMatrice(M, QStringLiteral("m"), tmDouble, 0, 5); }), "la matrice est de taille nulle");
-    EXPECT_EQ(MessageDe([&] { CreerMatrice(M, QStringLiteral("m"), tmDouble, 4, 0); }), "la matrice est de taille nulle");
+    EXPECT_EQ(MessageDe([&] { CreerMatrice(M, QStringLiteral("m"), tmDouble, 0, 5); }),
+              "la matrice est de taille nulle");
+    EXPECT_EQ(MessageDe([&] { CreerMatrice(M, QStringLiteral("m"), tmDouble, 4, 0); }),
+              "la matrice est de taille nulle");
     EXPECT_EQ(M.mat, nullptr);
     EXPECT_EQ(M.sizelt, 0);
     EXPECT_EQ(MessageDe([&] { CreerMatrice(M, QStringLiteral("m"), tmDouble, -2, -3); }),
@@ -176,7 +177,8 @@ TEST(TFMatrix, ColumnCopyAndIndexChecks)
     LibererMatrice(M);
     TFMatrix E;
     CreerMatrice(E, QStringLiteral("ent"), tmEntier, 2, 2);
-    EXPECT_EQ(MessageDe([&] { PCellMatD(E, 1, 1); }), "ent : erreur conception, la matrice n'est pas de type double");
+    EXPECT_EQ(MessageDe([&] { PCellMatD(E, 1, 1); }),
+              "ent : erreur conception, la matrice n'est pas de type double");
     LibererMatrice(E);
 }
 
@@ -226,7 +228,8 @@ TEST(TFMatrix, RecordFileKeepsTheSeventyTwoByteLayout)
     {
         QFile f(chemin);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-100), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addDays(-100), QFileDevice::FileModificationTime));
     }
     ChargerMatrice(L, chemin, false);
     EXPECT_LT(QFileInfo(chemin).lastModified(), QDateTime::currentDateTime().addDays(-99));
@@ -264,14 +267,14 @@ TEST(TFMatrix, CorruptOrTruncatedRecordFilesAreRefusedAndLeaveTheMatrix)
         return c;
     };
     const QByteArray fichiers[] = {
-        b.left(b.size() - 1),                                                  // block cut short
-        b.left(40),                                                            // record cut short
-        b + QByteArray(8, '\0'),                                               // trailing bytes
+        b.left(b.size() - 1),                                                           // block cut short
+        b.left(40),                                                                     // record cut short
+        b + QByteArray(8, '\0'),                                                        // trailing bytes
         varier([](QByteArray& c) { qToLittleEndian<qint32>(1 << 30, c.data() + 20); }), // huge row count
         varier([](QByteArray& c) { qToLittleEndian<qint32>(9, c.data() + 28); }),       // unknown type
         varier([](QByteArray& c) { qToLittleEndian<qint32>(4, c.data() + 32); }),       // wrong element size
         varier([](QByteArray& c) { qToLittleEndian<qint32>(7, c.data() + 40); }),       // sizmat <> nli * nco
-        varier([](QByteArray& c) { c[0] = char(40); }),                        // name longer than 16
+        varier([](QByteArray& c) { c[0] = char(40); }),                                 // name longer than 16
     };
     const QString chemin = dir.filePath(QStringLiteral("mauvais.res"));
     int n = 0;
@@ -280,7 +283,8 @@ TEST(TFMatrix, CorruptOrTruncatedRecordFilesAreRefusedAndLeaveTheMatrix)
         TFMatrix L = Matrice32();
         void* bloc = L.mat;
         EXPECT_EQ(MessageDe([&] { ChargerMatrice(L, chemin, false); }),
-                  QStringLiteral("fichier de matrice incorrect ou tronqué : ") + QDir::toNativeSeparators(chemin))
+                  QStringLiteral("fichier de matrice incorrect ou tronqué : ") +
+                      QDir::toNativeSeparators(chemin))
             << n;
         EXPECT_EQ(L.mat, bloc) << n;
         EXPECT_EQ(*PCellMatD(L, 3, 2), 32) << n;
@@ -317,7 +321,8 @@ TEST(TFMatrix, DataBlockFiles)
     {
         QFile f(chemin);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-100), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addDays(-100), QFileDevice::FileModificationTime));
     }
     LireBlocMatrice(L, chemin, false);
     EXPECT_LT(QFileInfo(chemin).lastModified(), QDateTime::currentDateTime().addDays(-99));
@@ -354,7 +359,8 @@ TEST(TVector, GuardByteAfterTheData)
 
     // What an eleventh element would do.
     octets[80] = 0;
-    const QString violation = QStringLiteral("MMVmasses : violation mémoire détectée à la libération du vecteur");
+    const QString violation =
+        QStringLiteral("MMVmasses : violation mémoire détectée à la libération du vecteur");
     EXPECT_EQ(MessageDe([&] { LibererVecteur(V); }), violation);
     EXPECT_EQ(V.vec, octets); // not freed
     EXPECT_EQ(MessageDe([&] { RedimVecteur(V, 20); }), violation);
@@ -369,7 +375,8 @@ TEST(TVector, GuardByteAfterTheData)
 TEST(TVector, ZeroSizeIsRefused)
 {
     TVector V;
-    EXPECT_EQ(MessageDe([&] { CreerVecteur(V, QStringLiteral("v"), tmEntier, 0); }), "le vecteur est de taille nulle");
+    EXPECT_EQ(MessageDe([&] { CreerVecteur(V, QStringLiteral("v"), tmEntier, 0); }),
+              "le vecteur est de taille nulle");
     EXPECT_EQ(V.vec, nullptr);
 }
 

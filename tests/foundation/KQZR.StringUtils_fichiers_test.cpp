@@ -1,8 +1,8 @@
 // Text files, encodings, the Windows-1252 pair, comment lines, embedded texts, packing and Base64.
 // Byte fixtures are written out in hexadecimal from the formats themselves, never from our output.
+#include "common/FichierInouvrable.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "common/FichierInouvrable.h"
 
 #include <gtest/gtest.h>
 

@@ -88,7 +88,11 @@ TEST(TryStrToFloat, AcceptsCommonSpellingsAndRejectsOthers)
         {"1,5", false, 0},
         {"abc", false, 0},
         {"1.5x", false, 0},
-        {"--1", false, 0},        {"\t2.5\r\n", true, 2.5},  {"\xC2\xA0" "3", false, 0},
+        {"--1", false, 0},
+        {"\t2.5\r\n", true, 2.5},
+        {"\xC2\xA0"
+         "3",
+         false, 0},
         {"+-1", false, 0},
         {"-+1", false, 0},
         {"+", false, 0},

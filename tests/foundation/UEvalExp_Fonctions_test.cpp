@@ -36,15 +36,9 @@ void Verifier(const CasExact& c)
 TEST(FonctionsInternes, ConstantsNeedNoParentheses)
 {
     const CasExact cas[] = {
-        {"FALSE", B, "FALSE"},
-        {"FAUX", B, "FALSE"},
-        {"TRUE", B, "TRUE"},
-        {"VRAI", B, "TRUE"},
-        {"vrai", B, "TRUE"},
-        {"PI", R, "3.14159265358979"},
-        {"pi", R, "3.14159265358979"},
-        {"Pi", R, "3.14159265358979"},
-        {"GRADENDEG", R, "0.9"},
+        {"FALSE", B, "FALSE"},         {"FAUX", B, "FALSE"},          {"TRUE", B, "TRUE"},
+        {"VRAI", B, "TRUE"},           {"vrai", B, "TRUE"},           {"PI", R, "3.14159265358979"},
+        {"pi", R, "3.14159265358979"}, {"Pi", R, "3.14159265358979"}, {"GRADENDEG", R, "0.9"},
     };
     for (const CasExact& c : cas)
         Verifier(c);
@@ -236,11 +230,11 @@ TEST(FonctionsInternes, NumVersion)
 TEST(FonctionsInternes, WrongArgumentsFailTheCall)
 {
     const char* cas[] = {
-        "SIN",        // no argument: not the function, and no variable either
-        "SIN()",      "SIN(1, 2)",   "PUISS(2)",    "MIN(1)",      "BVR(1, 2)",
-        "PAIR(4.0)",  "PAIR(VRAI)",  "PAIR('a')",   "BVR(1.0, 0, 0)", "BVR(0, 0, 1.5)",
-        "BVR(0, VRAI, 0)", "SIN (1)", // a blank before "(": SIN without arguments
-        "ABS(1", "ABS(1;", "ABS(,)",
+        "SIN", // no argument: not the function, and no variable either
+        "SIN()",      "SIN(1, 2)", "PUISS(2)",       "MIN(1)",         "BVR(1, 2)",       "PAIR(4.0)",
+        "PAIR(VRAI)", "PAIR('a')", "BVR(1.0, 0, 0)", "BVR(0, 0, 1.5)", "BVR(0, VRAI, 0)",
+        "SIN (1)", // a blank before "(": SIN without arguments
+        "ABS(1",      "ABS(1;",    "ABS(,)",
     };
     for (const char* e : cas) {
         const TResultatEval r = Evaluer(QString::fromLatin1(e));
@@ -251,8 +245,8 @@ TEST(FonctionsInternes, WrongArgumentsFailTheCall)
 
 TEST(FonctionsInternes, TextArgumentOfARealFunctionRaises)
 {
-    const char* cas[] = {"SIN('a')", "ABS('a')", "MIN(1, 'b')", "PUISS('a', 2)", "ARRONDIR('1')",
-                         "RAC2(2 * SIN('a'))"};
+    const char* cas[] = {"SIN('a')",      "ABS('a')",      "MIN(1, 'b')",
+                         "PUISS('a', 2)", "ARRONDIR('1')", "RAC2(2 * SIN('a'))"};
     for (const char* e : cas) {
         Tvaleur V;
         try {
@@ -260,8 +254,9 @@ TEST(FonctionsInternes, TextArgumentOfARealFunctionRaises)
             ADD_FAILURE() << e;
         } catch (const EErrAffectation& x) {
             EXPECT_EQ(x.Message(), QStringLiteral("impossible d'affecter la valeur à cette variable")) << e;
-            EXPECT_EQ(DerniereErreurEval(),
-                      QStringLiteral("erreur d'affectation : impossible d'affecter la valeur à cette variable"))
+            EXPECT_EQ(
+                DerniereErreurEval(),
+                QStringLiteral("erreur d'affectation : impossible d'affecter la valeur à cette variable"))
                 << e;
         }
     }
@@ -283,7 +278,8 @@ TEST(FonctionsInternes, VariableNamedLikeABuiltInWithOtherArity)
     vars.table.insert(QStringLiteral("PI2"), Tvaleur::CreateValI(4));
     Tvaleur V;
     qint32 pos = 1;
-    ASSERT_TRUE(EvaluerExpression(V, QStringLiteral("MIN + MIN(1, 2) + PI2"), pos, false, {}, vars.Resolveur()));
+    ASSERT_TRUE(
+        EvaluerExpression(V, QStringLiteral("MIN + MIN(1, 2) + PI2"), pos, false, {}, vars.Resolveur()));
     EXPECT_EQ(V.val_I(), 14); // a name matches only as a whole
     EXPECT_EQ(vars.demandes, (QStringList{"MIN", "PI2"}));
 }

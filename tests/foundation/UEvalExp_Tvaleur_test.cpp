@@ -109,7 +109,8 @@ TEST(Tvaleur, FailedReadKeepsTheErrorText)
 {
     Tvaleur v = Tvaleur::CreateValI(3);
     AttendreAffectation([&] { (void)v.val_S(); });
-    EXPECT_EQ(DerniereErreurEval(), QStringLiteral("erreur d'affectation : impossible d'affecter la valeur à cette variable"));
+    EXPECT_EQ(DerniereErreurEval(),
+              QStringLiteral("erreur d'affectation : impossible d'affecter la valeur à cette variable"));
 }
 
 TEST(Tvaleur, WritesStoreConvertOrRefuse)
@@ -276,10 +277,10 @@ TEST(Tvaleur, SelectErrors)
 TEST(Tvaleur, IndexedAccessorsIgnoreIndicesNotGiven)
 {
     Tvaleur t = TableauEntiers(2, {2, 3, 0}, [](int i1, int i2, int) { return 10 * i1 + i2; });
-    EXPECT_EQ(t.GetVal_I(0, 3, 9), 11);  // no first index: the first element
-    EXPECT_EQ(t.GetVal_I(2, 0, 9), 21);  // no second index: the third is ignored
+    EXPECT_EQ(t.GetVal_I(0, 3, 9), 11); // no first index: the first element
+    EXPECT_EQ(t.GetVal_I(2, 0, 9), 21); // no second index: the third is ignored
     EXPECT_EQ(t.GetVal_I(2, -1, 0), 21);
-    EXPECT_EQ(t.val_I(), 21);            // the element stays active
+    EXPECT_EQ(t.val_I(), 21); // the element stays active
     AttendreIndice([&] { (void)t.GetVal_I(3, 1, 0); }, Depassement);
     AttendreIndice([&] { t.SetVal_I(0, 1, 4, 0); }, Depassement);
     AttendreIndice([&] { (void)t.GetVal_I(1, 1, 2); }, Depassement);

@@ -50,8 +50,7 @@ struct TVariablesTest
 };
 
 // A 1-based, first-index-fastest array filled by a function of its indices.
-template <typename F>
-Tvaleur TableauEntiers(qint32 ndim, TIndTbl tailles, F valeur)
+template <typename F> Tvaleur TableauEntiers(qint32 ndim, TIndTbl tailles, F valeur)
 {
     Tvaleur t = Tvaleur::CreateTbl(UEvalExp::TypEntier, ndim, tailles);
     for (qint32 i3 = 1; i3 <= t.NbElts(3); ++i3)

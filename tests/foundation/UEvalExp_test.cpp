@@ -25,7 +25,8 @@ struct CasValeur
     const char* texte;
 };
 
-void VerifierValeurs(const CasValeur* debut, const CasValeur* fin, const std::function<TResultatEval(const QString&)>& eval)
+void VerifierValeurs(const CasValeur* debut, const CasValeur* fin,
+                     const std::function<TResultatEval(const QString&)>& eval)
 {
     for (const CasValeur* c = debut; c != fin; ++c) {
         const QString expr = QString::fromUtf8(c->expr);
@@ -38,8 +39,7 @@ void VerifierValeurs(const CasValeur* debut, const CasValeur* fin, const std::fu
     }
 }
 
-template <size_t N>
-void VerifierValeurs(const CasValeur (&cas)[N])
+template <size_t N> void VerifierValeurs(const CasValeur (&cas)[N])
 {
     VerifierValeurs(cas, cas + N, [](const QString& e) { return Evaluer(e); });
 }
@@ -90,8 +90,8 @@ TEST(EvaluerExpression, PrioritiesAndAssociativity)
         {"7 DIV 2", I, "3"},
         {"-7 MOD 2", I, "-1"},
         {"2+7 MOD 4", I, "5"},
-        {"2 + 3 = 5", B, "TRUE"},           // arithmetic binds tighter than comparison
-        {"1 < 2 = VRAI", B, "TRUE"},        // comparisons of one priority apply from the left
+        {"2 + 3 = 5", B, "TRUE"},             // arithmetic binds tighter than comparison
+        {"1 < 2 = VRAI", B, "TRUE"},          // comparisons of one priority apply from the left
         {"VRAI OU FAUX ET FAUX", B, "FALSE"}, // OU and ET share a priority: (VRAI OU FAUX) ET FAUX
         {"(1 = 1) ET (2 = 2)", B, "TRUE"},
         {"'a' & 'b' = 'ab'", B, "TRUE"},
@@ -106,7 +106,7 @@ TEST(EvaluerExpression, UnaryOperators)
     const CasValeur cas[] = {
         {"-2", I, "-2"},
         {"+2.5", R, "2.5"},
-        {"-2^2", R, "4"},           // the unary minus applies to 2 first
+        {"-2^2", R, "4"}, // the unary minus applies to 2 first
         {"-(-2)", I, "2"},
         {"3*-2", I, "-6"},
         {"3--2", I, "5"},
@@ -124,22 +124,10 @@ TEST(EvaluerExpression, UnaryOperators)
 TEST(EvaluerExpression, ArithmeticResultTypes)
 {
     const CasValeur cas[] = {
-        {"7/2", R, "3.5"},
-        {"6/3", R, "2"},
-        {"2+0.5", R, "2.5"},
-        {"2*1.5", R, "3"},
-        {"7.5 DIV 2", R, "3"},
-        {"7 DIV 2", I, "3"},
-        {"-7 DIV 2", I, "-3"},
-        {"7 DIV -2", I, "-3"},
-        {"7 MOD -2", I, "1"},
-        {"-7 MOD -2", I, "-1"},
-        {"7.9 MOD 2", R, "1"},
-        {"7 mod 2.9", R, "1"},
-        {"2^2", R, "4"},
-        {"(-2)^3", R, "-8"},
-        {"4^0.5", R, "2"},
-        {"0^0", R, "1"},
+        {"7/2", R, "3.5"},     {"6/3", R, "2"},        {"2+0.5", R, "2.5"},   {"2*1.5", R, "3"},
+        {"7.5 DIV 2", R, "3"}, {"7 DIV 2", I, "3"},    {"-7 DIV 2", I, "-3"}, {"7 DIV -2", I, "-3"},
+        {"7 MOD -2", I, "1"},  {"-7 MOD -2", I, "-1"}, {"7.9 MOD 2", R, "1"}, {"7 mod 2.9", R, "1"},
+        {"2^2", R, "4"},       {"(-2)^3", R, "-8"},    {"4^0.5", R, "2"},     {"0^0", R, "1"},
     };
     VerifierValeurs(cas);
 }
@@ -149,7 +137,7 @@ TEST(EvaluerExpression, IntegerLiteralsAndWrapping)
     const CasValeur cas[] = {
         {"2147483647", I, "2147483647"},
         {"0002147483647", I, "2147483647"},
-        {"2147483647+1", I, "2147483648"},    // arithmetic is 64-bit
+        {"2147483647+1", I, "2147483648"}, // arithmetic is 64-bit
         {"65536*65536", I, "4294967296"},
         {"65536*65536*65536*32768", I, "-9223372036854775808"}, // 2^63 wraps
         {"65536*65536*65536*65536", I, "0"},
@@ -186,7 +174,7 @@ TEST(EvaluerExpression, ComparisonsOfEachKind)
         {"FAUX = FAUX", B, "TRUE"},
         {"'a' = 'A'", B, "FALSE"},
         {"'a' < 'b'", B, "TRUE"},
-        {"'B' < 'a'", B, "TRUE"},   // ordinal, case-sensitive
+        {"'B' < 'a'", B, "TRUE"}, // ordinal, case-sensitive
         {"'ab' > 'a'", B, "TRUE"},
         {"'' < 'a'", B, "TRUE"},
         {"'é' > 'z'", B, "TRUE"},
@@ -224,20 +212,11 @@ TEST(EvaluerExpression, TextsAndLogicalOperators)
 TEST(EvaluerExpression, RealDivisionByZeroAndDomainErrors)
 {
     const CasValeur cas[] = {
-        {"1/0", R, "INF"},
-        {"-1/0", R, "-INF"},
-        {"1/0.0", R, "INF"},
-        {"0/0", R, "NAN"},
-        {"RAC2(-1)", R, "NAN"},
-        {"LN(0)", R, "-INF"},
-        {"LN(-1)", R, "NAN"},
-        {"LOG10(0)", R, "-INF"},
-        {"ARCSIN(2)", R, "NAN"},
-        {"ARCCOS(-1.5)", R, "NAN"},
-        {"ARCCOSH(0.5)", R, "NAN"},
-        {"ARCTANH(1)", R, "INF"},
-        {"0^-1", R, "INF"},
-        {"EXP(1000)", R, "INF"},
+        {"1/0", R, "INF"},          {"-1/0", R, "-INF"},        {"1/0.0", R, "INF"},
+        {"0/0", R, "NAN"},          {"RAC2(-1)", R, "NAN"},     {"LN(0)", R, "-INF"},
+        {"LN(-1)", R, "NAN"},       {"LOG10(0)", R, "-INF"},    {"ARCSIN(2)", R, "NAN"},
+        {"ARCCOS(-1.5)", R, "NAN"}, {"ARCCOSH(0.5)", R, "NAN"}, {"ARCTANH(1)", R, "INF"},
+        {"0^-1", R, "INF"},         {"EXP(1000)", R, "INF"},
     };
     VerifierValeurs(cas);
     Tvaleur V;
@@ -251,7 +230,8 @@ TEST(EvaluerExpression, IntegerDivisionByZeroRaises)
 {
     const char* cas[] = {"1 DIV 0", "1 MOD 0", "1.5 DIV 0.5", "7 MOD (2-2)"};
     for (const char* e : cas)
-        AttendreException<EErrDivisionEntiere>(QString::fromLatin1(e), QStringLiteral("division entière par zéro"),
+        AttendreException<EErrDivisionEntiere>(QString::fromLatin1(e),
+                                               QStringLiteral("division entière par zéro"),
                                                QStringLiteral("division entière par zéro"));
     // A real that no integer holds cannot be divided as one.
     AttendreException<EErrAffectation>(QStringLiteral("(1/0) DIV 2"), Affectation, PrefAff + Affectation);
@@ -261,8 +241,8 @@ TEST(EvaluerExpression, IntegerDivisionByZeroRaises)
 TEST(EvaluerExpression, RefusedOperandTypesAreSyntaxFailures)
 {
     const char* cas[] = {
-        "1 + 'a'", "NON 1", "'a' & 1", "-VRAI", "+'a'", "VRAI + 1", "1 ET VRAI", "'a' = 1",
-        "VRAI < 1", "'a' * 2", "2 OU 3", "VRAI NON FAUX", "1 & 2",
+        "1 + 'a'", "NON 1",    "'a' & 1", "-VRAI",  "+'a'",          "VRAI + 1", "1 ET VRAI",
+        "'a' = 1", "VRAI < 1", "'a' * 2", "2 OU 3", "VRAI NON FAUX", "1 & 2",
     };
     for (const char* e : cas) {
         Tvaleur V = Tvaleur::CreateValI(42);
@@ -282,23 +262,12 @@ TEST(EvaluerExpression, SyntaxFailuresRestoreThePosition)
         qint32 pos;
     };
     const Cas cas[] = {
-        {"", 1},
-        {"   ", 4},          // after the leading blanks
-        {"- -2", 1},         // one unary operator only before an operand
-        {"'abc", 1},
-        {"2+", 1},
-        {"  2+", 3},
-        {"(2", 1},
-        {"(2 3)", 1},
-        {"2*(3+", 1},
-        {"PI()", 1},
-        {"*2", 1},
-        {")", 1},
-        {"==", 1},
-        {"%X", 1},           // no variable callback
-        {"FOO", 1},          // no callback at all
-        {"?F(1)", 1},
-        {"SIN(1,2)", 1},
+        {"", 1},      {"   ", 4}, // after the leading blanks
+        {"- -2", 1},              // one unary operator only before an operand
+        {"'abc", 1},  {"2+", 1},       {"  2+", 3}, {"(2", 1}, {"(2 3)", 1}, {"2*(3+", 1},
+        {"PI()", 1},  {"*2", 1},       {")", 1},    {"==", 1}, {"%X", 1}, // no variable callback
+        {"FOO", 1},                                                       // no callback at all
+        {"?F(1)", 1}, {"SIN(1,2)", 1},
     };
     for (const Cas& c : cas)
         VerifierEchec(QString::fromLatin1(c.expr), c.pos);
@@ -330,19 +299,12 @@ TEST(EvaluerExpression, ExpressionEndsWhereNothingCanContinueIt)
         qint32 pos;
     };
     const Cas cas[] = {
-        {"2 3", false, "2", 3},
-        {"2)", false, "2", 2},
-        {"2 , 4", false, "2", 3},
-        {"2]", false, "2", 2},
-        {"1 == 1", false, "1", 3},   // == is no operator
-        {"1 =< 1", false, "1", 3},
-        {"VRAI ETX", false, "TRUE", 6}, // words are read whole
-        {"2X", false, "2", 2},
-        {"  2  ", false, "2", 6},
-        {"2 + 3", false, "5", 6},
-        {"2 + 3", true, "2", 3},     // a blank ends the expression
-        {"2+3 4", true, "5", 5},
-        {"(2 + 3) 1", true, "5", 9}, // nested analyses ignore sepesp
+        {"2 3", false, "2", 3},    {"2)", false, "2", 2},          {"2 , 4", false, "2", 3},
+        {"2]", false, "2", 2},     {"1 == 1", false, "1", 3},      // == is no operator
+        {"1 =< 1", false, "1", 3}, {"VRAI ETX", false, "TRUE", 6}, // words are read whole
+        {"2X", false, "2", 2},     {"  2  ", false, "2", 6},       {"2 + 3", false, "5", 6},
+        {"2 + 3", true, "2", 3},                                // a blank ends the expression
+        {"2+3 4", true, "5", 5},   {"(2 + 3) 1", true, "5", 9}, // nested analyses ignore sepesp
         {"  -2 x", true, "-2", 6},
     };
     for (const Cas& c : cas) {
@@ -399,7 +361,8 @@ TEST(EvaluerExpression, DeepNestingFailsWithoutExhaustingTheStack)
     Tvaleur V;
     ASSERT_TRUE(EvaluerTexte(V, moyen));
     EXPECT_EQ(V.val_I(), 1);
-    const QString profond = QString(100000, QLatin1Char('(')) + QLatin1Char('1') + QString(100000, QLatin1Char(')'));
+    const QString profond =
+        QString(100000, QLatin1Char('(')) + QLatin1Char('1') + QString(100000, QLatin1Char(')'));
     EXPECT_FALSE(EvaluerTexte(V, profond));
 }
 
@@ -420,7 +383,8 @@ protected:
         vars.table.insert(QStringLiteral("%#C"), c);
         vars.table.insert(QStringLiteral("LONGUEUR"), Tvaleur::CreateValD(6.0));
         vars.table.insert(QStringLiteral("SIN"), Tvaleur::CreateValI(77));
-        vars.table.insert(QStringLiteral("%T"), TableauEntiers(1, {3, 0, 0}, [](int i1, int, int) { return 10 * i1; }));
+        vars.table.insert(QStringLiteral("%T"),
+                          TableauEntiers(1, {3, 0, 0}, [](int i1, int, int) { return 10 * i1; }));
         vars.table.insert(QStringLiteral("%M"),
                           TableauEntiers(2, {2, 3, 0}, [](int i1, int i2, int) { return 10 * i1 + i2; }));
         vars.table.insert(QStringLiteral("%C3"), TableauEntiers(3, {2, 2, 2}, [](int i1, int i2, int i3) {
@@ -428,7 +392,10 @@ protected:
                           }));
     }
 
-    TResultatEval Eval(const QString& e, bool sepesp = false) { return Evaluer(e, sepesp, {}, vars.Resolveur()); }
+    TResultatEval Eval(const QString& e, bool sepesp = false)
+    {
+        return Evaluer(e, sepesp, {}, vars.Resolveur());
+    }
 
     TVariablesTest vars;
 };
@@ -437,7 +404,7 @@ TEST_F(Variables, ScalarsAndIndexedElements)
 {
     const CasValeur cas[] = {
         {"%N", I, "5"},
-        {"%n + 1", I, "6"},         // names are case-insensitive
+        {"%n + 1", I, "6"}, // names are case-insensitive
         {"%%R * 2", R, "5"},
         {"NON %&B", B, "FALSE"},
         {"%:S & 'd'", S, "abcd"},
@@ -455,7 +422,7 @@ TEST_F(Variables, ScalarsAndIndexedElements)
         {"%C3[1,2,1] + %C3[2,2,2]", I, "343"},
         {"-%T[2] * 1", I, "-20"},
         {"%T[VRAI] * 1", I, "10"},
-        {"SIN", I, "77"},           // no argument: not the function, the variable SIN
+        {"SIN", I, "77"}, // no argument: not the function, the variable SIN
     };
     VerifierValeurs(cas, cas + std::size(cas), [this](const QString& e) { return Eval(e); });
 
@@ -509,7 +476,7 @@ TEST_F(Variables, IndexErrorsRaiseEErrIndice)
         {"%T[1,2]", NbIndices},
         {"%T", NbIndices},
         {"%T + 1", NbIndices},
-        {"%T [1]", NbIndices},  // a blank before the bracket: no index is read
+        {"%T [1]", NbIndices}, // a blank before the bracket: no index is read
         {"%M[1]", NbIndices},
         {"%N[1]", NbIndices},
         {"%T[4]", Depassement},
@@ -606,7 +573,9 @@ TEST(FonctionsUtilisateur, QuestionMarkCallsTheCallbackWithTheArguments)
 TEST(FonctionsUtilisateur, QuestionMarkBypassesTheBuiltIns)
 {
     TFonctionsTest f;
-    f.reponse = [](const QString&, const TValArray&) { return std::make_unique<Tvaleur>(Tvaleur::CreateValI(3)); };
+    f.reponse = [](const QString&, const TValArray&) {
+        return std::make_unique<Tvaleur>(Tvaleur::CreateValI(3));
+    };
     const TResultatEval r = Evaluer(QStringLiteral("?PI"), false, f.Resolveur());
     EXPECT_EQ(r.texte, QStringLiteral("3"));
     ASSERT_EQ(f.appels.size(), 1);

@@ -53,7 +53,10 @@ protected:
         };
     }
 
-    static const std::vector<UGlobAnalyse::TInfoCalcul>& Messages() { return UGlobAnalyse::InfosCalculEnregistrees; }
+    static const std::vector<UGlobAnalyse::TInfoCalcul>& Messages()
+    {
+        return UGlobAnalyse::InfosCalculEnregistrees;
+    }
 
     bool StopAnalyse = false;
 };

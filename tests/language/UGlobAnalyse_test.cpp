@@ -16,9 +16,10 @@ TEST_F(EtatErreursTest, VerifierNumero)
         InfosCalculEnregistrees.clear();
         EXPECT_THROW(VerifierNumero(n), EAbandonSilencieux) << n;
         ASSERT_EQ(Messages().size(), 1u);
-        EXPECT_EQ(Messages()[0].Texte,
-                  "numéro de repérage (noeud, barre, type, chargement, ...) invalide, déjà utilisé ou manquant "
-                  "(erreur 34 )");
+        EXPECT_EQ(
+            Messages()[0].Texte,
+            "numéro de repérage (noeud, barre, type, chargement, ...) invalide, déjà utilisé ou manquant "
+            "(erreur 34 )");
         EXPECT_EQ(Messages()[0].Numero, 34);
         EXPECT_EQ(DernierCodeErreur, 34);
     }

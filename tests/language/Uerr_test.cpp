@@ -41,14 +41,17 @@ std::vector<CasErreur> CasErreurs()
 {
     return {
         {"prefixe_avec_ligne", 8, "Noeud 4  ", "", true,
-         "** arrêt analyse l.12 : Noeud 4   : noeud non défini ou descriptif (erreur 8 )" + TexteLigne, 8, true},
-        {"sans_prefixe", 9, "", "", true, "** arrêt analyse l.12 : erreur de syntaxe (erreur 9 )" + TexteLigne, 9, true},
-        {"code_1000_plus_n", 1009, "", "", true, "** arrêt analyse l.12 : erreur de syntaxe (erreur 9 )" + TexteLigne, 9,
+         "** arrêt analyse l.12 : Noeud 4   : noeud non défini ou descriptif (erreur 8 )" + TexteLigne, 8,
          true},
+        {"sans_prefixe", 9, "", "", true,
+         "** arrêt analyse l.12 : erreur de syntaxe (erreur 9 )" + TexteLigne, 9, true},
+        {"code_1000_plus_n", 1009, "", "", true,
+         "** arrêt analyse l.12 : erreur de syntaxe (erreur 9 )" + TexteLigne, 9, true},
         {"suffixe_seul", 106, "", "LSEG", true,
          "** arrêt analyse l.12 : paramètre absent ou erroné : LSEG (erreur 106 )" + TexteLigne, 106, true},
         {"prefixe_et_suffixe", 2, "Barre 3  ", "valeur", true,
-         "** arrêt analyse l.12 : Barre 3   : paramètre inconnu, hors limites, ou erroné : valeur (erreur 2 )" +
+         "** arrêt analyse l.12 : Barre 3   : paramètre inconnu, hors limites, ou erroné : valeur (erreur 2 "
+         ")" +
              TexteLigne,
          2, true},
         {"numero_0_prefixe_seul", 0, "Abandon", "suite", true, "** arrêt analyse l.12 : Abandon", 0, true},
@@ -57,7 +60,8 @@ std::vector<CasErreur> CasErreurs()
         {"hors_lecture_suffixe", 12, "", "FIN", false,
          "données en excédent ou erreur de syntaxe ou d'expression : FIN (erreur 12 )", 12, false},
         {"hors_lecture_numero_0", 0, "Abandon", "", false, "Abandon", 0, false},
-        {"arret_operateur_en_lecture", 181, "", "", true, "interruption par l'utilisateur (erreur 181 )", 181, false},
+        {"arret_operateur_en_lecture", 181, "", "", true, "interruption par l'utilisateur (erreur 181 )", 181,
+         false},
         {"code_negatif", -3, "", "", false, "INTERNE (erreur -3 )", -3, false},
     };
 }
@@ -97,7 +101,9 @@ TEST_P(SignalerErreurCas, MessagePositionEtAbandon)
 }
 
 INSTANTIATE_TEST_SUITE_P(Uerr, SignalerErreurCas, ::testing::ValuesIn(CasErreurs()),
-                         [](const ::testing::TestParamInfo<CasErreur>& i) { return std::string(i.param.nom); });
+                         [](const ::testing::TestParamInfo<CasErreur>& i) {
+                             return std::string(i.param.nom);
+                         });
 
 TEST_F(EtatErreursTest, LesCodes1000PlusNEtNDonnentLeMemeTexte)
 {
@@ -116,7 +122,8 @@ TEST_F(EtatErreursTest, LesCodes1000PlusNEtNDonnentLeMemeTexte)
 TEST_F(EtatErreursTest, UneErreurHorsLectureNeReprendPasLeTexteDuDernierAvertissement)
 {
     // The main window writes every warning it shows into DernierTexteErreur.
-    DernierTexteErreur = "> avertissement 97 l.34 : Barre 12   : ce type de barre n'accepte pas ce type de joint";
+    DernierTexteErreur =
+        "> avertissement 97 l.34 : Barre 12   : ce type de barre n'accepte pas ce type de joint";
     EXPECT_THROW(Uerr::SignalerErreur(115), EAbandonSilencieux);
     EXPECT_EQ(DernierTexteErreur, "masse totale = 0 dans matrice des masses (erreur 115 )");
     ASSERT_EQ(Messages().size(), 1u);
@@ -181,8 +188,8 @@ std::vector<CasAvertissement> CasAvertissements()
     return {
         {"warning_en_lecture", 20097, "Barre 3  ", "", true,
          "> avertissement 97 l.40 : Barre 3   : ce type de barre n'accepte pas ce type de joint", 'V', 97},
-        {"information", 10050, "", "", true, "> avertissement 50 l.40 : effort ou dépendance sur composante appui", 'I',
-         50},
+        {"information", 10050, "", "", true,
+         "> avertissement 50 l.40 : effort ou dépendance sur composante appui", 'I', 50},
         {"critique", 30086, "", "EC9", true, "> avertissement 86 l.40 : règlement inconnu : EC9", 'C', 86},
         {"hors_lecture_prefixe_colle", 20037, "Noeud 4  ", "", false,
          "> avertissement 37Noeud 4   : ce noeud n'est lié à aucune barre", 'V', 37},
@@ -220,7 +227,9 @@ TEST_P(AvertissementCas, CompteEtRevient)
 }
 
 INSTANTIATE_TEST_SUITE_P(Uerr, AvertissementCas, ::testing::ValuesIn(CasAvertissements()),
-                         [](const ::testing::TestParamInfo<CasAvertissement>& i) { return std::string(i.param.nom); });
+                         [](const ::testing::TestParamInfo<CasAvertissement>& i) {
+                             return std::string(i.param.nom);
+                         });
 
 TEST_F(EtatErreursTest, AvertissementsCompteParClasse)
 {
@@ -240,7 +249,7 @@ TEST_F(EtatErreursTest, CodeBloquant)
     {
         qint32 code;
         bool bloquant;
-    } const cas[] = {{0, false},     {9, true},      {1009, true},   {9999, true},  {-1, true},
+    } const cas[] = {{0, false},     {9, true},      {1009, true},   {9999, true},   {-1, true},
                      {10000, false}, {10050, false}, {20097, false}, {29999, false}, {30000, false},
                      {30001, true},  {30086, true},  {45000, true}};
     for (const auto& c : cas)
@@ -307,7 +316,8 @@ TEST_F(EtatErreursTest, AvertirNeCompteNiNArrete)
     Uerr::Avertir("une étude dynamique doit comporter un chargement dynamique", 'I');
     Uerr::Avertir("paroi 3 mal orientée", 'V');
     ASSERT_EQ(Messages().size(), 2u);
-    EXPECT_EQ(Messages()[0].Texte, "> avertissement : une étude dynamique doit comporter un chargement dynamique");
+    EXPECT_EQ(Messages()[0].Texte,
+              "> avertissement : une étude dynamique doit comporter un chargement dynamique");
     EXPECT_EQ(Messages()[0].Type, QChar('I'));
     EXPECT_EQ(Messages()[1].Texte, "> avertissement : paroi 3 mal orientée");
     EXPECT_EQ(Messages()[1].Type, QChar('V'));
@@ -383,17 +393,21 @@ void PrintTo(const CasFamille& c, std::ostream* os)
 std::vector<CasFamille> CasFamilles()
 {
     return {
-        {"ErreurBarre", [] { Uerr::ErreurBarre("12", 32); }, "Barre 12   : barre non définie (erreur 32 )", 32},
+        {"ErreurBarre", [] { Uerr::ErreurBarre("12", 32); }, "Barre 12   : barre non définie (erreur 32 )",
+         32},
         {"ErreurBarreNoeud", [] { Uerr::ErreurBarreNoeud("5", "8", 98); },
          "Barre 5 - Noeud 8   : le noeud n'appartient pas à la barre (erreur 98 )", 98},
-        {"ErreurNoeud", [] { Uerr::ErreurNoeud("4", 8); }, "Noeud 4   : noeud non défini ou descriptif (erreur 8 )", 8},
-        {"ErreurRepere", [] { Uerr::ErreurRepere("R1", 58); }, "Repère R1   : repère indéfini (erreur 58 )", 58},
+        {"ErreurNoeud", [] { Uerr::ErreurNoeud("4", 8); },
+         "Noeud 4   : noeud non défini ou descriptif (erreur 8 )", 8},
+        {"ErreurRepere", [] { Uerr::ErreurRepere("R1", 58); }, "Repère R1   : repère indéfini (erreur 58 )",
+         58},
         {"ErreurAvecDetail", [] { Uerr::ErreurAvecDetail("VAR", "%X", 117); },
          "VAR : nom de variable illégal ou déjà défini :  %X (erreur 117 )", 117},
         {"ErreurAvecDetail_vide", [] { Uerr::ErreurAvecDetail("", "", 117); },
          "nom de variable illégal ou déjà défini :   (erreur 117 )", 117},
         {"ErreurNumero", [] { Uerr::ErreurNumero(-15, 34); },
-         "-15 : numéro de repérage (noeud, barre, type, chargement, ...) invalide, déjà utilisé ou manquant (erreur 34 )",
+         "-15 : numéro de repérage (noeud, barre, type, chargement, ...) invalide, déjà utilisé ou manquant "
+         "(erreur 34 )",
          34},
         {"ErreurObjet",
          [] {
@@ -401,7 +415,8 @@ std::vector<CasFamille> CasFamilles()
              Uerr::ErreurObjet(&o, 139);
          },
          "Objet 42   : erreur à la construction du maillage (erreur 139 )", 139},
-        {"ErreurNoeudsSiFaux", [] { Uerr::ErreurNoeudsSiFaux(false); }, "mauvaise liste de noeuds (erreur 22 )", 22},
+        {"ErreurNoeudsSiFaux", [] { Uerr::ErreurNoeudsSiFaux(false); },
+         "mauvaise liste de noeuds (erreur 22 )", 22},
         {"ErreurListeSiFaux", [] { Uerr::ErreurListeSiFaux(false); },
          "mauvaise liste de barres, parois ou maillages (erreur 31 )", 31},
         {"ErreurMaillageElFi",
@@ -430,7 +445,9 @@ TEST_P(FamilleCas, Message)
 }
 
 INSTANTIATE_TEST_SUITE_P(Uerr, FamilleCas, ::testing::ValuesIn(CasFamilles()),
-                         [](const ::testing::TestParamInfo<CasFamille>& i) { return std::string(i.param.nom); });
+                         [](const ::testing::TestParamInfo<CasFamille>& i) {
+                             return std::string(i.param.nom);
+                         });
 
 TEST_F(EtatErreursTest, ControlesVraisNeSignalentRien)
 {
@@ -448,12 +465,13 @@ TEST(Uerr, EstNomMajValide)
         qint32 mode;
         bool valide;
     } const cas[] = {
-        {"ABC_1", 1, true}, {"ABC_1", 2, true}, {"1ABC", 1, true}, {"1ABC", 2, false}, {"_A", 1, true},
-        {"_A", 2, false},   {"", 1, false},     {"", 2, false},    {"AbC", 1, false},  {"AbC", 2, false},
-        {"ÉTAGE", 1, false}, {"A B", 1, false}, {"A-B", 1, false}, {"Z9", 2, true},
+        {"ABC_1", 1, true},  {"ABC_1", 2, true}, {"1ABC", 1, true}, {"1ABC", 2, false}, {"_A", 1, true},
+        {"_A", 2, false},    {"", 1, false},     {"", 2, false},    {"AbC", 1, false},  {"AbC", 2, false},
+        {"ÉTAGE", 1, false}, {"A B", 1, false},  {"A-B", 1, false}, {"Z9", 2, true},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(Uerr::EstNomMajValide(QString::fromUtf8(c.nom), c.mode), c.valide) << c.nom << " " << c.mode;
+        EXPECT_EQ(Uerr::EstNomMajValide(QString::fromUtf8(c.nom), c.mode), c.valide)
+            << c.nom << " " << c.mode;
 }
 
 // ---------------------------------------------------------------------------
@@ -505,9 +523,9 @@ TEST_F(AideErreursTest, ChargementSansCommentairesNiLignesVides)
                "$$$ 7 \r\n"
                "aide du 7\r\n");
     Uerr::ChargerAideErreurs();
-    EXPECT_EQ(Uerr::TexteAideErreurs, "$$$12" + CRLF + "première aide du 12" + CRLF + "  suite indentée" + CRLF + "$$$12" +
-                                          CRLF + "seconde aide du 12" + CRLF + "$$$ 7 " + CRLF + "aide du 7" + CRLF +
-                                          "$$$");
+    EXPECT_EQ(Uerr::TexteAideErreurs, "$$$12" + CRLF + "première aide du 12" + CRLF + "  suite indentée" +
+                                          CRLF + "$$$12" + CRLF + "seconde aide du 12" + CRLF + "$$$ 7 " +
+                                          CRLF + "aide du 7" + CRLF + "$$$");
     EXPECT_EQ(Uerr::TexteAideErreur(12), "première aide du 12" + CRLF + "  suite indentée" + CRLF);
     EXPECT_EQ(Uerr::TexteAideErreur(7), "aide du 7" + CRLF);
     EXPECT_EQ(Uerr::TexteAideErreur(8), "aucune autre aide n'est disponible");
@@ -571,7 +589,8 @@ TEST_F(AideErreursTest, FichierIlisibleDonneUneErreurApresLesEssais)
         Uerr::ChargerAideErreurs();
         ADD_FAILURE() << "pas d'erreur";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith("Impossible d'ouvrir le fichier \"" + dossier.path() + "/aide_erreurs.txt\""))
+        EXPECT_TRUE(e.Message().startsWith("Impossible d'ouvrir le fichier \"" + dossier.path() +
+                                           "/aide_erreurs.txt\""))
             << e.Message().toStdString();
     }
     KQZR::Utils::FixerProcDormir(ancien);
