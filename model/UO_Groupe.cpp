@@ -84,23 +84,25 @@ TGroupes* GroupesCourants = nullptr;
 TGroupe* GroupeCourant = nullptr;
 std::vector<TGroupe*> GroupesActifs;
 
-namespace {
-struct TModule
+void DemarrerModule()
 {
-    TModule()
-    {
-        Groupes = new TGroupes;
-        Groupes->SetPrefixeNom(QStringLiteral("groupe_"));
-        GroupesCourants = Groupes;
-    }
-    ~TModule()
-    {
-        delete Groupes;
-        Groupes = nullptr;
-        GroupesCourants = nullptr;
-    }
-} Module;
-} // namespace
+    Groupes = new TGroupes;
+    Groupes->SetPrefixeNom(QStringLiteral("groupe_"));
+    GroupesCourants = Groupes;
+    GroupeCourant = nullptr;
+    GroupesActifs.clear();
+    Recherches().clear();
+}
+
+void ArreterModule()
+{
+    GroupeCourant = nullptr;
+    GroupesActifs.clear();
+    Recherches().clear();
+    GroupesCourants = nullptr;
+    delete Groupes;
+    Groupes = nullptr;
+}
 
 QString NomsTypesGroupe(TTypeGroupe tg)
 {

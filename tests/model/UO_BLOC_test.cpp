@@ -1,4 +1,5 @@
 #include "NoeudsEltsTest.h"
+#include "common/Remplacement.h"
 
 using namespace UO_BLOC;
 
@@ -210,11 +211,12 @@ TEST_F(BlocTest, LaDefinitionDesBarresEstCelleDuLangage)
 {
     DecrireBloc();
     QStringList appels;
-    ProcDefinirBarre = [&](TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool drapeau) {
-        appels.append(
-            QStringLiteral("%1 %2-%3 %4").arg(numero).arg(n1->NumExOXQ).arg(n2->NumExOXQ).arg(drapeau));
-        DefinirBarreParDefaut(barre, numero, n1, n2, drapeau);
-    };
+    const TRemplacement definition(
+        ProcDefinirBarre, [&](TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool drapeau) {
+            appels.append(
+                QStringLiteral("%1 %2-%3 %4").arg(numero).arg(n1->NumExOXQ).arg(n2->NumExOXQ).arg(drapeau));
+            DefinirBarreParDefaut(barre, numero, n1, n2, drapeau);
+        });
     InsererBloc("B", "", 100, TV3R(), 1000);
     EXPECT_EQ(appels, QStringList({"1010 101-102 0"}));
 }

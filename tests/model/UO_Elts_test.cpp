@@ -1,4 +1,5 @@
 #include "NoeudsEltsTest.h"
+#include "common/MessageDe.h"
 
 using namespace UO_Elts;
 using namespace UEltsGlb;
@@ -26,16 +27,6 @@ TTetraTest* CreerTetra()
     e->typeobj = 512;
     e->EltElFi = true;
     return e;
-}
-
-QString MessageException(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
 }
 
 } // namespace
@@ -92,12 +83,10 @@ TEST_F(EltsTest, UneFormulationRemplitSonEmplacement)
 {
     const qint32 ix = IndexTypeElFi("TETRA4");
     const TTypeElFi avant = TypesElementsFinis[size_t(ix)];
-    EXPECT_EQ(MessageException([&] { CreerElFiDeType(ix); }),
+    EXPECT_EQ(MessageDe([&] { CreerElFiDeType(ix); }),
               "erreur conception : aucune formulation enregistrée pour l'élément fini TETRA4");
-    EXPECT_EQ(MessageException([] { CreerElFiDeType(4); }),
-              "erreur conception : type d'élément fini inconnu (4)");
-    EXPECT_EQ(MessageException([] { CreerElFiDeType(-1); }),
-              "erreur conception : type d'élément fini inconnu (-1)");
+    EXPECT_EQ(MessageDe([] { CreerElFiDeType(4); }), "erreur conception : type d'élément fini inconnu (4)");
+    EXPECT_EQ(MessageDe([] { CreerElFiDeType(-1); }), "erreur conception : type d'élément fini inconnu (-1)");
 
     // The formulation's module registers under the same name: the type keeps its place.
     EnregistrerTypeElFi(
@@ -137,8 +126,7 @@ TEST_F(EltsTest, LesOperationsNonDefiniesSontDesAppelsAbstraits)
     e->NumExOXQ = 12;
     EXPECT_EQ(e->ctrlE, 2);
     EXPECT_EQ(e->typeobj, 0);
-    EXPECT_EQ(MessageException([&] { e->GenMcb(false); }),
-              "erreur conception : appel abstrait de GenMcb (??? 12)");
+    EXPECT_EQ(MessageDe([&] { e->GenMcb(false); }), "erreur conception : appel abstrait de GenMcb (??? 12)");
     const std::vector<std::pair<const char*, std::function<void()>>> appels = {
         {"ListeNumNoeuds", [&] { e->ListeNumNoeuds(); }},
         {"ListeNoeuds", [&] { e->ListeNoeuds(); }},
@@ -150,7 +138,7 @@ TEST_F(EltsTest, LesOperationsNonDefiniesSontDesAppelsAbstraits)
     };
     for (const auto& [nom, appel] : appels)
         EXPECT_EQ(
-            MessageException(appel),
+            MessageDe(appel),
             QStringLiteral("erreur conception : appel abstrait de %1 (??? 12)").arg(QLatin1String(nom)));
     e->TorsFlb = TV6R(1, 2, 3, 4, 5, 6);
     e->InitialiserPourNonLineaire();

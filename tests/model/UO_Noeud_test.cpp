@@ -1,5 +1,6 @@
 #include "NoeudsEltsTest.h"
 
+#include "common/Remplacement.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/UHandles.h"
 
@@ -132,12 +133,15 @@ TEST_F(NoeudTest, LeNoeudPossedeSonDessinDeCharges)
 {
     TNoeud* sansDessin = TNoeud::Create();
     EXPECT_EQ(sansDessin->DCN, nullptr);
-    UO_Noeud::ProcCreerDessChrgtNd = [](TNoeud* n) {
-        return TDessChrgtNdPtr(new TDessChrgtNd(n), [](TDessChrgtNd* d) { delete d; });
-    };
-    TNoeud* nd = TNoeud::Create();
-    TNoeud* copie = TObjXQ::CreerDuplicata(nd);
-    UO_Noeud::ProcCreerDessChrgtNd = [](TNoeud*) { return TDessChrgtNdPtr(nullptr, nullptr); };
+    TNoeud* nd = nullptr;
+    TNoeud* copie = nullptr;
+    {
+        const TRemplacement dessin(UO_Noeud::ProcCreerDessChrgtNd, [](TNoeud* n) {
+            return TDessChrgtNdPtr(new TDessChrgtNd(n), [](TDessChrgtNd* d) { delete d; });
+        });
+        nd = TNoeud::Create();
+        copie = TObjXQ::CreerDuplicata(nd);
+    }
     ASSERT_NE(nd->DCN, nullptr);
     EXPECT_EQ(nd->DCN->Noeud, nd);
     ASSERT_NE(copie->DCN, nullptr);
@@ -152,10 +156,9 @@ TEST_F(NoeudTest, LeNoeudPossedeSonDessinDeCharges)
 TEST_F(NoeudTest, FenetreDInformation)
 {
     TNoeud* vu = nullptr;
-    UO_Noeud::ProcAfficherInfoNoeud = [&](TNoeud* n) { vu = n; };
+    const TRemplacement fenetre(UO_Noeud::ProcAfficherInfoNoeud, [&](TNoeud* n) { vu = n; });
     TNoeud* nd = TNoeud::Create();
     nd->VoirFenetreInfo();
-    UO_Noeud::ProcAfficherInfoNoeud = [](TNoeud*) {};
     EXPECT_EQ(vu, nd);
 }
 
@@ -222,11 +225,10 @@ TEST_F(NoeudTest, TexteDAppuiDansLeDessin)
     EXPECT_EQ(nd->DessEditInfo((1 << 16) | 2),
               "Noeud 4, appui sens Y" + CRLF + "- translation libre" + CRLF + "- rotation bloquée");
     EXPECT_EQ(nd->DessEditInfo((2 << 16) | 2), "");
-    UO_Noeud::ProcTexteInfoNoeud = [](TNoeud* n, qint32 tag) {
+    const TRemplacement texte(UO_Noeud::ProcTexteInfoNoeud, [](TNoeud* n, qint32 tag) {
         return n->NumObj(0) + ":" + QString::number(tag);
-    };
+    });
     EXPECT_EQ(nd->DessEditInfo(7), "4:7");
-    UO_Noeud::ProcTexteInfoNoeud = [](TNoeud*, qint32) { return QString(); };
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "NoeudsEltsTest.h"
 
+#include "common/Remplacement.h"
 #include "foundation/UtilsGeom.h"
 
 #include <numbers>
@@ -212,7 +213,7 @@ TEST_F(RepereTest, LeDebutDAnalysePrendDeuxNumerosInternes)
 TEST_F(RepereTest, ActiverRepere)
 {
     QList<bool> appels;
-    ProcMajReperes = [&](bool reconstruire) { appels.append(reconstruire); };
+    const TRemplacement maj(ProcMajReperes, [&](bool reconstruire) { appels.append(reconstruire); });
     TRepTrav* a = TRepTrav::Create2();
     a->FixerNomRep("R1");
     ActiverRepere(nullptr, "r1");
