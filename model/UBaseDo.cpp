@@ -1,10 +1,13 @@
 #include "model/UBaseDo.h"
 
+#include "foundation/KQZR.Utils.h"
 #include "foundation/UHandles.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Couches.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <typeinfo>

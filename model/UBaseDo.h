@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsTableaux.h"
 #include "foundation/KQZR.UtilsVect.h"
 #include "foundation/UPtrArray.h"
 

@@ -3,6 +3,8 @@
 #include "language/Uerr.h"
 #include "model/UO_BLOC.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <limits>
 #include <map>
