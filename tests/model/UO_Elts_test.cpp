@@ -36,7 +36,7 @@ using EltsTest = NoeudsEltsTest;
 // ---------------------------------------------------------------------------------------------
 // The element-type registry
 
-TEST(TypesElementsFinis, QuatreTypesDansLOrdre)
+TEST(TypesElementsFinis, FourTypesInOrder)
 {
     ASSERT_EQ(TypesElementsFinis.size(), 4u);
     struct Attendu
@@ -79,7 +79,7 @@ TEST(TypesElementsFinis, IndexTypeElFi)
     EXPECT_EQ(NomTypeElFi(9), "9");
 }
 
-TEST_F(EltsTest, UneFormulationRemplitSonEmplacement)
+TEST_F(EltsTest, AFormulationFillsItsSlot)
 {
     const qint32 ix = IndexTypeElFi("TETRA4");
     const TTypeElFi avant = TypesElementsFinis[size_t(ix)];
@@ -108,7 +108,7 @@ TEST_F(EltsTest, UneFormulationRemplitSonEmplacement)
     TypesElementsFinis.pop_back();
 }
 
-TEST_F(EltsTest, LesMessagesNommentLesTypes)
+TEST_F(EltsTest, MessagesNameTheTypes)
 {
     UGlobAnalyse::InfosCalculEnregistrees.clear();
     EXPECT_THROW(Uerr::ErreurMaillageElFi("M1", 3), EAbandonSilencieux);
@@ -120,7 +120,7 @@ TEST_F(EltsTest, LesMessagesNommentLesTypes)
 // ---------------------------------------------------------------------------------------------
 // The element base
 
-TEST_F(EltsTest, LesOperationsNonDefiniesSontDesAppelsAbstraits)
+TEST_F(EltsTest, UndefinedOperationsAreAbstractCalls)
 {
     auto* e = TObjXQ::Creer<TEltNu>(0);
     e->NumExOXQ = 12;
@@ -145,7 +145,7 @@ TEST_F(EltsTest, LesOperationsNonDefiniesSontDesAppelsAbstraits)
     EXPECT_EQ(KQZR::UtilsVect::MaxAbsV6R(e->TorsFlb), 0);
 }
 
-TEST_F(EltsTest, MasqueDAffichageDesNoeuds)
+TEST_F(EltsTest, DisplayMaskFromTheNodes)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -164,7 +164,7 @@ TEST_F(EltsTest, MasqueDAffichageDesNoeuds)
     EXPECT_TRUE(vide->NoeudsCaches());
 }
 
-TEST_F(EltsTest, SelectionParLesNoeuds)
+TEST_F(EltsTest, SelectionThroughTheNodes)
 {
     UO_Noeud::ToleranceFusion = 1;
     TNoeud* a = Noeud(1, 0);
@@ -183,7 +183,7 @@ TEST_F(EltsTest, SelectionParLesNoeuds)
     EXPECT_FALSE(e->CheckSelTag(true, 5));
 }
 
-TEST_F(EltsTest, NoeudCommun)
+TEST_F(EltsTest, CommonNode)
 {
     UO_Noeud::ToleranceFusion = 1;
     TNoeud* a = Noeud(1, 0);
@@ -216,7 +216,7 @@ TEST_F(EltsTest, ProjeterVecteurLocal)
     EXPECT_NEAR(l(5), 2, 1e-15);
 }
 
-TEST_F(EltsTest, AssignDeLElement)
+TEST_F(EltsTest, AssignOfTheElement)
 {
     TBarreTest* a = TBarreTest::Create();
     a->ctrlE = 6;
@@ -232,7 +232,7 @@ TEST_F(EltsTest, AssignDeLElement)
 // ---------------------------------------------------------------------------------------------
 // Element tables and free numbers
 
-TEST_F(EltsTest, AjouterElementNumeroteEtRefuseLesDoublons)
+TEST_F(EltsTest, AjouterElementNumbersAndRefusesDuplicates)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -254,7 +254,7 @@ TEST_F(EltsTest, AjouterElementNumeroteEtRefuseLesDoublons)
     EXPECT_EQ(NumerotationElements.TexteNumerosUtilises(), " 3 4 5 ");
 }
 
-TEST_F(EltsTest, AllocateurDeNumerosLibres)
+TEST_F(EltsTest, FreeNumberAllocator)
 {
     // After the start, the first element without number gets 1 in mode 0.
     EXPECT_EQ(NumeroElementSuivant(), 1);
@@ -291,7 +291,7 @@ TEST_F(EltsTest, RetirerElement)
     EXPECT_EQ(ElementsCourants->Count(), 2);
 }
 
-TEST_F(EltsTest, EnregistrerElementPasseEtatsEtComposantesAuxNoeuds)
+TEST_F(EltsTest, EnregistrerElementPassesStatesAndComponentsToTheNodes)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -312,7 +312,7 @@ TEST_F(EltsTest, EnregistrerElementPasseEtatsEtComposantesAuxNoeuds)
     UGlobAnalyse::EtatsStrucCourants = 1;
 }
 
-TEST_F(EltsTest, ElementsIgnoresParTypeEtParMateriau)
+TEST_F(EltsTest, IgnoredElementsByTypeAndByMaterial)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -402,7 +402,7 @@ TEST_F(EltsTest, InitialiserElementsNonLineaire)
     EXPECT_EQ(KQZR::UtilsVect::MaxAbsV6R(e->TorsFlb), 0);
 }
 
-TEST_F(EltsTest, DebutEtFinLancentLesModulesDansLeurOrdre)
+TEST_F(EltsTest, StartAndEndRunTheModulesInTheirOrder)
 {
     QStringList ordre;
     auto note = [&](const char* nom) { return [&ordre, nom] { ordre.append(QLatin1String(nom)); }; };
@@ -420,7 +420,7 @@ TEST_F(EltsTest, DebutEtFinLancentLesModulesDansLeurOrdre)
     InitialiserElements();
 }
 
-TEST_F(EltsTest, LesGroupesTrouventLesElements)
+TEST_F(EltsTest, GroupsFindTheElements)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
