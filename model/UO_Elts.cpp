@@ -15,8 +15,9 @@ namespace {
 
 const qint32 LongueurNomType = 8;
 
-// Registration before the start would be wiped by it: the formulation modules register from
-// their folder's start routine, which runs after this module's start.
+// The formulation modules register from their folder's start routine, which runs after this
+// module's start; never from a static initialiser, which would run before the registry exists
+// (and a module of the static library that nothing references is not even linked).
 bool ModuleDemarre = false;
 
 // The four types in their fixed order, with empty factories that the formulation modules fill
