@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/KQZR.UtilsTableaux.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -17,12 +19,6 @@ class QFileInfo;
 
 // General small routines used by every subsystem.
 namespace KQZR::Utils {
-
-// Dynamic arrays shared by the containers and the model.
-using ArrayOfPointer = std::vector<void*>;
-using ArrayOfInteger = std::vector<qint32>;
-using ArrayOfDouble = std::vector<double>;
-using ArrayOfByte = std::vector<quint8>;
 
 // ---------------------------------------------------------------------------
 // Real numbers as text. Every real written into a text goes through FloatToStr, and every

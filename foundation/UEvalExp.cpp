@@ -923,39 +923,6 @@ struct TPiles
     Toperande* SommetOperande() const { return static_cast<Toperande*>(ODs); }
 };
 
-// The built-in functions and constants.
-struct TFonctionInterne
-{
-    int numero;
-    int arite;
-    const char* nom1;
-    const char* nom2;
-};
-
-const TFonctionInterne FonctionsInternes[] = {
-    {0, 0, "FALSE", "FAUX"},       {1, 0, "TRUE", "VRAI"},        {2, 0, "PI", nullptr},
-    {3, 1, "SIN", nullptr},        {4, 1, "COS", nullptr},        {5, 1, "TAN", nullptr},
-    {6, 1, "ARCSIN", nullptr},     {7, 1, "ARCCOS", nullptr},     {8, 1, "ARCTAN", nullptr},
-    {9, 1, "SINH", nullptr},       {10, 1, "COSH", nullptr},      {11, 1, "TANH", nullptr},
-    {12, 1, "ARCSINH", nullptr},   {13, 1, "ARCCOSH", nullptr},   {14, 1, "ARCTANH", nullptr},
-    {15, 1, "LOG10", nullptr},     {16, 1, "LN", nullptr},        {17, 1, "EXP", nullptr},
-    {18, 1, "DEG2RAD", nullptr},   {19, 2, "PUISS", nullptr},     {20, 1, "PUI2", nullptr},
-    {21, 1, "PUI3", nullptr},      {22, 1, "RAC2", nullptr},      {23, 1, "RAC3", nullptr},
-    {24, 1, "ABS", nullptr},       {25, 2, "MIN", nullptr},       {26, 2, "MAX", nullptr},
-    {27, 1, "ARRONDIR", nullptr},  {28, 1, "TRONQUER", nullptr},  {29, 0, "DEGENRAD", nullptr},
-    {30, 0, "RADENDEG", nullptr},  {31, 0, "GRADENRAD", nullptr}, {32, 0, "RADENGRAD", nullptr},
-    {33, 0, "DEGENGRAD", nullptr}, {34, 0, "GRADENDEG", nullptr}, {35, 0, "NUMVERSION", nullptr},
-    {36, 1, "PAIR", nullptr},      {37, 3, "BVR", nullptr},
-};
-
-const TFonctionInterne* TrouverFonctionInterne(const QString& nom)
-{
-    for (const TFonctionInterne& f : FonctionsInternes)
-        if (nom == QLatin1String(f.nom1) || (f.nom2 != nullptr && nom == QLatin1String(f.nom2)))
-            return &f;
-    return nullptr;
-}
-
 constexpr long double PiEtendu = 3.141592653589793238462643383279502884L;
 
 // Nesting deeper than this (parentheses, indices, arguments) is refused rather than
@@ -970,122 +937,126 @@ qint64 EntierDeReel(double x)
     return qint64(x);
 }
 
-// Computes a built-in whose argument count is right; false when its arguments are refused.
-bool CalculerFonctionInterne(const TFonctionInterne& f, const TValArray& a, Tvaleur& r)
+// The results of the built-ins: a real, a boolean, or an integer wrapped to 32 bits.
+bool Reel(Tvaleur& r, double x)
 {
-    auto reel = [&r](double x) {
-        r = Tvaleur::CreateVal(x);
-        return true;
-    };
-    auto entier32 = [&r](qint64 x) {
-        r = ValeurEntiere(Sur32Bits(x));
-        return true;
-    };
-    switch (f.numero) {
-    case 0:
-        r = Tvaleur::CreateVal(false);
-        return true;
-    case 1:
-        r = Tvaleur::CreateVal(true);
-        return true;
-    case 2:
-        return reel(3.141592653589793);
-    case 3:
-        return reel(std::sin(a[0].val_D()));
-    case 4:
-        return reel(std::cos(a[0].val_D()));
-    case 5:
-        return reel(std::tan(a[0].val_D()));
-    case 6:
-        return reel(std::asin(a[0].val_D()));
-    case 7:
-        return reel(std::acos(a[0].val_D()));
-    case 8:
-        return reel(std::atan(a[0].val_D()));
-    case 9:
-        return reel(std::sinh(a[0].val_D()));
-    case 10:
-        return reel(std::cosh(a[0].val_D()));
-    case 11:
-        return reel(std::tanh(a[0].val_D()));
-    case 12:
-        return reel(std::asinh(a[0].val_D()));
-    case 13:
-        return reel(std::acosh(a[0].val_D()));
-    case 14:
-        return reel(std::atanh(a[0].val_D()));
-    case 15:
-        return reel(std::log10(a[0].val_D()));
-    case 16:
-        return reel(std::log(a[0].val_D()));
-    case 17:
-        return reel(std::exp(a[0].val_D()));
-    case 18:
-        return reel(double(a[0].val_D() * (PiEtendu / 180.0L)));
-    case 19: {
-        const double x = a[0].val_D();
-        return reel(double(Puissance(x, a[1].val_D())));
+    r = Tvaleur::CreateVal(x);
+    return true;
+}
+
+bool Booleen(Tvaleur& r, bool b)
+{
+    r = Tvaleur::CreateVal(b);
+    return true;
+}
+
+bool Entier32(Tvaleur& r, qint64 x)
+{
+    r = ValeurEntiere(Sur32Bits(x));
+    return true;
+}
+
+// MIN and MAX: integers stay integers; on a tie the second argument wins.
+bool MinMax(const TValArray& a, Tvaleur& r, bool min)
+{
+    if (a[0].valint() && a[1].valint()) {
+        const qint64 x = a[0].val_I();
+        const qint64 y = a[1].val_I();
+        return Entier32(r, (min ? x < y : x > y) ? x : y);
     }
-    case 20: {
-        const double x = a[0].val_D();
-        return reel(x * x);
-    }
-    case 21:
-        return reel(double(Puissance(a[0].val_D(), 3)));
-    case 22:
-        return reel(std::sqrt(a[0].val_D()));
-    case 23:
-        return reel(double(Puissance(a[0].val_D(), 1.0L / 3.0L)));
-    case 24:
-        if (a[0].valint()) {
-            const qint64 x = a[0].val_I();
-            return entier32(x < 0 ? OpposeEntier(x) : x);
-        }
-        return reel(std::fabs(a[0].val_D()));
-    case 25:
-    case 26: {
-        const bool min = f.numero == 25;
-        if (a[0].valint() && a[1].valint()) {
-            const qint64 x = a[0].val_I();
-            const qint64 y = a[1].val_I();
-            return entier32((min ? x < y : x > y) ? x : y);
-        }
-        const double x = a[0].val_D();
-        const double y = a[1].val_D();
-        return reel((min ? x < y : x > y) ? x : y);
-    }
-    case 27:
-        return entier32(EntierDeReel(KQZR::Utils::Arrondi(a[0].val_D())));
-    case 28:
-        return entier32(EntierDeReel(std::trunc(a[0].val_D())));
-    case 29:
-        return reel(0.017453292519943295);
-    case 30:
-        return reel(57.29577951308232);
-    case 31:
-        return reel(0.015707963267948967);
-    case 32:
-        return reel(63.66197723675813);
-    case 33:
-        return reel(1.1111111111111112);
-    case 34:
-        return reel(0.9);
-    case 35:
-        return entier32(NumVersionProgramme());
-    case 36:
-        if (!a[0].valint())
-            return false;
-        r = Tvaleur::CreateVal(a[0].val_I() % 2 == 0);
-        return true;
-    case 37:
-        if (!a[0].valint() || !a[1].valint() || !a[2].valint())
-            return false;
-        return entier32(AjouterEntiers(
-            AjouterEntiers(MultiplierEntiers(a[0].val_I(), 65536), MultiplierEntiers(a[1].val_I(), 256)),
-            a[2].val_I()));
-    default:
-        return false;
-    }
+    const double x = a[0].val_D();
+    const double y = a[1].val_D();
+    return Reel(r, (min ? x < y : x > y) ? x : y);
+}
+
+// A built-in function or constant: its argument count, its names and its computation, called
+// with the right number of arguments; false when it refuses them. Adding a built-in is adding a
+// row.
+struct TFonctionInterne
+{
+    int arite;
+    const char* nom1;
+    const char* nom2;
+    bool (*calcul)(const TValArray& a, Tvaleur& r);
+};
+
+using Args = const TValArray&;
+using Res = Tvaleur&;
+
+const TFonctionInterne FonctionsInternes[] = {
+    {0, "FALSE", "FAUX", [](Args, Res r) { return Booleen(r, false); }},
+    {0, "TRUE", "VRAI", [](Args, Res r) { return Booleen(r, true); }},
+    {0, "PI", nullptr, [](Args, Res r) { return Reel(r, 3.141592653589793); }},
+    {1, "SIN", nullptr, [](Args a, Res r) { return Reel(r, std::sin(a[0].val_D())); }},
+    {1, "COS", nullptr, [](Args a, Res r) { return Reel(r, std::cos(a[0].val_D())); }},
+    {1, "TAN", nullptr, [](Args a, Res r) { return Reel(r, std::tan(a[0].val_D())); }},
+    {1, "ARCSIN", nullptr, [](Args a, Res r) { return Reel(r, std::asin(a[0].val_D())); }},
+    {1, "ARCCOS", nullptr, [](Args a, Res r) { return Reel(r, std::acos(a[0].val_D())); }},
+    {1, "ARCTAN", nullptr, [](Args a, Res r) { return Reel(r, std::atan(a[0].val_D())); }},
+    {1, "SINH", nullptr, [](Args a, Res r) { return Reel(r, std::sinh(a[0].val_D())); }},
+    {1, "COSH", nullptr, [](Args a, Res r) { return Reel(r, std::cosh(a[0].val_D())); }},
+    {1, "TANH", nullptr, [](Args a, Res r) { return Reel(r, std::tanh(a[0].val_D())); }},
+    {1, "ARCSINH", nullptr, [](Args a, Res r) { return Reel(r, std::asinh(a[0].val_D())); }},
+    {1, "ARCCOSH", nullptr, [](Args a, Res r) { return Reel(r, std::acosh(a[0].val_D())); }},
+    {1, "ARCTANH", nullptr, [](Args a, Res r) { return Reel(r, std::atanh(a[0].val_D())); }},
+    {1, "LOG10", nullptr, [](Args a, Res r) { return Reel(r, std::log10(a[0].val_D())); }},
+    {1, "LN", nullptr, [](Args a, Res r) { return Reel(r, std::log(a[0].val_D())); }},
+    {1, "EXP", nullptr, [](Args a, Res r) { return Reel(r, std::exp(a[0].val_D())); }},
+    {1, "DEG2RAD", nullptr,
+     [](Args a, Res r) { return Reel(r, double(a[0].val_D() * (PiEtendu / 180.0L))); }},
+    {2, "PUISS", nullptr,
+     [](Args a, Res r) { return Reel(r, double(Puissance(a[0].val_D(), a[1].val_D()))); }},
+    {1, "PUI2", nullptr,
+     [](Args a, Res r) {
+         const double x = a[0].val_D();
+         return Reel(r, x * x);
+     }},
+    {1, "PUI3", nullptr, [](Args a, Res r) { return Reel(r, double(Puissance(a[0].val_D(), 3))); }},
+    {1, "RAC2", nullptr, [](Args a, Res r) { return Reel(r, std::sqrt(a[0].val_D())); }},
+    {1, "RAC3", nullptr, [](Args a, Res r) { return Reel(r, double(Puissance(a[0].val_D(), 1.0L / 3.0L))); }},
+    {1, "ABS", nullptr,
+     [](Args a, Res r) {
+         if (a[0].valint()) {
+             const qint64 x = a[0].val_I();
+             return Entier32(r, x < 0 ? OpposeEntier(x) : x);
+         }
+         return Reel(r, std::fabs(a[0].val_D()));
+     }},
+    {2, "MIN", nullptr, [](Args a, Res r) { return MinMax(a, r, true); }},
+    {2, "MAX", nullptr, [](Args a, Res r) { return MinMax(a, r, false); }},
+    {1, "ARRONDIR", nullptr,
+     [](Args a, Res r) { return Entier32(r, EntierDeReel(KQZR::Utils::Arrondi(a[0].val_D()))); }},
+    {1, "TRONQUER", nullptr,
+     [](Args a, Res r) { return Entier32(r, EntierDeReel(std::trunc(a[0].val_D()))); }},
+    {0, "DEGENRAD", nullptr, [](Args, Res r) { return Reel(r, 0.017453292519943295); }},
+    {0, "RADENDEG", nullptr, [](Args, Res r) { return Reel(r, 57.29577951308232); }},
+    {0, "GRADENRAD", nullptr, [](Args, Res r) { return Reel(r, 0.015707963267948967); }},
+    {0, "RADENGRAD", nullptr, [](Args, Res r) { return Reel(r, 63.66197723675813); }},
+    {0, "DEGENGRAD", nullptr, [](Args, Res r) { return Reel(r, 1.1111111111111112); }},
+    {0, "GRADENDEG", nullptr, [](Args, Res r) { return Reel(r, 0.9); }},
+    {0, "NUMVERSION", nullptr, [](Args, Res r) { return Entier32(r, NumVersionProgramme()); }},
+    {1, "PAIR", nullptr,
+     [](Args a, Res r) {
+         if (!a[0].valint())
+             return false;
+         return Booleen(r, a[0].val_I() % 2 == 0);
+     }},
+    {3, "BVR", nullptr,
+     [](Args a, Res r) {
+         if (!a[0].valint() || !a[1].valint() || !a[2].valint())
+             return false;
+         return Entier32(r, AjouterEntiers(AjouterEntiers(MultiplierEntiers(a[0].val_I(), 65536),
+                                                          MultiplierEntiers(a[1].val_I(), 256)),
+                                           a[2].val_I()));
+     }},
+};
+
+const TFonctionInterne* TrouverFonctionInterne(const QString& nom)
+{
+    for (const TFonctionInterne& f : FonctionsInternes)
+        if (nom == QLatin1String(f.nom1) || (f.nom2 != nullptr && nom == QLatin1String(f.nom2)))
+            return &f;
+    return nullptr;
 }
 
 bool EstLettre(ushort c)
@@ -1525,7 +1496,7 @@ private:
                 if (int(args.size()) != f->arite)
                     return 255;
                 Tvaleur r;
-                if (!CalculerFonctionInterne(*f, args, r))
+                if (!f->calcul(args, r))
                     return 255;
                 opd = new Toperande(std::move(r));
                 return 1;

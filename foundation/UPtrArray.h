@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Exception.h"
-#include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsTableaux.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -47,37 +47,9 @@ using TPATrieCompareDonnee = std::function<qint32(void* p1, void* p2, qintptr do
 
 namespace UPtrArray {
 
-// The quicksort of the containers, step for step (the order of equal keys shows in outputs).
-// The bounds on i and j are never reached with a consistent comparison; they keep a faulty
-// callback from running off the array.
-template <typename E, typename Cmp> void TriRapide(E* a, qint32 lo, qint32 hi, Cmp& cmp)
-{
-    if (hi < lo)
-        return;
-    do {
-        qint32 i = lo;
-        qint32 j = hi;
-        qint32 c = lo + (hi - lo) / 2;
-        do {
-            while (i != c && i < hi && cmp(a[i], a[c]) < 0)
-                ++i;
-            while (j != c && j > lo && cmp(a[j], a[c]) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(a[i], a[j]);
-                if (c == i)
-                    c = j;
-                else if (c == j)
-                    c = i;
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (lo < j)
-            TriRapide(a, lo, j, cmp);
-        lo = i;
-    } while (lo < hi);
-}
+// The quicksort of the containers, step for step (the order of equal keys shows in outputs),
+// on a[lo..hi] with cmp(x, y) < 0 when x sorts first. Its body is at the end of this header.
+template <typename E, typename Cmp> void TriRapide(E* a, qint32 lo, qint32 hi, Cmp& cmp);
 
 using KQZR::Utils::ArrayOfInteger;
 using KQZR::Utils::ArrayOfPointer;
@@ -919,3 +891,41 @@ protected:
     qint32 nbrdim;
     qint32 increment;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Template bodies.
+
+namespace UPtrArray {
+
+// The bounds on i and j are never reached with a consistent comparison; they keep a faulty
+// callback from running off the array.
+template <typename E, typename Cmp> void TriRapide(E* a, qint32 lo, qint32 hi, Cmp& cmp)
+{
+    if (hi < lo)
+        return;
+    do {
+        qint32 i = lo;
+        qint32 j = hi;
+        qint32 c = lo + (hi - lo) / 2;
+        do {
+            while (i != c && i < hi && cmp(a[i], a[c]) < 0)
+                ++i;
+            while (j != c && j > lo && cmp(a[j], a[c]) > 0)
+                --j;
+            if (i <= j) {
+                std::swap(a[i], a[j]);
+                if (c == i)
+                    c = j;
+                else if (c == j)
+                    c = i;
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (lo < j)
+            TriRapide(a, lo, j, cmp);
+        lo = i;
+    } while (lo < hi);
+}
+
+} // namespace UPtrArray

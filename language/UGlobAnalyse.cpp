@@ -2,6 +2,8 @@
 
 #include "language/Uerr.h"
 
+#include <array>
+
 namespace UGlobAnalyse {
 
 QString CheminCatalogueMateriaux;
@@ -22,28 +24,28 @@ QString ProprietesDefinies;
 QString ObservationsEtude;
 QString IndicesEtude;
 
-qint32 DernierCodeErreur = 0;
-qint32 LigneErreur = -1;
-qint32 ColonneErreur = 0;
+qint32 DernierCodeErreur;
+qint32 LigneErreur;
+qint32 ColonneErreur;
 QString DernierTexteErreur;
-qint32 NbAvertissements = 0;
+qint32 NbAvertissements;
 QString AvertissementsCritiques;
 
-bool ModeTestsAuto = false;
-bool ResultatsDisponibles = false;
-bool AppliDemarree = false;
-double TestCompMin = 1E-10;
-bool LangageEtendu = false;
-qint32 ModeResultats = 0;
-bool IHMCalculActive = false;
-qint32 EtatsStrucCourants = 1;
-qint32 MasqueEtatsActifs = 1;
-qint32 AxeVerticalZ = 0;
+bool ModeTestsAuto;
+bool ResultatsDisponibles;
+bool AppliDemarree;
+double TestCompMin;
+bool LangageEtendu;
+qint32 ModeResultats;
+bool IHMCalculActive;
+qint32 EtatsStrucCourants;
+qint32 MasqueEtatsActifs;
+qint32 AxeVerticalZ;
 
 TAnalFic* LecteurCourant = nullptr;
 
 std::vector<TInfoCalcul> InfosCalculEnregistrees;
-bool ArretDemande = false;
+bool ArretDemande;
 
 void InfoCalculParDefaut(const QString& texte, double avct, QChar type, qint32 numero)
 {
@@ -64,6 +66,16 @@ void CheckArretParDefaut()
 
 namespace {
 
+// Every text of the module, emptied at its start and released at its end.
+std::array<QString*, 18> TextesDuModule()
+{
+    return {&CheminCatalogueMateriaux, &CheminCatalogueProfiles, &CheminModeleWordDefaut, &CheminModeleWord,
+            &RepertoireAppli,          &RepertoireResultats,     &NomFichierEtude,        &DossierEtude,
+            &DossierTemporaireEtude,   &RepertoireTests,         &PrefixeResultats,       &TexteEtude,
+            &TexteBoutonsEtude,        &ProprietesDefinies,      &ObservationsEtude,      &IndicesEtude,
+            &DernierTexteErreur,       &AvertissementsCritiques};
+}
+
 void AvctParDefaut(double)
 {
     if (ProcCheckArret)
@@ -72,11 +84,11 @@ void AvctParDefaut(double)
 
 } // namespace
 
-TProcInfoCalcul ProcInfoCalcul = InfoCalculParDefaut;
-TProcDebutAvct ProcDebutAvct = [](double) {};
-TProcAvct ProcAvct = AvctParDefaut;
-TProcFinAvct ProcFinAvct = [] {};
-TProcCheckArret ProcCheckArret = CheckArretParDefaut;
+TProcInfoCalcul ProcInfoCalcul;
+TProcDebutAvct ProcDebutAvct;
+TProcAvct ProcAvct;
+TProcFinAvct ProcFinAvct;
+TProcCheckArret ProcCheckArret;
 
 void RetablirProceduresParDefaut()
 {
@@ -85,6 +97,38 @@ void RetablirProceduresParDefaut()
     ProcAvct = AvctParDefaut;
     ProcFinAvct = [] {};
     ProcCheckArret = CheckArretParDefaut;
+}
+
+void DemarrerModule()
+{
+    for (QString* t : TextesDuModule())
+        t->clear();
+    DernierCodeErreur = 0;
+    LigneErreur = -1;
+    ColonneErreur = 0;
+    NbAvertissements = 0;
+    ModeTestsAuto = false;
+    ResultatsDisponibles = false;
+    AppliDemarree = false;
+    TestCompMin = 1E-10;
+    LangageEtendu = false;
+    ModeResultats = 0;
+    IHMCalculActive = false;
+    EtatsStrucCourants = 1;
+    MasqueEtatsActifs = 1;
+    AxeVerticalZ = 0;
+    LecteurCourant = nullptr;
+    InfosCalculEnregistrees.clear();
+    ArretDemande = false;
+    RetablirProceduresParDefaut();
+}
+
+void ArreterModule()
+{
+    for (QString* t : TextesDuModule())
+        *t = QString();
+    InfosCalculEnregistrees = {};
+    LecteurCourant = nullptr;
 }
 
 void ViderTextesCommandes()

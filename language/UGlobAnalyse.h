@@ -107,6 +107,12 @@ void RetablirProceduresParDefaut();
 
 // ---------------------------------------------------------------------------
 
+// Start of the module (language folder's start): every variable above at its initial value
+// (texts empty, LigneErreur -1, TestCompMin 1E-10, both structure-state masks 1, no reader, no
+// recorded message, no stop request) and the headless procedures. End: the texts released.
+void DemarrerModule();
+void ArreterModule();
+
 // Empties ObservationsEtude and IndicesEtude (InitAnalyse).
 void ViderTextesCommandes();
 

@@ -261,6 +261,14 @@ bool EstBlanc(QChar c)
 
 } // namespace
 
+void DemarrerModule()
+{
+    TexteAideErreurs.clear();
+    FonctionPositionLecteur = nullptr;
+    ProcStopAnalyse = nullptr;
+    FonctionNomTypeElFi = nullptr;
+}
+
 void Abandonner()
 {
     throw EAbandonSilencieux();

@@ -70,6 +70,10 @@ extern std::function<void()> ProcStopAnalyse;
 // while it is empty the index is written in decimal.
 extern std::function<QString(qint32 index)> FonctionNomTypeElFi;
 
+// Start of the module (language folder's start): no explanations loaded, none of the three
+// functions above installed.
+void DemarrerModule();
+
 // ---------------------------------------------------------------------------
 
 // Raises the silent abort.

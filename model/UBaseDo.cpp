@@ -1,10 +1,13 @@
 #include "model/UBaseDo.h"
 
+#include "foundation/KQZR.Utils.h"
 #include "foundation/UHandles.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Couches.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <typeinfo>
@@ -93,29 +96,11 @@ namespace UBaseDo {
 
 TTblOXQ* TousLesObjets = nullptr;
 TTblOXQ* ObjetsSecondaires = nullptr;
-qint32 CompteurNumerosInternes = 1;
-qint32 CouleurCourante = -1;
+qint32 CompteurNumerosInternes = 0;
+qint32 CouleurCourante = 0;
 TCustomObjXQDessin* ChaineObjetsDessin = nullptr;
 
 namespace {
-// The registry exists for the whole run: created when the module starts, freed when it ends.
-struct TModule
-{
-    TModule()
-    {
-        TousLesObjets = new TTblOXQ;
-        TousLesObjets->SetTableauTrie(false);
-        ObjetsSecondaires = new TTblOXQ;
-    }
-    ~TModule()
-    {
-        delete TousLesObjets;
-        TousLesObjets = nullptr;
-        delete ObjetsSecondaires;
-        ObjetsSecondaires = nullptr;
-    }
-} Module;
-
 void ViderRegistre(TTblOXQ* table, bool secondaires)
 {
     if (!table)
@@ -132,6 +117,28 @@ void ViderRegistre(TTblOXQ* table, bool secondaires)
     table->Clear();
 }
 } // namespace
+
+void DemarrerModule()
+{
+    // The registry exists for the whole run.
+    TousLesObjets = new TTblOXQ;
+    TousLesObjets->SetTableauTrie(false);
+    ObjetsSecondaires = new TTblOXQ;
+    CompteurNumerosInternes = 1;
+    CouleurCourante = -1;
+    ChaineObjetsDessin = nullptr;
+}
+
+void ArreterModule()
+{
+    // Objects left by an analysis that did not end go with the registry.
+    if (TousLesObjets)
+        LibererTousLesObjets();
+    delete TousLesObjets;
+    TousLesObjets = nullptr;
+    delete ObjetsSecondaires;
+    ObjetsSecondaires = nullptr;
+}
 
 qint32 ComparerTexteAscii(const QString& a, const QString& b)
 {

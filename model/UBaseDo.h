@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsTableaux.h"
 #include "foundation/KQZR.UtilsVect.h"
 #include "foundation/UPtrArray.h"
 
@@ -491,6 +491,11 @@ void AfficherMessageConception(const QString& texte);
 
 // Name of a kind value: "???" for 0, "noeud" for 1 ... "charge" for 1048576.
 QString NomTypeObjetBit(qint32 typobj);
+
+// Start of the module (model folder's start): the two registry tables, serials from 1, no
+// colour. End: frees the objects still registered (LibererTousLesObjets), then the tables.
+void DemarrerModule();
+void ArreterModule();
 
 // Start of an analysis: serials from 1, no colour, both registry tables emptied (objects not
 // freed), drawing objects freed.

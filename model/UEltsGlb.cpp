@@ -15,16 +15,6 @@ TRoutinesElements RoutinesElements;
 
 namespace {
 
-struct TModule
-{
-    ~TModule()
-    {
-        BarresDuModele.clear();
-        ElementsFinisDuModele.clear();
-        NumerotationElements.Liberer();
-    }
-} Module;
-
 void Executer(const std::function<void()>& routine)
 {
     if (routine)
@@ -49,6 +39,22 @@ TObjXQ* TrouverElementObjet(qint32 numero)
 }
 
 } // namespace
+
+void DemarrerModule()
+{
+    BarresDuModele.clear();
+    ElementsFinisDuModele.clear();
+    NumerotationElements = TNumerotationAuto();
+    RoutinesElements = TRoutinesElements();
+}
+
+void ArreterModule()
+{
+    BarresDuModele.clear();
+    ElementsFinisDuModele.clear();
+    NumerotationElements.Liberer();
+    RoutinesElements = TRoutinesElements();
+}
 
 void InitialiserElements()
 {

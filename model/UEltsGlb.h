@@ -36,6 +36,12 @@ struct TRoutinesElements
 };
 extern TRoutinesElements RoutinesElements;
 
+// Start of the module: no frozen arrays, the numbering at its initial values, no routine of
+// the bar, beam and finite-element modules (they install theirs when they start, after this
+// one). End: the same, the used-number text freed.
+void DemarrerModule();
+void ArreterModule();
+
 // Start of an analysis: ElementsModele emptied and current, ElementsIgnores emptied, the bars'
 // start, the elasticity cache reset, the beams' start, used-number text " " and next number 1.
 void InitialiserElements();

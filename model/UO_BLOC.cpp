@@ -43,24 +43,9 @@ namespace UO_BLOC {
 
 TTblONmXQ* Blocs = nullptr;
 TBloc* BlocCourant = nullptr;
-TProcDefinirBarre ProcDefinirBarre = DefinirBarreParDefaut;
+TProcDefinirBarre ProcDefinirBarre;
 
 namespace {
-
-struct TModule
-{
-    TModule()
-    {
-        Blocs = new TTblONmXQ;
-        Blocs->SetPrefixeNom(QStringLiteral("bloc_"));
-    }
-    ~TModule()
-    {
-        BlocCourant = nullptr;
-        delete Blocs;
-        Blocs = nullptr;
-    }
-} Module;
 
 // The point of the current working frame in global axes.
 TV3R CooRepTravEnGen(const TV3R& p)
@@ -87,6 +72,21 @@ void AjouterAuxGroupesCopies(const TObjXQ* objetBloc, const QString& prefixe, qi
 }
 
 } // namespace
+
+void DemarrerModule()
+{
+    Blocs = new TTblONmXQ;
+    Blocs->SetPrefixeNom(QStringLiteral("bloc_"));
+    BlocCourant = nullptr;
+    ProcDefinirBarre = DefinirBarreParDefaut;
+}
+
+void ArreterModule()
+{
+    BlocCourant = nullptr;
+    delete Blocs;
+    Blocs = nullptr;
+}
 
 void DefinirBarreParDefaut(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool)
 {

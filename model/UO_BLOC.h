@@ -48,6 +48,11 @@ using TProcDefinirBarre = std::function<void(TElt* barre, qint32 numero, TNoeud*
 extern TProcDefinirBarre ProcDefinirBarre;
 void DefinirBarreParDefaut(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool flag);
 
+// Start of the module: the table Blocs, no current block, the headless bar definition. End:
+// no current block, the table freed (the blocks belong to the registry).
+void DemarrerModule();
+void ArreterModule();
+
 // Start of an analysis: no current block, Blocs emptied.
 void InitialiserBlocs();
 // End of an analysis: no current block (the model's tables current again), Blocs emptied; the

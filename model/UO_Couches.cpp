@@ -16,18 +16,20 @@ qint32 ComparerNoms(void* p1, void* p2)
                                        static_cast<TObjXQ*>(p2)->NomObj());
 }
 
-struct TModule
-{
-    TModule() { ListeCouches = new TTableauPtrsTrie2(16, nullptr, ComparerNoms); }
-    ~TModule()
-    {
-        CoucheCourante = nullptr;
-        delete ListeCouches;
-        ListeCouches = nullptr;
-    }
-} Module;
-
 } // namespace
+
+void DemarrerModule()
+{
+    ListeCouches = new TTableauPtrsTrie2(16, nullptr, ComparerNoms);
+    CoucheCourante = nullptr;
+}
+
+void ArreterModule()
+{
+    CoucheCourante = nullptr;
+    delete ListeCouches;
+    ListeCouches = nullptr;
+}
 
 TCouche* CreerCoucheObjet(const QString& nom)
 {

@@ -17,6 +17,11 @@ extern TTableauPtrsTrie2* ListeCouches;
 // The layer given to new graphical objects; nil until the layers of an analysis exist.
 extern TCouche* CoucheCourante;
 
+// Start of the module: the empty list, no current layer. End: frees the list (the layers
+// belong to the registry).
+void DemarrerModule();
+void ArreterModule();
+
 // A new layer in the list: visible, unlocked, grey (RGB 808080 with bit 31 set).
 TCouche* CreerCoucheObjet(const QString& nom);
 // A new layer that becomes current: error 159 when the name exists, error 87 for a name that

@@ -9,20 +9,21 @@ namespace UO_Elts {
 TElements* ElementsModele = nullptr;
 TElements* ElementsCourants = nullptr;
 TElements* ElementsIgnores = nullptr;
-// Constant-initialised, so registering before this module starts is safe.
-constinit std::vector<TTypeElFi> TypesElementsFinis;
+std::vector<TTypeElFi> TypesElementsFinis;
 
 namespace {
 
 const qint32 LongueurNomType = 8;
 
+// The formulation modules register from their folder's start routine, which runs after this
+// module's start; never from a static initialiser, which would run before the registry exists
+// (and a module of the static library that nothing references is not even linked).
+bool ModuleDemarre = false;
+
 // The four types in their fixed order, with empty factories that the formulation modules fill
-// when they register. Called before any registration, so that a module registering from its own
-// static initialiser (before this module's start) still finds the fixed order and keeps its factory.
-void AssurerTypesDeBase()
+// when they register.
+void EnregistrerTypesDeBase()
 {
-    if (!TypesElementsFinis.empty())
-        return;
     const auto type = [](const char* nom, qint32 nnds, const QString& descriptif, QChar maille, QChar LiSuVo,
                          TCompoActives compo) {
         TTypeElFi t;
@@ -44,33 +45,35 @@ void AssurerTypesDeBase()
         type("TETRA4", 4, QStringLiteral("tétraèdre pour solide élastique, sans rotations"), u'T', u'V', 7));
 }
 
-// The tables and the registry exist for the whole run.
-struct TModule
-{
-    TModule()
-    {
-        ElementsModele = new TElements;
-        ElementsIgnores = new TElements;
-        ElementsCourants = ElementsModele;
-        AssurerTypesDeBase();
-    }
-    ~TModule()
-    {
-        ElementsCourants = nullptr;
-        delete ElementsModele;
-        ElementsModele = nullptr;
-        delete ElementsIgnores;
-        ElementsIgnores = nullptr;
-        TypesElementsFinis.clear();
-    }
-} Module;
-
 } // namespace
+
+void DemarrerModule()
+{
+    ElementsModele = new TElements;
+    ElementsIgnores = new TElements;
+    ElementsCourants = ElementsModele;
+    TypesElementsFinis.clear();
+    EnregistrerTypesDeBase();
+    ModuleDemarre = true;
+}
+
+void ArreterModule()
+{
+    ModuleDemarre = false;
+    ElementsCourants = nullptr;
+    delete ElementsModele;
+    ElementsModele = nullptr;
+    delete ElementsIgnores;
+    ElementsIgnores = nullptr;
+    TypesElementsFinis.clear();
+}
 
 void EnregistrerTypeElFi(const QString& nom, TCreateEltFunc fabrique, qint32 nnds, const QString& descriptif,
                          QChar maille, QChar LiSuVo, TCompoActives compo)
 {
-    AssurerTypesDeBase();
+    if (!ModuleDemarre)
+        throw Exception(QStringLiteral("erreur conception : type d'élément fini ") + nom +
+                        QStringLiteral(" enregistré avant le démarrage du modèle"));
     TTypeElFi t;
     t.nomdutype = nom.left(LongueurNomType);
     t.createfunc = std::move(fabrique);

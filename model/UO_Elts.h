@@ -121,8 +121,17 @@ extern TElements* ElementsIgnores;
 // the module, each with an empty factory slot that the module of the type fills.
 extern std::vector<TTypeElFi> TypesElementsFinis;
 
+// Start of the module: the three element tables (the model's current) and the registry with
+// its four types. End: frees the tables (the elements belong to the object registry) and
+// empties the registry.
+void DemarrerModule();
+void ArreterModule();
+
 // Appends a type (the name cut to 8 characters). A name already registered keeps its place
-// and takes the new factory and data: the module of a type fills its slot this way.
+// and takes the new factory and data: the module of a type fills its slot this way, from its
+// folder's start routine (never from a static initialiser: an object file of the static
+// library that nothing references is not linked, and the registry does not exist before this
+// module's start). Before the start, or after the end, it raises an Exception.
 void EnregistrerTypeElFi(const QString& nom, TCreateEltFunc fabrique, qint32 nnds, const QString& descriptif,
                          QChar maille, QChar LiSuVo, TCompoActives compo);
 // The index of the type whose name equals the name cut to 8 characters (case-sensitive), -1

@@ -3,6 +3,8 @@
 #include "language/Uerr.h"
 #include "model/UO_BLOC.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -84,23 +86,25 @@ TGroupes* GroupesCourants = nullptr;
 TGroupe* GroupeCourant = nullptr;
 std::vector<TGroupe*> GroupesActifs;
 
-namespace {
-struct TModule
+void DemarrerModule()
 {
-    TModule()
-    {
-        Groupes = new TGroupes;
-        Groupes->SetPrefixeNom(QStringLiteral("groupe_"));
-        GroupesCourants = Groupes;
-    }
-    ~TModule()
-    {
-        delete Groupes;
-        Groupes = nullptr;
-        GroupesCourants = nullptr;
-    }
-} Module;
-} // namespace
+    Groupes = new TGroupes;
+    Groupes->SetPrefixeNom(QStringLiteral("groupe_"));
+    GroupesCourants = Groupes;
+    GroupeCourant = nullptr;
+    GroupesActifs.clear();
+    Recherches().clear();
+}
+
+void ArreterModule()
+{
+    GroupeCourant = nullptr;
+    GroupesActifs.clear();
+    Recherches().clear();
+    GroupesCourants = nullptr;
+    delete Groupes;
+    Groupes = nullptr;
+}
 
 QString NomsTypesGroupe(TTypeGroupe tg)
 {

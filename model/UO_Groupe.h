@@ -120,6 +120,11 @@ using TTrouverObjetNumero = std::function<TObjXQ*(qint32 numero)>;
 void InstallerRechercheObjet(TTypeGroupe type, TTrouverObjetNumero recherche);
 TObjXQ* TrouverObjetDuType(TTypeGroupe type, qint32 numero);
 
+// Start of the module: the table Groupes, current; no current or active group, no search
+// installed. End: frees the table (the groups belong to the registry).
+void DemarrerModule();
+void ArreterModule();
+
 // Start of an analysis: ViderGroupes, then the group "TOUT" of type 0.
 void InitialiserGroupes();
 // Empties the group tables (the groups themselves belong to the registry); no current group,

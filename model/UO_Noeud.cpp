@@ -166,42 +166,46 @@ TNoeuds* NoeudsDescriptifs = nullptr;
 TNoeuds* NoeudsAppuis = nullptr;
 std::vector<TNoeudCalcul> NoeudsDeCalcul;
 std::vector<TControlDeplNd> ControlesDeplNoeuds;
-double ToleranceConfusion = 0.01;
+double ToleranceConfusion = 0;
 double ToleranceFusion = 0;
 TNumerotationAuto NumerotationNoeuds;
 
-std::function<void(TNoeud*)> ProcAfficherInfoNoeud = [](TNoeud*) {};
-std::function<QString(TNoeud*, qint32)> ProcTexteInfoNoeud = [](TNoeud*, qint32) { return QString(); };
-std::function<TDessChrgtNdPtr(TNoeud*)> ProcCreerDessChrgtNd = [](TNoeud*) {
-    return TDessChrgtNdPtr(nullptr, nullptr);
-};
+std::function<void(TNoeud*)> ProcAfficherInfoNoeud;
+std::function<QString(TNoeud*, qint32)> ProcTexteInfoNoeud;
+std::function<TDessChrgtNdPtr(TNoeud*)> ProcCreerDessChrgtNd;
+
+void DemarrerModule()
+{
+    ModeNumAuto = 0;
+    NoeudsModele = new TNoeuds;
+    NoeudsDescriptifs = new TNoeuds;
+    NoeudsAppuis = new TNoeuds;
+    NoeudsCourants = NoeudsModele;
+    NoeudsDeCalcul.clear();
+    ControlesDeplNoeuds.clear();
+    ToleranceConfusion = 0.01;
+    ToleranceFusion = 0;
+    NumerotationNoeuds = TNumerotationAuto();
+    ProcAfficherInfoNoeud = [](TNoeud*) {};
+    ProcTexteInfoNoeud = [](TNoeud*, qint32) { return QString(); };
+    ProcCreerDessChrgtNd = [](TNoeud*) { return TDessChrgtNdPtr(nullptr, nullptr); };
+}
+
+void ArreterModule()
+{
+    NoeudsCourants = nullptr;
+    delete NoeudsModele;
+    NoeudsModele = nullptr;
+    delete NoeudsDescriptifs;
+    NoeudsDescriptifs = nullptr;
+    delete NoeudsAppuis;
+    NoeudsAppuis = nullptr;
+    NoeudsDeCalcul.clear();
+    ControlesDeplNoeuds.clear();
+    NumerotationNoeuds.Liberer();
+}
 
 namespace {
-// The three node tables exist for the whole run.
-struct TModule
-{
-    TModule()
-    {
-        NoeudsModele = new TNoeuds;
-        NoeudsDescriptifs = new TNoeuds;
-        NoeudsAppuis = new TNoeuds;
-        NoeudsCourants = NoeudsModele;
-    }
-    ~TModule()
-    {
-        NoeudsCourants = nullptr;
-        delete NoeudsModele;
-        NoeudsModele = nullptr;
-        delete NoeudsDescriptifs;
-        NoeudsDescriptifs = nullptr;
-        delete NoeudsAppuis;
-        NoeudsAppuis = nullptr;
-        NoeudsDeCalcul.clear();
-        ControlesDeplNoeuds.clear();
-        NumerotationNoeuds.Liberer();
-    }
-} Module;
-
 // The nearest source node of the current table that passes the test, strictly closer than the
 // merge tolerance.
 template <typename Test> TNoeud* NoeudLePlusProche(const TV3R& point, Test test)

@@ -297,6 +297,13 @@ extern std::function<QString(TNoeud* noeud, qint32 tagdessin)> ProcTexteInfoNoeu
 // The load-drawing object of a new node.
 extern std::function<TDessChrgtNdPtr(TNoeud* noeud)> ProcCreerDessChrgtNd;
 
+// Start of the module: the three node tables (the model's current), no calculation node nor
+// control, tolerances 0.01 and 0, the numbering at its initial values, mode 0, the headless
+// procedures. End: frees the tables (the nodes belong to the registry), the arrays and the
+// used-number text.
+void DemarrerModule();
+void ArreterModule();
+
 // Start of an analysis: NoeudsModele emptied and current, the other tables emptied, used-number
 // text " ", next automatic number 1, starting value 0, tolerances 0.01 and 0.
 void InitialiserNoeuds();

@@ -18,23 +18,11 @@ const TV3x3R Identite(1, 0, 0, 0, 1, 0, 0, 0, 1);
 namespace UO_Repere {
 
 TTblOXQ* Reperes = nullptr;
-qint32 CompteurReperes = 1;
+qint32 CompteurReperes = 0;
 TRepTrav* RepereGeneral = nullptr;
 TRepTrav* RepereCourant = nullptr;
 TRepTrav* RepereReserve = nullptr;
-std::function<void(bool)> ProcMajReperes = [](bool) {};
-
-namespace {
-struct TModule
-{
-    TModule() { Reperes = new TTblOXQ; }
-    ~TModule()
-    {
-        delete Reperes;
-        Reperes = nullptr;
-    }
-} Module;
-} // namespace
+std::function<void(bool)> ProcMajReperes;
 
 TV3R ChangerRepereLocEnGen(const TV3R& point, const TV3x3R& axes, const TV3R& origine, bool relatif)
 {
@@ -118,6 +106,25 @@ TRepTrav* TrouverRepere(const QString& nom)
             return r;
     }
     return nullptr;
+}
+
+void DemarrerModule()
+{
+    Reperes = new TTblOXQ;
+    CompteurReperes = 1;
+    RepereGeneral = nullptr;
+    RepereCourant = nullptr;
+    RepereReserve = nullptr;
+    ProcMajReperes = [](bool) {};
+}
+
+void ArreterModule()
+{
+    RepereCourant = nullptr;
+    RepereGeneral = nullptr;
+    RepereReserve = nullptr;
+    delete Reperes;
+    Reperes = nullptr;
 }
 
 void InitialiserReperes()

@@ -117,6 +117,10 @@ qint32 RepereDuPlanDeDeuxBarres(qint32 mode, const TNoeud* A, const TNoeud* B, T
                                 const TNoeud* D);
 // Lower-case comparison: the general frame for "g", else the first frame of that name.
 TRepTrav* TrouverRepere(const QString& nom);
+// Start of the module: the table Reperes, counter 1, no frame, the headless refresh. End: no
+// frame, the table freed (the frames belong to the registry).
+void DemarrerModule();
+void ArreterModule();
 // Start of an analysis: Reperes emptied, counter 1, the spare and the general frame created,
 // the general frame current.
 void InitialiserReperes();

@@ -7,7 +7,7 @@
 
 namespace UDemarrageResultats {
 
-void Demarrer()
+void DemarrerResultats()
 {
     UColonnesListages::Initialiser();
     UTblHtml::Initialiser();
@@ -15,7 +15,7 @@ void Demarrer()
     UListeurXQ::Initialiser();
 }
 
-void Terminer()
+void ArreterResultats()
 {
     UListeurXQ::Liberer();
     USelLangue::Liberer();

@@ -11,6 +11,7 @@ packages=(
     fonts-liberation
     libgtest-dev libgmock-dev libbenchmark-dev
     gmsh python3-ezdxf
+    python3 clang-format
 )
 
 missing=()

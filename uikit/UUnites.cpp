@@ -182,16 +182,16 @@ TUnitesCourantes UnitesInitiales()
 
 TRubriqueUnites TableUnites[NbRubriques] = {};
 quint8 SystemeUnites = 0;
-TUnitesCourantes UnitesCourantes = UnitesInitiales();
+TUnitesCourantes UnitesCourantes = {};
 
-namespace {
-// The table starts at the defaults, so that the window-free program has them too.
-[[maybe_unused]] const bool TableInitialisee = [] {
+void DemarrerModule()
+{
+    // The table starts at the defaults, so that the window-free program has them too.
     for (auto& r : TableUnites)
         r = RubriqueParDefaut();
-    return true;
-}();
-} // namespace
+    SystemeUnites = 0;
+    UnitesCourantes = UnitesInitiales();
+}
 
 int NbUnites(int systeme, int grandeur)
 {

@@ -140,6 +140,10 @@ double FacteurModule();         // L³, section modulus
 double FacteurInertie();        // L⁴, second moment of area
 double FacteurRessort();        // F / L, translation spring
 
+// Start of the module (uikit folder's start): every row of the table at the defaults, the
+// metric system, the units in force at the default metric units and decimals.
+void DemarrerModule();
+
 // Base units in force: the default metric unit of each quantity; decimals untouched. The table's
 // system (SystemeUnites) is left as it is: the document's choice must survive a reading.
 void InitUnitesDeBase();

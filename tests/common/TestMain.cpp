@@ -1,9 +1,12 @@
 // Entry point of every test program: a Qt application object exists for the whole run
 // (Qt classes that need one find it); GUI programs get a QApplication on the offscreen platform.
+// The whole program starts after it and ends before it goes, as the executable does.
 //
 // CTest runs every test case as its own process, many at a time: each process gets a home and
 // configuration folders of its own, so that settings and data written by one test never reach
 // another, nor the real user's folders (QStandardPaths' test mode lives under the home too).
+#include "app/UDemarrage.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -36,5 +39,8 @@ int main(int argc, char** argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
-    return RUN_ALL_TESTS();
+    UDemarrage::DemarrerProgramme();
+    const int resultat = RUN_ALL_TESTS();
+    UDemarrage::ArreterProgramme();
+    return resultat;
 }

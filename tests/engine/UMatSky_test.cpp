@@ -1,3 +1,4 @@
+#include "common/MessageDe.h"
 #include "engine/UMatSky.h"
 #include "foundation/Exception.h"
 
@@ -18,16 +19,6 @@ extern "C" void dposv_(const char* uplo, const int* n, const int* nrhs, double* 
                        const int* ldb, int* info, size_t);
 
 namespace {
-
-template <typename F> QString MessageDe(F&& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
 
 using Dense = std::vector<std::vector<double>>;
 

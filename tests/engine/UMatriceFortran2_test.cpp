@@ -1,3 +1,4 @@
+#include "common/MessageDe.h"
 #include "engine/UMatriceFortran2.h"
 #include "foundation/Exception.h"
 
@@ -15,16 +16,6 @@
 using namespace UMatriceFortran2;
 
 namespace {
-
-template <typename F> QString MessageDe(F&& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
 
 QByteArray LireOctets(const QString& chemin)
 {

@@ -1,6 +1,7 @@
 // Text files, encodings, the Windows-1252 pair, comment lines, embedded texts, packing and Base64.
 // Byte fixtures are written out in hexadecimal from the formats themselves, never from our output.
 #include "common/FichierInouvrable.h"
+#include "common/MessageDe.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 
@@ -28,16 +29,6 @@ QString S(const char* s)
 QByteArray Hex(const char* h)
 {
     return QByteArray::fromHex(QByteArray(h));
-}
-
-QString MessageDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune exception)");
 }
 
 void EcrireBrut(const QString& nom, const QByteArray& octets)

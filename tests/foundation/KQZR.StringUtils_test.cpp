@@ -1,4 +1,5 @@
 // Items, lists, field readers, line walking, key lists and hexadecimal conversions.
+#include "common/MessageDe.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/UHandles.h"
 
@@ -17,17 +18,6 @@ namespace {
 QString S(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-// The message of the exception raised by f, or a marker when none is raised.
-QString MessageDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(aucune exception)");
 }
 
 } // namespace

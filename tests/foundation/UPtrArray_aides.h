@@ -2,6 +2,7 @@
 
 // Helpers shared by the container tests.
 
+#include "common/MessageDe.h"
 #include "foundation/UPtrArray.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,6 @@ namespace aides {
 inline void* P(std::uintptr_t v)
 {
     return reinterpret_cast<void*>(v);
-}
-
-// The message of the exception of type E raised by f, or a marker when none is raised.
-template <typename E = Exception, typename F> QString MessageDe(F f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
 }
 
 inline QString U8(const char* s)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ProgrammeTest.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
 
@@ -9,37 +10,15 @@
 
 #include <ostream>
 
-// Fresh error state for each test, as InitAnalyse leaves it, with the headless message
-// procedures and a recorder of the reading's stop flag.
-class EtatErreursTest : public ::testing::Test
+// A freshly started program for each test (the error state as InitAnalyse leaves it, the
+// headless message procedures), with a recorder of the reading's stop flag.
+class EtatErreursTest : public ProgrammeTest
 {
 protected:
     void SetUp() override
     {
-        using namespace UGlobAnalyse;
-        RetablirProceduresParDefaut();
-        InfosCalculEnregistrees.clear();
-        ArretDemande = false;
-        DernierCodeErreur = 0;
-        LigneErreur = -1;
-        ColonneErreur = 0;
-        DernierTexteErreur.clear();
-        NbAvertissements = 0;
-        ModeTestsAuto = false;
-        Uerr::FonctionPositionLecteur = nullptr;
-        Uerr::FonctionNomTypeElFi = nullptr;
-        StopAnalyse = false;
+        ProgrammeTest::SetUp();
         Uerr::ProcStopAnalyse = [this] { StopAnalyse = true; };
-    }
-
-    void TearDown() override
-    {
-        Uerr::FonctionPositionLecteur = nullptr;
-        Uerr::ProcStopAnalyse = nullptr;
-        Uerr::FonctionNomTypeElFi = nullptr;
-        UGlobAnalyse::ModeTestsAuto = false;
-        UGlobAnalyse::ArretDemande = false;
-        UGlobAnalyse::RetablirProceduresParDefaut();
     }
 
     // A reader stands on this line (1-based), at this character position.

@@ -25,7 +25,7 @@ TEST_F(EtatErreursTest, VerifierNumero)
     }
 }
 
-TEST_F(EtatErreursTest, ProceduresParDefautEnregistrentLesMessages)
+TEST_F(EtatErreursTest, DefaultProceduresRecordTheMessages)
 {
     ProcDebutAvct(100);
     ProcInfoCalcul("lecture du fichier . . .", 0, '_', 0);
@@ -51,7 +51,7 @@ TEST_F(EtatErreursTest, ProceduresParDefautEnregistrentLesMessages)
     EXPECT_EQ(Messages().size(), 3u);
 }
 
-TEST(UGlobAnalyse, ValeursInitialesEtTextesDesCommandes)
+TEST(UGlobAnalyse, InitialValuesAndCommandTexts)
 {
     EXPECT_EQ(TestCompMin, 1E-10);
     EXPECT_EQ(LecteurCourant, nullptr);

@@ -11,7 +11,7 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-class ProgrammeTest : public LangageTest
+class VariablesProgrammeTest : public LangageTest
 {
 protected:
     // A user function of the chain: its result type, parameters and first body line.
@@ -45,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProgrammeTest, TypesDesVariablesParLeurNom)
+TEST_F(VariablesProgrammeTest, TypesDesVariablesParLeurNom)
 {
     struct Cas
     {
@@ -80,7 +80,7 @@ TEST_F(ProgrammeTest, TypesDesVariablesParLeurNom)
         EXPECT_EQ(TypeVariableDuNom(QString::fromLatin1(n.nom)), n.type) << n.nom;
 }
 
-TEST_F(ProgrammeTest, LaTableDesSymboles)
+TEST_F(VariablesProgrammeTest, LaTableDesSymboles)
 {
     TVariables& t = *Variables;
     t.Clear();
@@ -123,7 +123,7 @@ TEST_F(ProgrammeTest, LaTableDesSymboles)
     EXPECT_EQ(t.Trouver("VA"), nullptr);
 }
 
-TEST_F(ProgrammeTest, LectureParValeur)
+TEST_F(VariablesProgrammeTest, LectureParValeur)
 {
     Variables->DeclarerVariable("RR", 2)->val_D(1.5);
     Variables->DeclarerVariable("SS", 8)->val_S("x");
@@ -137,7 +137,7 @@ TEST_F(ProgrammeTest, LectureParValeur)
     EXPECT_TRUE(ErreurDe([] { Variables->ValVarR("SS"); }).contains("(erreur 74 )"));
 }
 
-TEST_F(ProgrammeTest, ConstantesEtVariablesDeBoucle)
+TEST_F(VariablesProgrammeTest, ConstantesEtVariablesDeBoucle)
 {
     ModeTestsAuto = true;
     InitialiserProgramme();
@@ -161,7 +161,7 @@ TEST_F(ProgrammeTest, ConstantesEtVariablesDeBoucle)
     EXPECT_EQ(i->val_I(), 3);
 }
 
-TEST_F(ProgrammeTest, UnParametreMasqueUneGlobaleLeTempsDeLAppel)
+TEST_F(VariablesProgrammeTest, UnParametreMasqueUneGlobaleLeTempsDeLAppel)
 {
     Variables->CreerVar("%P")->val_I(1);
     Fonction("FN", 1, "1\t%P", 1, 0);
@@ -181,7 +181,7 @@ TEST_F(ProgrammeTest, UnParametreMasqueUneGlobaleLeTempsDeLAppel)
     AucunAppelEnCours();
 }
 
-TEST_F(ProgrammeTest, ParametresEtResultat)
+TEST_F(VariablesProgrammeTest, ParametresEtResultat)
 {
     // FONCTION REEL DEMI(REEL LONG, ENTIER NB)
     TFonction* demi = Fonction("DEMI", 2, "2\tLONG\t1\tNB", 2, 0);
@@ -196,7 +196,7 @@ TEST_F(ProgrammeTest, ParametresEtResultat)
     AucunAppelEnCours();
 }
 
-TEST_F(ProgrammeTest, NonConcordanceDesParametres)
+TEST_F(VariablesProgrammeTest, NonConcordanceDesParametres)
 {
     Fonction("DEMI", 2, "2\tLONG\t1\tNB", 2, 0);
     Variables->CreerVar("%%X")->val_D(-1);
@@ -218,7 +218,7 @@ TEST_F(ProgrammeTest, NonConcordanceDesParametres)
     }
 }
 
-TEST_F(ProgrammeTest, SansExecuteurDeCorpsUnAppelEchoueFranchement)
+TEST_F(VariablesProgrammeTest, SansExecuteurDeCorpsUnAppelEchoueFranchement)
 {
     UO_Analfic::FonctionAppelFonction = nullptr;
     Fonction("FN", 1, "", 0, 0);
@@ -233,7 +233,7 @@ TEST_F(ProgrammeTest, SansExecuteurDeCorpsUnAppelEchoueFranchement)
     EXPECT_EQ(Lecteur->Li, "%X = ?FN");
 }
 
-TEST_F(ProgrammeTest, CentAppelsImbriquesEtPasUnDePlus)
+TEST_F(VariablesProgrammeTest, CentAppelsImbriquesEtPasUnDePlus)
 {
     Fonction("PROF", 1, "1\t%N", 1, 0);
     Lire(QStringList{"PROF = 1", "SI %N>1", "PROF = ?PROF(%N-1)+1", "FINFONCTION", "%R = ?PROF(100)",
@@ -293,7 +293,7 @@ AppelSurPile AppelerAvecPile(TFonction* f, size_t taille)
 
 } // namespace
 
-TEST_F(ProgrammeTest, UnAppelExigeUnMegaOctetDePile)
+TEST_F(VariablesProgrammeTest, UnAppelExigeUnMegaOctetDePile)
 {
     TFonction* prof = Fonction("PROF", 1, "1\t%N", 1, 0);
     Lire(QStringList{"PROF = 1", "SI %N>1", "PROF = ?PROF(%N-1)+1", "FINFONCTION"}.join(CRLF));
@@ -306,7 +306,7 @@ TEST_F(ProgrammeTest, UnAppelExigeUnMegaOctetDePile)
     AucunAppelEnCours();
 }
 
-TEST_F(ProgrammeTest, ProcedureExecuteeCommeDesLignes)
+TEST_F(VariablesProgrammeTest, ProcedureExecuteeCommeDesLignes)
 {
     TFonction* p = Fonction("PROC", 0, "1\t%A", 1, 0);
     Lire(QStringList{"%B = %A*2", "FINFONCTION", "EXEC PROC(4) ; appel"}.join(CRLF));
@@ -335,7 +335,7 @@ TEST_F(ProgrammeTest, ProcedureExecuteeCommeDesLignes)
     EXPECT_TRUE(ErreurDe([p] { p->FINFONCTION(); }).contains("(erreur 114 )"));
 }
 
-TEST_F(ProgrammeTest, PileDesCommandes)
+TEST_F(VariablesProgrammeTest, PileDesCommandes)
 {
     EXPECT_EQ(CdePrgActive(), nullptr);
     EXPECT_EQ(DepilerCdePrg(), nullptr);
@@ -355,7 +355,7 @@ TEST_F(ProgrammeTest, PileDesCommandes)
     PileProgramme->Clear();
 }
 
-TEST_F(ProgrammeTest, EtiquettesEtSauts)
+TEST_F(VariablesProgrammeTest, EtiquettesEtSauts)
 {
     TEtiquettes& e = *EtiquettesTexte;
     TVariable* i = Variables->CreerVar("%I");

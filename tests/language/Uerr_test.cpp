@@ -72,7 +72,7 @@ class SignalerErreurCas : public EtatErreursTest, public ::testing::WithParamInt
 {
 };
 
-TEST_P(SignalerErreurCas, MessagePositionEtAbandon)
+TEST_P(SignalerErreurCas, MessagePositionAndAbort)
 {
     const CasErreur& c = GetParam();
     LigneErreur = 99;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Uerr, SignalerErreurCas, ::testing::ValuesIn(CasErreurs
                              return std::string(i.param.nom);
                          });
 
-TEST_F(EtatErreursTest, LesCodes1000PlusNEtNDonnentLeMemeTexte)
+TEST_F(EtatErreursTest, Codes1000PlusNAndNGiveTheSameText)
 {
     for (qint32 n = 1; n <= 201; ++n) {
         InfosCalculEnregistrees.clear();
@@ -119,7 +119,7 @@ TEST_F(EtatErreursTest, LesCodes1000PlusNEtNDonnentLeMemeTexte)
     }
 }
 
-TEST_F(EtatErreursTest, UneErreurHorsLectureNeReprendPasLeTexteDuDernierAvertissement)
+TEST_F(EtatErreursTest, AnErrorOutsideAReadingDoesNotTakeTheLastWarningsText)
 {
     // The main window writes every warning it shows into DernierTexteErreur.
     DernierTexteErreur =
@@ -130,7 +130,7 @@ TEST_F(EtatErreursTest, UneErreurHorsLectureNeReprendPasLeTexteDuDernierAvertiss
     EXPECT_EQ(Messages()[0].Texte, DernierTexteErreur);
 }
 
-TEST_F(EtatErreursTest, TextesDeLaTable)
+TEST_F(EtatErreursTest, TableTexts)
 {
     struct
     {
@@ -205,7 +205,7 @@ class AvertissementCas : public EtatErreursTest, public ::testing::WithParamInte
 {
 };
 
-TEST_P(AvertissementCas, CompteEtRevient)
+TEST_P(AvertissementCas, CountsAndReturns)
 {
     const CasAvertissement& c = GetParam();
     if (c.lecteur)
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Uerr, AvertissementCas, ::testing::ValuesIn(CasAvertiss
                              return std::string(i.param.nom);
                          });
 
-TEST_F(EtatErreursTest, AvertissementsCompteParClasse)
+TEST_F(EtatErreursTest, WarningsCountedByClass)
 {
     const qint32 codes[] = {10029, 10037, 10050, 20097, 20161, 20182, 30086, 30095};
     for (qint32 code : codes)
@@ -256,7 +256,7 @@ TEST_F(EtatErreursTest, CodeBloquant)
         EXPECT_EQ(Uerr::CodeBloquant(c.code), c.bloquant) << c.code;
 }
 
-TEST_F(EtatErreursTest, LaDemandeArretLeveLErreur181SansDeplacerLaPosition)
+TEST_F(EtatErreursTest, TheStopRequestRaisesError181WithoutMovingThePosition)
 {
     LecteurSur(12, 5, "NOEUDS");
     LigneErreur = 3;
@@ -310,7 +310,7 @@ TEST_F(EtatErreursTest, ErreurTexte)
     EXPECT_EQ(Messages()[0].Texte, "** erreur division par zéro");
 }
 
-TEST_F(EtatErreursTest, AvertirNeCompteNiNArrete)
+TEST_F(EtatErreursTest, AvertirNeitherCountsNorStops)
 {
     LecteurSur(20, 1, "PAROI 3");
     Uerr::Avertir("une étude dynamique doit comporter un chargement dynamique", 'I');
@@ -327,7 +327,7 @@ TEST_F(EtatErreursTest, AvertirNeCompteNiNArrete)
     EXPECT_FALSE(StopAnalyse);
 }
 
-TEST_F(EtatErreursTest, ErreurAnalyseHorsLecteur)
+TEST_F(EtatErreursTest, AnalysisErrorOutsideAReader)
 {
     static_assert(std::is_base_of_v<Exception, EErreurAnalyse>);
     static_assert(std::is_base_of_v<Exception, EArretCalcul>);
@@ -351,7 +351,7 @@ TEST_F(EtatErreursTest, ErreurAnalyseHorsLecteur)
     EXPECT_EQ(EArretCalcul().Message(), "calcul interrompu par l'opérateur");
 }
 
-TEST_F(EtatErreursTest, LAbandonSilencieuxEchappeAuxGestionnairesDException)
+TEST_F(EtatErreursTest, TheSilentAbortEscapesExceptionHandlers)
 {
     bool prisParException = false;
     bool prisParSonType = false;
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Uerr, FamilleCas, ::testing::ValuesIn(CasFamilles()),
                              return std::string(i.param.nom);
                          });
 
-TEST_F(EtatErreursTest, ControlesVraisNeSignalentRien)
+TEST_F(EtatErreursTest, TrueChecksReportNothing)
 {
     Uerr::ErreurNoeudsSiFaux(true);
     Uerr::ErreurListeSiFaux(true);
@@ -509,7 +509,7 @@ protected:
     QTemporaryDir dossier;
 };
 
-TEST_F(AideErreursTest, ChargementSansCommentairesNiLignesVides)
+TEST_F(AideErreursTest, LoadingWithoutCommentsOrEmptyLines)
 {
     EcrireAide("; explications des erreurs\n"
                "   ; commentaire indenté\n"
@@ -532,7 +532,7 @@ TEST_F(AideErreursTest, ChargementSansCommentairesNiLignesVides)
     EXPECT_EQ(Uerr::TexteAideErreur(0), "aucune autre aide n'est disponible");
 }
 
-TEST_F(AideErreursTest, NumeroIllisibleCompteZero)
+TEST_F(AideErreursTest, AnUnreadableNumberCountsAsZero)
 {
     EcrireAide("$$$douze\nrien\n$$$\nvide\n$$$3\naide du 3\n");
     Uerr::ChargerAideErreurs();
@@ -540,14 +540,14 @@ TEST_F(AideErreursTest, NumeroIllisibleCompteZero)
     EXPECT_EQ(Uerr::TexteAideErreur(0), "aucune autre aide n'est disponible");
 }
 
-TEST_F(AideErreursTest, FichierAbsent)
+TEST_F(AideErreursTest, MissingFile)
 {
     Uerr::ChargerAideErreurs();
     for (qint32 n = 0; n <= 202; ++n)
         EXPECT_EQ(Uerr::TexteAideErreur(n), "aucune autre aide n'est disponible") << n;
 }
 
-TEST_F(AideErreursTest, CodagesDetectes)
+TEST_F(AideErreursTest, EncodingsDetected)
 {
     // Windows-1252: "é" is E9, the typographic apostrophe 92.
     EcrireAide("$$$5\r\ng\xE9n\xE9ration \x92trop\x92 longue\r\n");
@@ -566,7 +566,7 @@ TEST_F(AideErreursTest, CodagesDetectes)
     EXPECT_EQ(Uerr::TexteAideErreur(5), QString::fromUtf8("matériau") + CRLF);
 }
 
-TEST_F(AideErreursTest, LaCopieDuDossierUtilisateurPasseDevant)
+TEST_F(AideErreursTest, TheUsersCopyComesFirst)
 {
     EcrireAide("$$$9\nlivrée\n");
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
@@ -575,7 +575,7 @@ TEST_F(AideErreursTest, LaCopieDuDossierUtilisateurPasseDevant)
     EXPECT_EQ(Uerr::TexteAideErreur(9), QString::fromUtf8("personnelle") + CRLF);
 }
 
-TEST_F(AideErreursTest, FichierIlisibleDonneUneErreurApresLesEssais)
+TEST_F(AideErreursTest, AnUnreadableFileGivesAnErrorAfterTheRetries)
 {
     FichierInouvrable occupe(dossier.path() + "/aide_erreurs.txt");
     ASSERT_TRUE(occupe.Ok());
@@ -598,7 +598,7 @@ TEST_F(AideErreursTest, FichierIlisibleDonneUneErreurApresLesEssais)
     EXPECT_EQ(totalMs, 500LL * 99 * 100 / 2);
 }
 
-TEST_F(AideErreursTest, LeFichierLivreExpliqueChaqueErreur)
+TEST_F(AideErreursTest, TheShippedFileExplainsEveryError)
 {
     KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR));
     Uerr::ChargerAideErreurs();

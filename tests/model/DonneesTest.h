@@ -6,7 +6,6 @@
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_Materiau.h"
 #include "model/UReglesCombiFR.h"
-#include "results/UDemarrageResultats.h"
 #include "uikit/UUnites.h"
 
 #include <QFile>
@@ -35,7 +34,6 @@ protected:
     {
         EtatErreursTest::SetUp();
         KQZR::Utils::EffacerMessagesEnregistres();
-        UDemarrageResultats::Demarrer();
         UFichierReglesCombi::Initialiser();
         UO_Materiau::Initialiser();
         UReglesCombiFR::ModeReglementCombi = 0;
@@ -47,7 +45,6 @@ protected:
         UReglesCombiFR::ModeReglementCombi = 0;
         UO_Materiau::Finaliser();
         UFichierReglesCombi::Finaliser();
-        UDemarrageResultats::Terminer();
         KQZR::Utils::EffacerMessagesEnregistres();
         EtatErreursTest::TearDown();
     }

@@ -33,9 +33,9 @@ public:
     bool JAppartiensACeTypeDeGroupe(TTypeGroupe tg) override { return tg == TypeAppartenance; }
 };
 
-// The state of an analysis as the start of the registry leaves it: serials from 1, the headless
-// message journal empty. The end of each test releases the model as the end of an
-// analysis does.
+// The state of an analysis as the start of the registry leaves it in a freshly started
+// program: serials from 1, the headless message journal empty. The end of each test releases
+// the model as the end of an analysis does.
 class ModeleTest : public EtatErreursTest
 {
 protected:
@@ -43,22 +43,23 @@ protected:
     {
         EtatErreursTest::SetUp();
         KQZR::Utils::EffacerMessagesEnregistres();
-        UGlobAnalyse::EtatsStrucCourants = 1;
-        UGlobAnalyse::MasqueEtatsActifs = 1;
-        UO_BLOC::BlocCourant = nullptr;
-        UO_Couches::CoucheCourante = nullptr;
         UBaseDo::InitialiserObjets();
         HandlesAuDebut = UHandles::NbHandles();
     }
 
     void TearDown() override
     {
+        TerminerAnalyse();
+        KQZR::Utils::EffacerMessagesEnregistres();
+        EtatErreursTest::TearDown();
+    }
+
+    // The end of the analysis of the modules that the fixture started.
+    virtual void TerminerAnalyse()
+    {
         UO_BLOC::BlocCourant = nullptr;
         UO_Couches::CoucheCourante = nullptr;
         FinAnalyse();
-        UBaseDo::CouleurCourante = -1;
-        KQZR::Utils::EffacerMessagesEnregistres();
-        EtatErreursTest::TearDown();
     }
 
     // The end of an analysis: the tables are emptied before the registry frees the objects.

@@ -62,34 +62,25 @@ protected:
     void SetUp() override
     {
         ModeleTest::SetUp();
-        UO_Noeud::ModeNumAuto = 0;
-        UGlobAnalyse::AxeVerticalZ = 0;
         UO_Groupe::InitialiserGroupes();
         UO_BLOC::InitialiserBlocs();
         UO_Couches::InitialiserCouches();
         UEltsGlb::InitialiserElements();
         UO_Repere::InitialiserReperes();
         UO_Noeud::InitialiserNoeuds();
-        // The bar type's factory slot is the bar module's; these tests fill it with their own.
+        // The bar type's factory slot is the bar module's; these tests fill it with their own
+        // (the restart at the end of the test gives the registry back its own state).
         const TTypeElFi& biba = UO_Elts::TypesElementsFinis[0];
-        FabriqueBibaAvant = biba.createfunc;
         UO_Elts::EnregistrerTypeElFi(
             biba.nomdutype, [] { return TBarreTest::Create(); }, biba.nnds, biba.descriptif, biba.maille,
             biba.LiSuVo, biba.TECompoActives);
     }
 
-    void TearDown() override
+    void TerminerAnalyse() override
     {
-        const TTypeElFi& biba = UO_Elts::TypesElementsFinis[0];
-        UO_Elts::EnregistrerTypeElFi(biba.nomdutype, FabriqueBibaAvant, biba.nnds, biba.descriptif,
-                                     biba.maille, biba.LiSuVo, biba.TECompoActives);
         FinModules();
-        ModeleTest::TearDown();
+        ModeleTest::TerminerAnalyse();
         UO_Couches::ViderCouches();
-        UO_Noeud::ModeNumAuto = 0;
-        UGlobAnalyse::AxeVerticalZ = 0;
-        UO_Repere::ProcMajReperes = [](bool) {};
-        UO_BLOC::ProcDefinirBarre = UO_BLOC::DefinirBarreParDefaut;
     }
 
     // The module side of the end of an analysis (the registry frees the objects afterwards).
@@ -128,6 +119,4 @@ protected:
         EXPECT_NEAR(v.y, y, tol);
         EXPECT_NEAR(v.z, z, tol);
     }
-
-    TCreateEltFunc FabriqueBibaAvant;
 };

@@ -51,7 +51,7 @@ class UBaseDoTest : public ModeleTest
 // ---------------------------------------------------------------------------------------------
 // Kinds
 
-TEST_F(UBaseDoTest, NomsDesTypesDansLOrdre)
+TEST_F(UBaseDoTest, KindNamesInOrder)
 {
     const char* const attendus[] = {
         "noeud",      "barre",       "chargement", "paroi",   "maillage",    "poutre",   "type_barre",
@@ -69,7 +69,7 @@ TEST_F(UBaseDoTest, NomsDesTypesDansLOrdre)
 // ---------------------------------------------------------------------------------------------
 // Creation
 
-TEST_F(UBaseDoTest, CreationEnregistreEtDonneLEtatCourant)
+TEST_F(UBaseDoTest, CreationRegistersAndGivesTheCurrentState)
 {
     TCouche* couche = TCouche::Create();
     UO_Couches::CoucheCourante = couche;
@@ -106,7 +106,7 @@ TEST_F(UBaseDoTest, CreationEnregistreEtDonneLEtatCourant)
     EXPECT_EQ(struc->EtatsStruc, 6);
 }
 
-TEST_F(UBaseDoTest, SeriesRepartentDeUnEtLesNomsAutomatiquesEnConsomment)
+TEST_F(UBaseDoTest, SerialsRestartAtOneAndAutomaticNamesConsumeThem)
 {
     TTblOXQ table;
     table.SetPrefixeNom(QStringLiteral("x_"));
@@ -124,7 +124,7 @@ TEST_F(UBaseDoTest, SeriesRepartentDeUnEtLesNomsAutomatiquesEnConsomment)
     EXPECT_EQ(table.NouveauNom(), QStringLiteral("x_12345")); // at least four digits, never cut
 }
 
-TEST_F(UBaseDoTest, NumerosEtNoms)
+TEST_F(UBaseDoTest, NumbersAndNames)
 {
     TObjXQ* o = NouvelObjXQ(1, 42);
     EXPECT_EQ(o->NumObj(6), QStringLiteral("    42"));
@@ -140,7 +140,7 @@ TEST_F(UBaseDoTest, NumerosEtNoms)
     EXPECT_EQ(o->NomTypeObjet(), QStringLiteral("noeud"));
 }
 
-TEST_F(UBaseDoTest, TrouverObjetParNumOuNomChercheLeNumeroAvantLeNom)
+TEST_F(UBaseDoTest, TrouverObjetParNumOuNomLooksForTheNumberBeforeTheName)
 {
     TCouche* nommee = TCouche::Create();
     nommee->SetNomObj(QStringLiteral("12"));
@@ -164,7 +164,7 @@ TEST_F(UBaseDoTest, TrouverObjetParNumOuNomChercheLeNumeroAvantLeNom)
 // ---------------------------------------------------------------------------------------------
 // Duplication and assignment
 
-TEST_F(UBaseDoTest, DuplicataNouvelleSerieMemeNumeroCommentaireMarque)
+TEST_F(UBaseDoTest, DuplicateHasANewSerialTheSameNumberAndAMarkedComment)
 {
     TObjTest* source = TObjTest::Create(1, 42, QStringLiteral("N42"));
     source->comment = QStringLiteral("appui");
@@ -190,7 +190,7 @@ TEST_F(UBaseDoTest, DuplicataNouvelleSerieMemeNumeroCommentaireMarque)
     EXPECT_EQ(copie->CouleurOXQ, 3);
 }
 
-TEST_F(UBaseDoTest, DuplicataDUnElementDeChargeCopieSesChampsPasLeCommentaire)
+TEST_F(UBaseDoTest, DuplicateOfALoadElementCopiesItsFieldsNotTheComment)
 {
     TCustomElChar* source = TCustomElChar::Create();
     source->NumExOXQ = 9;
@@ -210,7 +210,7 @@ TEST_F(UBaseDoTest, DuplicataDUnElementDeChargeCopieSesChampsPasLeCommentaire)
     EXPECT_NE(copie->NumEC(), source->NumEC());
 }
 
-TEST_F(UBaseDoTest, DuplicataDUneClasseSansObjetNuEstUneErreurDeConception)
+TEST_F(UBaseDoTest, DuplicateOfAClassWithoutNouvelObjetNuIsADesignError)
 {
     TSansObjetNu* source = TObjXQ::Creer<TSansObjetNu>(1);
     const qint32 avant = NombreObjets();
@@ -224,7 +224,7 @@ TEST_F(UBaseDoTest, DuplicataDUneClasseSansObjetNuEstUneErreurDeConception)
     EXPECT_TRUE(MessagesBoites().isEmpty());
 }
 
-TEST_F(UBaseDoTest, AssignationDeParoiCopieLePlanSeulement)
+TEST_F(UBaseDoTest, WallAssignmentCopiesOnlyThePlane)
 {
     auto* a = TObjXQ::Creer<TCustomParoi>(8);
     auto* b = TObjXQ::Creer<TCustomParoi>(8);
@@ -249,7 +249,7 @@ TEST_F(UBaseDoTest, AssignationDeParoiCopieLePlanSeulement)
 // ---------------------------------------------------------------------------------------------
 // Deletion
 
-TEST_F(UBaseDoTest, SupprimerObjetRetireDesDeuxRegistres)
+TEST_F(UBaseDoTest, SupprimerObjetRemovesFromBothRegistries)
 {
     TObjXQ* a = NouvelObjXQ(1, 1);
     TObjXQ* b = NouvelObjXQ(1, 2);
@@ -263,7 +263,7 @@ TEST_F(UBaseDoTest, SupprimerObjetRetireDesDeuxRegistres)
     EXPECT_TRUE(MessagesBoites().isEmpty());
 }
 
-TEST_F(UBaseDoTest, DetruireHorsSupprimerObjetEstSignaleEtNeLaissePasDePointeur)
+TEST_F(UBaseDoTest, DeletingOutsideSupprimerObjetIsReportedAndLeavesNoPointer)
 {
     TObjXQ* a = NouvelObjXQ(1, 7);
     TObjXQ* b = NouvelObjXQ(2, 0);
@@ -278,7 +278,7 @@ TEST_F(UBaseDoTest, DetruireHorsSupprimerObjetEstSignaleEtNeLaissePasDePointeur)
     EXPECT_EQ(MessagesBoites().size(), 2);
 }
 
-TEST_F(UBaseDoTest, FreeEtObjetsTemporaires)
+TEST_F(UBaseDoTest, FreeAndTemporaryObjects)
 {
     TObjXQ* a = NouvelObjXQ(1, 1);
     OterDuRegistre(a);
@@ -297,7 +297,7 @@ TEST_F(UBaseDoTest, FreeEtObjetsTemporaires)
     EXPECT_TRUE(MessagesBoites().isEmpty());
 }
 
-TEST_F(UBaseDoTest, LibererTousLesObjetsLaisseToutVide)
+TEST_F(UBaseDoTest, LibererTousLesObjetsLeavesEverythingEmpty)
 {
     auto* proprietaire = TObjXQ::Creer<TProprietaire>(1024);
     proprietaire->Possede = NouvelObjXQ(1, 1); // freed by its owner during the walk
@@ -326,7 +326,7 @@ TEST_F(UBaseDoTest, LibererTousLesObjetsLaisseToutVide)
     EXPECT_EQ(TousLesObjets->GetItem(0), o);
 }
 
-TEST_F(UBaseDoTest, EchecALaLiberationSignaleEtNePropagePas)
+TEST_F(UBaseDoTest, AFailureWhileFreeingIsReportedNotPropagated)
 {
     NouvelObjXQ(1, 1);
     TObjXQ::Creer<TDefaillant>(2);
@@ -341,7 +341,7 @@ TEST_F(UBaseDoTest, EchecALaLiberationSignaleEtNePropagePas)
 // ---------------------------------------------------------------------------------------------
 // Registry routines
 
-TEST_F(UBaseDoTest, ObjetsDeTypeGardeLePremierDeChaqueNumero)
+TEST_F(UBaseDoTest, ObjetsDeTypeKeepsTheFirstOfEachNumber)
 {
     TObjXQ* n5 = NouvelObjXQ(1, 5);
     NouvelObjXQ(2, 5);
@@ -354,7 +354,7 @@ TEST_F(UBaseDoTest, ObjetsDeTypeGardeLePremierDeChaqueNumero)
     EXPECT_EQ(ObjetsDeType(4)->Count(), 0);
 }
 
-TEST_F(UBaseDoTest, CopierRegistreRangeCommeDesAjoutsSuccessifs)
+TEST_F(UBaseDoTest, CopierRegistreOrdersAsSuccessiveAdditions)
 {
     std::vector<TObjXQ*> objets;
     for (qint32 num : {5, 3, 5, 1, 3, 5, 0})
@@ -369,7 +369,7 @@ TEST_F(UBaseDoTest, CopierRegistreRangeCommeDesAjoutsSuccessifs)
     EXPECT_EQ(ObjetsSecondaires->NumToObj(5), objets[5]); // the last created comes first
 }
 
-TEST_F(UBaseDoTest, ListablesSelectionEtTypesDeGroupe)
+TEST_F(UBaseDoTest, ListablesSelectionAndGroupTypes)
 {
     TObjTest* a = TObjTest::Create(1, 10);
     TObjTest* b = TObjTest::Create(1, 20);
@@ -399,7 +399,7 @@ TEST_F(UBaseDoTest, ListablesSelectionEtTypesDeGroupe)
     EXPECT_FALSE(a->ObjSel());
 }
 
-TEST_F(UBaseDoTest, EtatsActifs)
+TEST_F(UBaseDoTest, ActiveStates)
 {
     TObjGraphXQ* g = TObjGraphXQ::Create();
     g->EtatsStruc = 2 | 4;
@@ -414,7 +414,7 @@ TEST_F(UBaseDoTest, EtatsActifs)
 // ---------------------------------------------------------------------------------------------
 // Load elements and layers
 
-TEST_F(UBaseDoTest, ElementDeCharge)
+TEST_F(UBaseDoTest, LoadElement)
 {
     TCustomElChar* ec = TCustomElChar::Create();
     EXPECT_EQ(ec->typeobj, 32768);
@@ -457,7 +457,7 @@ TEST_F(UBaseDoTest, ElementDeCharge)
     EXPECT_EQ(static_cast<TObjXQ*>(n1->PCharges->GetValue(1)), ec);
 }
 
-TEST_F(UBaseDoTest, Couche)
+TEST_F(UBaseDoTest, Layer)
 {
     TCouche* c = TCouche::Create();
     EXPECT_EQ(c->typeobj, 8192);
@@ -468,7 +468,7 @@ TEST_F(UBaseDoTest, Couche)
     EXPECT_EQ(c->SuisJeSupprimable(), QString());
 }
 
-TEST_F(UBaseDoTest, HintInfoRetombeSurObjdess)
+TEST_F(UBaseDoTest, HintInfoFallsBackOnObjdess)
 {
     TObjTest* proprietaire = TObjTest::Create(1, 1);
     TObjGraphXQ* muet = TObjGraphXQ::Create();
@@ -481,7 +481,7 @@ TEST_F(UBaseDoTest, HintInfoRetombeSurObjdess)
 // ---------------------------------------------------------------------------------------------
 // Tables
 
-TEST_F(UBaseDoTest, DoublonsTblOGXQContreTblOXQ)
+TEST_F(UBaseDoTest, DuplicatesInTblOGXQAgainstTblOXQ)
 {
     TObjXQ* a = NouvelObjXQ(1, 4);
     TObjXQ* b = NouvelObjXQ(1, 4);
@@ -509,7 +509,7 @@ TEST_F(UBaseDoTest, DoublonsTblOGXQContreTblOXQ)
     EXPECT_EQ(t.ListeNums(), ArrayOfInteger({4, 4, 12}));
 }
 
-TEST_F(UBaseDoTest, FindByNameGraphiqueEnMajuscules)
+TEST_F(UBaseDoTest, GraphicalFindByNameInCapitals)
 {
     TObjXQ* a = NouvelObjXQ(1, 1);
     a->SetNomObj(QStringLiteral("appui_nord"));
@@ -527,7 +527,7 @@ TEST_F(UBaseDoTest, FindByNameGraphiqueEnMajuscules)
     EXPECT_EQ(t.Objet(0), a);
 }
 
-TEST_F(UBaseDoTest, TableParNomSansDoublons)
+TEST_F(UBaseDoTest, TableByNameWithoutDuplicates)
 {
     TTblONmXQ t;
     TObjXQ* b = NouvelObjXQ(1, 3);
@@ -552,7 +552,7 @@ TEST_F(UBaseDoTest, TableParNomSansDoublons)
     EXPECT_EQ(t.Num2Objs(3), TArrayOXQ({b}));
 }
 
-TEST_F(UBaseDoTest, CopiesDeTables)
+TEST_F(UBaseDoTest, TableCopies)
 {
     TObjXQ* a = NouvelObjXQ(1, 2);
     TObjXQ* b = NouvelObjXQ(1, 1);
@@ -575,7 +575,7 @@ TEST_F(UBaseDoTest, CopiesDeTables)
     EXPECT_EQ(s.Duplicata()->ListeDesObjets(), TArrayOXQ({a}));
 }
 
-TEST_F(UBaseDoTest, EvenementDeChangement)
+TEST_F(UBaseDoTest, ChangeEvent)
 {
     TTblOGXQ t;
     t.DoChange(); // no event assigned
@@ -585,7 +585,7 @@ TEST_F(UBaseDoTest, EvenementDeChangement)
     EXPECT_EQ(recu, &t);
 }
 
-TEST_F(UBaseDoTest, NouveauNomDuTableauDesGroupes)
+TEST_F(UBaseDoTest, NewNameOfTheGroupTable)
 {
     InitialiserObjets();
     EXPECT_EQ(UO_Groupe::Groupes->NouveauNom(), QStringLiteral("groupe_0001"));
@@ -625,7 +625,7 @@ TEST_F(UBaseDoTest, TexteListeEntiers)
     }
 }
 
-TEST_F(UBaseDoTest, ListesCompactesRelues)
+TEST_F(UBaseDoTest, CompactListsReadBack)
 {
     // Every compact text reads back to the numbers it was written from.
     const ArrayOfInteger listes[] = {{1, 3, 5, 7, 8},  {1, 4, 7, 10}, {10, 8, 6},
@@ -641,7 +641,7 @@ TEST_F(UBaseDoTest, ListesCompactesRelues)
     }
 }
 
-TEST_F(UBaseDoTest, TexteListeTrieeEtCompactage)
+TEST_F(UBaseDoTest, SortedListTextAndCompaction)
 {
     ArrayOfInteger t = {7, 1, 2, 3};
     EXPECT_EQ(TexteListeEntiersTriee(t, true), QStringLiteral("1A3,7"));
@@ -654,7 +654,7 @@ TEST_F(UBaseDoTest, TexteListeTrieeEtCompactage)
     EXPECT_EQ(CompacterTexteListe(QString(), true), QString());
 }
 
-TEST_F(UBaseDoTest, NumerosDeTablesEtDeListes)
+TEST_F(UBaseDoTest, NumbersOfTablesAndLists)
 {
     TObjXQ* a = NouvelObjXQ(1, 8);
     TObjXQ* b = NouvelObjXQ(1, 3);
@@ -668,7 +668,7 @@ TEST_F(UBaseDoTest, NumerosDeTablesEtDeListes)
 // ---------------------------------------------------------------------------------------------
 // Drawing objects
 
-TEST_F(UBaseDoTest, ChaineDesObjetsDeDessin)
+TEST_F(UBaseDoTest, ChainOfDrawingObjects)
 {
     auto* d1 = new TCustomObjXQDessin;
     auto* d2 = new TCustomObjXQDessin;
@@ -697,7 +697,7 @@ TEST_F(UBaseDoTest, ChaineDesObjetsDeDessin)
     EXPECT_EQ(ChaineObjetsDessin, nullptr);
 }
 
-TEST_F(UBaseDoTest, ObjetsDeDessinSourceEtBulle)
+TEST_F(UBaseDoTest, DrawingObjectsSourceAndHint)
 {
     TObjTest* noeud = TObjTest::Create(1, 5);
     const TV3R pos(1, 2, 3);

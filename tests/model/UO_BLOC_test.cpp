@@ -1,4 +1,5 @@
 #include "NoeudsEltsTest.h"
+#include "common/Remplacement.h"
 
 using namespace UO_BLOC;
 
@@ -37,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(BlocTest, UnBlocCourantRecoitSesObjets)
+TEST_F(BlocTest, ACurrentBlockReceivesItsObjects)
 {
     TBloc* b = CreerBloc("B", true);
     EXPECT_EQ(b->typeobj, 1024);
@@ -68,7 +69,7 @@ TEST_F(BlocTest, UnBlocCourantRecoitSesObjets)
     EXPECT_EQ(TrouverBloc("D"), nullptr);
 }
 
-TEST_F(BlocTest, InsereDeuxFoisAvecDesNumerosEtDesCoordonneesDecales)
+TEST_F(BlocTest, InsertedTwiceWithShiftedNumbersAndCoordinates)
 {
     DecrireBloc();
     InsererBloc("B", "", 100, TV3R(0, 0, 5), 1000);
@@ -105,7 +106,7 @@ TEST_F(BlocTest, InsereDeuxFoisAvecDesNumerosEtDesCoordonneesDecales)
     EXPECT_EQ(UEltsGlb::NumerotationElements.TexteNumerosUtilises(), " 10 1010 2010 ");
 }
 
-TEST_F(BlocTest, LaMemeIncrementDeuxFoisEstLErreur7)
+TEST_F(BlocTest, TheSameIncrementTwiceIsError7)
 {
     DecrireBloc();
     InsererBloc("B", "", 100, TV3R(), 1000);
@@ -113,7 +114,7 @@ TEST_F(BlocTest, LaMemeIncrementDeuxFoisEstLErreur7)
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 7);
 }
 
-TEST_F(BlocTest, UnNumeroDeBarreDejaPrisEstLErreur20)
+TEST_F(BlocTest, ABarNumberAlreadyTakenIsError20)
 {
     DecrireBloc();
     InsererBloc("B", "", 100, TV3R(), 1000);
@@ -121,7 +122,7 @@ TEST_F(BlocTest, UnNumeroDeBarreDejaPrisEstLErreur20)
               "Barre 1010   : n° d'identification déjà utilisé (erreur 20 )");
 }
 
-TEST_F(BlocTest, UnBlocInsereDansLuiMemeNeCopieQueSonContenu)
+TEST_F(BlocTest, ABlockInsertedIntoItselfCopiesOnlyItsContent)
 {
     TBloc* b = DecrireBloc();
     // While the block is described again, its own tables are the current ones: the insertion
@@ -133,13 +134,13 @@ TEST_F(BlocTest, UnBlocInsereDansLuiMemeNeCopieQueSonContenu)
     DesactiverBloc();
 }
 
-TEST_F(BlocTest, BlocInconnu)
+TEST_F(BlocTest, UnknownBlock)
 {
     EXPECT_EQ(ErreurDe([] { InsererBloc("X", "", 1, TV3R(), 1); }), "inconnu : bloc X (erreur 160 )");
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 160);
 }
 
-TEST_F(BlocTest, UnNoeudManquantEstLErreur8)
+TEST_F(BlocTest, AMissingNodeIsError8)
 {
     CreerBloc("B", true);
     TNoeud* n1 = Noeud(1, 0);
@@ -152,7 +153,7 @@ TEST_F(BlocTest, UnNoeudManquantEstLErreur8)
               "Noeud 102   : noeud non défini ou descriptif (erreur 8 )");
 }
 
-TEST_F(BlocTest, LesGroupesDuBlocRecoiventLesNouveauxNumeros)
+TEST_F(BlocTest, TheBlocksGroupsReceiveTheNewNumbers)
 {
     TBloc* b = DecrireBloc();
     TGroupe* g1 = static_cast<TGroupe*>(b->GrpsBlc->FindByName("G1"));
@@ -170,7 +171,7 @@ TEST_F(BlocTest, LesGroupesDuBlocRecoiventLesNouveauxNumeros)
     EXPECT_EQ(gb->ListeTexteBrute(), "1010");
 }
 
-TEST_F(BlocTest, AvecUnPrefixeLesGroupesCopiesSontCreesAuPremierUsage)
+TEST_F(BlocTest, WithAPrefixTheCopiedGroupsAreCreatedAtFirstUse)
 {
     DecrireBloc();
     EXPECT_EQ(UO_Groupe::TrouverGroupe("P_G1"), nullptr);
@@ -191,7 +192,7 @@ TEST_F(BlocTest, AvecUnPrefixeLesGroupesCopiesSontCreesAuPremierUsage)
     EXPECT_EQ(p2->ListeTexteBrute(), "101,102,201,202");
 }
 
-TEST_F(BlocTest, LaTranslationSuitLeRepereDeTravail)
+TEST_F(BlocTest, TheTranslationFollowsTheWorkingFrame)
 {
     DecrireBloc();
     // Working frame: origin (10, 0, 0), axes x = Y, y = -X, z = Z.
@@ -206,15 +207,16 @@ TEST_F(BlocTest, LaTranslationSuitLeRepereDeTravail)
     ExpectV3R(UO_Noeud::TrouverNoeud(101, false, 0)->Co, 10, 0, 1);
 }
 
-TEST_F(BlocTest, LaDefinitionDesBarresEstCelleDuLangage)
+TEST_F(BlocTest, TheBarDefinitionIsTheLanguages)
 {
     DecrireBloc();
     QStringList appels;
-    ProcDefinirBarre = [&](TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool drapeau) {
-        appels.append(
-            QStringLiteral("%1 %2-%3 %4").arg(numero).arg(n1->NumExOXQ).arg(n2->NumExOXQ).arg(drapeau));
-        DefinirBarreParDefaut(barre, numero, n1, n2, drapeau);
-    };
+    const TRemplacement definition(
+        ProcDefinirBarre, [&](TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool drapeau) {
+            appels.append(
+                QStringLiteral("%1 %2-%3 %4").arg(numero).arg(n1->NumExOXQ).arg(n2->NumExOXQ).arg(drapeau));
+            DefinirBarreParDefaut(barre, numero, n1, n2, drapeau);
+        });
     InsererBloc("B", "", 100, TV3R(), 1000);
     EXPECT_EQ(appels, QStringList({"1010 101-102 0"}));
 }
@@ -225,7 +227,7 @@ TEST_F(BlocTest, LaDefinitionDesBarresEstCelleDuLangage)
 using CoucheTest = NoeudsEltsTest;
 using namespace UO_Couches;
 
-TEST_F(CoucheTest, LaCoucheParDefaut)
+TEST_F(CoucheTest, TheDefaultLayer)
 {
     TCouche* c = TrouverCouche("_");
     ASSERT_NE(c, nullptr);
@@ -243,7 +245,7 @@ TEST_F(CoucheTest, LaCoucheParDefaut)
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 159);
 }
 
-TEST_F(CoucheTest, CreerCoucheDevientCourante)
+TEST_F(CoucheTest, CreerCoucheBecomesCurrent)
 {
     TCouche* c = CreerCouche("PLANCHER_1");
     EXPECT_EQ(CoucheCourante, c);
@@ -259,7 +261,7 @@ TEST_F(CoucheTest, CreerCoucheDevientCourante)
     EXPECT_EQ(CoucheCourante, a);
 }
 
-TEST_F(CoucheTest, NomsDeCoucheIncorrects)
+TEST_F(CoucheTest, IncorrectLayerNames)
 {
     for (const char* nom : {"a", "A B", "", "1A", "É"}) {
         EXPECT_EQ(ErreurDe([&] { CreerCouche(QString::fromUtf8(nom)); }),
@@ -271,7 +273,7 @@ TEST_F(CoucheTest, NomsDeCoucheIncorrects)
     EXPECT_EQ(NbCouches(), 1);
 }
 
-TEST_F(CoucheTest, LesObjetsPassentDUneCoucheALAutre)
+TEST_F(CoucheTest, ObjectsMoveFromOneLayerToAnother)
 {
     TCouche* base = CoucheCourante;
     TNoeud* n1 = Noeud(1, 0);
@@ -303,7 +305,7 @@ TEST_F(CoucheTest, ViderCouches)
 // ---------------------------------------------------------------------------------------------
 // The end of an analysis
 
-TEST_F(BlocTest, UneFinDAnalyseVideToutesLesTables)
+TEST_F(BlocTest, AnAnalysisEndEmptiesEveryTable)
 {
     TBloc* b = DecrireBloc();
     InsererBloc("B", "P_", 100, TV3R(), 1000);

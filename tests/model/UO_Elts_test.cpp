@@ -1,4 +1,5 @@
 #include "NoeudsEltsTest.h"
+#include "common/MessageDe.h"
 
 using namespace UO_Elts;
 using namespace UEltsGlb;
@@ -28,16 +29,6 @@ TTetraTest* CreerTetra()
     return e;
 }
 
-QString MessageException(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<aucune exception>");
-}
-
 } // namespace
 
 using EltsTest = NoeudsEltsTest;
@@ -45,7 +36,7 @@ using EltsTest = NoeudsEltsTest;
 // ---------------------------------------------------------------------------------------------
 // The element-type registry
 
-TEST(TypesElementsFinis, QuatreTypesDansLOrdre)
+TEST(TypesElementsFinis, FourTypesInOrder)
 {
     ASSERT_EQ(TypesElementsFinis.size(), 4u);
     struct Attendu
@@ -88,16 +79,14 @@ TEST(TypesElementsFinis, IndexTypeElFi)
     EXPECT_EQ(NomTypeElFi(9), "9");
 }
 
-TEST_F(EltsTest, UneFormulationRemplitSonEmplacement)
+TEST_F(EltsTest, AFormulationFillsItsSlot)
 {
     const qint32 ix = IndexTypeElFi("TETRA4");
     const TTypeElFi avant = TypesElementsFinis[size_t(ix)];
-    EXPECT_EQ(MessageException([&] { CreerElFiDeType(ix); }),
+    EXPECT_EQ(MessageDe([&] { CreerElFiDeType(ix); }),
               "erreur conception : aucune formulation enregistrée pour l'élément fini TETRA4");
-    EXPECT_EQ(MessageException([] { CreerElFiDeType(4); }),
-              "erreur conception : type d'élément fini inconnu (4)");
-    EXPECT_EQ(MessageException([] { CreerElFiDeType(-1); }),
-              "erreur conception : type d'élément fini inconnu (-1)");
+    EXPECT_EQ(MessageDe([] { CreerElFiDeType(4); }), "erreur conception : type d'élément fini inconnu (4)");
+    EXPECT_EQ(MessageDe([] { CreerElFiDeType(-1); }), "erreur conception : type d'élément fini inconnu (-1)");
 
     // The formulation's module registers under the same name: the type keeps its place.
     EnregistrerTypeElFi(
@@ -119,7 +108,7 @@ TEST_F(EltsTest, UneFormulationRemplitSonEmplacement)
     TypesElementsFinis.pop_back();
 }
 
-TEST_F(EltsTest, LesMessagesNommentLesTypes)
+TEST_F(EltsTest, MessagesNameTheTypes)
 {
     UGlobAnalyse::InfosCalculEnregistrees.clear();
     EXPECT_THROW(Uerr::ErreurMaillageElFi("M1", 3), EAbandonSilencieux);
@@ -131,14 +120,13 @@ TEST_F(EltsTest, LesMessagesNommentLesTypes)
 // ---------------------------------------------------------------------------------------------
 // The element base
 
-TEST_F(EltsTest, LesOperationsNonDefiniesSontDesAppelsAbstraits)
+TEST_F(EltsTest, UndefinedOperationsAreAbstractCalls)
 {
     auto* e = TObjXQ::Creer<TEltNu>(0);
     e->NumExOXQ = 12;
     EXPECT_EQ(e->ctrlE, 2);
     EXPECT_EQ(e->typeobj, 0);
-    EXPECT_EQ(MessageException([&] { e->GenMcb(false); }),
-              "erreur conception : appel abstrait de GenMcb (??? 12)");
+    EXPECT_EQ(MessageDe([&] { e->GenMcb(false); }), "erreur conception : appel abstrait de GenMcb (??? 12)");
     const std::vector<std::pair<const char*, std::function<void()>>> appels = {
         {"ListeNumNoeuds", [&] { e->ListeNumNoeuds(); }},
         {"ListeNoeuds", [&] { e->ListeNoeuds(); }},
@@ -150,14 +138,14 @@ TEST_F(EltsTest, LesOperationsNonDefiniesSontDesAppelsAbstraits)
     };
     for (const auto& [nom, appel] : appels)
         EXPECT_EQ(
-            MessageException(appel),
+            MessageDe(appel),
             QStringLiteral("erreur conception : appel abstrait de %1 (??? 12)").arg(QLatin1String(nom)));
     e->TorsFlb = TV6R(1, 2, 3, 4, 5, 6);
     e->InitialiserPourNonLineaire();
     EXPECT_EQ(KQZR::UtilsVect::MaxAbsV6R(e->TorsFlb), 0);
 }
 
-TEST_F(EltsTest, MasqueDAffichageDesNoeuds)
+TEST_F(EltsTest, DisplayMaskFromTheNodes)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -176,7 +164,7 @@ TEST_F(EltsTest, MasqueDAffichageDesNoeuds)
     EXPECT_TRUE(vide->NoeudsCaches());
 }
 
-TEST_F(EltsTest, SelectionParLesNoeuds)
+TEST_F(EltsTest, SelectionThroughTheNodes)
 {
     UO_Noeud::ToleranceFusion = 1;
     TNoeud* a = Noeud(1, 0);
@@ -195,7 +183,7 @@ TEST_F(EltsTest, SelectionParLesNoeuds)
     EXPECT_FALSE(e->CheckSelTag(true, 5));
 }
 
-TEST_F(EltsTest, NoeudCommun)
+TEST_F(EltsTest, CommonNode)
 {
     UO_Noeud::ToleranceFusion = 1;
     TNoeud* a = Noeud(1, 0);
@@ -228,7 +216,7 @@ TEST_F(EltsTest, ProjeterVecteurLocal)
     EXPECT_NEAR(l(5), 2, 1e-15);
 }
 
-TEST_F(EltsTest, AssignDeLElement)
+TEST_F(EltsTest, AssignOfTheElement)
 {
     TBarreTest* a = TBarreTest::Create();
     a->ctrlE = 6;
@@ -244,7 +232,7 @@ TEST_F(EltsTest, AssignDeLElement)
 // ---------------------------------------------------------------------------------------------
 // Element tables and free numbers
 
-TEST_F(EltsTest, AjouterElementNumeroteEtRefuseLesDoublons)
+TEST_F(EltsTest, AjouterElementNumbersAndRefusesDuplicates)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -266,7 +254,7 @@ TEST_F(EltsTest, AjouterElementNumeroteEtRefuseLesDoublons)
     EXPECT_EQ(NumerotationElements.TexteNumerosUtilises(), " 3 4 5 ");
 }
 
-TEST_F(EltsTest, AllocateurDeNumerosLibres)
+TEST_F(EltsTest, FreeNumberAllocator)
 {
     // After the start, the first element without number gets 1 in mode 0.
     EXPECT_EQ(NumeroElementSuivant(), 1);
@@ -303,7 +291,7 @@ TEST_F(EltsTest, RetirerElement)
     EXPECT_EQ(ElementsCourants->Count(), 2);
 }
 
-TEST_F(EltsTest, EnregistrerElementPasseEtatsEtComposantesAuxNoeuds)
+TEST_F(EltsTest, EnregistrerElementPassesStatesAndComponentsToTheNodes)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -324,7 +312,7 @@ TEST_F(EltsTest, EnregistrerElementPasseEtatsEtComposantesAuxNoeuds)
     UGlobAnalyse::EtatsStrucCourants = 1;
 }
 
-TEST_F(EltsTest, ElementsIgnoresParTypeEtParMateriau)
+TEST_F(EltsTest, IgnoredElementsByTypeAndByMaterial)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -414,7 +402,7 @@ TEST_F(EltsTest, InitialiserElementsNonLineaire)
     EXPECT_EQ(KQZR::UtilsVect::MaxAbsV6R(e->TorsFlb), 0);
 }
 
-TEST_F(EltsTest, DebutEtFinLancentLesModulesDansLeurOrdre)
+TEST_F(EltsTest, StartAndEndRunTheModulesInTheirOrder)
 {
     QStringList ordre;
     auto note = [&](const char* nom) { return [&ordre, nom] { ordre.append(QLatin1String(nom)); }; };
@@ -432,7 +420,7 @@ TEST_F(EltsTest, DebutEtFinLancentLesModulesDansLeurOrdre)
     InitialiserElements();
 }
 
-TEST_F(EltsTest, LesGroupesTrouventLesElements)
+TEST_F(EltsTest, GroupsFindTheElements)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);

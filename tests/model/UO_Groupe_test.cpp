@@ -85,7 +85,7 @@ TEST_F(UO_GroupeTest, DevelopperListe)
     EXPECT_EQ(Developper(QStringLiteral("1A3,2,3,5"), -1, false), ArrayOfInteger({1, 2, 3, 5}));
 }
 
-TEST_F(UO_GroupeTest, TextesCompactsRelusPuisRecompactes)
+TEST_F(UO_GroupeTest, CompactTextsReadBackThenCompactedAgain)
 {
     Groupe("G1", 1, "1A3");
     const std::pair<const char*, const char*> cas[] = {
@@ -105,7 +105,7 @@ TEST_F(UO_GroupeTest, TextesCompactsRelusPuisRecompactes)
             << texte;
 }
 
-TEST_F(UO_GroupeTest, ErreursDeDeveloppement)
+TEST_F(UO_GroupeTest, ExpansionErrors)
 {
     const QString seq =
         QStringLiteral("mauvaise séquence A..I (pas de fermeture) ou incrément = 0 (erreur 164 )");
@@ -124,7 +124,7 @@ TEST_F(UO_GroupeTest, ErreursDeDeveloppement)
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 2);
 }
 
-TEST_F(UO_GroupeTest, ListeTropLongue)
+TEST_F(UO_GroupeTest, ListTooLong)
 {
     EXPECT_EQ(Developper(QStringLiteral("1A100000")).size(), 100000u);
     const QString trop = QStringLiteral("liste trop longue : (> 100 000 élts) (erreur 16 )");
@@ -133,7 +133,7 @@ TEST_F(UO_GroupeTest, ListeTropLongue)
     EXPECT_EQ(ErreurDe([] { Developper(QStringLiteral("1A60000,1A60000")); }), trop);
 }
 
-TEST_F(UO_GroupeTest, GroupesNommesDansLesListes)
+TEST_F(UO_GroupeTest, GroupsNamedInTheLists)
 {
     Groupe("G1", 1, "1A3");
     Groupe("G2", 1, "20A40I10,G1");
@@ -155,7 +155,7 @@ TEST_F(UO_GroupeTest, GroupesNommesDansLesListes)
     EXPECT_EQ(libre->TypeGroupe, 2);
 }
 
-TEST_F(UO_GroupeTest, ToutDesigneChaqueObjetDuType)
+TEST_F(UO_GroupeTest, ToutNamesEveryObjectOfTheKind)
 {
     for (qint32 n : {4, 1, 9}) {
         TObjTest* o = TObjTest::Create(1, n);
@@ -167,7 +167,7 @@ TEST_F(UO_GroupeTest, ToutDesigneChaqueObjetDuType)
     EXPECT_EQ(TrouverGroupe(QStringLiteral("TOUT"))->NbEltsTxt(), QStringLiteral("tout"));
 }
 
-TEST_F(UO_GroupeTest, ReferencesCirculaires)
+TEST_F(UO_GroupeTest, CircularReferences)
 {
     TGroupe* a = Groupe("A", 1, "1,A");
     const QString circ = QStringLiteral("référence circulaire de groupe (erreur 71 )");
@@ -185,7 +185,7 @@ TEST_F(UO_GroupeTest, ReferencesCirculaires)
 // ---------------------------------------------------------------------------------------------
 // Group content
 
-TEST_F(UO_GroupeTest, AjoutsEtRetraits)
+TEST_F(UO_GroupeTest, AdditionsAndRemovals)
 {
     TGroupe* g = CreerGroupe(QStringLiteral("G"), 1);
     g->AjouterListe(QStringLiteral("1A10"));
@@ -204,7 +204,7 @@ TEST_F(UO_GroupeTest, AjoutsEtRetraits)
     EXPECT_EQ(g->NbEltsTxt(), QStringLiteral("7"));
 }
 
-TEST_F(UO_GroupeTest, CreationEtRecherche)
+TEST_F(UO_GroupeTest, CreationAndSearch)
 {
     TGroupe* g = CreerGroupe(QStringLiteral("POTEAUX"), 2);
     EXPECT_EQ(g->typeobj, 65536);
@@ -222,7 +222,7 @@ TEST_F(UO_GroupeTest, CreationEtRecherche)
     EXPECT_EQ(tout->TypeGroupe, 0);
 }
 
-TEST_F(UO_GroupeTest, DupliquerPuisNommer)
+TEST_F(UO_GroupeTest, DuplicateThenName)
 {
     TGroupe* src = Groupe("G1", 1, "1A3");
     src->AvecFiltre = true;
@@ -242,7 +242,7 @@ TEST_F(UO_GroupeTest, DupliquerPuisNommer)
     EXPECT_EQ(src->Dupliquer(0)->ListeBrute(), src->ListeBrute());
 }
 
-TEST_F(UO_GroupeTest, CompatibiliteDesTypes)
+TEST_F(UO_GroupeTest, TypeCompatibility)
 {
     TGroupe* g = CreerGroupe(QStringLiteral("G"), 1);
     EXPECT_TRUE(g->CheckCompat(2)); // undetermined: takes the type
@@ -258,7 +258,7 @@ TEST_F(UO_GroupeTest, CompatibiliteDesTypes)
 // ---------------------------------------------------------------------------------------------
 // Receiving groups
 
-TEST_F(UO_GroupeTest, GroupesCourantEtActifsRecoiventLesObjets)
+TEST_F(UO_GroupeTest, CurrentAndActiveGroupsReceiveTheObjects)
 {
     Groupe("G1", 1, "");
     TGroupe* g2 = Groupe("G2", 1, "");
@@ -296,7 +296,7 @@ TEST_F(UO_GroupeTest, GroupesCourantEtActifsRecoiventLesObjets)
     EXPECT_EQ(g4->NbElts(), 0);
 }
 
-TEST_F(UO_GroupeTest, ErreursDesGroupesActifs)
+TEST_F(UO_GroupeTest, ActiveGroupErrors)
 {
     TGroupe* g1 = Groupe("G1", 1, "");
     EXPECT_EQ(ErreurDe([] { ActiverGroupe(QStringLiteral("G9")); }),
@@ -316,7 +316,7 @@ TEST_F(UO_GroupeTest, ErreursDesGroupesActifs)
     EXPECT_EQ(g1->ListeTexteExpansee(), QStringLiteral("9"));
 }
 
-TEST_F(UO_GroupeTest, DesactiverUnGroupe)
+TEST_F(UO_GroupeTest, DeactivatingAGroup)
 {
     TGroupe* g1 = Groupe("G1", 1, "");
     TGroupe* g2 = Groupe("G2", 1, "");
@@ -339,7 +339,7 @@ TEST_F(UO_GroupeTest, DesactiverUnGroupe)
     DesactiverGroupeCourant();
 }
 
-TEST_F(UO_GroupeTest, GroupeNommeSurLaLigneDUnObjet)
+TEST_F(UO_GroupeTest, GroupNamedOnTheLineOfAnObject)
 {
     TObjTest* b = TObjTest::Create(2, 12);
     AjouterAuGroupeNomme(b, QStringLiteral("POTEAUX"));
@@ -355,7 +355,7 @@ TEST_F(UO_GroupeTest, GroupeNommeSurLaLigneDUnObjet)
                   "groupe POTEAUX :  : type de groupe ou de liste incompatible :  (noeud 1) (erreur 84 )"));
 }
 
-TEST_F(UO_GroupeTest, DansUnBlocLesGroupesSontNotesSurLObjet)
+TEST_F(UO_GroupeTest, InABlockTheGroupsAreNotedOnTheObject)
 {
     TObjTest* marque = TObjTest::Create(0, 0);
     UO_BLOC::BlocCourant = reinterpret_cast<TBloc*>(marque); // any address: blocks are not built here
@@ -399,7 +399,7 @@ TEST_F(UO_GroupeTest, ObjetsDuGroupe)
     EXPECT_EQ(rien.Count(), 0);
 }
 
-TEST_F(UO_GroupeTest, ListerGroupesDansListe)
+TEST_F(UO_GroupeTest, ListingGroupsInAList)
 {
     TGroupe* g1 = Groupe("G1", 1, "1A4");
     Groupe("B1", 2, "7");
@@ -411,7 +411,7 @@ TEST_F(UO_GroupeTest, ListerGroupesDansListe)
     EXPECT_EQ(liste[1], std::make_pair(QStringLiteral("M (1)"), m));
 }
 
-TEST_F(UO_GroupeTest, LecteurDeListe)
+TEST_F(UO_GroupeTest, ListReader)
 {
     TListeSel sel(1);
     sel.Init(QStringLiteral("3A1,3"), nullptr);
@@ -436,7 +436,7 @@ TEST_F(UO_GroupeTest, LecteurDeListe)
               QStringLiteral("référence circulaire de groupe (erreur 71 )"));
 }
 
-TEST_F(UO_GroupeTest, RoutinesDiverses)
+TEST_F(UO_GroupeTest, OtherRoutines)
 {
     EXPECT_EQ(NomsTypesGroupe(0), QStringLiteral("quelconque"));
     EXPECT_EQ(NomsTypesGroupe(-1), QStringLiteral("indéfini (inutilisé)"));
@@ -456,7 +456,7 @@ TEST_F(UO_GroupeTest, RoutinesDiverses)
 // ---------------------------------------------------------------------------------------------
 // End of an analysis
 
-TEST_F(UO_GroupeTest, FinDAnalyseNeLaisseAucunPointeur)
+TEST_F(UO_GroupeTest, TheEndOfAnAnalysisLeavesNoPointer)
 {
     TGroupe* g1 = Groupe("G1", 1, "1A3");
     TGroupe* g2 = Groupe("G2", 1, "");

@@ -1,5 +1,6 @@
 #include "NoeudsEltsTest.h"
 
+#include "common/Remplacement.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/UHandles.h"
 
@@ -24,7 +25,7 @@ const QString CRLF = QStringLiteral("\r\n");
 // ---------------------------------------------------------------------------------------------
 // Support conditions
 
-TEST(TAppui, UnNouvelAppuiBloqueLesSixComposantes)
+TEST(TAppui, ANewSupportBlocksTheSixComponents)
 {
     TAppui a;
     for (int c = 1; c <= 6; ++c)
@@ -33,7 +34,7 @@ TEST(TAppui, UnNouvelAppuiBloqueLesSixComposantes)
     EXPECT_EQ(a.barreAB, nullptr);
 }
 
-TEST(TAppui, InfoAppuiParDirection)
+TEST(TAppui, SupportInfoByDirection)
 {
     TAppui a;
     a.TypeApp(1) = 0;
@@ -52,7 +53,7 @@ TEST(TAppui, InfoAppuiParDirection)
     EXPECT_EQ(a.InfoAppui(1, 1), "");
 }
 
-TEST(TAppui, FormeTexteEtRelecture)
+TEST(TAppui, TextFormAndReadingBack)
 {
     TAppui a;
     a.TypeApp(2) = 0;
@@ -81,7 +82,7 @@ TEST(TAppui, FormeTexteEtRelecture)
     UHandles::LibererHandle(&barre);
 }
 
-TEST(TAppui, LaFormeCourteLitF00000000)
+TEST(TAppui, TheShortFormReadsF00000000)
 {
     TAppui a;
     a.AppuiAB = true;
@@ -106,7 +107,7 @@ TEST(TAppui, LaFormeCourteLitF00000000)
 
 using NoeudTest = NoeudsEltsTest;
 
-TEST_F(NoeudTest, CreationEtProprietes)
+TEST_F(NoeudTest, CreationAndProperties)
 {
     TNoeud* nd = TNoeud::Create();
     EXPECT_EQ(nd->typeobj, 1);
@@ -128,16 +129,19 @@ TEST_F(NoeudTest, CreationEtProprietes)
     EXPECT_EQ(copie->CtrlN(), TNoeud::cnDes | TNoeud::cnNonFusionnable);
 }
 
-TEST_F(NoeudTest, LeNoeudPossedeSonDessinDeCharges)
+TEST_F(NoeudTest, TheNodeOwnsItsLoadDrawing)
 {
     TNoeud* sansDessin = TNoeud::Create();
     EXPECT_EQ(sansDessin->DCN, nullptr);
-    UO_Noeud::ProcCreerDessChrgtNd = [](TNoeud* n) {
-        return TDessChrgtNdPtr(new TDessChrgtNd(n), [](TDessChrgtNd* d) { delete d; });
-    };
-    TNoeud* nd = TNoeud::Create();
-    TNoeud* copie = TObjXQ::CreerDuplicata(nd);
-    UO_Noeud::ProcCreerDessChrgtNd = [](TNoeud*) { return TDessChrgtNdPtr(nullptr, nullptr); };
+    TNoeud* nd = nullptr;
+    TNoeud* copie = nullptr;
+    {
+        const TRemplacement dessin(UO_Noeud::ProcCreerDessChrgtNd, [](TNoeud* n) {
+            return TDessChrgtNdPtr(new TDessChrgtNd(n), [](TDessChrgtNd* d) { delete d; });
+        });
+        nd = TNoeud::Create();
+        copie = TObjXQ::CreerDuplicata(nd);
+    }
     ASSERT_NE(nd->DCN, nullptr);
     EXPECT_EQ(nd->DCN->Noeud, nd);
     ASSERT_NE(copie->DCN, nullptr);
@@ -149,17 +153,16 @@ TEST_F(NoeudTest, LeNoeudPossedeSonDessinDeCharges)
     EXPECT_EQ(TDessChrgtNd::Vivants, 0);
 }
 
-TEST_F(NoeudTest, FenetreDInformation)
+TEST_F(NoeudTest, InformationWindow)
 {
     TNoeud* vu = nullptr;
-    UO_Noeud::ProcAfficherInfoNoeud = [&](TNoeud* n) { vu = n; };
+    const TRemplacement fenetre(UO_Noeud::ProcAfficherInfoNoeud, [&](TNoeud* n) { vu = n; });
     TNoeud* nd = TNoeud::Create();
     nd->VoirFenetreInfo();
-    UO_Noeud::ProcAfficherInfoNoeud = [](TNoeud*) {};
     EXPECT_EQ(vu, nd);
 }
 
-TEST_F(NoeudTest, NoeudAppuiCreeOuLibereLesConditions)
+TEST_F(NoeudTest, SupportFlagCreatesOrFreesTheConditions)
 {
     TNoeud* nd = TNoeud::Create();
     EXPECT_FALSE(nd->NoeudAppui());
@@ -183,7 +186,7 @@ TEST_F(NoeudTest, NoeudAppuiCreeOuLibereLesConditions)
     EXPECT_TRUE(nd->NoeudAppuiGen());
 }
 
-TEST_F(NoeudTest, LiensEtMaitres)
+TEST_F(NoeudTest, LinksAndMasters)
 {
     TNoeud* a = TNoeud::Create();
     TNoeud* b = TNoeud::Create();
@@ -196,7 +199,7 @@ TEST_F(NoeudTest, LiensEtMaitres)
     EXPECT_FALSE(a->NoeudLie(1));
 }
 
-TEST_F(NoeudTest, AssignCopieUnAppuiPropre)
+TEST_F(NoeudTest, AssignCopiesASupportOfItsOwn)
 {
     TNoeud* a = Noeud(4, 1, 2, 3);
     a->SetNoeudAppui(true);
@@ -214,7 +217,7 @@ TEST_F(NoeudTest, AssignCopieUnAppuiPropre)
     EXPECT_EQ(b->Appui->SaveToStr(), a->Appui->SaveToStr());
 }
 
-TEST_F(NoeudTest, TexteDAppuiDansLeDessin)
+TEST_F(NoeudTest, SupportTextInTheDrawing)
 {
     TNoeud* nd = Noeud(4, 0);
     nd->SetNoeudAppui(true);
@@ -222,17 +225,16 @@ TEST_F(NoeudTest, TexteDAppuiDansLeDessin)
     EXPECT_EQ(nd->DessEditInfo((1 << 16) | 2),
               "Noeud 4, appui sens Y" + CRLF + "- translation libre" + CRLF + "- rotation bloquée");
     EXPECT_EQ(nd->DessEditInfo((2 << 16) | 2), "");
-    UO_Noeud::ProcTexteInfoNoeud = [](TNoeud* n, qint32 tag) {
+    const TRemplacement texte(UO_Noeud::ProcTexteInfoNoeud, [](TNoeud* n, qint32 tag) {
         return n->NumObj(0) + ":" + QString::number(tag);
-    };
+    });
     EXPECT_EQ(nd->DessEditInfo(7), "4:7");
-    UO_Noeud::ProcTexteInfoNoeud = [](TNoeud*, qint32) { return QString(); };
 }
 
 // ---------------------------------------------------------------------------------------------
 // Node tables
 
-TEST_F(NoeudTest, AddRefuseLesNumerosInvalidesOuDejaUtilises)
+TEST_F(NoeudTest, AddRefusesInvalidOrUsedNumbers)
 {
     Noeud(5, 0);
     TNoeud* d = TNoeud::Create();
@@ -262,7 +264,7 @@ TEST_F(NoeudTest, AddRefuseLesNumerosInvalidesOuDejaUtilises)
     EXPECT_EQ(NoeudsCourants->Count(), 1);
 }
 
-TEST_F(NoeudTest, UnNumeroDeNoeudInterneABarreNEstPasPerdu)
+TEST_F(NoeudTest, ANodeNumberInsideABarIsNotLost)
 {
     TNoeud* interne = CreerNoeudAuto(TV3R(0, 0, 0), nullptr, false);
     interne->SetNoeudInterneBarre(true);
@@ -292,7 +294,7 @@ TEST_F(NoeudTest, TrouverNoeud)
               "Noeud 2   : noeud non défini ou descriptif (erreur 8 )");
 }
 
-TEST_F(NoeudTest, AddAppuiEtDeselection)
+TEST_F(NoeudTest, AddSupportAndDeselection)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 1);
@@ -307,7 +309,7 @@ TEST_F(NoeudTest, AddAppuiEtDeselection)
     EXPECT_FALSE(b->ObjSel());
 }
 
-TEST_F(NoeudTest, SupprimerObjetSortDeToutesLesTables)
+TEST_F(NoeudTest, SupprimerObjetLeavesEveryTable)
 {
     const qint32 avant = UBaseDo::NombreObjets();
     TNoeud* a = Noeud(1, 0);
@@ -321,7 +323,7 @@ TEST_F(NoeudTest, SupprimerObjetSortDeToutesLesTables)
 // ---------------------------------------------------------------------------------------------
 // Automatic numbering
 
-TEST_F(NoeudTest, Mode0ApresLesNoeudsUtilisateur)
+TEST_F(NoeudTest, Mode0AfterTheUserNodes)
 {
     Noeud(1, 0);
     Noeud(2, 1);
@@ -332,7 +334,7 @@ TEST_F(NoeudTest, Mode0ApresLesNoeudsUtilisateur)
     EXPECT_EQ(NumeroNoeudAuto(), 8);
 }
 
-TEST_F(NoeudTest, Mode0SauteLesNumerosUtilises)
+TEST_F(NoeudTest, Mode0SkipsUsedNumbers)
 {
     Noeud(1, 0);
     Noeud(2, 1);
@@ -343,7 +345,7 @@ TEST_F(NoeudTest, Mode0SauteLesNumerosUtilises)
     EXPECT_EQ(NumeroNoeudAuto(), 6);
 }
 
-TEST_F(NoeudTest, Modes1Et2PrennentLeCompteurSansControle)
+TEST_F(NoeudTest, Modes1And2TakeTheCounterUnchecked)
 {
     for (qint32 mode : {1, 2, 7}) {
         UO_Noeud::InitialiserNoeuds();
@@ -358,7 +360,7 @@ TEST_F(NoeudTest, Modes1Et2PrennentLeCompteurSansControle)
     }
 }
 
-TEST_F(NoeudTest, ValeurDeDepartParMode)
+TEST_F(NoeudTest, StartingValueByMode)
 {
     struct Cas
     {
@@ -380,7 +382,7 @@ TEST_F(NoeudTest, ValeurDeDepartParMode)
     }
 }
 
-TEST_F(NoeudTest, LePlusGrandNumeroEnregistreSuitLeCompteur)
+TEST_F(NoeudTest, TheHighestRecordedNumberFollowsTheCounter)
 {
     TNumerotationAuto n;
     n.Initialiser();
@@ -400,7 +402,7 @@ TEST_F(NoeudTest, LePlusGrandNumeroEnregistreSuitLeCompteur)
     EXPECT_EQ(n.PlusGrand, 348); // not reset between analyses
 }
 
-TEST_F(NoeudTest, CreerNoeudAutoNumeroteEtRange)
+TEST_F(NoeudTest, AutomaticNodeIsNumberedAndStored)
 {
     Noeud(3, 0);
     TObjGraphXQ* parent = TObjGraphXQ::Create();
@@ -416,7 +418,7 @@ TEST_F(NoeudTest, CreerNoeudAutoNumeroteEtRange)
 // ---------------------------------------------------------------------------------------------
 // Merging
 
-TEST_F(NoeudTest, NoeudsAutoConfondusDansLaTolerance)
+TEST_F(NoeudTest, AutomaticNodesMergeWithinTheTolerance)
 {
     TNoeud* a = CreerNoeudAuto(TV3R(0, 0, 0), nullptr, true);
     EXPECT_EQ(CreerNoeudAuto(TV3R(0.005, 0, 0), nullptr, true), a);
@@ -438,7 +440,7 @@ TEST_F(NoeudTest, NoeudsAutoConfondusDansLaTolerance)
     EXPECT_FALSE(PointsConfondus(TV3R(0, 0, 0), TV3R(0, 0.01, 0)));
 }
 
-TEST_F(NoeudTest, SansToleranceDeFusionAucunNoeudUtilisateurNEstFusionne)
+TEST_F(NoeudTest, WithoutAFusionToleranceNoUserNodeIsMerged)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* b = Noeud(2, 0);
@@ -447,7 +449,7 @@ TEST_F(NoeudTest, SansToleranceDeFusionAucunNoeudUtilisateurNEstFusionne)
     EXPECT_EQ(NoeudFusionProche(TV3R(0, 0, 0)), nullptr);
 }
 
-TEST_F(NoeudTest, FusionDesNoeudsUtilisateur)
+TEST_F(NoeudTest, MergingOfUserNodes)
 {
     ToleranceFusion = 1;
     TNoeud* a = Noeud(1, 0);
@@ -577,7 +579,7 @@ TEST_F(NoeudTest, MemoriserCoordonneesNoeuds)
     ExpectV3R(a->Co, 1, 2, 3);
 }
 
-TEST_F(NoeudTest, InitialiserNoeudsRemetLEtatDeLAnalyse)
+TEST_F(NoeudTest, InitialiserNoeudsResetsTheAnalysisState)
 {
     Noeud(8, 0);
     ToleranceConfusion = 0.5;
@@ -596,7 +598,7 @@ TEST_F(NoeudTest, InitialiserNoeudsRemetLEtatDeLAnalyse)
     EXPECT_EQ(ToleranceFusion, 0);
 }
 
-TEST_F(NoeudTest, LesGroupesTrouventLesNoeuds)
+TEST_F(NoeudTest, GroupsFindTheNodes)
 {
     TNoeud* a = Noeud(1, 0);
     TNoeud* d = TNoeud::Create();
@@ -607,7 +609,7 @@ TEST_F(NoeudTest, LesGroupesTrouventLesNoeuds)
     EXPECT_EQ(UO_Groupe::TrouverObjetDuType(1, 3), nullptr);
 }
 
-TEST(TNumerotationAuto, RetirerGardeLesBlancs)
+TEST(TNumerotationAuto, RetirerKeepsTheBlanks)
 {
     TNumerotationAuto n;
     n.Initialiser();

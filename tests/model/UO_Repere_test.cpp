@@ -1,5 +1,6 @@
 #include "NoeudsEltsTest.h"
 
+#include "common/Remplacement.h"
 #include "foundation/UtilsGeom.h"
 
 #include <numbers>
@@ -35,7 +36,7 @@ TRepTrav* RepereParPoints(const TV3R& o, const TV3R& p1, const TV3R& p2)
 
 using RepereTest = NoeudsEltsTest;
 
-TEST(ProduitVectorielNorme, VecteursUnitairesEtQuasiParalleles)
+TEST(ProduitVectorielNorme, UnitAndNearlyParallelVectors)
 {
     TV3R r(7, 7, 7);
     ASSERT_TRUE(ProduitVectorielNorme(r, TV3R(2, 0, 0), TV3R(0, 3, 0)));
@@ -50,7 +51,7 @@ TEST(ProduitVectorielNorme, VecteursUnitairesEtQuasiParalleles)
     EXPECT_FALSE(ProduitVectorielNorme(r, TV3R(0, 0, 0), TV3R(1, 0, 0)));
 }
 
-TEST(RepereDeDeuxVecteurs, LesTroisModes)
+TEST(RepereDeDeuxVecteurs, TheThreeModes)
 {
     const TV3R u(2, 0, 0);
     const TV3R v(1, 1, 0);
@@ -87,7 +88,7 @@ TEST_F(RepereTest, CalculerMcbZVertical)
     ExpectMat(r->Mcb, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1});
 }
 
-TEST_F(RepereTest, TroisPointsAlignesEchouent)
+TEST_F(RepereTest, ThreeAlignedPointsFail)
 {
     TRepTrav* r = RepereParPoints({0, 0, 0}, {1, 1, 1}, {2, 2, 2});
     const TV3x3R avant = r->Mcb;
@@ -98,7 +99,7 @@ TEST_F(RepereTest, TroisPointsAlignesEchouent)
     EXPECT_FALSE(r->CalculerMcb());
 }
 
-TEST_F(RepereTest, CopieDuRepereDeReference)
+TEST_F(RepereTest, CopyOfTheReferenceFrame)
 {
     TRepTrav* r = TRepTrav::Create2();
     r->defrep = 308;
@@ -117,7 +118,7 @@ TEST_F(RepereTest, CopieDuRepereDeReference)
     EXPECT_EQ(r->RepereDeReference(), "général");
 }
 
-TEST_F(RepereTest, LettreDAxeEtRotations)
+TEST_F(RepereTest, AxisLetterAndRotations)
 {
     TRepTrav* r = RepereParPoints({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     r->Axe = u'Y';
@@ -145,7 +146,7 @@ TEST_F(RepereTest, LettreDAxeEtRotations)
     ExpectMat(r->Mcb, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0});
 }
 
-TEST_F(RepereTest, ConversionsDansLesDeuxSens)
+TEST_F(RepereTest, ConversionsBothWays)
 {
     // Y vertical: x = (1,0,0), y = (0,0,-1), z = (0,1,0), origin (1, 2, 3).
     TRepTrav* r = RepereParPoints({1, 2, 3}, {2, 2, 3}, {1, 3, 3});
@@ -175,7 +176,7 @@ TEST_F(RepereTest, ConversionsDansLesDeuxSens)
     ExpectV3R(ChangerRepereLocEnGen(l, r->Mcb, r->COri, false), 4, 6, 5);
 }
 
-TEST_F(RepereTest, InitialiserReperesEtRepereGeneral)
+TEST_F(RepereTest, InitialiserReperesAndTheGeneralFrame)
 {
     ASSERT_NE(RepereGeneral, nullptr);
     EXPECT_EQ(RepereCourant, RepereGeneral);
@@ -201,7 +202,7 @@ TEST_F(RepereTest, InitialiserReperesEtRepereGeneral)
     EXPECT_EQ(TrouverRepere("R2"), nullptr);
 }
 
-TEST_F(RepereTest, LeDebutDAnalysePrendDeuxNumerosInternes)
+TEST_F(RepereTest, TheAnalysisStartTakesTwoInternalSerials)
 {
     const qint32 avant = UBaseDo::CompteurNumerosInternes;
     UO_Repere::InitialiserReperes();
@@ -212,7 +213,7 @@ TEST_F(RepereTest, LeDebutDAnalysePrendDeuxNumerosInternes)
 TEST_F(RepereTest, ActiverRepere)
 {
     QList<bool> appels;
-    ProcMajReperes = [&](bool reconstruire) { appels.append(reconstruire); };
+    const TRemplacement maj(ProcMajReperes, [&](bool reconstruire) { appels.append(reconstruire); });
     TRepTrav* a = TRepTrav::Create2();
     a->FixerNomRep("R1");
     ActiverRepere(nullptr, "r1");
@@ -227,7 +228,7 @@ TEST_F(RepereTest, ActiverRepere)
     EXPECT_EQ(appels, QList<bool>({false, false, false, false}));
 }
 
-TEST_F(RepereTest, SupprimerLeRepereCourant)
+TEST_F(RepereTest, DeletingTheCurrentFrame)
 {
     TRepTrav* a = TRepTrav::Create2();
     ActiverRepere(a);
@@ -236,7 +237,7 @@ TEST_F(RepereTest, SupprimerLeRepereCourant)
     EXPECT_EQ(RepereCourant, RepereGeneral);
 }
 
-TEST_F(RepereTest, ListesDeReperes)
+TEST_F(RepereTest, FrameLists)
 {
     TRepTrav* a = TRepTrav::Create2();
     a->FixerNomRep("R1");
@@ -258,7 +259,7 @@ TEST_F(RepereTest, ListesDeReperes)
     EXPECT_EQ(ListerNomsReperes(), "R2\r\nR1\r\n");
 }
 
-TEST_F(RepereTest, AssignCopieEtRemplacement)
+TEST_F(RepereTest, AssignCopyAndReplacement)
 {
     TRepTrav* ref = TRepTrav::Create2();
     TRepTrav* a = RepereParPoints({1, 0, 0}, {2, 0, 0}, {1, 1, 0});
@@ -287,7 +288,7 @@ TEST_F(RepereTest, AssignCopieEtRemplacement)
     EXPECT_EQ(b->RepRef, autre);
 }
 
-TEST_F(RepereTest, TexteDansLeDessin)
+TEST_F(RepereTest, TextInTheDrawing)
 {
     TRepTrav* a = TRepTrav::Create2();
     a->FixerNomRep("R1");

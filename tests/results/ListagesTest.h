@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/ProgrammeTest.h"
 #include "results/MvoListG.h"
-#include "results/UDemarrageResultats.h"
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -15,7 +15,7 @@
 // The results folder started fresh for each test, over an empty program folder and an empty user
 // folder (the service files a test needs are written there), with no waits, no stop request and an
 // empty message journal.
-class ListagesTest : public ::testing::Test
+class ListagesTest : public ProgrammeTest
 {
 protected:
     void SetUp() override
@@ -26,12 +26,12 @@ protected:
         AncienDormir = KQZR::Utils::FixerProcDormir([](int) {});
         KQZR::Utils::EffacerMessagesEnregistres();
         MvoListG::ArretListage = false;
-        UDemarrageResultats::Demarrer();
+        ProgrammeTest::SetUp();
     }
 
     void TearDown() override
     {
-        UDemarrageResultats::Terminer();
+        ProgrammeTest::TearDown();
         MvoListG::ArretListage = false;
         KQZR::Utils::FixerProcDormir(AncienDormir);
         KQZR::Utils::FixerRepertoireConfigUtilisateur(QString());

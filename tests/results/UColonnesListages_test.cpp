@@ -1,3 +1,4 @@
+#include "app/UDemarrage.h"
 #include "results/UColonnesListages.h"
 
 #include "ListagesTest.h"
@@ -144,7 +145,9 @@ TEST_F(ColonnesTest, UnreadableFileGivesBuiltInsWithTheMessage)
 
 TEST(ColonnesSansDemarrage, UseBeforeStartIsADesignError)
 {
+    UDemarrage::ArreterProgramme();
     EXPECT_THROW(Colonnage(1), Exception);
+    UDemarrage::DemarrerProgramme();
 }
 
 } // namespace

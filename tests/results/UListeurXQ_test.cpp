@@ -1,3 +1,4 @@
+#include "app/UDemarrage.h"
 #include "results/UListeurXQ.h"
 
 #include "results/MvoListG.h"
@@ -219,7 +220,9 @@ TEST_F(ListeurTest, InformationWriter)
 
 TEST(ListeurSansDemarrage, WrappersNeedTheModule)
 {
+    UDemarrage::ArreterProgramme();
     EXPECT_THROW(LstLig(QStringLiteral("x")), Exception);
+    UDemarrage::DemarrerProgramme();
 }
 
 } // namespace

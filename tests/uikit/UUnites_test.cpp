@@ -78,7 +78,7 @@ protected:
 // ---------------------------------------------------------------------------
 // Units text
 
-TEST_F(UnitesTest, TexteParDefautExact)
+TEST_F(UnitesTest, ExactDefaultText)
 {
     EXPECT_EQ(Unites2Str(), TexteDefaut());
     Str2Unites(TexteDefaut());
@@ -87,7 +87,7 @@ TEST_F(UnitesTest, TexteParDefautExact)
     EXPECT_EQ(Unites2Str(), TexteDefaut());
 }
 
-TEST_F(UnitesTest, AllerRetourDUneTableQuelconque)
+TEST_F(UnitesTest, RoundTripOfAnyTable)
 {
     SystemeUnites = 1;
     for (int r = 0; r < NbRubriques; ++r)
@@ -111,7 +111,7 @@ TEST_F(UnitesTest, AllerRetourDUneTableQuelconque)
     EXPECT_EQ(Unites2Str(), texte);
 }
 
-TEST_F(UnitesTest, RubriquesIncompletesGardentLesDefauts)
+TEST_F(UnitesTest, IncompleteSectionsKeepTheDefaults)
 {
     // Row 0: two pairs; row 1: ends in the middle of its third pair's decimals; nothing after.
     TableUnites[3] = Rubrique({3, 3, 3, 3, 3, 3, 3}, {9, 9, 9, 9, 9, 9, 9});
@@ -122,14 +122,14 @@ TEST_F(UnitesTest, RubriquesIncompletesGardentLesDefauts)
         EXPECT_EQ(TableUnites[r], RubriqueParDefaut()) << r;
 }
 
-TEST_F(UnitesTest, HuitiemePaireIgnoree)
+TEST_F(UnitesTest, TheEighthPairIsIgnored)
 {
     Str2Unites(QStringLiteral("VU02\t0\t2\t1\t2\t1\t2\t1\t2\t1\t2\t1\t2\t1\t2\t1\t6\t6\t7\t7\t-1\t3\t5\t-1"));
     EXPECT_EQ(TableUnites[0], Rubrique({2, 2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(TableUnites[1], Rubrique({3, 3, 3, 2, 2, 3, 1}, {5, 0, 1, 3, 0, 3, 3}));
 }
 
-TEST_F(UnitesTest, TextesSansEffet)
+TEST_F(UnitesTest, TextsWithoutEffect)
 {
     TableUnites[2] = Rubrique({2, 2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1, 1});
     SystemeUnites = 1;
@@ -139,7 +139,7 @@ TEST_F(UnitesTest, TextesSansEffet)
     EXPECT_EQ(Unites2Str(), avant);
 }
 
-TEST_F(UnitesTest, VersionIlliseRemonteLErreurDeConversion)
+TEST_F(UnitesTest, AnUnreadableVersionRaisesTheConversionError)
 {
     const QString avant = Unites2Str();
     for (const char* t : {"VUx2\t0\t1\t-1", "VU\t0", "VU2x\t1", "VU-\t1"}) {
@@ -154,7 +154,7 @@ TEST_F(UnitesTest, VersionIlliseRemonteLErreurDeConversion)
     EXPECT_EQ(Unites2Str(), avant);
 }
 
-TEST_F(UnitesTest, SystemeHorsTablesLuMetrique)
+TEST_F(UnitesTest, ASystemOutsideTheTablesReadsAsMetric)
 {
     // Any other value would index outside the two systems' tables.
     Str2Unites(QStringLiteral("VU02\t7") + LigneDefaut);
@@ -166,7 +166,7 @@ TEST_F(UnitesTest, SystemeHorsTablesLuMetrique)
 // ---------------------------------------------------------------------------
 // Old units block
 
-TEST_F(UnitesTest, AncienBlocLu)
+TEST_F(UnitesTest, OldBlockRead)
 {
     SystemeUnites = 1;
     for (auto& r : TableUnites)
@@ -178,7 +178,7 @@ TEST_F(UnitesTest, AncienBlocLu)
     EXPECT_EQ(SystemeUnites, 1);
 }
 
-TEST_F(UnitesTest, AncienBlocCodesTraduits)
+TEST_F(UnitesTest, OldBlockCodesTranslated)
 {
     // cm, kN (7), daN/mm² (9), grad (12); then mm, N (6), daN/cm² (8), rad (13); then the codes
     // that the table maps to nothing (lengths 4, forces 1, stresses 14, angles 3) and out of range.
@@ -190,7 +190,7 @@ TEST_F(UnitesTest, AncienBlocCodesTraduits)
     EXPECT_EQ(TableUnites[3], Rubrique({1, 3, 3, 2, 2, 3, 1}, {1, 1, 1, 1, 0, 3, 3}));
 }
 
-TEST_F(UnitesTest, AncienBlocCourt)
+TEST_F(UnitesTest, ShortOldBlock)
 {
     Str2Unites(QStringLiteral("002007009012005002009004"));
     EXPECT_EQ(TableUnites[0], Rubrique({2, 2, 1, 3, 2, 3, 1}, {5, 2, 9, 4, 0, 3, 3}));
@@ -200,7 +200,7 @@ TEST_F(UnitesTest, AncienBlocCourt)
     EXPECT_EQ(TableUnites[ruDynamique], RubriqueParDefaut());
 }
 
-TEST_F(UnitesTest, AncienBlocCodeIlliseGardeLesRubriquesLues)
+TEST_F(UnitesTest, AnUnreadableOldBlockCodeKeepsTheSectionsRead)
 {
     for (auto& r : TableUnites)
         r = Rubrique({2, 2, 2, 2, 2, 2, 2}, {7, 7, 7, 7, 7, 7, 7});
@@ -211,7 +211,7 @@ TEST_F(UnitesTest, AncienBlocCodeIlliseGardeLesRubriquesLues)
     EXPECT_EQ(TableUnites[2], Rubrique({2, 2, 2, 2, 2, 2, 2}, {7, 7, 7, 7, 7, 7, 7}));
 }
 
-TEST_F(UnitesTest, EcritureAncienBloc)
+TEST_F(UnitesTest, WritingTheOldBlock)
 {
     const QString defaut = QStringLiteral("001004010011003000001003").repeated(13);
     EXPECT_EQ(UnitesEnFormatV3(TexteDefaut()), defaut);
@@ -233,7 +233,7 @@ TEST_F(UnitesTest, EcritureAncienBloc)
     EXPECT_EQ(UnitesEnFormatV3(Unites2Str()).size(), 312);
 }
 
-TEST_F(UnitesTest, AncienBlocAllerRetour)
+TEST_F(UnitesTest, OldBlockRoundTrip)
 {
     TableUnites[4] = Rubrique({3, 2, 1, 5, 2, 3, 1}, {1, 2, 3, 4, 0, 3, 3});
     const QString bloc = UnitesEnFormatV3(Unites2Str());
@@ -247,7 +247,7 @@ TEST_F(UnitesTest, AncienBlocAllerRetour)
 // ---------------------------------------------------------------------------
 // Units in force
 
-TEST_F(UnitesTest, UnitesDeBase)
+TEST_F(UnitesTest, BaseUnits)
 {
     SystemeUnites = 1;
     UnitesCourantes.Choix.Decimales[0] = 7;
@@ -277,7 +277,7 @@ TEST_F(UnitesTest, UnitesDeBase)
     EXPECT_EQ(uc.CoefMasseVolumique, 1);
 }
 
-TEST_F(UnitesTest, UneLectureGardeLeSystemeDeLaTable)
+TEST_F(UnitesTest, AReadingKeepsTheTablesSystem)
 {
     // The document's table in imperial units, made current before the reading.
     TableUnites[ruNoeuds] = Rubrique({2, 3, 3, 2, 2, 3, 1}, {2, 0, 1, 3, 0, 3, 3});
@@ -305,7 +305,7 @@ TEST_F(UnitesTest, UneLectureGardeLeSystemeDeLaTable)
     EXPECT_EQ(Unites2Str(), document);
 }
 
-TEST_F(UnitesTest, CommandeCmKn)
+TEST_F(UnitesTest, CommandCmKn)
 {
     LireCommandeUnites(QStringLiteral("CM KN"));
     EXPECT_EQ(G(guLongueur).Nom, "cm");
@@ -334,7 +334,7 @@ TEST_F(UnitesTest, CommandeCmKn)
     EXPECT_NEAR(uc.CoefMasseVolumique, 1e6, 1e-6); // kg/cm³
 }
 
-TEST_F(UnitesTest, FacteursDeLecture)
+TEST_F(UnitesTest, InputFactors)
 {
     // mm, T (1E4 N), to (1E3 kg), grad, min, tr/min; stresses stay in MPa.
     LireCommandeUnites(QStringLiteral("mm t to grad min"));
@@ -368,7 +368,7 @@ TEST_F(UnitesTest, FacteursDeLecture)
         EXPECT_NEAR(c.valeur / c.attendu, 1.0, 1e-9) << c.nom;
 }
 
-TEST_F(UnitesTest, CommandeNomsReconnus)
+TEST_F(UnitesTest, CommandNamesRecognised)
 {
     struct Cas
     {
@@ -404,7 +404,7 @@ TEST_F(UnitesTest, CommandeNomsReconnus)
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(UnitesTest, CommandeUniteInconnueErreur14)
+TEST_F(UnitesTest, CommandUnknownUnitError14)
 {
     // FT and the stress, imperial and "mna" units are not command words; TRS is known to the
     // first test but is in no table.
@@ -445,7 +445,7 @@ TEST_F(UnitesTest, FormaterLongueur)
     QLocale::setDefault(ancienne);
 }
 
-TEST_F(UnitesTest, ActivationDeChaqueRubrique)
+TEST_F(UnitesTest, ActivationOfEverySection)
 {
     for (int r = 0; r < NbRubriques; ++r)
         for (int q = 0; q < NbGrandeurs; ++q) {
@@ -474,7 +474,7 @@ TEST_F(UnitesTest, ActivationDeChaqueRubrique)
     EXPECT_EQ(UnitesCourantes.Choix, avant);
 }
 
-TEST_F(UnitesTest, SystemeAngloSaxon)
+TEST_F(UnitesTest, ImperialSystem)
 {
     SystemeUnites = 1;
     ActiverUnitesRubrique(ruDefaut);
@@ -486,7 +486,7 @@ TEST_F(UnitesTest, SystemeAngloSaxon)
     EXPECT_EQ(G(guContrainte).Facteur, 95760.51796);
 }
 
-TEST_F(UnitesTest, IndexSansUniteEnUnitesInternes)
+TEST_F(UnitesTest, IndexWithoutUnitInInternalUnits)
 {
     // Index 0, one past the list, one valid only in the other system, negative.
     TableUnites[ruBarres] = Rubrique({0, 7, 7, -2, 6, 5, 5}, {3, 3, 3, 3, 3, 3, 3});
@@ -504,7 +504,7 @@ TEST_F(UnitesTest, IndexSansUniteEnUnitesInternes)
     EXPECT_EQ(G(guLongueur).Nom, "m");
 }
 
-TEST_F(UnitesTest, CasesDuTableau)
+TEST_F(UnitesTest, TableCells)
 {
     EXPECT_TRUE(CaseAUnite(ruCharges, guLongueur));
     EXPECT_FALSE(CaseADecimales(ruCharges, guLongueur));
@@ -557,7 +557,7 @@ protected:
     QTemporaryDir dossier;
 };
 
-TEST_F(UnitesDefautFichierTest, AbsentOuVideNeChangeRien)
+TEST_F(UnitesDefautFichierTest, MissingOrEmptyChangesNothing)
 {
     TableUnites[1] = Rubrique({2, 2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1, 1});
     const QString avant = Unites2Str();
@@ -568,7 +568,7 @@ TEST_F(UnitesDefautFichierTest, AbsentOuVideNeChangeRien)
     EXPECT_EQ(Unites2Str(), avant);
 }
 
-TEST_F(UnitesDefautFichierTest, LuDuDossierDuProgrammeEtEcritDansLeDossierUtilisateur)
+TEST_F(UnitesDefautFichierTest, ReadFromTheProgramFolderAndWrittenToTheUserFolder)
 {
     KQZR::StringUtils::RangerFichier(QStringLiteral("VU02\t1\t2\t5\t-1\r\n"), CheminProgramme());
     ChargerUnitesParDefaut();

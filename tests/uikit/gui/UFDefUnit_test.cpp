@@ -93,7 +93,7 @@ protected:
 
 } // namespace
 
-TEST_F(FDefUnitTest, CreationMetLesDefauts)
+TEST_F(FDefUnitTest, CreationSetsTheDefaults)
 {
     EXPECT_EQ(fiche->objectName(), "FDefUnit");
     EXPECT_EQ(SystemeUnites, 0);
@@ -102,7 +102,7 @@ TEST_F(FDefUnitTest, CreationMetLesDefauts)
     EXPECT_EQ(fiche->SGU->columnCount(), 8);
 }
 
-TEST_F(FDefUnitTest, TextesDesCases)
+TEST_F(FDefUnitTest, CellTexts)
 {
     EXPECT_EQ(fiche->TexteCase(0, 0), "");
     EXPECT_EQ(fiche->TexteCase(1, 0), "longueurs");
@@ -123,7 +123,7 @@ TEST_F(FDefUnitTest, TextesDesCases)
     EXPECT_EQ(fiche->TexteCase(2, 1), "");
 }
 
-TEST_F(FDefUnitTest, ChoixDUneUniteEtDeDecimalesGardeParOK)
+TEST_F(FDefUnitTest, AChoiceOfUnitAndDecimalsKeptByOK)
 {
     const bool ok = Executer(
         [&] {
@@ -147,7 +147,7 @@ TEST_F(FDefUnitTest, ChoixDUneUniteEtDeDecimalesGardeParOK)
     EXPECT_EQ(UnitesCourantes.Grandeurs[guForce].Nom, "kN");
 }
 
-TEST_F(FDefUnitTest, AnnulerRemetSystemeEtUnites)
+TEST_F(FDefUnitTest, CancelRestoresSystemAndUnits)
 {
     auto changer = [&] {
         Choisir(fiche->CmBxSysU, 1);
@@ -166,7 +166,7 @@ TEST_F(FDefUnitTest, AnnulerRemetSystemeEtUnites)
     EXPECT_EQ(fiche->CmBxSysU->currentIndex(), 1);
 }
 
-TEST_F(FDefUnitTest, BoutonsOKEtAnnuler)
+TEST_F(FDefUnitTest, OKAndCancelButtons)
 {
     // The real buttons close the dialog with their result.
     TFDefUnit::FixerProcExecModal([](TFDefUnit& d) {
@@ -187,7 +187,7 @@ TEST_F(FDefUnitTest, BoutonsOKEtAnnuler)
     EXPECT_EQ(SystemeUnites, 1);
 }
 
-TEST_F(FDefUnitTest, CaseSansDecimales)
+TEST_F(FDefUnitTest, CellWithoutDecimals)
 {
     Executer(
         [&] {
@@ -205,7 +205,7 @@ TEST_F(FDefUnitTest, CaseSansDecimales)
     EXPECT_EQ(TableUnites[ruCharges].Decimales[guLongueur], 3);
 }
 
-TEST_F(FDefUnitTest, CasesNonSelectionnables)
+TEST_F(FDefUnitTest, CellsThatCannotBeSelected)
 {
     Executer(
         [&] {
@@ -223,7 +223,7 @@ TEST_F(FDefUnitTest, CasesNonSelectionnables)
     EXPECT_EQ(fiche->Unites2Str(), TexteDefaut());
 }
 
-TEST_F(FDefUnitTest, DeplacementAuClavierNeChangeQueLaSelection)
+TEST_F(FDefUnitTest, KeyboardMovesChangeOnlyTheSelection)
 {
     Executer(
         [&] {
@@ -238,7 +238,7 @@ TEST_F(FDefUnitTest, DeplacementAuClavierNeChangeQueLaSelection)
     EXPECT_EQ(TableUnites[0].Decimales[guForce], 4);
 }
 
-TEST_F(FDefUnitTest, SystemeAngloSaxon)
+TEST_F(FDefUnitTest, ImperialSystem)
 {
     Executer(
         [&] {
@@ -260,7 +260,7 @@ TEST_F(FDefUnitTest, SystemeAngloSaxon)
     EXPECT_EQ(TableUnites[ruDynamique].Unites[guMasse], 6);
 }
 
-TEST_F(FDefUnitTest, Aide)
+TEST_F(FDefUnitTest, Help)
 {
     HtmlHelpAPIqz::FixerProcAfficherPageAide({});
     HtmlHelpAPIqz::FixerFichierAide(QStringLiteral("tramvik.chm"));
@@ -278,7 +278,7 @@ TEST_F(FDefUnitTest, Aide)
     HtmlHelpAPIqz::FixerFichierAide(QString());
 }
 
-TEST_F(FDefUnitTest, DefautsEnregistresEtRelus)
+TEST_F(FDefUnitTest, DefaultsSavedAndReadBack)
 {
     TableUnites[2].Unites[0] = 3;
     SystemeUnites = 1;
@@ -292,7 +292,7 @@ TEST_F(FDefUnitTest, DefautsEnregistresEtRelus)
     EXPECT_EQ(fiche->CmBxSysU->currentIndex(), 1);
 }
 
-TEST_F(FDefUnitTest, EchecDEcritureSignale)
+TEST_F(FDefUnitTest, AWriteFailureIsReported)
 {
     // The defaults file cannot be written where a folder stands.
     ASSERT_TRUE(QDir().mkpath(CheminPerso()));
@@ -303,7 +303,7 @@ TEST_F(FDefUnitTest, EchecDEcritureSignale)
     QDir(CheminPerso()).removeRecursively();
 }
 
-TEST_F(FDefUnitTest, InstanceUnique)
+TEST_F(FDefUnitTest, SingleInstance)
 {
     TFDefUnit* f = UFDefUnit::CreerFDefUnit();
     EXPECT_EQ(UFDefUnit::FDefUnit, f);
@@ -316,7 +316,7 @@ TEST_F(FDefUnitTest, InstanceUnique)
     EXPECT_EQ(UFDefUnit::FDefUnit, nullptr);
 }
 
-TEST_F(FDefUnitTest, ReglageDefinitionUnites)
+TEST_F(FDefUnitTest, DefinitionUnitesSetting)
 {
     QTemporaryDir config, programme;
     ASSERT_TRUE(config.isValid() && programme.isValid());

@@ -1,0 +1,75 @@
+#include "app/UDemarrage.h"
+
+#include "checks/UDemarrageVerifications.h"
+#include "engine/UDemarrageMoteur.h"
+#include "foundation/Exception.h"
+#include "foundation/UDemarrageFondation.h"
+#include "graphics/UDemarrageGraphisme.h"
+#include "language/UDemarrageLangage.h"
+#include "model/UDemarrageModele.h"
+#include "results/UDemarrageResultats.h"
+#include "uikit/UDemarrageComposants.h"
+
+#include <cstddef>
+
+namespace UDemarrage {
+
+namespace {
+
+struct TEtape
+{
+    void (*Demarrer)();
+    void (*Arreter)();
+};
+
+// In start order. A module of app/ with state appends its own pair after the folders.
+constexpr TEtape Etapes[] = {
+    {UDemarrageFondation::DemarrerFondation, UDemarrageFondation::ArreterFondation},
+    {UDemarrageComposants::DemarrerComposants, UDemarrageComposants::ArreterComposants},
+    {UDemarrageLangage::DemarrerLangage, UDemarrageLangage::ArreterLangage},
+    {UDemarrageModele::DemarrerModele, UDemarrageModele::ArreterModele},
+    {UDemarrageMoteur::DemarrerMoteur, UDemarrageMoteur::ArreterMoteur},
+    {UDemarrageResultats::DemarrerResultats, UDemarrageResultats::ArreterResultats},
+    {UDemarrageGraphisme::DemarrerGraphisme, UDemarrageGraphisme::ArreterGraphisme},
+    {UDemarrageVerifications::DemarrerVerifications, UDemarrageVerifications::ArreterVerifications},
+};
+
+// How many steps have started; the end runs their ends only.
+std::size_t EtapesDemarrees = 0;
+bool Demarre = false;
+
+void ArreterEtapesDemarrees()
+{
+    while (EtapesDemarrees > 0) {
+        --EtapesDemarrees;
+        Etapes[EtapesDemarrees].Arreter();
+    }
+}
+
+} // namespace
+
+void DemarrerProgramme()
+{
+    if (Demarre)
+        throw Exception(QStringLiteral("erreur conception : programme déjà démarré"));
+    try {
+        for (const TEtape& e : Etapes) {
+            e.Demarrer();
+            ++EtapesDemarrees;
+        }
+    } catch (...) {
+        ArreterEtapesDemarrees();
+        throw;
+    }
+    Demarre = true;
+}
+
+void ArreterProgramme()
+{
+    if (!Demarre)
+        return;
+    Demarre = false;
+    ArreterEtapesDemarrees();
+}
+
+} // namespace UDemarrage

@@ -1,0 +1,25 @@
+#include "language/UDemarrageLangage.h"
+
+#include "language/UGlobAnalyse.h"
+#include "language/UO_Commandes.h"
+#include "language/UO_Prog.h"
+#include "language/Uerr.h"
+
+namespace UDemarrageLangage {
+
+void DemarrerLangage()
+{
+    UGlobAnalyse::DemarrerModule();
+    Uerr::DemarrerModule();
+    UO_Commandes::Initialiser();
+    UO_Prog::Initialiser();
+}
+
+void ArreterLangage()
+{
+    UO_Prog::Finaliser();
+    UO_Commandes::Finaliser();
+    UGlobAnalyse::ArreterModule();
+}
+
+} // namespace UDemarrageLangage

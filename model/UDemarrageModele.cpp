@@ -1,0 +1,57 @@
+#include "model/UDemarrageModele.h"
+
+#include "model/UBaseDo.h"
+#include "model/UDivParEd.h"
+#include "model/UEltsGlb.h"
+#include "model/UFichierReglesCombi.h"
+#include "model/UO_BLOC.h"
+#include "model/UO_Couches.h"
+#include "model/UO_Elts.h"
+#include "model/UO_Groupe.h"
+#include "model/UO_MASSES.h"
+#include "model/UO_Materiau.h"
+#include "model/UO_Noeud.h"
+#include "model/UO_Repere.h"
+#include "model/UParams.h"
+#include "model/Ucarlam58.h"
+
+namespace UDemarrageModele {
+
+void DemarrerModele()
+{
+    UBaseDo::DemarrerModule();
+    UO_Groupe::DemarrerModule();
+    UO_BLOC::DemarrerModule();
+    UO_Couches::DemarrerModule();
+    // The element-type registry before every module that registers a type or element routines.
+    UO_Elts::DemarrerModule();
+    UEltsGlb::DemarrerModule();
+    UO_Repere::DemarrerModule();
+    UO_Noeud::DemarrerModule();
+    // Floating-point exceptions masked before any calculation data is read.
+    UO_MASSES::Initialiser();
+    UFichierReglesCombi::Initialiser();
+    UO_Materiau::Initialiser();
+    Ucarlam58::InitialiserLamines();
+}
+
+void ArreterModele()
+{
+    Ucarlam58::LibererLamines();
+    UDivParEd::LibererDivParEd();
+    UParams::LibererParamsCalcul();
+    // Before the French rule sets are freed: clearing a French set calls ProcReglesFR.
+    UFichierReglesCombi::Finaliser();
+    UO_Materiau::Finaliser();
+    UO_Noeud::ArreterModule();
+    UO_Repere::ArreterModule();
+    UEltsGlb::ArreterModule();
+    UO_Elts::ArreterModule();
+    UO_Couches::ArreterModule();
+    UO_BLOC::ArreterModule();
+    UO_Groupe::ArreterModule();
+    // Last: it frees the objects still registered, once no table of the other modules is left.
+    UBaseDo::ArreterModule();
+}
+
+} // namespace UDemarrageModele
