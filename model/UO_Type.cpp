@@ -529,31 +529,26 @@ QString TTypeBarre::ListerCarMeca(const TCarMeca& cm) const
     const auto& uc = UUnites::UnitesCourantes;
     const qint32 dl = Unite(UUnites::guLongueur).Decimales;
     const double L = Unite(UUnites::guLongueur).Facteur;
-    const auto valeur = [dl](const char* nom, double x) {
-        return Detail(QString::fromLatin1(nom) + FormatIngenieur(dl, x));
-    };
+    const auto valeur = [dl](const QString& nom, double x) { return Detail(nom + FormatIngenieur(dl, x)); };
     QString s;
     if (SymAxe != 0) {
         s += Detail(TexteNdC(RotQuart != 0 ? 281 : 279, 0, 0, false) +
                     (SymAxeYZ == 1 ? QStringLiteral("Y") : QStringLiteral("Z")));
         s += Detail(FormaterReels(TexteNdC(280, 0, 0, false), {SymClair / L, SymDistG / L}));
     }
-    s += valeur(" Ax = ", cm.ASec.x / uc.CoefSurface);
-    s += valeur(" Ay = ", cm.ASec.y / uc.CoefSurface);
-    s += valeur(" Az = ", cm.ASec.z / uc.CoefSurface);
-    s += valeur(" Ix = ", cm.ISec.x / uc.CoefInertie);
-    s += valeur(" Iy = ", cm.ISec.y / uc.CoefInertie);
-    s += valeur(" Iz = ", cm.ISec.z / uc.CoefInertie);
+    // " Ax = ", " Ay = ", " Az = " ...: one line per component of x, y and z
+    const auto composantes = [&](const char* nom, const TV3R& v, double coef) {
+        for (int k = 1; k <= 3; ++k)
+            s += valeur(QStringLiteral(" %1%2 = ").arg(QLatin1String(nom), QChar(u'w' + k)), v(k) / coef);
+    };
+    composantes("A", cm.ASec, uc.CoefSurface);
+    composantes("I", cm.ISec, uc.CoefInertie);
     s += Detail(TexteNdC(331, 0, 0, false));
-    s += valeur(" Aty = ", cm.SecTy / uc.CoefSurface);
-    s += valeur(" Atz = ", cm.SecTz / uc.CoefSurface);
+    s += valeur(QStringLiteral(" Aty = "), cm.SecTy / uc.CoefSurface);
+    s += valeur(QStringLiteral(" Atz = "), cm.SecTz / uc.CoefSurface);
     s += Detail(TexteNdC(326, 0, 0, false));
-    s += valeur(" Welx = ", cm.Wel.x / uc.CoefVolume);
-    s += valeur(" Wely = ", cm.Wel.y / uc.CoefVolume);
-    s += valeur(" Welz = ", cm.Wel.z / uc.CoefVolume);
-    s += valeur(" Wplx = ", cm.Wpl.x / uc.CoefVolume);
-    s += valeur(" Wply = ", cm.Wpl.y / uc.CoefVolume);
-    s += valeur(" Wplz = ", cm.Wpl.z / uc.CoefVolume);
+    composantes("Wel", cm.Wel, uc.CoefVolume);
+    composantes("Wpl", cm.Wpl, uc.CoefVolume);
     s += Detail(TexteNdC(327, 0, 0, false));
     if (cm.CMdeffib) {
         for (int j = 1; j <= 2; ++j) {

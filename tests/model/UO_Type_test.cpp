@@ -32,7 +32,7 @@ protected:
     }
 
     // The texts of the notes that the listings use, in one language, from a file of our own.
-    void InstallerTextes()
+    void InstallerTextes(const char* texte280 = "jour = %.3f  dist = %.3f")
     {
         ASSERT_TRUE(Programme.isValid() && Config.isValid());
         KQZR::Utils::FixerRepertoireProgramme(Programme.path() + QLatin1Char('/'));
@@ -44,7 +44,7 @@ protected:
                                                       {57, "origine :"},
                                                       {58, "fin :"},
                                                       {279, "doublé axe "},
-                                                      {280, "jour = %.3f  dist = %.3f"},
+                                                      {280, texte280},
                                                       {281, "doublé tourné axe "},
                                                       {320, "blocage"},
                                                       {321, "poids : "},
@@ -531,4 +531,21 @@ TEST_F(TypeBarreTest, ListageEtBulle)
     TTypeBarre* arc = NouveauType(64);
     arc->CdType = 215;
     EXPECT_TRUE(arc->ListerLeType().isEmpty());
+}
+
+// A text of the notes used as a format takes only its real conversions: anything else an edited
+// file puts there is written as it stands.
+TEST_F(TypeBarreTest, TexteDeFormatSansDanger)
+{
+    InstallerTextes("%s%n jour = %8.2f%% dist = %.3e %d %.1f");
+    TTypeBarre* o = Rectangle(0.1, 0.2);
+    o->SymAxe = 2;
+    o->SymAxeYZ = 2;
+    o->SymClair = 0.02;
+    o->SymDistG = 0.3;
+    o->SymDistW = 0.5;
+    o->FigerType();
+    const QString l = o->ListerLeType();
+    EXPECT_TRUE(l.contains(QStringLiteral("&&P     &%s%n jour =     0.02% dist = 3.000e-01 %d %.1f\r\n")))
+        << l.toStdString();
 }
