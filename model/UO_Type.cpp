@@ -35,7 +35,7 @@ using namespace UO_Type;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+constexpr QLatin1String CRLF("\r\n");
 
 QString Booleen(bool b)
 {

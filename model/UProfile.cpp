@@ -27,7 +27,7 @@ bool AfficherRectEnglobant = false;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+constexpr QLatin1String CRLF("\r\n");
 
 // A reading that cannot go on (a field that cannot be read as it must).
 struct EFinLecture
