@@ -12,6 +12,7 @@
 #include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
+#include "model/UO_Type.h"
 #include "model/UParams.h"
 #include "model/Ucarlam58.h"
 
@@ -33,10 +34,12 @@ void DemarrerModele()
     UFichierReglesCombi::Initialiser();
     UO_Materiau::Initialiser();
     Ucarlam58::InitialiserLamines();
+    UO_Type::InitialiserTypesBarres();
 }
 
 void ArreterModele()
 {
+    UO_Type::LibererTypesBarres();
     Ucarlam58::LibererLamines();
     UDivParEd::LibererDivParEd();
     UParams::LibererParamsCalcul();
