@@ -450,6 +450,11 @@ void AnalyserLigneNoeuds(bool debut)
     }
     TAnalFic& l = Lecteur();
     CoordonneesImposees.Deplacer = l.LireMotAttendu(CodeDeplacer);
+    // The flag is the line's own: no later creation of a node may find it set.
+    struct TFinDeLigne
+    {
+        ~TFinDeLigne() { CoordonneesImposees.Deplacer = false; }
+    } finDeLigne;
     const qint32 code = l.LireMotReserve();
     if (code == CodeDefcoo) {
         AnalyserDefcoo(l);

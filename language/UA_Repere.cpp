@@ -227,7 +227,7 @@ void DefinirRepere(TAnalFic& l, const QString& nom)
             FonctionMaillageRepere(source);
         else
             AucunMaillage(source);
-        if (!source.Surface || !source.Objet)
+        if (!source.Surface)
             Uerr::SignalerErreur(145);
         PrendreSource(r, source);
         break;

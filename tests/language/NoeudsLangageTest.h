@@ -23,17 +23,8 @@ protected:
     {
         LangageTest::SetUp();
         MVOCAGL::AxeYVerticalEC = false;
-        UO_Groupe::InitialiserGroupes();
-        UO_BLOC::InitialiserBlocs();
-        UO_Couches::InitialiserCouches();
-        UEltsGlb::InitialiserElements();
-        UO_Repere::InitialiserReperes();
-        UO_Noeud::InitialiserNoeuds();
+        DebuterModulesNoeudsElts();
         UA_NOEUDS::InitialiserModeCoordonnees();
-        const TTypeElFi& biba = UO_Elts::TypesElementsFinis[0];
-        UO_Elts::EnregistrerTypeElFi(
-            biba.nomdutype, [] { return TBarreTest::Create(); }, biba.nnds, biba.descriptif, biba.maille,
-            biba.LiSuVo, biba.TECompoActives);
     }
 
     void TearDown() override
@@ -44,12 +35,19 @@ protected:
 
     void TerminerAnalyse() override
     {
-        UO_BLOC::ViderBlocs();
-        UO_Noeud::LibererNoeuds();
-        UEltsGlb::LibererElements();
-        UO_Repere::ViderReperes();
+        TerminerModulesNoeudsElts();
         LangageTest::TerminerAnalyse();
         UO_Couches::ViderCouches();
+    }
+
+    // A new reading of a structure of that kind, its NOEUDS block started.
+    void NouvelleLecture(bool plan, qint32 axeVerticalZ, bool yVerticalEC = false)
+    {
+        TerminerAnalyse();
+        NoeudsLangageTest::SetUp();
+        StopAnalyse = false;
+        Structure(plan, axeVerticalZ, yVerticalEC);
+        DebutBlocNoeuds();
     }
 
     // The structure kind as OPTIONS leaves it.

@@ -321,6 +321,10 @@ TEST_F(LigneNoeudsTest, DeplacerRenommerEtChangerDeGenre)
     ExpectCo(1, 0, 5, 0);
     ExpectCo(2, 1, 5, 0);
     EXPECT_EQ(UO_Noeud::NoeudsModele->Count(), 4);
+    // The flag ends with its line, even a failing one.
+    EXPECT_FALSE(CoordonneesImposees.Deplacer);
+    ErreurLignes({"DEPLACER 9 1 0 0"});
+    EXPECT_FALSE(CoordonneesImposees.Deplacer);
     // Moved from other nodes, and in the current mode.
     Analyser({"DEPLACER 1A2 T 0 0 -1 DE 3A4", "COP Z", "DEPLACER 3 2 90 0"});
     ExpectCo(1, 2, 0, 0);
@@ -520,10 +524,7 @@ TEST_F(LigneNoeudsTest, UnTexteEcritAvecYVerticalDonneLeTexteTourneALaMain)
         "41 0 0 1",
     };
     auto lire = [this](const QStringList& texte, bool yVertical) {
-        TerminerAnalyse();
-        NoeudsLangageTest::SetUp();
-        Structure(false, 1, yVertical);
-        DebutBlocNoeuds();
+        NouvelleLecture(false, 1, yVertical);
         Analyser(texte);
         std::vector<std::pair<qint32, TV3R>> r;
         for (qint32 i = 0; i < UO_Noeud::NoeudsModele->Count(); ++i)
@@ -613,11 +614,7 @@ TEST_F(LigneNoeudsTest, ChaqueErreurAvecSonTexteEtSaLigne)
         {{"COP Y", "DEFCOO 3"}, "DEFCOO : index de coordonnée refusé en mode plan (erreur 198 )", true},
     };
     for (const Cas& c : cas) {
-        TerminerAnalyse();
-        NoeudsLangageTest::SetUp();
-        StopAnalyse = false;
-        Structure(c.plan, 0);
-        DebutBlocNoeuds();
+        NouvelleLecture(c.plan, 0);
         Analyser(c.plan ? QStringList{"1 0 0", "2 1 0", "3 0 0"}
                         : QStringList{"1 0 0 0", "2 1 0 0", "3 0 0 0"});
         const qsizetype ligne = c.lignes.size();

@@ -44,8 +44,7 @@ TEST_F(CdeRepereTest, LeRepereGeneralRevient)
 TEST_F(CdeRepereTest, EnProblemePlanLeTroisiemePointSortDuPlan)
 {
     // Y vertical: the third point is one unit along -Z from node 1.
-    Structure(true, 0);
-    DebutBlocNoeuds();
+    NouvelleLecture(true, 0);
     Analyser({"1 0 0", "2 1 0", "REP F1 1 2 O 1", "3 2 5"});
     const TRepTrav* r = Courant();
     EXPECT_EQ(r->defrep, 301);
@@ -59,10 +58,7 @@ TEST_F(CdeRepereTest, EnProblemePlanLeTroisiemePointSortDuPlan)
     ExpectCo(3, 2, -5, 0);
 
     // Z vertical: along +Y.
-    TerminerAnalyse();
-    NoeudsLangageTest::SetUp();
-    Structure(true, 1);
-    DebutBlocNoeuds();
+    NouvelleLecture(true, 1);
     Analyser({"1 0 0", "2 0 1", "REP F2 1 2", "3 2 5"});
     r = Courant();
     ExpectV3R(r->CPto(2), 0, 0, 1);
@@ -86,10 +82,7 @@ TEST_F(CdeRepereTest, UnNoeudDonneDansUnRepereParPoints)
         {1, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {-2, 3, 4}},
     };
     for (const Cas& c : cas) {
-        TerminerAnalyse();
-        NoeudsLangageTest::SetUp();
-        Structure(false, c.axeVerticalZ);
-        DebutBlocNoeuds();
+        NouvelleLecture(false, c.axeVerticalZ);
         Analyser({"1 1 1 0", "2 1 2 0", "3 0 1 0", "REP F 1 2 3 O 1", "10 2 3 4"});
         const TRepTrav* r = Courant();
         SCOPED_TRACE(c.axeVerticalZ);
@@ -259,9 +252,7 @@ TEST_F(CdeRepereTest, ChaqueErreurAvecSonTexteEtSaLigne)
         {{"REP F MS MAIL"}, "objet maillage inconnu : MAIL (erreur 131 )"},
     };
     for (const Cas& c : cas) {
-        TerminerAnalyse();
-        NoeudsLangageTest::SetUp();
-        DebutBlocNoeuds();
+        NouvelleLecture(false, 0);
         Analyser({"1 0 0 0", "2 1 0 0", "3 0 1 0", "4 2 0 0"});
         EXPECT_EQ(ErreurLignes(c.lignes), QStringLiteral("** arrêt analyse l.%1 : ").arg(c.lignes.size()) +
                                               c.message + QStringLiteral("\r\n texte ligne : ") +
