@@ -699,6 +699,9 @@ TNoeud* CreerNoeudDefini(qint32 numero, const TV3R& point, bool descriptif, bool
                          const QString& nom, bool nonFusionnable)
 {
     const TV3R co = pointGlobal ? point : UA_Repere::CooRepTravEnGen(point);
+    // An expression may give an infinity (a division by zero), an interpolation then a NaN.
+    if (!std::isfinite(co.x) || !std::isfinite(co.y) || !std::isfinite(co.z))
+        Uerr::ErreurNoeud(QString::number(numero), 4);
     TNoeud* nd = nullptr;
     if (CoordonneesImposees.Deplacer) {
         nd = UO_Noeud::TrouverNoeud(numero, true, 8);

@@ -12,6 +12,8 @@
 #include "model/UO_Repere.h"
 #include "uikit/UUnites.h"
 
+#include <cmath>
+
 using namespace KQZR::UtilsVect;
 
 namespace UA_Repere {
@@ -244,6 +246,13 @@ void DefinirRepere(TAnalFic& l, const QString& nom)
         LireRepereParPoints(l, r, nom);
         break;
     }
+    // Values given by expressions may be infinite: such a frame is no frame.
+    bool fini = std::isfinite(r->COri.x) && std::isfinite(r->COri.y) && std::isfinite(r->COri.z);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            fini = fini && std::isfinite(r->Mcb(i, j));
+    if (!fini)
+        Uerr::SignalerErreur(38);
 
     l.SautBlancs();
     if (l.CarPC() == u'=') {

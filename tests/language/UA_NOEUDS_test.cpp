@@ -343,6 +343,9 @@ TEST_F(LigneNoeudsTest, DeplacerRenommerEtChangerDeGenre)
     Analyser({"DEPLACER 3 7 7 7", "3 = DESC"});
     ExpectCo(3, 7, 7, 7);
     EXPECT_EQ(Nd(3)->NomObj(), "DESC");
+    // A point moved to is read in the working frame.
+    Analyser({"REP F C A 0 0 10", "DEPLACER 4 1 1 1"});
+    ExpectCo(4, 1, 1, 11);
 }
 
 TEST_F(LigneNoeudsTest, NoeudsDescriptifsNonFusionnablesEtGroupes)
@@ -572,6 +575,10 @@ TEST_F(LigneNoeudsTest, ChaqueErreurAvecSonTexteEtSaLigne)
         {{"R 0 10 T 1 0 0 DE 1"}, "mauvaise définition de noeud (erreur 4 )"},
         {{"R 3 T 1 0 0 DE 1"}, "mauvaise définition de noeud (erreur 4 )"},
         {{"R -2 1 T 1 0 0 DE 1"}, "mauvaise définition de noeud (erreur 4 )"},
+        // A point that is not finite (an expression divided by zero, or an interpolation of it).
+        {{"4 1/0 0 0"}, "Noeud 4   : mauvaise définition de noeud (erreur 4 )"},
+        {{"4A6 0 0 0 0 -1/0 0"}, "Noeud 4   : mauvaise définition de noeud (erreur 4 )"},
+        {{"11 S 1 1/0 DE 2"}, "Noeud 11   : mauvaise définition de noeud (erreur 4 )"},
         {{"11A13 T 1 0 0 DE 1A2"}, "pas le même nombre de noeuds dans les deux listes (erreur 5 )"},
         {{"R 2 10 DE 1"}, "erreur mode de génération (erreur 6 )"},
         {{"R 2 10 TV 1 2 1 DE 1"}, "erreur mode de génération (erreur 6 )"},
@@ -621,6 +628,52 @@ TEST_F(LigneNoeudsTest, ChaqueErreurAvecSonTexteEtSaLigne)
         EXPECT_EQ(ErreurLignes(c.lignes), QStringLiteral("** arrêt analyse l.%1 : ").arg(ligne) + c.message +
                                               QStringLiteral("\r\n texte ligne : ") + c.lignes.last());
         EXPECT_TRUE(StopAnalyse);
+    }
+}
+
+// Random lines made of the pieces of node lines and REP: each is read or stops with an analysis
+// error; no node ever gets a coordinate that is not finite, nothing crashes.
+TEST_F(LigneNoeudsTest, LignesAleatoires)
+{
+    const QStringList morceaux = {
+        "1", "2",  "3",  "1A3", "4A6", "0",   "-1",  "2.5",    "90",       "1/0",    "T",
+        "S", "SA", "SP", "X",   "Y",   "Z",   "TV",  "F",      "DE",       "D",      "NF",
+        "R", "=",  "N",  "C",   "A",   "RZ",  "EU",  "O",      "COOND",    "G1",     "B",
+        "P", "MS", "==", ",",   "COP", "COS", "REP", "DEFCOO", "DEPLACER", "GROUPES"};
+    std::mt19937 gen(118);
+    std::uniform_int_distribution<qsizetype> piece(0, morceaux.size() - 1);
+    std::uniform_int_distribution<int> longueur(1, 9);
+    for (int essai = 0; essai < 1500; ++essai) {
+        if (essai % 300 == 0) {
+            const bool plan = essai % 600 == 0;
+            NouvelleLecture(plan, essai % 900 == 0 ? 0 : 1, essai % 1200 == 0);
+            Analyser(plan ? QStringList{"1 0 0", "2 1 0", "3 0 1"}
+                          : QStringList{"1 0 0 0", "2 1 0 0", "3 0 1 1"});
+        }
+        QStringList mots;
+        for (int k = longueur(gen); k > 0; --k)
+            mots.append(morceaux[piece(gen)]);
+        const QString ligne = mots.join(u' ');
+        try {
+            TAnalFic& l = Lire(ligne);
+            const qint32 p0 = l.PCar;
+            const qint32 code = l.LireMotReserve();
+            if (code == 311 || code == 312 || code == 313)
+                AnalyserModeCoordonnees(code);
+            else if (code == 324)
+                UA_Repere::AnalyserCdeRepere();
+            else {
+                l.PCar = p0;
+                AnalyserLigneNoeuds(false);
+            }
+        } catch (const EAbandonSilencieux&) {
+        }
+        for (TNoeuds* t : {UO_Noeud::NoeudsModele, UO_Noeud::NoeudsDescriptifs})
+            for (qint32 i = 0; i < t->Count(); ++i) {
+                const TV3R& c = t->GetItem(i)->Co;
+                ASSERT_TRUE(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z))
+                    << ligne.toStdString() << " : noeud " << t->GetItem(i)->NumExOXQ;
+            }
     }
 }
 

@@ -246,6 +246,8 @@ TEST_F(CdeRepereTest, ChaqueErreurAvecSonTexteEtSaLigne)
         {{"REP F C EU 1 2"}, "données manquantes sur la ligne (erreur 23 )"},
         {{"REP F 1 1 2"}, "longueur barre quasi nulle ou mauvais repère (erreur 38 )"},
         {{"REP F 1 2 4"}, "longueur barre quasi nulle ou mauvais repère (erreur 38 )"},
+        {{"REP F C A 1/0 0 0"}, "longueur barre quasi nulle ou mauvais repère (erreur 38 )"},
+        {{"REP F R 0 0 1/0"}, "longueur barre quasi nulle ou mauvais repère (erreur 38 )"},
         {{"REP F B 99"}, "barre attendue (erreur 39 )"},
         {{"REP F P 3"}, "3 : paroi ou surface inconnue (erreur 104 )"},
         {{"REP F MS"}, "nom d'objet attendu (erreur 129 )"},
