@@ -200,6 +200,13 @@ TEST_F(LigneNoeudsTest, InterpolationEntreDeuxPoints)
         EXPECT_EQ(NoeudModele(i)->NumExOXQ, i + 1);
         ExpectCo(i + 1, i, 0, 0);
     }
+    // From an existing node 1.
+    NouvelleLecture(false, 0);
+    Analyser({"1 0 0 0", "1A5 4 0 0"});
+    ASSERT_EQ(UO_Noeud::NoeudsModele->Count(), 5);
+    for (qint32 i = 0; i < 5; ++i)
+        ExpectCo(i + 1, i, 0, 0);
+    NouvelleLecture(false, 0);
     // From an existing start node, and to an existing end node.
     Analyser({"11 1 1 1", "11A15 5 5 1", "20 0 0 0", "17A20 3 0 0"});
     for (qint32 i = 0; i < 5; ++i)
@@ -207,7 +214,7 @@ TEST_F(LigneNoeudsTest, InterpolationEntreDeuxPoints)
     ExpectCo(17, 3, 0, 0);
     ExpectCo(18, 2, 0, 0);
     ExpectCo(19, 1, 0, 0);
-    EXPECT_EQ(UO_Noeud::NoeudsModele->Count(), 14);
+    EXPECT_EQ(UO_Noeud::NoeudsModele->Count(), 9);
     // A step list.
     Analyser({"31A35I2 0 0 0 2 0 0"});
     ExpectCo(31, 0, 0, 0);
