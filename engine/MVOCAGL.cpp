@@ -8,6 +8,7 @@ bool ProblemePlan = false;
 qint32 TypeStructure = -1;
 qint32 NbDdlNoeud = 6;
 qint32 NbTranslations = 3;
+bool AxeYVerticalEC = false;
 
 void FixerDimensionProbleme()
 {

@@ -14,6 +14,9 @@ extern qint32 TypeStructure;
 extern qint32 NbDdlNoeud;
 // Coordinates of a point: 2 plane, 3 space.
 extern qint32 NbTranslations;
+// OPTIONS Y in the Eurocode mode: the model keeps Z vertical, the text is written with Y up
+// (the node, release and support readers turn what they read).
+extern bool AxeYVerticalEC;
 
 // TypeStructure, NbDdlNoeud and NbTranslations from ProblemePlan and AxeVerticalZ.
 void FixerDimensionProbleme();

@@ -28,9 +28,7 @@ constexpr qint32 TypePoutre = 32;
 
 TAnalFic& Lecteur()
 {
-    if (!UGlobAnalyse::LecteurCourant)
-        throw Exception(QStringLiteral("erreur conception : aucun texte en cours de lecture"));
-    return *UGlobAnalyse::LecteurCourant;
+    return LecteurEnCours();
 }
 
 char16_t Maj(char16_t c)
@@ -120,6 +118,13 @@ void InitEtatAnalyse()
 void StopperAnalyse()
 {
     EtatAnalyse.StopAnalyse = true;
+}
+
+TAnalFic& LecteurEnCours()
+{
+    if (!UGlobAnalyse::LecteurCourant)
+        throw Exception(QStringLiteral("erreur conception : aucun texte en cours de lecture"));
+    return *UGlobAnalyse::LecteurCourant;
 }
 
 qint32 RangMotDansListe(QChar separateur, const QString& mot, const QString& liste)

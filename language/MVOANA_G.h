@@ -51,6 +51,8 @@ using TTamponReels = std::array<double, 16>;
 void InitEtatAnalyse();
 // For Uerr::ProcStopAnalyse: EtatAnalyse.StopAnalyse := true.
 void StopperAnalyse();
+// The reader in use (UGlobAnalyse::LecteurCourant); an Exception outside a reading.
+TAnalFic& LecteurEnCours();
 
 qint32 RangMotDansListe(QChar separateur, const QString& mot, const QString& liste);
 bool MotCleSuivant(TAnalFic& lecteur, const QString& motCle);

@@ -1,5 +1,7 @@
 #include "language/UDemarrageLangage.h"
 
+#include "language/UA_NOEUDS.h"
+#include "language/UA_Repere.h"
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
@@ -13,10 +15,14 @@ void DemarrerLangage()
     Uerr::DemarrerModule();
     UO_Commandes::Initialiser();
     UO_Prog::Initialiser();
+    UA_Repere::DemarrerModule();
+    UA_NOEUDS::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    UA_NOEUDS::ArreterModule();
+    UA_Repere::ArreterModule();
     UO_Prog::Finaliser();
     UO_Commandes::Finaliser();
     UGlobAnalyse::ArreterModule();

@@ -1,12 +1,12 @@
 #include "model/UO_BLOC.h"
 
+#include "language/UA_Repere.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
-#include "model/UO_Repere.h"
 
 using namespace KQZR::UtilsVect;
 
@@ -46,13 +46,6 @@ TBloc* BlocCourant = nullptr;
 TProcDefinirBarre ProcDefinirBarre;
 
 namespace {
-
-// The point of the current working frame in global axes.
-TV3R CooRepTravEnGen(const TV3R& p)
-{
-    using namespace UO_Repere;
-    return RepereTravailActif() && RepereCourant ? RepereCourant->CooLocEnGen(p, false) : p;
-}
 
 // The group of the insertion that receives the copy of a block group's member.
 TGroupe* GroupeCopie(TGroupe* groupeBloc, const QString& prefixe)
@@ -164,7 +157,7 @@ void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 i
             Uerr::SignalerErreur(7, QString::number(numero));
         TNoeud* nd = TNoeud::Create();
         nd->NumExOXQ = numero;
-        nd->Co = CooRepTravEnGen(SommeV3R(ndb->Co, translation));
+        nd->Co = UA_Repere::CooRepTravEnGen(SommeV3R(ndb->Co, translation));
         UO_Noeud::AjouterNoeudUtilisateur(nd, false);
         AjouterAuxGroupesCopies(ndb, prefixeGroupes, numero);
     }

@@ -512,7 +512,10 @@ TEST_F(LecteurTest, VariablesCopieesPourLEvaluateur)
 TEST_F(LecteurTest, FonctionsPredefinies)
 {
     Tvaleur v;
-    // Until their modules install them, the model's functions give no value.
+    // Until their modules install them, the model's functions give no value (the nodes module
+    // installs X, Y, Z and DIST at its start: emptied here).
+    UO_Analfic::FonctionCoordNoeud = nullptr;
+    UO_Analfic::FonctionDistNoeuds = nullptr;
     for (const char* e : {"X(1)", "LB(1)", "DIST(1,2)", "?INTERPOLCE('A','',0,0)"})
         EXPECT_EQ(TAnalFic::InitStr(e).LireExp(v, false), QChar(255)) << e;
 

@@ -54,6 +54,33 @@ public:
     }
 };
 
+// The analysis start of the group, block, layer, element, frame and node modules, in the order
+// of the analysis start (the registry already started).
+inline void DebuterModulesNoeudsElts()
+{
+    UO_Groupe::InitialiserGroupes();
+    UO_BLOC::InitialiserBlocs();
+    UO_Couches::InitialiserCouches();
+    UEltsGlb::InitialiserElements();
+    UO_Repere::InitialiserReperes();
+    UO_Noeud::InitialiserNoeuds();
+    // The bar type's factory slot is the bar module's; these tests fill it with their own
+    // (the restart at the end of the test gives the registry back its own state).
+    const TTypeElFi& biba = UO_Elts::TypesElementsFinis[0];
+    UO_Elts::EnregistrerTypeElFi(
+        biba.nomdutype, [] { return TBarreTest::Create(); }, biba.nnds, biba.descriptif, biba.maille,
+        biba.LiSuVo, biba.TECompoActives);
+}
+
+// The module side of the end of an analysis (the registry frees the objects afterwards).
+inline void TerminerModulesNoeudsElts()
+{
+    UO_BLOC::ViderBlocs();
+    UO_Noeud::LibererNoeuds();
+    UEltsGlb::LibererElements();
+    UO_Repere::ViderReperes();
+}
+
 // The analysis start of the node, element, frame, layer, block and group modules (in the
 // order of the analysis start) and, at the end, their release in the order of the analysis end.
 class NoeudsEltsTest : public ModeleTest
@@ -62,18 +89,7 @@ protected:
     void SetUp() override
     {
         ModeleTest::SetUp();
-        UO_Groupe::InitialiserGroupes();
-        UO_BLOC::InitialiserBlocs();
-        UO_Couches::InitialiserCouches();
-        UEltsGlb::InitialiserElements();
-        UO_Repere::InitialiserReperes();
-        UO_Noeud::InitialiserNoeuds();
-        // The bar type's factory slot is the bar module's; these tests fill it with their own
-        // (the restart at the end of the test gives the registry back its own state).
-        const TTypeElFi& biba = UO_Elts::TypesElementsFinis[0];
-        UO_Elts::EnregistrerTypeElFi(
-            biba.nomdutype, [] { return TBarreTest::Create(); }, biba.nnds, biba.descriptif, biba.maille,
-            biba.LiSuVo, biba.TECompoActives);
+        DebuterModulesNoeudsElts();
     }
 
     void TerminerAnalyse() override
@@ -83,14 +99,7 @@ protected:
         UO_Couches::ViderCouches();
     }
 
-    // The module side of the end of an analysis (the registry frees the objects afterwards).
-    static void FinModules()
-    {
-        UO_BLOC::ViderBlocs();
-        UO_Noeud::LibererNoeuds();
-        UEltsGlb::LibererElements();
-        UO_Repere::ViderReperes();
-    }
+    static void FinModules() { TerminerModulesNoeudsElts(); }
 
     // A user node of the current table.
     static TNoeud* Noeud(qint32 numero, double x, double y = 0, double z = 0)

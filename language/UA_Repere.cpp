@@ -1,0 +1,326 @@
+#include "language/UA_Repere.h"
+
+#include "engine/MVOCAGL.h"
+#include "foundation/UtilsGeom.h"
+#include "language/MVOANA_G.h"
+#include "language/UGlobAnalyse.h"
+#include "language/UO_Analfic.h"
+#include "language/Uerr.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_Elts.h"
+#include "model/UO_Noeud.h"
+#include "model/UO_Repere.h"
+#include "uikit/UUnites.h"
+
+#include <cmath>
+
+using namespace KQZR::UtilsVect;
+
+namespace UA_Repere {
+
+std::function<bool(qint32 numero, TSourceRepere& source)> FonctionParoiRepere;
+std::function<void(TSourceRepere& source)> FonctionMaillageRepere;
+
+namespace {
+
+// Reserved-word codes of the REP command.
+constexpr qint32 CodePoints = 301; // A
+constexpr qint32 CodeD = 326;
+constexpr qint32 CodeO = 328;
+constexpr qint32 CodeCopie = 308; // R
+constexpr qint32 CodeRX = 333;
+constexpr qint32 CodeRY = 334;
+constexpr qint32 CodeRZ = 335;
+constexpr qint32 CodeParoi = 336;     // P
+constexpr qint32 CodeBarre = 431;     // B
+constexpr qint32 CodeCompose = 432;   // C
+constexpr qint32 CodeMaillage = 1039; // MS
+constexpr qint32 CodeEuler = 1075;    // EU
+
+// The kind bit of bars.
+constexpr qint32 TypeBarre = 2;
+
+const TV3x3R Identite(1, 0, 0, 0, 1, 0, 0, 0, 1);
+
+bool RepereTravailActif()
+{
+    return UO_Repere::RepereTravailActif() && UO_Repere::RepereCourant;
+}
+
+bool AucuneParoi(qint32, TSourceRepere&)
+{
+    return false;
+}
+
+// Until the meshes exist no name names one.
+void AucunMaillage(TSourceRepere&)
+{
+    const QString nom = MVOANA_G::LecteurEnCours().LireNom();
+    if (nom.isEmpty())
+        Uerr::SignalerErreur(129);
+    Uerr::SignalerErreur(131, QString(), nom);
+}
+
+// A node number of the command: error 9 without one, 8 for a node that does not exist.
+TNoeud* LireNoeudRepere(TAnalFic& l, const QString& nom)
+{
+    qint32 n = 0;
+    if (!l.LireNbr(n, false))
+        Uerr::ErreurRepere(nom, 9);
+    TNoeud* nd = UO_Noeud::TrouverNoeud(n, true, 0);
+    if (!nd)
+        Uerr::ErreurRepere(nom, 8);
+    return nd;
+}
+
+qint32 LireNumeroRepere(TAnalFic& l, const QString& nom)
+{
+    qint32 n = 0;
+    if (!l.LireNbr(n, false))
+        Uerr::ErreurRepere(nom, 9);
+    return n;
+}
+
+// Three reals (error 23 when one is missing), times the factor.
+TV3R LireTroisReels(TAnalFic& l, double facteur)
+{
+    MVOANA_G::TTamponReels t{};
+    MVOANA_G::LireReelsSignes(l, t, 3, QString(), 3);
+    return TV3R(t[0] * facteur, t[1] * facteur, t[2] * facteur);
+}
+
+// The frame starts as the current one (copy and composed frames).
+void PartirDuRepereCourant(TRepTrav* r)
+{
+    r->RepRef = UO_Repere::RepereCourant;
+    if (RepereTravailActif()) {
+        r->Mcb = UO_Repere::RepereCourant->Mcb;
+        r->COri = UO_Repere::RepereCourant->COri;
+    } else {
+        r->Mcb = Identite;
+    }
+}
+
+// The axis letter, up to three angles, O n, then the axes (copy and points).
+void LireFinDefinition(TAnalFic& l, TRepTrav* r, const QString& nom)
+{
+    r->Axe = u' ';
+    l.SautBlancs();
+    const QChar c = l.CarPC();
+    if (c == u'X' || c == u'Y' || c == u'Z') {
+        r->Axe = c;
+        l.IncPC(true);
+    }
+    r->RotRep = TV3R();
+    for (qint32 i = 1; i <= 3; ++i) {
+        l.SautBlancs();
+        if (l.FinLigne() || l.UpCarPC() == u'O')
+            continue;
+        double a = 0;
+        if (!l.LireNbr(a, false))
+            break;
+        r->RotRep(i) = a * UUnites::FacteurAngle();
+    }
+    r->COri = l.LireMotAttendu(CodeO) ? LireNoeudRepere(l, nom)->Co : TV3R();
+    if (!r->CalculerMcb())
+        Uerr::SignalerErreur(38);
+}
+
+// C: origin moves and rotations in turn, up to the first word that is not reserved.
+void LireRepereCompose(TAnalFic& l, TRepTrav* r, const QString& nom)
+{
+    QString texte = l.Li.mid(l.PCar - 1);
+    if (const qsizetype egal = texte.indexOf(u'='); egal >= 0)
+        texte.truncate(egal);
+    r->RepTxtCde = texte.trimmed();
+    PartirDuRepereCourant(r);
+    const double fl = UUnites::FacteurLongueur();
+    const double fa = UUnites::FacteurAngle();
+    for (;;) {
+        const qint32 code = l.LireMotReserve();
+        if (code == 0)
+            break;
+        switch (code) {
+        case CodePoints:
+            r->COri = ProdTMatVecV3x3R(r->Mcb, LireTroisReels(l, fl));
+            break;
+        case CodeD:
+            r->COri = SommeV3R(r->COri, ProdTMatVecV3x3R(r->Mcb, LireTroisReels(l, fl)));
+            break;
+        case CodeO:
+            r->COri = LireNoeudRepere(l, nom)->Co;
+            break;
+        case CodeRX:
+        case CodeRY:
+        case CodeRZ: {
+            double a = 0;
+            if (!l.LireNbr(a, false))
+                Uerr::ErreurRepere(nom, 9);
+            TV3R angles;
+            angles(code - CodeRX + 1) = a * fa;
+            UtilsGeom::TournerV3x3R(r->Mcb, angles);
+            break;
+        }
+        case CodeEuler:
+            r->Mcb = ProdMatV3x3R(UtilsGeom::MatRotationCardan(LireTroisReels(l, fa)), r->Mcb);
+            break;
+        default:
+            break; // any other reserved word is passed over
+        }
+    }
+}
+
+// Two nodes and the built third point in a plane problem, three nodes in space.
+void LireRepereParPoints(TAnalFic& l, TRepTrav* r, const QString& nom)
+{
+    r->defrep = CodePoints;
+    const qint32 n = qBound(2, MVOCAGL::NbTranslations, 3);
+    for (qint32 i = 1; i <= n; ++i)
+        r->CPto(i) = LireNoeudRepere(l, nom)->Co;
+    if (n == 2)
+        r->CPto(3) = SommeV3R(r->CPto(1), UGlobAnalyse::AxeVerticalZ != 0 ? TV3R(0, 1, 0) : TV3R(0, 0, -1));
+    LireFinDefinition(l, r, nom);
+}
+
+void PrendreSource(TRepTrav* r, const TSourceRepere& source)
+{
+    r->Mcb = source.Axes;
+    r->COri = source.Origine;
+    r->OWsrc = source.Objet;
+}
+
+// REP name definition [= comment].
+void DefinirRepere(TAnalFic& l, const QString& nom)
+{
+    if (UO_Repere::TrouverRepere(nom))
+        Uerr::ErreurRepere(nom, 20);
+    TRepTrav* r = TRepTrav::Create2();
+    const qint32 numero = r->NumRep;
+    r->Init();
+    r->NumRep = numero;
+    r->FixerNomRep(nom);
+
+    const qint32 p0 = l.PCar;
+    const qint32 code = l.LireMotReserve();
+    r->defrep = code;
+    switch (code) {
+    case CodeCopie:
+        PartirDuRepereCourant(r);
+        LireFinDefinition(l, r, nom);
+        break;
+    case CodeParoi: {
+        const qint32 n = LireNumeroRepere(l, nom);
+        TSourceRepere source;
+        if (!FonctionParoiRepere || !FonctionParoiRepere(n, source))
+            Uerr::ErreurNumero(n, 104);
+        PrendreSource(r, source);
+        break;
+    }
+    case CodeBarre: {
+        TElt* e = UEltsGlb::TrouverElement(LireNumeroRepere(l, nom));
+        if (!e || (e->typeobj & TypeBarre) == 0 || e->EltElFi || !e->Nds[0])
+            Uerr::SignalerErreur(39);
+        PrendreSource(r, TSourceRepere{e, e->McbE, e->Nds[0]->Co});
+        break;
+    }
+    case CodeMaillage: {
+        TSourceRepere source;
+        if (FonctionMaillageRepere)
+            FonctionMaillageRepere(source);
+        else
+            AucunMaillage(source);
+        if (!source.Surface)
+            Uerr::SignalerErreur(145);
+        PrendreSource(r, source);
+        break;
+    }
+    case CodeCompose:
+        LireRepereCompose(l, r, nom);
+        break;
+    case CodePoints:
+        LireRepereParPoints(l, r, nom);
+        break;
+    default:
+        // Anything else starts the first point.
+        l.PCar = p0;
+        LireRepereParPoints(l, r, nom);
+        break;
+    }
+    // Values given by expressions may be infinite: such a frame is no frame.
+    bool fini = std::isfinite(r->COri.x) && std::isfinite(r->COri.y) && std::isfinite(r->COri.z);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            fini = fini && std::isfinite(r->Mcb(i, j));
+    if (!fini)
+        Uerr::SignalerErreur(38);
+
+    l.SautBlancs();
+    if (l.CarPC() == u'=') {
+        l.IncPC(false);
+        if (l.CarPC() == u'=')
+            l.IncPC(false);
+        r->comment = l.LireFinLigne(false);
+    }
+    UO_Repere::ActiverRepere(r);
+}
+
+} // namespace
+
+void DemarrerModule()
+{
+    FonctionParoiRepere = AucuneParoi;
+    FonctionMaillageRepere = AucunMaillage;
+}
+
+void ArreterModule()
+{
+    FonctionParoiRepere = nullptr;
+    FonctionMaillageRepere = nullptr;
+}
+
+void AnalyserCdeRepere()
+{
+    TAnalFic& l = MVOANA_G::LecteurEnCours();
+    if (l.FinLigne()) {
+        RevenirAuRepereGeneral();
+        return;
+    }
+    const QString nom = l.LireNom().left(32);
+    if (nom.isEmpty())
+        Uerr::SignalerErreur(9, QString(), QStringLiteral("manque nom du repère"));
+    if (!l.FinLigne()) {
+        DefinirRepere(l, nom);
+        return;
+    }
+    TRepTrav* r = UO_Repere::TrouverRepere(nom);
+    if (!r)
+        Uerr::ErreurRepere(nom, 58);
+    UO_Repere::ActiverRepere(r);
+}
+
+void RevenirAuRepereGeneral()
+{
+    UO_Repere::ActiverRepere(nullptr);
+}
+
+TV3R CooGenEnRepTrav(const TV3R& point)
+{
+    return RepereTravailActif() ? UO_Repere::RepereCourant->CooGenEnLoc(point) : point;
+}
+
+TV3R CooRepTravEnGen(const TV3R& point)
+{
+    return RepereTravailActif() ? UO_Repere::RepereCourant->CooLocEnGen(point, false) : point;
+}
+
+TV3R EffRepTravEnGen(const TV3R& vecteur)
+{
+    return RepereTravailActif() ? UO_Repere::RepereCourant->EffLocEnGen(vecteur) : vecteur;
+}
+
+TV3R CooRepEnGen(const TRepTrav* repere, const TV3R& point)
+{
+    return repere ? repere->CooLocEnGen(point, false) : point;
+}
+
+} // namespace UA_Repere
