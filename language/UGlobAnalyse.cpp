@@ -39,6 +39,9 @@ bool IHMCalculActive = false;
 qint32 EtatsStrucCourants = 1;
 qint32 MasqueEtatsActifs = 1;
 qint32 AxeVerticalZ = 0;
+qint32 DernierEtatStructure = 0;
+qint32 EtatEtude = 0;
+bool MaxiSansListes = false;
 
 TAnalFic* LecteurCourant = nullptr;
 
@@ -77,6 +80,12 @@ TProcDebutAvct ProcDebutAvct = [](double) {};
 TProcAvct ProcAvct = AvctParDefaut;
 TProcFinAvct ProcFinAvct = [] {};
 TProcCheckArret ProcCheckArret = CheckArretParDefaut;
+TFonctionDonneeEtude FonctionDonneeEtude;
+
+QString DonneeEtude(const QString& section)
+{
+    return FonctionDonneeEtude ? FonctionDonneeEtude(section) : QString();
+}
 
 void RetablirProceduresParDefaut()
 {
