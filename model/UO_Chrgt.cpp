@@ -65,6 +65,50 @@ bool EstStatique(const TChrgt* ch)
     return ch->FChKC == KindStatique;
 }
 
+template <typename T> void Oter(std::vector<T*>& v, const T* x)
+{
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+// A case deleted alone leaves no reference behind it: in the table and the arrays of the module,
+// in the other cases (combinations, excitations), in its mass matrix and in its record (which
+// outlives it: the combination data frees the records).
+void OublierCas(TChrgt* ch)
+{
+    if (Chargements)
+        Chargements->Supp(ch);
+    for (qint32 i = 1; i <= NbChrgts && i <= VecChrgts.sizvec; ++i) {
+        void*& p = *UMatriceFortran2::PElemVecP(VecChrgts, i);
+        if (p == ch)
+            p = nullptr;
+    }
+    PourChaqueCas([ch](TChrgt* autre) {
+        if (autre->Combi)
+            autre->Combi->SupprimerChargement(ch);
+        for (TExcit& e : autre->DynExcitateurs)
+            if (e.ChrgtExcit == ch)
+                e.ChrgtExcit = nullptr;
+    });
+    Oter(CasSismiques, ch);
+    Oter(CasResolus, ch);
+    for (TChrgt*& c : CasCalcules)
+        if (c == ch)
+            c = nullptr;
+    ListesCasBase.erase(std::remove_if(ListesCasBase.begin(), ListesCasBase.end(),
+                                       [ch](const TChrgtList& l) { return l.listchbase == ch; }),
+                        ListesCasBase.end());
+    if (ch->SisMatMasses)
+        for (TChrgt*& c : ch->SisMatMasses->MMChSis)
+            if (c == ch)
+                c = nullptr;
+    if (ChrgtEnCours == ch)
+        ChrgtEnCours = nullptr;
+    if (ChrgtDynamique == ch)
+        ChrgtDynamique = nullptr;
+    if (ch->ChrgtCmb && ch->ChrgtCmb->XQptrCh == ch)
+        ch->ChrgtCmb->XQptrCh = nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -107,15 +151,7 @@ void TChrgt::SupprimerObjet()
         OterElChar(ec);
         ec->SupprimerObjet();
     }
-    if (Chargements)
-        Chargements->Supp(this);
-    if (ChrgtEnCours == this)
-        ChrgtEnCours = nullptr;
-    if (ChrgtDynamique == this)
-        ChrgtDynamique = nullptr;
-    // The record outlives the case (the combination data frees it); it must not lead to it.
-    if (ChrgtCmb && ChrgtCmb->XQptrCh == this)
-        ChrgtCmb->XQptrCh = nullptr;
+    OublierCas(this);
     TCustomChrgt::SupprimerObjet();
 }
 
