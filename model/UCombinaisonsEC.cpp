@@ -41,7 +41,7 @@ int GroupeListe(qint32 typeVerif)
     return typeVerif <= typeverifACCinc ? 0 : typeVerif - typeverifACCinc;
 }
 
-// The display text and the key text of the places with a non-zero coefficient, each without its
+// The display text and the key text of the slots with a non-zero coefficient, each without its
 // first "+"; both empty when no slot has a term.
 void TextesCombi(const TCombiMaxiCh& places, const TCombiMaxiCoefs& coefs, QString& affiche, QString& cle)
 {
@@ -52,57 +52,44 @@ void TextesCombi(const TCombiMaxiCh& places, const TCombiMaxiCoefs& coefs, QStri
         const double c = coefs[size_t(p)];
         if (!rec || c == 0)
             continue;
-        const QString coef = QString::asprintf("+%4.2f*", c);
-        affiche += coef + rec->ChrgtNom + QString::asprintf("(%d,", rec->ChrgtNum) + rec->ChrgtRepType() +
+        // "+%4.2f*": the fixed form with two decimals never needs the width.
+        const QString coef = QLatin1Char('+') + QString::number(c, 'f', 2) + QLatin1Char('*');
+        const QString numero = QString::number(rec->ChrgtNum);
+        affiche += coef + rec->ChrgtNom + QLatin1Char('(') + numero + QLatin1Char(',') + rec->ChrgtRepType() +
                    QLatin1Char(')');
-        cle += coef + QString::number(rec->ChrgtNum);
+        cle += coef + numero;
     }
     affiche.remove(0, 1);
     cle.remove(0, 1);
 }
 
-// A combination of the places and coefficients under the rule; nil when it has no term.
-TCombiMaxi* NouvelleCombi(TRegle* regle, const TCombiMaxiCh& places, const TCombiMaxiCoefs& coefs,
-                          QString& cle)
+// Step 5 of the expansion: built, keyed and chained unless it has no term or is a duplicate,
+// with its companion when coefsQP is given (a dropped combination has none left behind).
+void ConstruireCombi(TReglesCombi* rc, TTableClesCombis& cles, TRegle* regle, const TCombiMaxiCh& places,
+                     const TCombiMaxiCoefs& coefs, const TCombiMaxiCoefs* coefsQP)
 {
-    QString affiche;
+    QString affiche, cle;
     TextesCombi(places, coefs, affiche, cle);
-    if (affiche.isEmpty())
-        return nullptr;
+    if (affiche.isEmpty() || !cles.Ajouter(cle))
+        return;
     auto* c = new TCombiMaxi;
     c->CMC.CombiMaxiTxt = (regle->NomRegle + QLatin1Char(':') + affiche).left(255);
     c->CMC.CombiMaxiRegle = regle;
     c->CMC.CombiMaxiCoefs = coefs;
     c->CombiMaxiCh = places;
     c->CombiMaxiClasseDuree1 = ClasseDureeMax(places, coefs);
-    return c;
-}
-
-// Step 5 of the expansion: built, keyed and chained unless it has no term or is a duplicate. The
-// companion (coefsQP given) is built before the key test and freed with a dropped combination.
-void ConstruireCombi(TReglesCombi* rc, TTableClesCombis& cles, TRegle* regle, const TCombiMaxiCh& places,
-                     const TCombiMaxiCoefs& coefs, const TCombiMaxiCoefs* coefsQP)
-{
-    QString cle;
-    std::unique_ptr<TCombiMaxi> c(NouvelleCombi(regle, places, coefs, cle));
-    if (!c)
-        return;
     if (coefsQP) {
-        TCombiMaxi* qp = new TCombiMaxi;
-        QString affiche, cleQP;
-        TextesCombi(places, *coefsQP, affiche, cleQP);
-        qp->CMC.CombiMaxiTxt = (RegleQPDefaut.NomRegle + QLatin1Char(':') + affiche).left(255);
+        auto* qp = new TCombiMaxi;
+        QString afficheQP, cleQP;
+        TextesCombi(places, *coefsQP, afficheQP, cleQP);
+        qp->CMC.CombiMaxiTxt = (RegleQPDefaut.NomRegle + QLatin1Char(':') + afficheQP).left(255);
         qp->CMC.CombiMaxiRegle = &RegleQPDefaut;
         qp->CMC.CombiMaxiCoefs = *coefsQP;
         qp->CombiMaxiCh = places;
         qp->CombiMaxiClasseDuree1 = ClasseDureeMax(places, *coefsQP);
         c->CM_QP = qp;
     }
-    if (!cles.Ajouter(cle)) {
-        LibererChaine(c.release());
-        return;
-    }
-    rc->Chainer(c.release());
+    rc->Chainer(c);
 }
 
 double PsiDuCode(const TChrgtCmb* rec, qint32 code)
@@ -377,10 +364,16 @@ void TReglesCombi::ListeTexteDesCombis(qint32& compte, bool ELS, QString& texte)
 bool TReglesCombi::CreerListesCombinaisonsEC(TFichierReglesCombi* fichier, const QString& listeStockee)
 {
     ClearCombis();
-    if (fichier)
-        GenererDepuisListes(fichier);
-    else
-        GenererDepuisListeStockee(listeStockee);
+    try {
+        if (fichier)
+            GenererDepuisListes(fichier);
+        else
+            GenererDepuisListeStockee(listeStockee);
+    } catch (...) {
+        // A failed generation leaves no partial chain to be taken for the whole one.
+        ClearCombis();
+        throw;
+    }
     return true;
 }
 
@@ -388,7 +381,6 @@ void TReglesCombi::Chainer(TCombiMaxi* c)
 {
     if (NbCombisMaxi >= NbMaxCombinaisons) {
         LibererChaine(c);
-        ClearCombis();
         throw EErreurCalculCombi(QStringLiteral("trop de combinaisons générées"));
     }
     if (LCMlast)

@@ -130,15 +130,15 @@ public:
 
     TCombiMaxi* ListeCombisMaxi() { return GetListeCombisMaxi(); }
     // Clears the chain, then generates from the class lists (fichier given) or from the stored
-    // list text (fichier nil); true.
+    // list text (fichier nil); true. A generation error leaves the chain empty.
     bool CreerListesCombinaisonsEC(TFichierReglesCombi* fichier, const QString& listeStockee);
     // The combinations in chain order.
     std::vector<TCombiMaxi*> TableDesTorseurs() const;
     // The stored-list text of the current generation.
     QString ListeCombisPourEdition() const;
 
-    // Appends a combination to the chain; past NbMaxCombinaisons the chain is freed and
-    // EErreurCalculCombi "trop de combinaisons générées" raised (the combination is freed too).
+    // Appends a combination to the chain; past NbMaxCombinaisons the combination is freed and
+    // EErreurCalculCombi "trop de combinaisons générées" raised.
     void Chainer(TCombiMaxi* c);
 
 private:

@@ -164,8 +164,13 @@ void TReglesCombiFR::ListeTexteDesCombis(qint32& compte, bool ELS, QString& text
 void TReglesCombiFR::CreerListesCombinaisonsFR()
 {
     ClearCombis();
-    TGenerateurFR g(this);
-    g.Generer();
+    try {
+        TGenerateurFR g(this);
+        g.Generer();
+    } catch (...) {
+        ClearCombis();
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
