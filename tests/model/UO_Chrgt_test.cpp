@@ -562,3 +562,14 @@ TEST_F(ChrgtTest, FinDAnalyseSansReferenceAUnCasLibere)
     InitialiserChargements();
     EXPECT_EQ(Cas(1)->IxCh1, 0);
 }
+
+TEST_F(ChrgtTest, CasResoluSansSlot)
+{
+    // A listed case of no kind is solved but has no result slot: the count is reported and
+    // nothing is written past the slots.
+    Cas(1, -1);
+    OrganiserCasDeCharge();
+    EXPECT_EQ(NbResultats, 0);
+    EXPECT_TRUE(CasResolus.empty());
+    EXPECT_EQ(MessagesBoites(), QStringList{QStringLiteral("erreur OrganiserCasDeCharge : j=1 ncas=0")});
+}
