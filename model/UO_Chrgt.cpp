@@ -457,11 +457,9 @@ TMaxAffBarres FonctionMaxAffBarres;
 
 namespace {
 
-void RemettreAZero()
+// The counters of the organisation.
+void CompteursAZero()
 {
-    ChrgtEnCours = nullptr;
-    ChrgtDynamique = nullptr;
-    NbChrgts = 0;
     NbCasCalcules = 0;
     NbCasStatResolus = 0;
     NbCasStatNonResolus = 0;
@@ -471,6 +469,14 @@ void RemettreAZero()
     NbCombis = 0;
     NbCombisResolues = 0;
     NbResultats = 0;
+}
+
+void RemettreAZero()
+{
+    ChrgtEnCours = nullptr;
+    ChrgtDynamique = nullptr;
+    NbChrgts = 0;
+    CompteursAZero();
     if (Chargements)
         Chargements->Clear();
     CasSismiques.clear();
@@ -478,11 +484,6 @@ void RemettreAZero()
     CasMaxi.clear();
     CasCalcules.clear();
     ListesCasBase.clear();
-}
-
-void ErreurSismique(const QString& texte)
-{
-    Uerr::ErreurTexte(texte);
 }
 
 } // namespace
@@ -618,15 +619,7 @@ void OrganiserCasDeCharge()
         }
     });
 
-    NbCasCalcules = 0;
-    NbCasStatResolus = 0;
-    NbCasStatNonResolus = 0;
-    NbCasStatiques = 0;
-    NbCasSismiques = 0;
-    NbResulSismiques = 0;
-    NbCombis = 0;
-    NbCombisResolues = 0;
-    NbResultats = 0;
+    CompteursAZero();
     PourChaqueCas([](TChrgt* ch) {
         ch->IxCal1 = 0;
         ch->IxResul1 = 0;
@@ -645,13 +638,13 @@ void OrganiserCasDeCharge()
             QStringLiteral("le chargement sismique ") + numero + QStringLiteral(" est mal initialisé");
         TMatMasses* mm = ch->SisMatMasses;
         if (!mm || ch->SisDir0 < 0 || ch->SisDir0 > 2)
-            ErreurSismique(malInitialise);
+            Uerr::ErreurTexte(malInitialise);
         TChrgt*& place = mm->MMChSis[size_t(ch->SisDir0)];
         if (place && place != ch)
-            ErreurSismique(QStringLiteral("définition multiple du chargement sismique de base ") + numero +
-                           QStringLiteral(" sens ") + QChar(u"XYZ"[ch->SisDir0]));
+            Uerr::ErreurTexte(QStringLiteral("définition multiple du chargement sismique de base ") + numero +
+                              QStringLiteral(" sens ") + QChar(u"XYZ"[ch->SisDir0]));
         if (ch->SisQ == 0)
-            ErreurSismique(malInitialise);
+            Uerr::ErreurTexte(malInitialise);
         place = ch;
         ch->IxSis0 = ixSis;
         CasSismiques[size_t(ixSis)] = ch;
