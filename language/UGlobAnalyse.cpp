@@ -41,6 +41,9 @@ bool IHMCalculActive;
 qint32 EtatsStrucCourants;
 qint32 MasqueEtatsActifs;
 qint32 AxeVerticalZ;
+qint32 DernierEtatStructure;
+qint32 EtatEtude;
+bool MaxiSansListes;
 
 TAnalFic* LecteurCourant = nullptr;
 
@@ -89,6 +92,12 @@ TProcDebutAvct ProcDebutAvct;
 TProcAvct ProcAvct;
 TProcFinAvct ProcFinAvct;
 TProcCheckArret ProcCheckArret;
+TFonctionDonneeEtude FonctionDonneeEtude;
+
+QString DonneeEtude(const QString& section)
+{
+    return FonctionDonneeEtude ? FonctionDonneeEtude(section) : QString();
+}
 
 void RetablirProceduresParDefaut()
 {
@@ -117,6 +126,10 @@ void DemarrerModule()
     EtatsStrucCourants = 1;
     MasqueEtatsActifs = 1;
     AxeVerticalZ = 0;
+    DernierEtatStructure = 0;
+    EtatEtude = 0;
+    MaxiSansListes = false;
+    FonctionDonneeEtude = nullptr;
     LecteurCourant = nullptr;
     InfosCalculEnregistrees.clear();
     ArretDemande = false;

@@ -65,6 +65,14 @@ extern qint32 MasqueEtatsActifs;
 // and EC). Frame bases, bar plumbs, bar types, section outlines and wall frames follow it.
 extern qint32 AxeVerticalZ;
 
+// The 0-based index of the highest structure state declared by ETATSACTIFS of OPTIONS (0 for a
+// single state); above 0 the load-case organisation looks for superposed combinations.
+extern qint32 DernierEtatStructure;
+// The kind of study: 0 static, 1 dynamic, 2 seismic, 3 buckling, 4 non-linear.
+extern qint32 EtatEtude;
+// The MAXI command gave no lists of classes: the stored list of combinations is read back.
+extern bool MaxiSansListes;
+
 // The reader in use (UO_Analfic): set by AnalyserFichier for the length of a reading, none
 // (nullptr) outside. The error routine reads its position through Uerr::FonctionPositionLecteur.
 extern TAnalFic* LecteurCourant;
@@ -85,6 +93,13 @@ extern TProcDebutAvct ProcDebutAvct;   // progress start
 extern TProcAvct ProcAvct;             // progress step (also polls the stop request)
 extern TProcFinAvct ProcFinAvct;       // progress end
 extern TProcCheckArret ProcCheckArret; // the operator's stop check: raises error 181 when asked
+
+// The text of a named data section of the active study (FichPbCourant.GetData); headless, or
+// without a study, empty.
+using TFonctionDonneeEtude = std::function<QString(const QString& section)>;
+extern TFonctionDonneeEtude FonctionDonneeEtude;
+// FonctionDonneeEtude's text, empty while it is not installed.
+QString DonneeEtude(const QString& section);
 
 // Headless defaults.
 struct TInfoCalcul

@@ -767,6 +767,21 @@ TObjXQ* TCustomElChar::NouvelObjetNu() const
     return new TCustomElChar;
 }
 
+double TCustomElChar::MaxVal()
+{
+    return 0;
+}
+
+double TCustomElChar::MaxValStockee() const
+{
+    return 0;
+}
+
+bool TCustomElChar::Massable() const
+{
+    return true;
+}
+
 void TCustomElChar::Assign(const TObjXQ* source)
 {
     if (const auto* ec = dynamic_cast<const TCustomElChar*>(source)) {

@@ -290,6 +290,12 @@ public:
     virtual void Actualiser();
     // A zeroed piece attached with InsereChElem.
     virtual TChargeElem* CreateChElem();
+    // What the load cases ask of their elements; the load-element classes answer for themselves.
+    // Here the neutral answers: no load value (0), none stored (0), and the element may become
+    // masses.
+    virtual double MaxVal();
+    virtual double MaxValStockee() const;
+    virtual bool Massable() const;
 
     TTblOSXQ* ObjetsCharges() { return GetObjetsCharges(); }
     // "TOUT", or the sorted compact list of the loaded objects' numbers with ", " between items.

@@ -1,10 +1,12 @@
 #include "model/UDemarrageModele.h"
 
 #include "model/UBaseDo.h"
+#include "model/UCombinaisonsEC.h"
 #include "model/UDivParEd.h"
 #include "model/UEltsGlb.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_BLOC.h"
+#include "model/UO_Chrgt.h"
 #include "model/UO_Couches.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
@@ -14,6 +16,7 @@
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
 #include "model/UParams.h"
+#include "model/UReglesCombiFR.h"
 #include "model/Ucarlam58.h"
 
 namespace UDemarrageModele {
@@ -31,6 +34,9 @@ void DemarrerModele()
     UO_Noeud::DemarrerModule();
     // Floating-point exceptions masked before any calculation data is read.
     UO_MASSES::Initialiser();
+    UCombinaisonsEC::Initialiser();
+    UReglesCombiFR::Initialiser();
+    UO_Chrgt::Initialiser();
     UFichierReglesCombi::Initialiser();
     UO_Materiau::Initialiser();
     Ucarlam58::InitialiserLamines();
@@ -45,6 +51,9 @@ void ArreterModele()
     UParams::LibererParamsCalcul();
     // Before the French rule sets are freed: clearing a French set calls ProcReglesFR.
     UFichierReglesCombi::Finaliser();
+    UO_Chrgt::Finaliser();
+    UReglesCombiFR::Finaliser();
+    UCombinaisonsEC::Finaliser();
     UO_Materiau::Finaliser();
     UO_Noeud::ArreterModule();
     UO_Repere::ArreterModule();

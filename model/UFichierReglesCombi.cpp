@@ -185,6 +185,7 @@ void TFichierReglesCombi::ClearAll()
     for (TRegle* r : regles)
         delete r;
     regles.clear();
+    UCombinaisonsEC::ReglesLiberees();
     if (reglesFR && ProcReglesFR)
         ProcReglesFR(QString());
     reglesFR = false;

@@ -1,6 +1,7 @@
 #include "DonneesTest.h"
 
 #include "foundation/U_CRC.h"
+#include "model/UCombinaisonsEC.h"
 #include "model/UFichierMateriaux.h"
 #include "model/UO_Materiau.h"
 #include "results/MvoListG.h"
@@ -232,13 +233,15 @@ TEST_F(MateriauTest, JointsEtRegles)
     EXPECT_FALSE(sans.AccepteJoint(QStringLiteral("brides")));
     EXPECT_FALSE(sans.ErreurCompatReglements());
 
-    // No rule set exists yet under either method: every regulation but "_" lacks its rules.
+    // The Eurocode generation exists from the program's start; no French set is loaded, so a
+    // French regulation lacks its rules; "_" never needs any.
     TMateriau* m = Creer("CM66", "E24\t210000\t81000");
     TMateriau* g = Creer("_", "ACIER\t210000\t81000");
     TMateriau* s = Creer("EC3", "S235\t210000\t81000");
     EXPECT_EQ(m->ReglementCombi(), nullptr);
     EXPECT_TRUE(m->ErreurCompatReglements());
-    EXPECT_TRUE(s->ErreurCompatReglements());
+    EXPECT_EQ(s->ReglementCombi(), UCombinaisonsEC::ReglesCombi);
+    EXPECT_FALSE(s->ErreurCompatReglements());
     EXPECT_FALSE(g->ErreurCompatReglements());
 }
 
