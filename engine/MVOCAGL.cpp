@@ -9,6 +9,30 @@ qint32 TypeStructure = -1;
 qint32 NbDdlNoeud = 6;
 qint32 NbTranslations = 3;
 
+bool ModeEC;
+bool SaisieAxeYVertical;
+bool NumerotationSansOptimisation;
+qint32 EtatEtude;
+bool OptionDynamique;
+bool OptionFlambement;
+bool OptionNonLineaire;
+qint32 NbIterNonLineaire;
+qint32 ModeAmortissement;
+std::vector<double> TableAmortissement;
+qint32 DernierEtatStructure;
+bool PlusieursEtatsStructure;
+qint32 EtatsUtilises;
+double CoefGlobalCharges;
+double EncombrementMaxiModele;
+
+QString TitreEtude;
+QString SousTitreEtude;
+QString RefDocEtude;
+QString CommentaireEtude;
+
+bool RapportActif;
+QString RapportExecution;
+
 void FixerDimensionProbleme()
 {
     if (!ProblemePlan) {
@@ -20,6 +44,56 @@ void FixerDimensionProbleme()
     TypeStructure = UGlobAnalyse::AxeVerticalZ != 0 ? 2 : 1;
     NbDdlNoeud = 3;
     NbTranslations = 2;
+}
+
+void AjouterRapportExecution(const QString& ligne)
+{
+    if (RapportActif)
+        RapportExecution += ligne + QStringLiteral("\r\n");
+}
+
+void InitialiserEtude()
+{
+    TypeStructure = -1;
+    ModeEC = false;
+    SaisieAxeYVertical = false;
+    NumerotationSansOptimisation = false;
+    EtatEtude = 0;
+    OptionDynamique = false;
+    OptionFlambement = false;
+    OptionNonLineaire = false;
+    NbIterNonLineaire = 3;
+    ModeAmortissement = 0;
+    TableAmortissement.clear();
+    DernierEtatStructure = 0;
+    PlusieursEtatsStructure = false;
+    EtatsUtilises = 1;
+    CoefGlobalCharges = 1.0;
+    EncombrementMaxiModele = 0;
+}
+
+void DemarrerModule()
+{
+    ProblemePlan = false;
+    NbDdlNoeud = 6;
+    NbTranslations = 3;
+    InitialiserEtude();
+    TitreEtude.clear();
+    SousTitreEtude.clear();
+    RefDocEtude.clear();
+    CommentaireEtude.clear();
+    RapportActif = false;
+    RapportExecution.clear();
+}
+
+void ArreterModule()
+{
+    TableAmortissement = {};
+    TitreEtude = QString();
+    SousTitreEtude = QString();
+    RefDocEtude = QString();
+    CommentaireEtude = QString();
+    RapportExecution = QString();
 }
 
 } // namespace MVOCAGL

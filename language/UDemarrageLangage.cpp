@@ -4,6 +4,7 @@
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
 #include "language/Uerr.h"
+#include "language/mvoANA.h"
 
 namespace UDemarrageLangage {
 
@@ -13,10 +14,12 @@ void DemarrerLangage()
     Uerr::DemarrerModule();
     UO_Commandes::Initialiser();
     UO_Prog::Initialiser();
+    mvoANA::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    mvoANA::ArreterModule();
     UO_Prog::Finaliser();
     UO_Commandes::Finaliser();
     UGlobAnalyse::ArreterModule();

@@ -85,6 +85,7 @@ void AvctParDefaut(double)
 } // namespace
 
 TProcInfoCalcul ProcInfoCalcul;
+TLiensDocument LiensDocument;
 TProcDebutAvct ProcDebutAvct;
 TProcAvct ProcAvct;
 TProcFinAvct ProcFinAvct;
@@ -97,6 +98,21 @@ void RetablirProceduresParDefaut()
     ProcAvct = AvctParDefaut;
     ProcFinAvct = [] {};
     ProcCheckArret = CheckArretParDefaut;
+}
+
+TLiensDocument LiensDocumentParDefaut()
+{
+    TLiensDocument l;
+    l.VersionFichier = [] { return 6; };
+    l.GetData = [](const QString&) { return QString(); };
+    l.SetData = [](const QString&, const QString&) {};
+    l.TexteTable = [](const QString&, QString& texte) {
+        texte.clear();
+        return false;
+    };
+    l.AfficherAvert = [](qint32) {};
+    l.MajAffRGL = [] {};
+    return l;
 }
 
 void DemarrerModule()
@@ -121,6 +137,7 @@ void DemarrerModule()
     InfosCalculEnregistrees.clear();
     ArretDemande = false;
     RetablirProceduresParDefaut();
+    LiensDocument = LiensDocumentParDefaut();
 }
 
 void ArreterModule()
@@ -129,6 +146,7 @@ void ArreterModule()
         *t = QString();
     InfosCalculEnregistrees = {};
     LecteurCourant = nullptr;
+    LiensDocument = TLiensDocument();
 }
 
 void ViderTextesCommandes()
