@@ -323,6 +323,9 @@ QString LireNomNouveau(bool refuserMotsReserves)
 void LigneEtiquette()
 {
     TAnalFic& l = Lecteur();
+    // The labels of a running function were recorded at its declaration.
+    if (l.ProcFoncEnCours())
+        return;
     if (EtatAnalyse.CdeActive == 0) {
         if (TFonction* f = FonctionDeclaree()) {
             // A function's labels are traced from its call's entry up: at the declaration nothing
@@ -335,8 +338,6 @@ void LigneEtiquette()
         }
         return;
     }
-    if (l.ProcFoncEnCours())
-        return;
     const QString nom = EnregistrerEtiquetteLigne(*UO_Prog::EtiquettesTexte);
     if (!nom.isEmpty() && !EtatAnalyse.NomEtiq.isEmpty() && nom == EtatAnalyse.NomEtiq)
         SauterA(nom);
@@ -397,53 +398,44 @@ void TerminerBarresTardives()
         AppelerOuSauter(ControlerAppuisAB);
 }
 
+// A block's line reader; an empty one names its block.
+template <typename F, typename... A> void LireLigneAvec(const F& lecteur, const char* mot, A&&... args)
+{
+    if (!lecteur)
+        NonImplante(QString(), QStringLiteral(" : ") + QLatin1String(mot));
+    lecteur(std::forward<A>(args)...);
+}
+
 // The line reader of the current block.
 void LireLigneDuBloc()
 {
-    auto refuser = [](const char* mot) {
-        NonImplante(QString(), QStringLiteral(" : ") + QLatin1String(mot));
-    };
     switch (EtatAnalyse.CdeActive) {
     case CodeOPTIONS:
         LireLigneOptions();
         return;
     case CodeNOEUDS:
-        if (!AnalyserLigneNoeuds)
-            refuser("NOEUDS");
-        AnalyserLigneNoeuds(false);
+        LireLigneAvec(AnalyserLigneNoeuds, "NOEUDS", false);
         return;
     case CodeBARRES:
-        if (!AnalyserLigneBarres)
-            refuser("BARRES");
-        AnalyserLigneBarres(Lecteur());
+        LireLigneAvec(AnalyserLigneBarres, "BARRES", Lecteur());
         return;
     case CodeLIAISONS:
-        if (!AnalyserLigneLiaisons)
-            refuser("LIAISONS");
-        AnalyserLigneLiaisons();
+        LireLigneAvec(AnalyserLigneLiaisons, "LIAISONS");
         return;
     case CodePAROIS:
         LireLigneParois();
         return;
     case CodeCHARGES:
-        if (!LireLigneCharges)
-            refuser("CHARGES");
-        LireLigneCharges();
+        LireLigneAvec(LireLigneCharges, "CHARGES");
         return;
     case CodeMASSES:
-        if (!AnalyserLigneMasses)
-            refuser("MASSES");
-        AnalyserLigneMasses();
+        LireLigneAvec(AnalyserLigneMasses, "MASSES");
         return;
     case CodeMAILLAGES:
-        if (!AnalyserCdeMaillage)
-            refuser("MAILLAGES");
-        AnalyserCdeMaillage();
+        LireLigneAvec(AnalyserCdeMaillage, "MAILLAGES");
         return;
     case CodeREQUETES:
-        if (!AnalyserLigneRequetes)
-            refuser("REQUETES");
-        AnalyserLigneRequetes();
+        LireLigneAvec(AnalyserLigneRequetes, "REQUETES");
         return;
     default:
         Uerr::SignalerErreur(3);

@@ -187,6 +187,12 @@ TEST_F(ControleTest, FunctionsAndProcedures)
                       "  ALLERA ENCORE", "FIN", "COMPTE = %I", "FINFONCTION", "OPTIONS", "TITRE t",
                       "%C = COMPTE(4)"}));
     EXPECT_EQ(Var("%C")->val_I(), 4);
+    // Called before the first block too (its labels are not met again).
+    EXPECT_TRUE(Lire({"FONCTION ENTIER COMPTE(ENTIER N)", "%I = 0", ">>ENCORE", "%I = %I+1", "SI %I < N",
+                      "  ALLERA ENCORE", "FIN", "COMPTE = %I", "FINFONCTION", "ENTIER TB[COMPTE(3)]",
+                      "OPTIONS", "TITRE t", "%C = COMPTE(4)"}));
+    EXPECT_EQ(Var("%C")->val_I(), 4);
+    EXPECT_EQ(Var("TB")->NbElts(1), 3);
 
     struct Cas
     {

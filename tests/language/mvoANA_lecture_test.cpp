@@ -112,6 +112,7 @@ TEST_F(LectureTest, InitAnalyseResetsTheStudy)
     // The headless document is of version 6: the extended language is on.
     EXPECT_TRUE(UGlobAnalyse::LangageEtendu);
     TRemplacement version(UGlobAnalyse::LiensDocument.VersionFichier, [] { return 5; });
+    mvoANA::FinAnalyse();
     mvoANA::InitAnalyse();
     EXPECT_FALSE(UGlobAnalyse::LangageEtendu);
     ASSERT_TRUE(UO_Couches::CoucheCourante);
