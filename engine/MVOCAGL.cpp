@@ -8,7 +8,28 @@ bool ProblemePlan = false;
 qint32 TypeStructure = -1;
 qint32 NbDdlNoeud = 6;
 qint32 NbTranslations = 3;
-bool AxeYVerticalEC = false;
+
+bool ModeEC;
+bool SaisieAxeYVertical;
+bool NumerotationSansOptimisation;
+bool OptionDynamique;
+bool OptionFlambement;
+bool OptionNonLineaire;
+qint32 NbIterNonLineaire;
+qint32 ModeAmortissement;
+std::vector<double> TableAmortissement;
+bool PlusieursEtatsStructure;
+qint32 EtatsUtilises;
+double CoefGlobalCharges;
+double EncombrementMaxiModele;
+
+QString TitreEtude;
+QString SousTitreEtude;
+QString RefDocEtude;
+QString CommentaireEtude;
+
+bool RapportActif;
+QString RapportExecution;
 
 void FixerDimensionProbleme()
 {
@@ -21,6 +42,56 @@ void FixerDimensionProbleme()
     TypeStructure = UGlobAnalyse::AxeVerticalZ != 0 ? 2 : 1;
     NbDdlNoeud = 3;
     NbTranslations = 2;
+}
+
+void AjouterRapportExecution(const QString& ligne)
+{
+    if (RapportActif)
+        RapportExecution += ligne + QStringLiteral("\r\n");
+}
+
+void InitialiserEtude()
+{
+    TypeStructure = -1;
+    ModeEC = false;
+    SaisieAxeYVertical = false;
+    NumerotationSansOptimisation = false;
+    EtatEtude = 0;
+    OptionDynamique = false;
+    OptionFlambement = false;
+    OptionNonLineaire = false;
+    NbIterNonLineaire = 3;
+    ModeAmortissement = 0;
+    TableAmortissement.clear();
+    DernierEtatStructure = 0;
+    PlusieursEtatsStructure = false;
+    EtatsUtilises = 1;
+    CoefGlobalCharges = 1.0;
+    EncombrementMaxiModele = 0;
+}
+
+void DemarrerModule()
+{
+    ProblemePlan = false;
+    NbDdlNoeud = 6;
+    NbTranslations = 3;
+    InitialiserEtude();
+    TitreEtude.clear();
+    SousTitreEtude.clear();
+    RefDocEtude.clear();
+    CommentaireEtude.clear();
+    RapportActif = false;
+    RapportExecution.clear();
+}
+
+void ArreterModule()
+{
+    TableAmortissement = {};
+    TitreEtude = QString();
+    SousTitreEtude = QString();
+    RefDocEtude = QString();
+    CommentaireEtude = QString();
+    RapportExecution = QString();
 }
 
 } // namespace MVOCAGL

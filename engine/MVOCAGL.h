@@ -1,6 +1,11 @@
 #pragma once
 
+#include "language/UGlobAnalyse.h"
+
+#include <QString>
 #include <QtGlobal>
+
+#include <vector>
 
 // The program-wide state of one calculation. The command reader sets the structure kind while it
 // reads OPTIONS; every solver reads it.
@@ -14,11 +19,52 @@ extern qint32 TypeStructure;
 extern qint32 NbDdlNoeud;
 // Coordinates of a point: 2 plane, 3 space.
 extern qint32 NbTranslations;
-// OPTIONS Y in the Eurocode mode: the model keeps Z vertical, the text is written with Y up
-// (the node, release and support readers turn what they read).
-extern bool AxeYVerticalEC;
-
 // TypeStructure, NbDdlNoeud and NbTranslations from ProblemePlan and AxeVerticalZ.
 void FixerDimensionProbleme();
+
+// ---------------------------------------------------------------------------
+// The study as the reader leaves it (OPTIONS, its lines and the block starts).
+
+extern bool ModeEC;                            // the active combination rules are Eurocode rules
+// OPTIONS Y in the Eurocode mode: the model keeps Z vertical, the text is written with Y up (the
+// node, release and support readers turn what they read).
+extern bool SaisieAxeYVertical;
+extern bool NumerotationSansOptimisation;      // NOP: calculation nodes in node-table order
+// 0 static, 1 dynamic, 2 seismic, 3 buckling, 4 non-linear: one variable with the analysis state's.
+using UGlobAnalyse::EtatEtude;
+extern bool OptionDynamique;                   // a dynamic or seismic study (CALDYN, CALSIS)
+extern bool OptionFlambement;                  // CALFLB
+extern bool OptionNonLineaire;                 // CALNONLIN
+extern qint32 NbIterNonLineaire;               // 3 .. 9
+extern qint32 ModeAmortissement;               // damping given by 0 VAL, 1 ELT, 2 FREQ
+extern std::vector<double> TableAmortissement; // FREQ damping: 0, then ratio and frequency pairs
+// Structure states 0 .. DernierEtatStructure; bit j of EtatsUtilises: state j + 1 is given to
+// some object.
+using UGlobAnalyse::DernierEtatStructure;
+extern bool PlusieursEtatsStructure;
+extern qint32 EtatsUtilises;
+extern double CoefGlobalCharges;      // coefficient of every load read
+extern double EncombrementMaxiModele; // the largest extent of the nodes over the three axes, m
+
+// Texts of the study.
+extern QString TitreEtude;
+extern QString SousTitreEtude;
+extern QString RefDocEtude;
+extern QString CommentaireEtude;
+
+// The written execution report, when the user asked for one.
+extern bool RapportActif;
+extern QString RapportExecution;
+// The line and CR LF, when the report is on.
+void AjouterRapportExecution(const QString& ligne);
+
+// Start of an analysis: TypeStructure -1, a static study, every study flag off, no damping data,
+// one structure state, the load coefficient 1 and no extent (the texts are the reader's).
+void InitialiserEtude();
+
+// Start of the module (engine folder's start): every variable above at its initial value
+// (space structure, no report). End: the texts and the damping table released.
+void DemarrerModule();
+void ArreterModule();
 
 } // namespace MVOCAGL

@@ -1,15 +1,17 @@
 #include "engine/UDemarrageMoteur.h"
 
+#include "engine/MVOCAGL.h"
+
 namespace UDemarrageMoteur {
 
 void DemarrerMoteur()
 {
-    // No module of this folder has state to start yet.
+    MVOCAGL::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
-    // No module of this folder has state to end yet.
+    MVOCAGL::ArreterModule();
 }
 
 } // namespace UDemarrageMoteur

@@ -415,7 +415,7 @@ void InitialiserModeCoordonnees()
 
 bool SaisieAxeYVertical()
 {
-    return MVOCAGL::AxeYVerticalEC;
+    return MVOCAGL::SaisieAxeYVertical;
 }
 
 void AnalyserModeCoordonnees(qint32 code)

@@ -6,6 +6,7 @@
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
 #include "language/Uerr.h"
+#include "language/mvoANA.h"
 
 namespace UDemarrageLangage {
 
@@ -17,10 +18,12 @@ void DemarrerLangage()
     UO_Prog::Initialiser();
     UA_Repere::DemarrerModule();
     UA_NOEUDS::DemarrerModule();
+    mvoANA::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    mvoANA::ArreterModule();
     UA_NOEUDS::ArreterModule();
     UA_Repere::ArreterModule();
     UO_Prog::Finaliser();

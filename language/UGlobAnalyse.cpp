@@ -88,6 +88,7 @@ void AvctParDefaut(double)
 } // namespace
 
 TProcInfoCalcul ProcInfoCalcul;
+TLiensDocument LiensDocument;
 TProcDebutAvct ProcDebutAvct;
 TProcAvct ProcAvct;
 TProcFinAvct ProcFinAvct;
@@ -106,6 +107,21 @@ void RetablirProceduresParDefaut()
     ProcAvct = AvctParDefaut;
     ProcFinAvct = [] {};
     ProcCheckArret = CheckArretParDefaut;
+}
+
+TLiensDocument LiensDocumentParDefaut()
+{
+    TLiensDocument l;
+    l.VersionFichier = [] { return 6; };
+    l.GetData = [](const QString&) { return QString(); };
+    l.SetData = [](const QString&, const QString&) {};
+    l.TexteTable = [](const QString&, QString& texte) {
+        texte.clear();
+        return false;
+    };
+    l.AfficherAvert = [](qint32) {};
+    l.MajAffRGL = [] {};
+    return l;
 }
 
 void DemarrerModule()
@@ -134,6 +150,7 @@ void DemarrerModule()
     InfosCalculEnregistrees.clear();
     ArretDemande = false;
     RetablirProceduresParDefaut();
+    LiensDocument = LiensDocumentParDefaut();
 }
 
 void ArreterModule()
@@ -142,6 +159,7 @@ void ArreterModule()
         *t = QString();
     InfosCalculEnregistrees = {};
     LecteurCourant = nullptr;
+    LiensDocument = TLiensDocument();
 }
 
 void ViderTextesCommandes()

@@ -121,10 +121,36 @@ void CheckArretParDefaut();
 void RetablirProceduresParDefaut();
 
 // ---------------------------------------------------------------------------
+// What the reading needs of the open problem document and of the main window (the application
+// shell wires them; headless: no document).
+
+struct TLiensDocument
+{
+    // The file version of the open document (headless 6).
+    std::function<qint32()> VersionFichier;
+    // The text of a named data section, empty when absent (headless: empty).
+    std::function<QString(const QString& section)> GetData;
+    // Stores a named data section and marks the document modified (headless: nothing).
+    std::function<void(const QString& section, const QString& texte)> SetData;
+    // The text of the user table of that name; false when there is none (headless: false).
+    std::function<bool(const QString& nom, QString& texte)> TexteTable;
+    // Shows numbered warning or advice message n unless the user switched it off (headless:
+    // nothing).
+    std::function<void(qint32 numero)> AfficherAvert;
+    // Shows the active combination-rule set (headless: nothing).
+    std::function<void()> MajAffRGL;
+};
+
+// The headless record.
+TLiensDocument LiensDocumentParDefaut();
+extern TLiensDocument LiensDocument;
+
+// ---------------------------------------------------------------------------
 
 // Start of the module (language folder's start): every variable above at its initial value
 // (texts empty, LigneErreur -1, TestCompMin 1E-10, both structure-state masks 1, no reader, no
-// recorded message, no stop request) and the headless procedures. End: the texts released.
+// recorded message, no stop request), the headless procedures and document links. End: the texts
+// released.
 void DemarrerModule();
 void ArreterModule();
 

@@ -298,7 +298,7 @@ qint32 TEtiquettes::Ligne0Etiquette(const QString& nom) const
     return e ? e->NumLi0 : -1;
 }
 
-bool TEtiquettes::CheckSaut(const QString& nom, const TTraceProgramme& traceSaut)
+bool TEtiquettes::CheckSaut(const QString& nom, const TTraceProgramme& traceSaut, qint32 base)
 {
     const TEtiquette* e = TrouverEtiquette(nom);
     if (!e)
@@ -306,7 +306,7 @@ bool TEtiquettes::CheckSaut(const QString& nom, const TTraceProgramme& traceSaut
     const size_t a = e->Trace.size();
     if (traceSaut.size() < a || !std::equal(e->Trace.begin(), e->Trace.end(), traceSaut.begin()))
         return false;
-    while (PileProgramme->Count() > qint32(a))
+    while (PileProgramme->Count() > base + qint32(a))
         LibererCdePrg(DepilerCdePrg(), true);
     return true;
 }
@@ -557,6 +557,12 @@ TCdePrg* EmpilerFonction(TFonction* fonction)
 TCdePrg* DepilerCdePrg()
 {
     return PileProgramme->Count() > 0 ? PileProgramme->Pop() : nullptr;
+}
+
+void LibererCdePrg(TCdePrg* entree)
+{
+    if (entree)
+        ::LibererCdePrg(entree, true);
 }
 
 TCdePrg* CdePrgActive()

@@ -131,8 +131,9 @@ public:
     qint32 Ligne0Etiquette(const QString& nom) const;
     // The label exists and its trace begins the jump's trace; then the commands open above the
     // label's level are popped and freed (the variable of a POUR among them is a loop variable no
-    // more), and true.
-    bool CheckSaut(const QString& nom, const TTraceProgramme& traceSaut);
+    // more), and true. Both traces may leave out the base lowest entries of the stack (the labels
+    // of a function body are traced from its call's FONCTION entry up).
+    bool CheckSaut(const QString& nom, const TTraceProgramme& traceSaut, qint32 base = 0);
 };
 
 // The symbol table: a chain of variables and functions, newest first, that owns its entries.
@@ -205,6 +206,8 @@ TCdePrg* EmpilerCdePrg(qint32 code, qint32 ligne, bool active);
 TCdePrg* EmpilerFonction(TFonction* fonction);
 // The caller frees the entry popped.
 TCdePrg* DepilerCdePrg();
+// Frees a popped entry; a POUR closed this way leaves its variable assignable again.
+void LibererCdePrg(TCdePrg* entree);
 TCdePrg* CdePrgActive();
 TFonction* FonctionCourante();
 TTraceProgramme TracePileProgramme();

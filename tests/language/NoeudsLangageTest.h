@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         LangageTest::SetUp();
-        MVOCAGL::AxeYVerticalEC = false;
+        MVOCAGL::SaisieAxeYVertical = false;
         DebuterModulesNoeudsElts();
         UA_NOEUDS::InitialiserModeCoordonnees();
     }
@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         LangageTest::TearDown();
-        MVOCAGL::AxeYVerticalEC = false;
+        MVOCAGL::SaisieAxeYVertical = false;
     }
 
     void TerminerAnalyse() override
@@ -55,7 +55,7 @@ protected:
     {
         MVOCAGL::ProblemePlan = plan;
         UGlobAnalyse::AxeVerticalZ = axeVerticalZ;
-        MVOCAGL::AxeYVerticalEC = yVerticalEC;
+        MVOCAGL::SaisieAxeYVertical = yVerticalEC;
         MVOCAGL::FixerDimensionProbleme();
     }
 
