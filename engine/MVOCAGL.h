@@ -25,11 +25,11 @@ void FixerDimensionProbleme();
 // ---------------------------------------------------------------------------
 // The study as the reader leaves it (OPTIONS, its lines and the block starts).
 
-extern bool ModeEC;                            // the active combination rules are Eurocode rules
+extern bool ModeEC; // the active combination rules are Eurocode rules
 // OPTIONS Y in the Eurocode mode: the model keeps Z vertical, the text is written with Y up (the
 // node, release and support readers turn what they read).
 extern bool SaisieAxeYVertical;
-extern bool NumerotationSansOptimisation;      // NOP: calculation nodes in node-table order
+extern bool NumerotationSansOptimisation; // NOP: calculation nodes in node-table order
 // 0 static, 1 dynamic, 2 seismic, 3 buckling, 4 non-linear: one variable with the analysis state's.
 using UGlobAnalyse::EtatEtude;
 extern bool OptionDynamique;                   // a dynamic or seismic study (CALDYN, CALSIS)

@@ -5,6 +5,8 @@
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "language/MVOANA_G.h"
+#include "language/UA_NOEUDS.h"
+#include "language/UA_Repere.h"
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
@@ -14,13 +16,16 @@
 #include "model/UEltsGlb.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_BLOC.h"
+#include "model/UO_Chrgt.h"
 #include "model/UO_Couches.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Maxi.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
+#include "model/UO_Type.h"
 #include "model/UParams.h"
+#include "model/UReglesCombiFR.h"
 #include "results/USelLangue.h"
 #include "uikit/UUnites.h"
 
@@ -226,7 +231,7 @@ void DesactiverGroupes()
 
 void RevenirAuRepereGeneral()
 {
-    UO_Repere::ActiverRepere(UO_Repere::RepereGeneral);
+    UA_Repere::RevenirAuRepereGeneral();
 }
 
 TEtape* TrouverEtape(TSequence& sequence, const QString& nom)
@@ -741,7 +746,7 @@ TSequence SequenceInitAnalyse()
         {QStringLiteral("CouleurCourante"), [] { UBaseDo::CouleurCourante = -1; }},
         {QStringLiteral("EffacerReferenceFlambement"), {}},
         {QStringLiteral("InitialiserTextesEtude"), InitialiserTextesEtude},
-        {QStringLiteral("ModeCoordonneesCOR"), {}},
+        {QStringLiteral("ModeCoordonneesCOR"), UA_NOEUDS::InitialiserModeCoordonnees},
         {QStringLiteral("InitEtatAnalyse"), InitialiserEtatLecture},
         {QStringLiteral("OptionNOP"), [] { MVOCAGL::NumerotationSansOptimisation = false; }},
         {QStringLiteral("InitUnitesDeBase"), UUnites::InitUnitesDeBase},
@@ -755,12 +760,12 @@ TSequence SequenceInitAnalyse()
         {QStringLiteral("InitialiserReperes"), UO_Repere::InitialiserReperes},
         {QStringLiteral("InitialiserNoeuds"), UO_Noeud::InitialiserNoeuds},
         {QStringLiteral("ChargerMateriaux"), {}},
-        {QStringLiteral("ViderTypesBarres"), {}},
+        {QStringLiteral("ViderTypesBarres"), UO_Type::ViderTypesBarres},
         {QStringLiteral("ViderJoints"), {}},
         {QStringLiteral("InitialiserParois"), {}},
-        {QStringLiteral("InitialiserCombinaisons"), {}},
+        {QStringLiteral("InitialiserCombinaisons"), UReglesCombiFR::InitialiserCombinaisons},
         {QStringLiteral("InitialiserMasses"), {}},
-        {QStringLiteral("InitialiserChargements"), {}},
+        {QStringLiteral("InitialiserChargements"), UO_Chrgt::InitialiserChargements},
         {QStringLiteral("InitialiserMaxi"), UO_Maxi::InitialiserMaxi},
         {QStringLiteral("InitRequetes"), {}},
     };
@@ -769,9 +774,9 @@ TSequence SequenceInitAnalyse()
 TSequence SequenceFinBlocs()
 {
     return {
-        {QStringLiteral("CalculerEncombrementModele"), {}},
+        {QStringLiteral("CalculerEncombrementModele"), UA_NOEUDS::CalculerEncombrementModele},
         {QStringLiteral("FigerListesElements"), UEltsGlb::FigerListesElements},
-        {QStringLiteral("FigerListeTypesBarres"), {}},
+        {QStringLiteral("FigerListeTypesBarres"), UO_Type::FigerListeTypesBarres},
         {QStringLiteral("NumeroterMateriauxIncorpores"), {}},
         {QStringLiteral("FigerListePoutres"), {}},
         {QStringLiteral("FigerTypesGroupes"), UO_Groupe::FigerTypesGroupes},
@@ -789,14 +794,14 @@ TSequence SequenceFinAnalyse()
         {QStringLiteral("LibererMaillages"), {}},
         {QStringLiteral("ViderMateriaux"), {}},
         {QStringLiteral("LibererParois"), {}},
-        {QStringLiteral("LibererCombinaisons"), {}},
+        {QStringLiteral("LibererCombinaisons"), UReglesCombiFR::LibererCombinaisons},
         {QStringLiteral("ViderReperes"), UO_Repere::ViderReperes},
         {QStringLiteral("LibererProgramme"), UO_Prog::LibererProgramme},
         {QStringLiteral("ViderGroupes"), UO_Groupe::ViderGroupes},
         {QStringLiteral("LibererTousLesObjets"), UBaseDo::LibererTousLesObjets},
         {QStringLiteral("ViderCouches"), UO_Couches::ViderCouches},
         {QStringLiteral("LibererMasses"), {}},
-        {QStringLiteral("LibererChargements"), {}},
+        {QStringLiteral("LibererChargements"), UO_Chrgt::LibererChargements},
         {QStringLiteral("LibererMaxi"), UO_Maxi::LibererMaxi},
         {QStringLiteral("LibererRequetes"), {}},
     };
@@ -1278,9 +1283,21 @@ void InitRappelsIHM()
     Uerr::ProcStopAnalyse = StopperAnalyse;
 }
 
+// The readers of the modules that have landed take their slots.
+void BrancherAnalyseurs()
+{
+    AnalyserLigneNoeuds = UA_NOEUDS::AnalyserLigneNoeuds;
+    AnalyserModeCoordonnees = UA_NOEUDS::AnalyserModeCoordonnees;
+    ImposerCoordonnee = UA_NOEUDS::ImposerCoordonnee;
+    AnalyserCdeRepere = UA_Repere::AnalyserCdeRepere;
+    OrganiserCasDeCharge = UO_Chrgt::OrganiserCasDeCharge;
+    SelectionnerCasAResoudre = UO_Chrgt::SelectionnerCasAResoudre;
+}
+
 void DemarrerModule()
 {
     ViderCreneaux();
+    BrancherAnalyseurs();
     EtapesInitAnalyse = SequenceInitAnalyse();
     EtapesFinBlocs = SequenceFinBlocs();
     EtapesFinAnalyse = SequenceFinAnalyse();

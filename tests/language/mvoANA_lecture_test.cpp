@@ -287,12 +287,9 @@ TEST_F(LectureTest, EmptySlotsNameWhatIsMissing)
         QStringList lignes;
         QString fin;
     } cas[] = {
-        {{"NOEUDS", "1 0 0 0"}, "spécification non implantée :  : NOEUDS (erreur 103 )"},
-        {{"COR"}, "COR : spécification non implantée (erreur 103 )"},
-        {{"COS Z"}, "COS : spécification non implantée (erreur 103 )"},
-        {{"REP R1"}, "REP : spécification non implantée (erreur 103 )"},
+        {{"NOEUDS", "1 0 0 0", "2 1 0 0", "BARRES", "1 1 2"},
+         "spécification non implantée :  : BARRES (erreur 103 )"},
         {{"GROUPE G"}, "GROUPE : spécification non implantée (erreur 103 )"},
-        {{"SELCH 1"}, "SELCH : spécification non implantée (erreur 103 )"},
         {{"CALDYN"}, "CALDYN : spécification non implantée (erreur 103 )"},
     };
     for (const Cas& c : cas) {
