@@ -1,5 +1,6 @@
 #include "language/UGlobAnalyse.h"
 
+#include "foundation/KQZR.StringUtils.h"
 #include "language/Uerr.h"
 
 #include <array>
@@ -99,6 +100,19 @@ QString DonneeEtude(const QString& section)
     return FonctionDonneeEtude ? FonctionDonneeEtude(section) : QString();
 }
 
+qint32 NbLignesDonneeEtude(const QString& section)
+{
+    const QString texte = KQZR::StringUtils::Rogner(DonneeEtude(section));
+    return qint32(texte.count(QLatin1String("\r\n")));
+}
+
+TFonctionEcrireDonneeEtude FonctionEcrireDonneeEtude;
+
+bool EcrireDonneeEtude(const QString& section, const QString& texte)
+{
+    return FonctionEcrireDonneeEtude && FonctionEcrireDonneeEtude(section, texte);
+}
+
 void RetablirProceduresParDefaut()
 {
     ProcInfoCalcul = InfoCalculParDefaut;
@@ -130,6 +144,7 @@ void DemarrerModule()
     EtatEtude = 0;
     MaxiSansListes = false;
     FonctionDonneeEtude = nullptr;
+    FonctionEcrireDonneeEtude = nullptr;
     LecteurCourant = nullptr;
     InfosCalculEnregistrees.clear();
     ArretDemande = false;

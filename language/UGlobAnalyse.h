@@ -100,6 +100,15 @@ using TFonctionDonneeEtude = std::function<QString(const QString& section)>;
 extern TFonctionDonneeEtude FonctionDonneeEtude;
 // FonctionDonneeEtude's text, empty while it is not installed.
 QString DonneeEtude(const QString& section);
+// The number of lines of that section, trimmed, less its first line (a version line); 0 when the
+// section is empty or no study is open.
+qint32 NbLignesDonneeEtude(const QString& section);
+// Stores the text as a named data section of the active study (FichPbCourant.SetData); false,
+// nothing stored, when no study is open. Headless: not installed.
+using TFonctionEcrireDonneeEtude = std::function<bool(const QString& section, const QString& texte)>;
+extern TFonctionEcrireDonneeEtude FonctionEcrireDonneeEtude;
+// FonctionEcrireDonneeEtude's answer; false while it is not installed.
+bool EcrireDonneeEtude(const QString& section, const QString& texte);
 
 // Headless defaults.
 struct TInfoCalcul
