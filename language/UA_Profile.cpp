@@ -43,18 +43,6 @@ QString NomCherche(const QString& nom)
     return StrSansBlancs(Rogner(nom)).toLower().replace(u'*', u'x');
 }
 
-// A "V1.00" line: an empty delimited block after its second field, where the later versions
-// keep the description of a composite.
-QString ConvertirLigneV100(const QString& ligne)
-{
-    qsizetype p = ligne.indexOf(u'\t');
-    if (p >= 0)
-        p = ligne.indexOf(u'\t', p + 1);
-    if (p < 0)
-        return ligne;
-    return ligne.left(p + 1) + EcrireDelimStr(QString(), true) + ligne.mid(p + 1);
-}
-
 // Before "V2.01" the y and z of a section were the other way round.
 void EchangerYZ(TProfile& p)
 {
@@ -253,8 +241,8 @@ void LireTexteProfiles(ArrayProfiles& profiles, QString& entete, const QString& 
             entete += ligne + CRLF;
             continue;
         }
-        if (version == QLatin1String("V1.00"))
-            ligne = ConvertirLigneV100(ligne);
+        // A "V1.00" line has no description block: the profile reader takes its properties where
+        // that block would stand, and a block inserted there would be read as its first value.
         TProfile* p = TProfile::CreateFromStr(ligne, version);
         p->IEpro = origine;
         p->IncorporerAuModele = origine == 1;
