@@ -342,8 +342,13 @@ void ListerMateriauxUtilises(QList<QPair<QString, TMatOXQ*>>& liste)
 
 QString ListerNomsReglements()
 {
-    if (FichierMateriaux->Matx.empty())
-        ChargerMateriaux();
+    if (FichierMateriaux->Matx.empty()) {
+        ChargerFichierMateriauxConfig();
+        // The study's set is loaded again only while no model points into it: a window may ask
+        // while the model of the last reading is still shown.
+        if (MateriauxModele.empty() && !MateriauCourant)
+            ChargerMateriauxIncorpores();
+    }
     return FichierMateriaux->ListeNomsRgls();
 }
 

@@ -93,7 +93,8 @@ void ListerMateriauxReglement(QList<QPair<QString, TMateriau*>>& liste, const TF
                               const TReglementMateriau* reglement);
 // The names of the materials of MateriauxModele, each with its model object.
 void ListerMateriauxUtilises(QList<QPair<QString, TMatOXQ*>>& liste);
-// The library's regulation names, one a line (the materials loaded first when it has none).
+// The library's regulation names, one a line. A library without materials is loaded first, and
+// the study's embedded materials with it unless the model uses some of them.
 QString ListerNomsReglements();
 // The names, CR LF between, of the library's materials of that regulation (8 characters), then
 // those of the embedded materials of the same regulation not listed yet.

@@ -381,6 +381,21 @@ TEST_F(MateriauxTest, ListesPourLesFenetres)
     Analyser({"CARMAT Z 1 1 0 0 CM66", "MAT S235"});
     EXPECT_EQ(ListerNomsMateriauxReglement(QStringLiteral("CM66")), "S235\r\nZ");
     EXPECT_EQ(ListerNomsMateriauxReglement(QStringLiteral("EC3")), "S235");
+
+    // Asked while the model of a reading is alive, with the library emptied meanwhile: the
+    // library comes back, the model's materials stay where they are.
+    TMateriau* courant = MateriauCourant;
+    ViderFichierMateriaux();
+    EXPECT_EQ(ListerNomsReglements(), "_\r\nCM66\r\nEC3");
+    EXPECT_EQ(MateriauCourant, courant);
+    EXPECT_TRUE(Incorpore(courant));
+    EXPECT_EQ(MateriauxDuProbleme->Matx.size(), 2u);
+    ViderMateriaux();
+
+    // Between analyses the study's materials come with the library.
+    ViderFichierMateriaux();
+    EXPECT_EQ(ListerNomsReglements(), "_\r\nCM66\r\nEC3");
+    EXPECT_EQ(ListerNomsMateriauxReglement(QStringLiteral("CM66")), "S235\r\nZ");
 }
 
 TEST_F(MateriauxTest, AutresCommandes)
