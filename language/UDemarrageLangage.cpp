@@ -1,6 +1,8 @@
 #include "language/UDemarrageLangage.h"
 
+#include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
+#include "language/UA_Profile.h"
 #include "language/UA_Repere.h"
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
@@ -18,12 +20,16 @@ void DemarrerLangage()
     UO_Prog::Initialiser();
     UA_Repere::DemarrerModule();
     UA_NOEUDS::DemarrerModule();
+    UA_Materiau::DemarrerModule();
+    UA_Profile::DemarrerModule();
     mvoANA::DemarrerModule();
 }
 
 void ArreterLangage()
 {
     mvoANA::ArreterModule();
+    UA_Profile::ArreterModule();
+    UA_Materiau::ArreterModule();
     UA_NOEUDS::ArreterModule();
     UA_Repere::ArreterModule();
     UO_Prog::Finaliser();

@@ -1,5 +1,6 @@
 #include "language/UGlobAnalyse.h"
 
+#include "foundation/KQZR.StringUtils.h"
 #include "language/Uerr.h"
 
 #include <array>
@@ -93,11 +94,21 @@ TProcDebutAvct ProcDebutAvct;
 TProcAvct ProcAvct;
 TProcFinAvct ProcFinAvct;
 TProcCheckArret ProcCheckArret;
-TFonctionDonneeEtude FonctionDonneeEtude;
 
 QString DonneeEtude(const QString& section)
 {
-    return FonctionDonneeEtude ? FonctionDonneeEtude(section) : QString();
+    return LiensDocument.GetData ? LiensDocument.GetData(section) : QString();
+}
+
+qint32 NbLignesDonneeEtude(const QString& section)
+{
+    const QString texte = KQZR::StringUtils::Rogner(DonneeEtude(section));
+    return qint32(texte.count(QLatin1String("\r\n")));
+}
+
+bool EcrireDonneeEtude(const QString& section, const QString& texte)
+{
+    return LiensDocument.SetData && LiensDocument.SetData(section, texte);
 }
 
 void RetablirProceduresParDefaut()
@@ -114,7 +125,7 @@ TLiensDocument LiensDocumentParDefaut()
     TLiensDocument l;
     l.VersionFichier = [] { return 6; };
     l.GetData = [](const QString&) { return QString(); };
-    l.SetData = [](const QString&, const QString&) {};
+    l.SetData = [](const QString&, const QString&) { return false; };
     l.TexteTable = [](const QString&, QString& texte) {
         texte.clear();
         return false;
@@ -145,7 +156,6 @@ void DemarrerModule()
     DernierEtatStructure = 0;
     EtatEtude = 0;
     MaxiSansListes = false;
-    FonctionDonneeEtude = nullptr;
     LecteurCourant = nullptr;
     InfosCalculEnregistrees.clear();
     ArretDemande = false;

@@ -94,12 +94,16 @@ extern TProcAvct ProcAvct;             // progress step (also polls the stop req
 extern TProcFinAvct ProcFinAvct;       // progress end
 extern TProcCheckArret ProcCheckArret; // the operator's stop check: raises error 181 when asked
 
-// The text of a named data section of the active study (FichPbCourant.GetData); headless, or
+// The text of a named data section of the active study (LiensDocument.GetData); headless, or
 // without a study, empty.
-using TFonctionDonneeEtude = std::function<QString(const QString& section)>;
-extern TFonctionDonneeEtude FonctionDonneeEtude;
-// FonctionDonneeEtude's text, empty while it is not installed.
 QString DonneeEtude(const QString& section);
+// The number of lines of that section, trimmed, less its first line (a version line); 0 when the
+// section is empty or no study is open.
+qint32 NbLignesDonneeEtude(const QString& section);
+// Stores the text as a named data section of the active study (LiensDocument.SetData); false,
+// nothing stored, when no study is open (headless).
+using TFonctionEcrireDonneeEtude = std::function<bool(const QString& section, const QString& texte)>;
+bool EcrireDonneeEtude(const QString& section, const QString& texte);
 
 // Headless defaults.
 struct TInfoCalcul
@@ -130,8 +134,9 @@ struct TLiensDocument
     std::function<qint32()> VersionFichier;
     // The text of a named data section, empty when absent (headless: empty).
     std::function<QString(const QString& section)> GetData;
-    // Stores a named data section and marks the document modified (headless: nothing).
-    std::function<void(const QString& section, const QString& texte)> SetData;
+    // Stores a named data section and marks the document modified; false, nothing stored, when
+    // no document is open (headless: false).
+    std::function<bool(const QString& section, const QString& texte)> SetData;
     // The text of the user table of that name; false when there is none (headless: false).
     std::function<bool(const QString& nom, QString& texte)> TexteTable;
     // Shows numbered warning or advice message n unless the user switched it off (headless:

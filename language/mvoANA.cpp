@@ -5,7 +5,9 @@
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "language/MVOANA_G.h"
+#include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
+#include "language/UA_Profile.h"
 #include "language/UA_Repere.h"
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
@@ -633,6 +635,9 @@ bool ExecuterDansBloc(qint32 code)
         AnalyserCdeEtatsActifs();
         break;
     default:
+        // MAT and CARMAT are read in every block, before the block's own reader.
+        if (UA_Materiau::AnalyserCdeMateriau(code, l))
+            break;
         // A line of the current block: back to its first word.
         l.PCar = PosDebutCommande;
         if (code == 0 && AffecterVariable(true))
@@ -755,11 +760,11 @@ TSequence SequenceInitAnalyse()
         {QStringLiteral("InitialiserBlocs"), UO_BLOC::InitialiserBlocs},
         {QStringLiteral("InitialiserCouches"), UO_Couches::InitialiserCouches},
         {QStringLiteral("InitialiserElements"), UEltsGlb::InitialiserElements},
-        {QStringLiteral("InitialiserProfiles"), {}},
+        {QStringLiteral("InitialiserProfiles"), UA_Profile::InitProfiles},
         {QStringLiteral("InitialiserMaillages"), {}},
         {QStringLiteral("InitialiserReperes"), UO_Repere::InitialiserReperes},
         {QStringLiteral("InitialiserNoeuds"), UO_Noeud::InitialiserNoeuds},
-        {QStringLiteral("ChargerMateriaux"), {}},
+        {QStringLiteral("ChargerMateriaux"), UA_Materiau::ChargerMateriaux},
         {QStringLiteral("ViderTypesBarres"), UO_Type::ViderTypesBarres},
         {QStringLiteral("ViderJoints"), {}},
         {QStringLiteral("InitialiserParois"), {}},
@@ -777,7 +782,7 @@ TSequence SequenceFinBlocs()
         {QStringLiteral("CalculerEncombrementModele"), UA_NOEUDS::CalculerEncombrementModele},
         {QStringLiteral("FigerListesElements"), UEltsGlb::FigerListesElements},
         {QStringLiteral("FigerListeTypesBarres"), UO_Type::FigerListeTypesBarres},
-        {QStringLiteral("NumeroterMateriauxIncorpores"), {}},
+        {QStringLiteral("NumeroterMateriauxIncorpores"), UA_Materiau::NumeroterMateriauxIncorpores},
         {QStringLiteral("FigerListePoutres"), {}},
         {QStringLiteral("FigerTypesGroupes"), UO_Groupe::FigerTypesGroupes},
     };
@@ -790,9 +795,13 @@ TSequence SequenceFinAnalyse()
         {QStringLiteral("ViderBlocs"), UO_BLOC::ViderBlocs},
         {QStringLiteral("LibererNoeuds"), UO_Noeud::LibererNoeuds},
         {QStringLiteral("LibererElements"), UEltsGlb::LibererElements},
-        {QStringLiteral("LibererProfilesAnalyse"), {}},
+        {QStringLiteral("LibererProfilesAnalyse"), UA_Profile::LibererProfilesAnalyse},
         {QStringLiteral("LibererMaillages"), {}},
-        {QStringLiteral("ViderMateriaux"), {}},
+        {QStringLiteral("ViderMateriaux"),
+         [] {
+             UA_Materiau::ViderFichierMateriaux();
+             UA_Materiau::ViderMateriaux();
+         }},
         {QStringLiteral("LibererParois"), {}},
         {QStringLiteral("LibererCombinaisons"), UReglesCombiFR::LibererCombinaisons},
         {QStringLiteral("ViderReperes"), UO_Repere::ViderReperes},

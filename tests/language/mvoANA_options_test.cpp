@@ -1,4 +1,5 @@
 #include "AnalyseTest.h"
+#include "common/Remplacement.h"
 
 #include "engine/UCalculsTest.h"
 #include "foundation/KQZR.StringUtils.h"
@@ -106,10 +107,13 @@ TEST_F(OptionsTest, RulesFile)
 {
     QStringList sections;
     qint32 affichages = 0;
-    LiensDocument.SetData = [&](const QString& section, const QString& texte) {
-        sections.append(section + u'=' + QString::number(texte.size()));
-    };
-    LiensDocument.MajAffRGL = [&] { ++affichages; };
+    // Guards: the end of the analysis (after the test body) still writes the study's sections.
+    TRemplacement donnees(LiensDocument.SetData, [&](const QString& section, const QString& texte) {
+        if (section == "REGLESCOMBI")
+            sections.append(section + u'=' + QString::number(texte.size()));
+        return true;
+    });
+    TRemplacement affichage(LiensDocument.MajAffRGL, [&] { ++affichages; });
     // The user's copy first, then the program folder.
     Fichier("MESREGLES.RGC", TexteReglesFR);
     EXPECT_TRUE(Lire(Entete("OPTIONS PS RGL MESREGLES.RGC")));

@@ -315,7 +315,7 @@ TEST_F(CombinaisonsECTest, ListeStockeeRelueDonneLesMemesTermes)
     // Read back through the study's section, with or without a closing "###".
     for (const QString& texte : {liste, liste + QStringLiteral("###\r\n")}) {
         UGlobAnalyse::MaxiSansListes = true;
-        UGlobAnalyse::FonctionDonneeEtude = [texte](const QString& s) {
+        UGlobAnalyse::LiensDocument.GetData = [texte](const QString& s) {
             return s == QLatin1String("LISTECOMBIS") ? texte : QString();
         };
         UReglesCombiFR::GenererCombinaisons();
@@ -349,7 +349,7 @@ TEST_F(CombinaisonsECTest, ListeStockeeQuiNeConvientPas)
     CasType(2, QStringLiteral("Q"), 2, QStringLiteral("Q"));
     UGlobAnalyse::MaxiSansListes = true;
     QString texte;
-    UGlobAnalyse::FonctionDonneeEtude = [&texte](const QString&) { return texte; };
+    UGlobAnalyse::LiensDocument.GetData = [&texte](const QString&) { return texte; };
     struct Cas_
     {
         const char* quoi;
