@@ -51,11 +51,11 @@ protected:
         Ec3.reset();
     }
 
-    // A steel of EN 1993-1-1: one row of the thickness table up to 150 mm.
+    // A steel of EN 1993-1-1: one row of the thickness table up to 250 mm.
     TMateriau* Acier(double fyMPa = 235, double masseVol = 7850)
     {
         QString ligne =
-            QStringLiteral("S%1\t210000\t81000\t%2\t0.000012\t150\t%1\t500").arg(fyMPa).arg(masseVol);
+            QStringLiteral("S%1\t210000\t81000\t%2\t0.000012\t250\t%1\t500").arg(fyMPa).arg(masseVol);
         Materiaux.emplace_back(TMateriau::Create<TMateriauEC3>(Ec3.get(), ligne));
         return Materiaux.back().get();
     }
