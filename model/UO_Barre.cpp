@@ -3,6 +3,7 @@
 #include "foundation/UtilsGeom.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
+#include "model/UCarMeca.h"
 #include "model/UDivParEd.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_BLOC.h"
@@ -489,22 +490,25 @@ void TBarre::LocaliserCharge(qint32 mode, qint32 axe, TV6R& charge) const
     charge = TransformerV6R(McbE, charge, 3);
 }
 
-TV6R TBarre::ExtraireEfforts(qint32 ixSection0, const TChrgt* cas) const
+const TEffDep* TBarre::SlotResultat(qint32 ixSection0, const TChrgt* cas) const
 {
     if (!cas || ixSection0 < 0 || size_t(ixSection0) >= ResulSecs.size())
-        return TV6R();
+        return nullptr;
     const TVecResul& r = ResulSecs[size_t(ixSection0)].ResulED;
     const qint32 slot = cas->IxResul1 - 1;
-    return slot >= 0 && size_t(slot) < r.size() ? r[size_t(slot)].Eff : TV6R();
+    return slot >= 0 && size_t(slot) < r.size() ? &r[size_t(slot)] : nullptr;
+}
+
+TV6R TBarre::ExtraireEfforts(qint32 ixSection0, const TChrgt* cas) const
+{
+    const TEffDep* r = SlotResultat(ixSection0, cas);
+    return r ? r->Eff : TV6R();
 }
 
 TV6R TBarre::ExtraireDeplacements(qint32 ixSection0, const TChrgt* cas) const
 {
-    if (!cas || ixSection0 < 0 || size_t(ixSection0) >= ResulSecs.size())
-        return TV6R();
-    const TVecResul& r = ResulSecs[size_t(ixSection0)].ResulED;
-    const qint32 slot = cas->IxResul1 - 1;
-    return slot >= 0 && size_t(slot) < r.size() ? r[size_t(slot)].Dep : TV6R();
+    const TEffDep* r = SlotResultat(ixSection0, cas);
+    return r ? r->Dep : TV6R();
 }
 
 double TBarre::PosRS(qint32 ixSection0, bool relatif) const
@@ -827,6 +831,7 @@ void DemarrerModule()
 
 void ArreterModule()
 {
+    UEltsGlb::BarresDuModele.clear();
     UO_Chrgt::FonctionMaxAffBarres = nullptr;
     UO_BLOC::ProcDefinirBarre = nullptr;
     UEltsGlb::RoutinesElements.InitialiserBarres = nullptr;

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "foundation/KQZR.UtilsVect.h"
-#include "foundation/UtilsGeom.h"
-#include "model/UCarMeca.h"
 #include "model/UO_Elts.h"
 
 #include <QString>
@@ -30,7 +28,9 @@ class TMateriau;
 class TMatSky;
 class TNoeuds;
 class TRepTrav;
+class TSeg2D;
 class TTypeBarre;
+struct TCarMeca;
 struct TCombiMaxi;
 
 using ArrayOfBarres = std::vector<TBarre*>;
@@ -419,6 +419,8 @@ public:
 private:
     void FixerCtrlB(quint8 bit, bool v) { ctrlB = v ? quint8(ctrlB | bit) : quint8(ctrlB & ~bit); }
     TNoeud* CreerNoeudInterneBarre(double x, qint32 rang);
+    // The case's result slot at a section, nil when there is none.
+    const TEffDep* SlotResultat(qint32 ixSection0, const TChrgt* cas) const;
     void LibererSousBarres();
 };
 
@@ -454,7 +456,7 @@ extern std::function<TDessChrgtBarPtr(TBarre* barre)> ProcCreerDessChrgtBar;
 
 // Start of the module: the factory of "biba", the bar routines of the element tables, the bar
 // definition of the blocks, the bars' part of the display maxima, the headless procedures. End:
-// the same taken back.
+// the same taken back and the frozen bars emptied.
 void DemarrerModule();
 void ArreterModule();
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "language/UGlobAnalyse.h"
+#include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "results/MvoListG.h"
 
@@ -26,7 +27,7 @@ QString LettreTyCh(qint32 position)
 
 namespace {
 
-const QLatin1String CRLF("\r\n");
+constexpr QLatin1String CRLF("\r\n");
 
 bool MemesValeurs(const TV6R& a, const TV6R& b)
 {

@@ -2,7 +2,6 @@
 
 #include "foundation/KQZR.UtilsVect.h"
 #include "model/UBaseDo.h"
-#include "model/UO_Barre.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -20,6 +19,7 @@
 // storage raises an Exception with a French message; nothing else raises here (the walls'
 // ChargerZone may raise EParoiError).
 
+class TBarre;
 class TPoutre;
 class TRepTrav;
 class ToglPolygon; // the drawing polygon of a zone (graphics)
@@ -168,8 +168,8 @@ public:
 class TElCharMacBar : public TElCharBPM
 {
 public:
-    ArrayOfBarres MbLB; // the bars of the macro-bar
-    double MbLgTot = 0; // their total length
+    std::vector<TBarre*> MbLB; // the bars of the macro-bar
+    double MbLgTot = 0;        // their total length
 
     static TElCharMacBar* Create();
     TObjXQ* NouvelObjetNu() const override;

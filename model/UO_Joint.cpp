@@ -22,7 +22,7 @@ using namespace UO_Joint;
 
 namespace {
 
-const QLatin1String CRLF("\r\n");
+constexpr QLatin1String CRLF("\r\n");
 
 // The numbers of the connected bars, each followed by a blank.
 QString AutresBarres(const TJoint* j)
@@ -225,12 +225,7 @@ bool ExistentJoints()
 
 TJoint* TrouverJoint(qint32 numero)
 {
-    TJoint* r = nullptr;
-    PourChaqueJoint([&](TJoint* j) {
-        if (!r && j->NumExOXQ == numero)
-            r = j;
-    });
-    return r;
+    return Joints ? dynamic_cast<TJoint*>(Joints->NumToObj(numero)) : nullptr;
 }
 
 TJoint* TrouverModeleJoint(const QString& nomModele)

@@ -31,7 +31,7 @@ public:
     QString NomModJ;             // the model name
     QString TypeJoint;           // "brides", "couvrejoints", "platines"
     std::vector<TExtBarre> exts; // the joint's own bar end first, then the connected bars
-    bool JointAffi = false;      // drawn
+    bool JointAffi = true;       // drawn (AfficherJointsDuModele chooses)
 
     // Kind 128, named after the model; the type of a joint of the same model (any case) when
     // there is one; added to Joints.
