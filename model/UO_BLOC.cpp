@@ -132,6 +132,8 @@ void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 i
     TBloc* bloc = TrouverBloc(nomBloc);
     if (!bloc)
         Uerr::SignalerErreur(160, QString(), QStringLiteral("bloc ") + nomBloc);
+    if (bloc->EltsBlc->Count() > 0 && !ProcDefinirBarre)
+        throw Exception(QStringLiteral("erreur conception : définition des barres non installée"));
 
     // What the block holds now: inserted into itself (its tables current), the copies must not
     // be copied again.
@@ -151,8 +153,6 @@ void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 i
     }
 
     const TArrayOXQ elements = bloc->EltsBlc->ListeDesObjets();
-    if (!elements.empty() && !ProcDefinirBarre)
-        throw Exception(QStringLiteral("erreur conception : définition des barres non installée"));
     const qint32 typeBarre = UO_Elts::IndexTypeElFi(QStringLiteral("biba"));
     for (TObjXQ* o : elements) {
         auto* eb = static_cast<TElt*>(o);

@@ -1,4 +1,5 @@
 #include "NoeudsEltsTest.h"
+#include "common/MessageDe.h"
 #include "common/Remplacement.h"
 #include "model/UO_Barre.h"
 
@@ -220,6 +221,15 @@ TEST_F(BlocTest, TheBarDefinitionIsTheLanguages)
         });
     InsererBloc("B", "", 100, TV3R(), 1000);
     EXPECT_EQ(appels, QStringList({"1010 101-102 0"}));
+}
+
+TEST_F(BlocTest, WithoutTheBarDefinitionTheInsertionIsAFaultOfDesign)
+{
+    DecrireBloc();
+    const TRemplacement sans(ProcDefinirBarre, nullptr);
+    EXPECT_EQ(MessageDe([] { InsererBloc("B", "", 100, TV3R(), 1000); }),
+              QStringLiteral("erreur conception : définition des barres non installée"));
+    EXPECT_EQ(UO_Noeud::TrouverNoeud(101, false, 0), nullptr); // nothing inserted
 }
 
 // ---------------------------------------------------------------------------------------------

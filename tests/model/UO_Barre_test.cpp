@@ -364,6 +364,26 @@ TEST_F(BarreTest, WithoutRigidZonesTheSectionsSitOnTheEndNodes)
     EXPECT_EQ(c->ListeNoeuds()->Count(), 2);
 }
 
+TEST_F(BarreTest, TheCalculationPointsFollowTheBarWhateverTheirNumbers)
+{
+    // Automatic numbers that fill a gap put the inner nodes between user nodes of the
+    // number-ordered table: the points are the bar's, not the table's from IxNoeudIntG.
+    TNoeud* n1 = Noeud(1, 0);
+    TNoeud* n5 = Noeud(5, 4);
+    TBarre* b = NouvelleBarre(1, n1, n5);
+    b->NbTronFV = 4;
+    UO_Noeud::FixerNumeroNoeudAuto(2);
+    b->PreparerBarreAuCalcul();
+    const std::unique_ptr<TNoeuds> points = b->ListeNoeuds();
+    ASSERT_EQ(points->Count(), 5);
+    for (qint32 i = 0; i < 5; ++i) {
+        ExpectV3R(points->GetItem(i)->Co, i, 0, 0);
+        EXPECT_EQ(points->GetItem(i), i < 4 ? b->SousBarres[size_t(i)].NoeudsSB[0] : n5);
+    }
+    EXPECT_EQ(points->GetItem(1)->NumExOXQ, 2);
+    EXPECT_EQ(UO_Noeud::NoeudsCourants->GetItem(b->IxNoeudIntG), points->GetItem(2));
+}
+
 TEST_F(BarreTest, SegmentCountsOfConstantAndVariableSections)
 {
     TBarre* b = TBarre::Create();
