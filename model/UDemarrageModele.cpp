@@ -5,14 +5,18 @@
 #include "model/UDivParEd.h"
 #include "model/UEltsGlb.h"
 #include "model/UFichierReglesCombi.h"
+#include "model/UO_AsSou.h"
 #include "model/UO_BLOC.h"
+#include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Couches.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
+#include "model/UO_Joint.h"
 #include "model/UO_MASSES.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
+#include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
 #include "model/UParams.h"
@@ -41,10 +45,19 @@ void DemarrerModele()
     UO_Materiau::Initialiser();
     Ucarlam58::InitialiserLamines();
     UO_Type::InitialiserTypesBarres();
+    // Bars register "biba", the element routines and the bar definition of the blocks.
+    UO_Barre::DemarrerModule();
+    UO_Poutre::DemarrerModule();
+    UO_Joint::DemarrerModule();
+    UO_AsSou::DemarrerModule();
 }
 
 void ArreterModele()
 {
+    UO_AsSou::ArreterModule();
+    UO_Joint::ArreterModule();
+    UO_Poutre::ArreterModule();
+    UO_Barre::ArreterModule();
     UO_Type::LibererTypesBarres();
     Ucarlam58::LibererLamines();
     UDivParEd::LibererDivParEd();

@@ -1,9 +1,8 @@
 #include "model/UO_BLOC.h"
 
+#include "foundation/Exception.h"
 #include "language/UA_Repere.h"
-#include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
-#include "model/UEltsGlb.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
@@ -71,7 +70,7 @@ void DemarrerModule()
     Blocs = new TTblONmXQ;
     Blocs->SetPrefixeNom(QStringLiteral("bloc_"));
     BlocCourant = nullptr;
-    ProcDefinirBarre = DefinirBarreParDefaut;
+    ProcDefinirBarre = nullptr;
 }
 
 void ArreterModule()
@@ -79,17 +78,6 @@ void ArreterModule()
     BlocCourant = nullptr;
     delete Blocs;
     Blocs = nullptr;
-}
-
-void DefinirBarreParDefaut(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool)
-{
-    UGlobAnalyse::VerifierNumero(numero);
-    barre->Nds[0] = n1;
-    barre->Nds[1] = n2;
-    barre->nbndselt = 2;
-    barre->NumExOXQ = numero;
-    barre->GenMcb(true);
-    UEltsGlb::EnregistrerElement(barre);
 }
 
 void InitialiserBlocs()
@@ -144,6 +132,8 @@ void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 i
     TBloc* bloc = TrouverBloc(nomBloc);
     if (!bloc)
         Uerr::SignalerErreur(160, QString(), QStringLiteral("bloc ") + nomBloc);
+    if (bloc->EltsBlc->Count() > 0 && !ProcDefinirBarre)
+        throw Exception(QStringLiteral("erreur conception : définition des barres non installée"));
 
     // What the block holds now: inserted into itself (its tables current), the copies must not
     // be copied again.

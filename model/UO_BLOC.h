@@ -42,14 +42,12 @@ extern TBloc* BlocCourant;
 
 // The bar definition of the command language (DefinirBarre: number, end nodes, local frame and
 // length checks, registration among the elements), which the insertion calls for each copied
-// bar with the flag false. The headless default checks the number (error 34), sets the nodes
-// and the number, builds the local frame and registers the bar (error 20 for a used number).
+// bar with the flag false. The bar module installs UO_Barre::DefinirBarre when it starts.
 using TProcDefinirBarre = std::function<void(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool flag)>;
 extern TProcDefinirBarre ProcDefinirBarre;
-void DefinirBarreParDefaut(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool flag);
 
-// Start of the module: the table Blocs, no current block, the headless bar definition. End:
-// no current block, the table freed (the blocks belong to the registry).
+// Start of the module: the table Blocs, no current block, no bar definition (the bar module's
+// start installs it). End: no current block, the table freed (the blocks belong to the registry).
 void DemarrerModule();
 void ArreterModule();
 

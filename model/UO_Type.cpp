@@ -5,6 +5,8 @@
 #include "foundation/KQZR.UtilsInterface.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
+#include "model/UO_Barre.h"
+#include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Materiau.h"
 #include "model/UProfile.h"
@@ -875,6 +877,22 @@ void FigerListeTypesBarres()
                      [](const TTypeBarre* a, const TTypeBarre* b) { return a->NumExOXQ < b->NumExOXQ; });
     for (std::size_t k = 0; k < TypesBarresTries.size(); ++k)
         TypesBarresTries[k]->CouleurOXQ = qint32(k);
+}
+
+void CalculerPoidsTypesBarres()
+{
+    if (!TypesBarres)
+        return;
+    const qint32 n = TypesBarres->Count();
+    for (qint32 i = 0; i < n; ++i)
+        if (TTypeBarre* t = TypeDeLaTable(i))
+            t->PoidsDesBarres = 0;
+    if (!UO_Elts::ElementsModele)
+        return;
+    const qint32 ne = UO_Elts::ElementsModele->Count();
+    for (qint32 i = 0; i < ne; ++i)
+        if (auto* b = dynamic_cast<TBarre*>(UO_Elts::ElementsModele->Objet(i)); b && b->TypeB())
+            b->TypeB()->PoidsDesBarres += b->PoidsBarre();
 }
 
 void ListerTypesBarres(std::vector<std::pair<QString, TTypeBarre*>>& liste)

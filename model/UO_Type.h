@@ -225,6 +225,9 @@ void CopierProfilDansType(TTypeBarre* type, const TProfile* profil);
 void NumeroterTypesBarres();
 // After the reading: TypesBarresTries by number, each type's CouleurOXQ its 0-based rank.
 void FigerListeTypesBarres();
+// Before listing: PoidsDesBarres of each type, the mass of the bars of the model's element table
+// of that type (kg).
+void CalculerPoidsTypesBarres();
 // One line per type in table order: RepType, ":", the name; the type as the line's object.
 void ListerTypesBarres(std::vector<std::pair<QString, TTypeBarre*>>& liste);
 

@@ -57,7 +57,7 @@ TEST_F(DemarrageTest, TheEndFreesWhatIsLeftAndTheStartGivesEveryModuleItsInitial
     UO_Noeud::ModeNumAuto = 2;
     UO_Repere::CompteurReperes = 9;
     UO_BLOC::ProcDefinirBarre = nullptr;
-    UEltsGlb::RoutinesElements.LibererBarres = [] {};
+    UEltsGlb::RoutinesElements.ViderTableauElFis = [] {};
     UO_Elts::EnregistrerTypeElFi("ESSAI", nullptr, 2, "essai", u'_', u'L', 7);
     UUnites::SystemeUnites = 1;
     UUnites::TableUnites[3].Decimales[0] = 9;
@@ -97,7 +97,8 @@ TEST_F(DemarrageTest, TheEndFreesWhatIsLeftAndTheStartGivesEveryModuleItsInitial
     EXPECT_EQ(UO_Groupe::GroupesCourants, UO_Groupe::Groupes);
     EXPECT_EQ(UO_Elts::ElementsCourants, UO_Elts::ElementsModele);
     ASSERT_TRUE(UO_BLOC::ProcDefinirBarre);
-    EXPECT_FALSE(UEltsGlb::RoutinesElements.LibererBarres);
+    EXPECT_FALSE(UEltsGlb::RoutinesElements.ViderTableauElFis);
+    EXPECT_TRUE(UEltsGlb::RoutinesElements.LibererBarres);
     EXPECT_EQ(UO_Elts::IndexTypeElFi("ESSAI"), -1);
     EXPECT_EQ(UUnites::SystemeUnites, 0);
     EXPECT_EQ(UUnites::TableUnites[3], UUnites::RubriqueParDefaut());
@@ -109,7 +110,7 @@ TEST_F(DemarrageTest, EveryElementTypeHasItsFactoryAfterStartUp)
 {
     // The types whose formulation module has not landed yet. A module that lands takes its type
     // out of this list; one that registers from a static initialiser, or nowhere, fails here.
-    const QStringList sansFormulation = {"biba", "CUBE8", "DKT18", "TETRA4"};
+    const QStringList sansFormulation = {"CUBE8", "DKT18", "TETRA4"};
     ASSERT_FALSE(UO_Elts::TypesElementsFinis.empty());
     for (const TTypeElFi& t : UO_Elts::TypesElementsFinis)
         EXPECT_EQ(bool(t.createfunc), !sansFormulation.contains(t.nomdutype)) << t.nomdutype.toStdString();

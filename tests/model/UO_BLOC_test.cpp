@@ -1,5 +1,7 @@
 #include "NoeudsEltsTest.h"
+#include "common/MessageDe.h"
 #include "common/Remplacement.h"
+#include "model/UO_Barre.h"
 
 using namespace UO_BLOC;
 
@@ -215,10 +217,19 @@ TEST_F(BlocTest, TheBarDefinitionIsTheLanguages)
         ProcDefinirBarre, [&](TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool drapeau) {
             appels.append(
                 QStringLiteral("%1 %2-%3 %4").arg(numero).arg(n1->NumExOXQ).arg(n2->NumExOXQ).arg(drapeau));
-            DefinirBarreParDefaut(barre, numero, n1, n2, drapeau);
+            UO_Barre::DefinirBarre(barre, numero, n1, n2, drapeau);
         });
     InsererBloc("B", "", 100, TV3R(), 1000);
     EXPECT_EQ(appels, QStringList({"1010 101-102 0"}));
+}
+
+TEST_F(BlocTest, WithoutTheBarDefinitionTheInsertionIsAFaultOfDesign)
+{
+    DecrireBloc();
+    const TRemplacement sans(ProcDefinirBarre, nullptr);
+    EXPECT_EQ(MessageDe([] { InsererBloc("B", "", 100, TV3R(), 1000); }),
+              QStringLiteral("erreur conception : définition des barres non installée"));
+    EXPECT_EQ(UO_Noeud::TrouverNoeud(101, false, 0), nullptr); // nothing inserted
 }
 
 // ---------------------------------------------------------------------------------------------

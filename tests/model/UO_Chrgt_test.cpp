@@ -1,4 +1,5 @@
 #include "ChargementsTest.h"
+#include "common/Remplacement.h"
 
 #include "model/UO_MASSES.h"
 
@@ -488,13 +489,15 @@ TEST_F(ChrgtTest, MaximaDesBarres)
 {
     TChrgt* c = Cas(1);
     UEltsGlb::BarresDuModele.push_back(Barre(1, Noeud(1, 0), Noeud(2, 1)));
-    // The bars' part is theirs to give.
-    EXPECT_THROW(c->CalMaxAff(), Exception);
-    FonctionMaxAffBarres = [](TChrgt*, TV2R& carres) { carres = TV2R(9, 16); };
+    // The bars' part is theirs to give: without it the case cannot answer.
+    {
+        const TRemplacement sans(FonctionMaxAffBarres, nullptr);
+        EXPECT_THROW(c->CalMaxAff(), Exception);
+    }
+    const TRemplacement donnee(FonctionMaxAffBarres, [](TChrgt*, TV2R& carres) { carres = TV2R(9, 16); });
     c->CalMaxAff();
     EXPECT_DOUBLE_EQ(c->MaxEff(1), 3.0);
     EXPECT_DOUBLE_EQ(c->MaxEff(2), 4.0);
-    FonctionMaxAffBarres = nullptr;
 }
 
 TEST(ReactionsTrapeze, ContreLesFormulesFermees)
