@@ -111,6 +111,12 @@ void ViderListeAff(TListeAff& liste)
         liste.objets->Clear();
 }
 
+TDemandeListe DemandeListe(QChar NBACTP, const QString& tit, bool UnSeul, quint8 selSup, bool GrpSeul,
+                           const QString& liste)
+{
+    return TDemandeListe{NBACTP, tit, UnSeul, selSup, GrpSeul, liste};
+}
+
 qint32 TypeGroupeListe(QChar NBACTP)
 {
     switch (NBACTP.unicode()) {
@@ -268,13 +274,7 @@ TListeAff ReponseParDefaut(const TDemandeListe& demande)
 TListeAff DemanderListe2(QChar NBACTP, const QString& tit, bool UnSeul, quint8 selSup, bool GrpSeul,
                          const QString& liste)
 {
-    TDemandeListe d;
-    d.NBACTP = NBACTP;
-    d.tit = tit;
-    d.UnSeul = UnSeul;
-    d.selSup = selSup;
-    d.GrpSeul = GrpSeul;
-    d.liste = liste;
+    const TDemandeListe d = DemandeListe(NBACTP, tit, UnSeul, selSup, GrpSeul, liste);
     const TProcDemanderListe proc = M().ProcDemander;
     TListeAff r = proc ? proc(d) : ReponseParDefaut(d);
     if (!r.objets)

@@ -57,6 +57,10 @@ struct TDemandeListe
     QString liste;
 };
 
+// The request of the arguments of executer2.
+TDemandeListe DemandeListe(QChar NBACTP, const QString& tit, bool UnSeul, quint8 selSup, bool GrpSeul,
+                           const QString& liste);
+
 // One object offered: its item text and the object.
 struct TObjetOffert
 {

@@ -1,5 +1,7 @@
 #include "results/gui/UDefListGui.h"
 
+#include "results/gui/UExecModal.h"
+
 #include "model/UO_Groupe.h"
 
 #include "foundation/CwinReg.h"
@@ -22,9 +24,6 @@
 #include <vector>
 
 namespace {
-
-// Set only by tests, through FixerProcExecModal.
-TFDefList::TProcExecModal* ProcExecModal = nullptr;
 
 // The group list's width: kept under this name, never below this.
 const char* const NomSplitter = "Splitter";
@@ -149,17 +148,11 @@ TFDefList::TFDefList(QWidget* parent) : QDialog(parent)
 TListeAff TFDefList::executer2(QChar NBACTP, const QString& tit, bool UnSeul, quint8 selSup, bool GrpSeul,
                                const QString& liste)
 {
-    UDefList::TDemandeListe d;
-    d.NBACTP = NBACTP;
-    d.tit = tit;
-    d.UnSeul = UnSeul;
-    d.selSup = selSup;
-    d.GrpSeul = GrpSeul;
-    d.liste = liste;
+    const UDefList::TDemandeListe d = UDefList::DemandeListe(NBACTP, tit, UnSeul, selSup, GrpSeul, liste);
     Remplir(d);
     KQZR::UtilsGui::PlacerFicheSouris(this);
     CmBxGE->setFocus();
-    const int r = (ProcExecModal && *ProcExecModal) ? (*ProcExecModal)(*this) : exec();
+    const int r = TExecModal<TFDefList>::Executer(*this);
     return Reponse(d, r);
 }
 
@@ -318,10 +311,7 @@ int TFDefList::LargeurGroupes() const
 
 TFDefList::TProcExecModal TFDefList::FixerProcExecModal(TProcExecModal proc)
 {
-    TProcExecModal ancienne = ProcExecModal ? std::move(*ProcExecModal) : TProcExecModal();
-    delete ProcExecModal;
-    ProcExecModal = proc ? new TProcExecModal(std::move(proc)) : nullptr;
-    return ancienne;
+    return TExecModal<TFDefList>::Fixer(std::move(proc));
 }
 
 namespace UDefListGui {

@@ -1,5 +1,7 @@
 #include "results/gui/USelChGui.h"
 
+#include "results/gui/UExecModal.h"
+
 #include "results/USelCh.h"
 
 #include "foundation/CwinReg.h"
@@ -15,13 +17,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-// Set only by tests, through FixerProcExecModal.
-TFSelCh::TProcExecModal* ProcExecModal = nullptr;
-
-} // namespace
 
 TFSelCh::TFSelCh(QWidget* parent) : QDialog(parent)
 {
@@ -142,7 +137,7 @@ bool TFSelCh::MontrerModal()
 {
     Remplir();
     KQZR::UtilsGui::PlacerFicheSouris(this);
-    const int r = (ProcExecModal && *ProcExecModal) ? (*ProcExecModal)(*this) : exec();
+    const int r = TExecModal<TFSelCh>::Executer(*this);
     return r == QDialog::Accepted;
 }
 
@@ -195,10 +190,7 @@ void TFSelCh::AfficherTemps()
 
 TFSelCh::TProcExecModal TFSelCh::FixerProcExecModal(TProcExecModal proc)
 {
-    TProcExecModal ancienne = ProcExecModal ? std::move(*ProcExecModal) : TProcExecModal();
-    delete ProcExecModal;
-    ProcExecModal = proc ? new TProcExecModal(std::move(proc)) : nullptr;
-    return ancienne;
+    return TExecModal<TFSelCh>::Fixer(std::move(proc));
 }
 
 namespace USelChGui {

@@ -93,4 +93,12 @@ protected:
     {
         return l.objets ? l.objets->ListeDesObjets() : std::vector<TObjXQ*>();
     }
+
+    static QList<qint32> Numeros(const TListeAff& l)
+    {
+        QList<qint32> r;
+        for (TObjXQ* o : Objets(l))
+            r.append(o->NumExOXQ);
+        return r;
+    }
 };

@@ -11,12 +11,7 @@ class DefListTest : public ChoixListesTest
 protected:
     static TDemandeListe Demande(QChar genre, bool unSeul = false, quint8 selSup = 0)
     {
-        TDemandeListe d;
-        d.NBACTP = genre;
-        d.tit = QStringLiteral("titre");
-        d.UnSeul = unSeul;
-        d.selSup = selSup;
-        return d;
+        return DemandeListe(genre, QStringLiteral("titre"), unSeul, selSup, false, QString());
     }
 
     static QStringList Textes(const std::vector<TObjetOffert>& offre)
@@ -24,14 +19,6 @@ protected:
         QStringList r;
         for (const TObjetOffert& o : offre)
             r.append(o.Texte);
-        return r;
-    }
-
-    static QList<qint32> Numeros(const TListeAff& l)
-    {
-        QList<qint32> r;
-        for (TObjXQ* o : Objets(l))
-            r.append(o->NumExOXQ);
         return r;
     }
 };

@@ -1,6 +1,7 @@
 #include "results/gui/UDefListGui.h"
 
 #include "../ChoixListesTest.h"
+#include "common/MagasinReglages.h"
 
 #include "foundation/CwinReg.h"
 #include "foundation/HtmlHelpAPIqz.h"
@@ -14,9 +15,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTemporaryDir>
-
-#include <memory>
 
 using UDefList::ListeAffVide;
 using UDefList::TexteListeAff;
@@ -47,14 +45,6 @@ protected:
         for (int i = 0; i < l->count(); ++i)
             if (l->item(i)->checkState() == Qt::Checked)
                 r.append(i);
-        return r;
-    }
-
-    static QList<qint32> Numeros(const TListeAff& l)
-    {
-        QList<qint32> r;
-        for (TObjXQ* o : Objets(l))
-            r.append(o->NumExOXQ);
         return r;
     }
 
@@ -265,20 +255,9 @@ TEST_F(FDefListTest, HelpKeyAndButton)
 
 TEST_F(FDefListTest, SplitterWidthIsKeptInTheSettings)
 {
-    QTemporaryDir config, programme;
-    ASSERT_TRUE(config.isValid() && programme.isValid());
-    CwinReg::FixerRepertoireConfig(config.path());
-    CwinReg::FixerRepertoireProgramme(programme.path());
-    CwinReg::FixerFichePrincipale(nullptr);
-    QObject principale;
-    principale.setObjectName(QStringLiteral("FMain"));
-    auto magasin = [&] {
-        auto wr = std::make_unique<TWinReg>(&principale);
-        wr->SetfichierINI(true);
-        wr->SetNomAppli(QStringLiteral("Tramvik"));
-        wr->SetPathINILecGenerique(programme.path() + QStringLiteral("/tramvik.ini"));
-        return wr;
-    };
+    TMagasinReglages reglages;
+    ASSERT_TRUE(reglages.Valide());
+    auto magasin = [&] { return reglages.Magasin(); };
     {
         TFDefList f;
         auto wr = magasin();
@@ -304,8 +283,6 @@ TEST_F(FDefListTest, SplitterWidthIsKeptInTheSettings)
         f.show();
         EXPECT_EQ(f.Splitter->sizes().value(0), 130);
     }
-    CwinReg::FixerRepertoireConfig(QString());
-    CwinReg::FixerRepertoireProgramme(QString());
 }
 
 TEST_F(FDefListTest, InstalledWindowAnswersTheListings)
