@@ -79,6 +79,11 @@ void InitialiserChoix()
         e.InfoLimites = QStringLiteral("Limites temporelles du calcul (sec) : de ") + e.txdeb +
                         QStringLiteral(" à ") + e.txfin;
     } else {
+        // Nothing left of an earlier analysis's time range.
+        e.pdtdeb = e.pdtfin = 0;
+        e.tpsdeb = e.tpsfin = 0;
+        e.txdeb.clear();
+        e.txfin.clear();
         e.InfoNbPas.clear();
         e.InfoLimites.clear();
     }

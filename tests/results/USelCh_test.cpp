@@ -79,6 +79,14 @@ TEST_F(SelChTest, InitialisationShowsTheComputedRange)
     EXPECT_EQ(UO_Chrgt::NbChrgtsAListes(), qint32(UO_Chrgt::CasResolus.size()));
     EXPECT_NE(std::find(UO_Chrgt::CasResolus.begin(), UO_Chrgt::CasResolus.end(), d),
               UO_Chrgt::CasResolus.end());
+
+    // Without the dynamic case nothing of its range is left.
+    d->SupprimerObjet();
+    InitialiserChoix();
+    EXPECT_FALSE(e.PageTempsActive);
+    EXPECT_EQ(e.pdtdeb, 0);
+    EXPECT_EQ(e.pdtfin, 0);
+    EXPECT_TRUE(e.txdeb.isEmpty() && e.txfin.isEmpty() && e.InfoLimites.isEmpty());
 }
 
 // The entries of a selection: the ticked cases, then one entry per step of the range.
