@@ -94,9 +94,9 @@ void OublierCas(TChrgt* ch)
     for (TChrgt*& c : CasCalcules)
         if (c == ch)
             c = nullptr;
-    ListesCasBase.erase(std::remove_if(ListesCasBase.begin(), ListesCasBase.end(),
-                                       [ch](const TChrgtList& l) { return l.listchbase == ch; }),
-                        ListesCasBase.end());
+    ListeChrgtsAListes.erase(std::remove_if(ListeChrgtsAListes.begin(), ListeChrgtsAListes.end(),
+                                            [ch](const TChrgtList& l) { return l.listchbase == ch; }),
+                             ListeChrgtsAListes.end());
     if (ch->SisMatMasses)
         for (TChrgt*& c : ch->SisMatMasses->MMChSis)
             if (c == ch)
@@ -452,7 +452,7 @@ std::vector<TChrgt*> CasSismiques;
 std::vector<TChrgt*> CasResolus;
 std::vector<TChrgtCmb*> CasMaxi;
 std::vector<TChrgt*> CasCalcules;
-std::vector<TChrgtList> ListesCasBase;
+std::vector<TChrgtList> ListeChrgtsAListes;
 TMaxAffBarres FonctionMaxAffBarres;
 
 namespace {
@@ -483,7 +483,7 @@ void RemettreAZero()
     CasResolus.clear();
     CasMaxi.clear();
     CasCalcules.clear();
-    ListesCasBase.clear();
+    ListeChrgtsAListes.clear();
 }
 
 } // namespace

@@ -59,12 +59,13 @@ struct TExcit
     std::vector<double> DtP;
 };
 
-// An entry of the list of base cases chosen for a listing (filled by the listings).
+// An entry of the list of the load cases and time steps that the result listings show (filled
+// by the listings, results/USelCh).
 struct TChrgtList
 {
     TChrgt* listchbase = nullptr;
-    QString listnomch;     // at most 63 characters
-    qint32 listixpdt1 = 0; // 1-based time-step index
+    QString listnomch;     // at most 64 characters
+    qint32 listixpdt1 = 0; // 0 for a static entry, else the time step + 1
 };
 
 // A load case (kind 4, "chargement").
@@ -225,7 +226,13 @@ extern std::vector<TChrgt*> CasSismiques; // by IxSis0
 extern std::vector<TChrgt*> CasResolus;   // the solved cases in table order
 extern std::vector<TChrgtCmb*> CasMaxi;   // records of the typed cases, in table order
 extern std::vector<TChrgt*> CasCalcules;  // the static cases by IxCal1
-extern std::vector<TChrgtList> ListesCasBase;
+// The load cases and time steps to list: emptied when an analysis starts and ends and when one
+// of its cases is deleted.
+extern std::vector<TChrgtList> ListeChrgtsAListes;
+inline qint32 NbChrgtsAListes()
+{
+    return qint32(ListeChrgtsAListes.size());
+}
 
 // The bars' part of the display maxima (bit 4 of MaxAffCtrl): the squared largest force and
 // moment norms over the bars' result sections in the case's slot. The bars' module installs it;

@@ -1,7 +1,9 @@
 #include "results/UDemarrageResultats.h"
 
 #include "results/UColonnesListages.h"
+#include "results/UDefList.h"
 #include "results/UListeurXQ.h"
+#include "results/USelCh.h"
 #include "results/USelLangue.h"
 #include "results/UTblHtml.h"
 
@@ -13,10 +15,14 @@ void DemarrerResultats()
     UTblHtml::Initialiser();
     USelLangue::Initialiser();
     UListeurXQ::Initialiser();
+    USelCh::Initialiser();
+    UDefList::Initialiser();
 }
 
 void ArreterResultats()
 {
+    UDefList::Liberer();
+    USelCh::Liberer();
     UListeurXQ::Liberer();
     USelLangue::Liberer();
     UTblHtml::Liberer();

@@ -1,5 +1,7 @@
 #include "results/gui/USelLangueGui.h"
 
+#include "results/gui/UExecModal.h"
+
 #include "results/USelLangue.h"
 
 #include "foundation/gui/KQZR.UtilsGui.h"
@@ -9,13 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Set only by tests, through FixerProcExecModal.
-TFSelLangue::TProcExecModal* ProcExecModal = nullptr;
-
-} // namespace
 
 TFSelLangue::TFSelLangue(QWidget* parent) : QDialog(parent)
 {
@@ -60,16 +55,13 @@ void TFSelLangue::Remplir(const QStringList& langues, const QString& actuelle)
 bool TFSelLangue::executer()
 {
     KQZR::UtilsGui::PlacerFicheSouris(this);
-    const int r = (ProcExecModal && *ProcExecModal) ? (*ProcExecModal)(*this) : exec();
+    const int r = TExecModal<TFSelLangue>::Executer(*this);
     return r == QDialog::Accepted;
 }
 
 TFSelLangue::TProcExecModal TFSelLangue::FixerProcExecModal(TProcExecModal proc)
 {
-    TProcExecModal ancienne = ProcExecModal ? std::move(*ProcExecModal) : TProcExecModal();
-    delete ProcExecModal;
-    ProcExecModal = proc ? new TProcExecModal(std::move(proc)) : nullptr;
-    return ancienne;
+    return TExecModal<TFSelLangue>::Fixer(std::move(proc));
 }
 
 namespace USelLangueGui {

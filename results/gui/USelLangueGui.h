@@ -25,7 +25,7 @@ public:
 
     // How executer shows the dialog modally; tests replace it to drive the dialog without a modal
     // loop. An empty function restores exec().
-    using TProcExecModal = std::function<int(TFSelLangue& dialogue)>;
+    using TProcExecModal = std::function<int(TFSelLangue& fenetre)>;
     static TProcExecModal FixerProcExecModal(TProcExecModal proc);
 
     QLabel* LbLangue;

@@ -1,5 +1,7 @@
 #include "uikit/gui/UFDefUnit.h"
 
+#include "common/MagasinReglages.h"
+
 #include "foundation/CwinReg.h"
 #include "foundation/HtmlHelpAPIqz.h"
 #include "foundation/KQZR.Utils.h"
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -318,20 +319,9 @@ TEST_F(FDefUnitTest, SingleInstance)
 
 TEST_F(FDefUnitTest, DefinitionUnitesSetting)
 {
-    QTemporaryDir config, programme;
-    ASSERT_TRUE(config.isValid() && programme.isValid());
-    CwinReg::FixerRepertoireConfig(config.path());
-    CwinReg::FixerRepertoireProgramme(programme.path());
-    CwinReg::FixerFichePrincipale(nullptr);
-    QObject principale;
-    principale.setObjectName(QStringLiteral("FMain"));
-    auto magasin = [&] {
-        auto wr = std::make_unique<TWinReg>(&principale);
-        wr->SetfichierINI(true);
-        wr->SetNomAppli(QStringLiteral("Tramvik"));
-        wr->SetPathINILecGenerique(programme.path() + QStringLiteral("/tramvik.ini"));
-        return wr;
-    };
+    TMagasinReglages reglages;
+    ASSERT_TRUE(reglages.Valide());
+    auto magasin = [&] { return reglages.Magasin(); };
 
     QString texte;
     {
@@ -352,6 +342,4 @@ TEST_F(FDefUnitTest, DefinitionUnitesSetting)
     EXPECT_EQ(fiche->Unites2Str(), texte);
 
     wr.reset();
-    CwinReg::FixerRepertoireConfig(QString());
-    CwinReg::FixerRepertoireProgramme(QString());
 }
