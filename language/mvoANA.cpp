@@ -17,13 +17,16 @@
 #include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
 #include "model/UFichierReglesCombi.h"
+#include "model/UO_AsSou.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Couches.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
+#include "model/UO_Joint.h"
 #include "model/UO_Maxi.h"
 #include "model/UO_Noeud.h"
+#include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
 #include "model/UParams.h"
@@ -733,6 +736,12 @@ void InitialiserEtatLecture()
     ChargesOuvertes = false;
 }
 
+void ViderJointsEtAssemblages()
+{
+    UO_Joint::ViderJoints();
+    UO_AsSou::ViderAssemblagesSoudes();
+}
+
 TSequence SequenceInitAnalyse()
 {
     return {
@@ -766,7 +775,7 @@ TSequence SequenceInitAnalyse()
         {QStringLiteral("InitialiserNoeuds"), UO_Noeud::InitialiserNoeuds},
         {QStringLiteral("ChargerMateriaux"), UA_Materiau::ChargerMateriaux},
         {QStringLiteral("ViderTypesBarres"), UO_Type::ViderTypesBarres},
-        {QStringLiteral("ViderJoints"), {}},
+        {QStringLiteral("ViderJoints"), ViderJointsEtAssemblages},
         {QStringLiteral("InitialiserParois"), {}},
         {QStringLiteral("InitialiserCombinaisons"), UReglesCombiFR::InitialiserCombinaisons},
         {QStringLiteral("InitialiserMasses"), {}},
@@ -783,7 +792,7 @@ TSequence SequenceFinBlocs()
         {QStringLiteral("FigerListesElements"), UEltsGlb::FigerListesElements},
         {QStringLiteral("FigerListeTypesBarres"), UO_Type::FigerListeTypesBarres},
         {QStringLiteral("NumeroterMateriauxIncorpores"), UA_Materiau::NumeroterMateriauxIncorpores},
-        {QStringLiteral("FigerListePoutres"), {}},
+        {QStringLiteral("FigerListePoutres"), UO_Poutre::FigerListePoutres},
         {QStringLiteral("FigerTypesGroupes"), UO_Groupe::FigerTypesGroupes},
     };
 }
@@ -807,6 +816,8 @@ TSequence SequenceFinAnalyse()
         {QStringLiteral("ViderReperes"), UO_Repere::ViderReperes},
         {QStringLiteral("LibererProgramme"), UO_Prog::LibererProgramme},
         {QStringLiteral("ViderGroupes"), UO_Groupe::ViderGroupes},
+        // The joints and welded connections leave their tables before the registry frees them.
+        {QStringLiteral("ViderJoints"), ViderJointsEtAssemblages},
         {QStringLiteral("LibererTousLesObjets"), UBaseDo::LibererTousLesObjets},
         {QStringLiteral("ViderCouches"), UO_Couches::ViderCouches},
         {QStringLiteral("LibererMasses"), {}},

@@ -65,11 +65,11 @@ TEST_F(LectureTest, SequencesOfTheAnalysis)
         "NumeroterMateriauxIncorpores", "FigerListePoutres",   "FigerTypesGroupes",
     };
     const QStringList finAnalyse = {
-        "ViderBlocs",       "LibererNoeuds",    "LibererElements",    "LibererProfilesAnalyse",
-        "LibererMaillages", "ViderMateriaux",   "LibererParois",      "LibererCombinaisons",
-        "ViderReperes",     "LibererProgramme", "ViderGroupes",       "LibererTousLesObjets",
-        "ViderCouches",     "LibererMasses",    "LibererChargements", "LibererMaxi",
-        "LibererRequetes",
+        "ViderBlocs",           "LibererNoeuds",    "LibererElements", "LibererProfilesAnalyse",
+        "LibererMaillages",     "ViderMateriaux",   "LibererParois",   "LibererCombinaisons",
+        "ViderReperes",         "LibererProgramme", "ViderGroupes",    "ViderJoints",
+        "LibererTousLesObjets", "ViderCouches",     "LibererMasses",   "LibererChargements",
+        "LibererMaxi",          "LibererRequetes",
     };
     EXPECT_EQ(OrdreDe(mvoANA::EtapesInitAnalyse, mvoANA::InitAnalyse, Journal), init);
     EXPECT_EQ(OrdreDe(mvoANA::EtapesFinBlocs, mvoANA::FinBlocs, Journal), finBlocs);
