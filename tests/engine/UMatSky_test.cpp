@@ -17,11 +17,9 @@
 extern "C" void dposv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda, double* b,
                        const int* ldb, int* info, size_t);
 
-
 namespace {
 
-template <typename F>
-QString MessageDe(F&& f)
+template <typename F> QString MessageDe(F&& f)
 {
     try {
         f();
@@ -178,16 +176,24 @@ std::unique_ptr<TMatSky> Petite()
     return Sky(QStringLiteral("K"), {1, 2, 2}, a);
 }
 
+// Every test runs with the module started, as the program runs it.
+class MatSky : public ::testing::Test
+{
+protected:
+    void SetUp() override { UMatSky::InitialiserMatSky(); }
+    void TearDown() override { UMatSky::LibererMatSky(); }
+};
+
 } // namespace
 
-TEST(TMatSky, StorageByColumnAndPosition)
+TEST_F(MatSky, StorageByColumnAndPosition)
 {
     auto m = Petite();
     EXPECT_EQ(m->NbCols(), 3);
     EXPECT_EQ(m->NbElts(), 5);
     EXPECT_EQ(m->DebutColStd(3), 2);
-    EXPECT_EQ(m->GetCellSky(2, 1), 5);  // diagonal first
-    EXPECT_EQ(m->GetCellSky(2, 2), 2);  // then up the column
+    EXPECT_EQ(m->GetCellSky(2, 1), 5); // diagonal first
+    EXPECT_EQ(m->GetCellSky(2, 2), 2); // then up the column
     EXPECT_EQ(m->GetCellSky(3, 2), -1);
     EXPECT_EQ(m->GetCellStd(3, 2), -1); // either triangle
     EXPECT_EQ(m->GetCellStd(2, 3), -1);
@@ -201,7 +207,7 @@ TEST(TMatSky, StorageByColumnAndPosition)
     EXPECT_FALSE(m->InMat(2, 4));
 }
 
-TEST(TMatSky, AccessOutsideTheMatrixOrItsProfile)
+TEST_F(MatSky, AccessOutsideTheMatrixOrItsProfile)
 {
     auto m = Petite();
     // Above the profile: 0 for CellStd0, an error naming the side for CellStd.
@@ -216,10 +222,8 @@ TEST(TMatSky, AccessOutsideTheMatrixOrItsProfile)
     } cas[] = {
         {1, 3, "ligne hors limites"},   // above the diagonal, above the profile
         {3, 1, "colonne hors limites"}, // below the diagonal, above the profile
-        {1, 4, "colonne hors limites"},
-        {4, 1, "ligne hors limites"},
-        {0, 2, "ligne hors limites"},
-        {2, 0, "colonne hors limites"},
+        {1, 4, "colonne hors limites"}, {4, 1, "ligne hors limites"},
+        {0, 2, "ligne hors limites"},   {2, 0, "colonne hors limites"},
     };
     for (const auto& c : cas) {
         EXPECT_EQ(MessageDe([&] { m->GetCellStd(c.lig, c.col); }), c.texte) << c.lig << "," << c.col;
@@ -232,7 +236,7 @@ TEST(TMatSky, AccessOutsideTheMatrixOrItsProfile)
     EXPECT_EQ(MessageDe([&] { m->DebutColStd(4); }), "colonne hors limites");
 }
 
-TEST(TMatSky, ShapeIsFixedByInitCiel)
+TEST_F(MatSky, ShapeIsFixedByInitCiel)
 {
     TMatSky m(QStringLiteral("matrig"), 3);
     m.MinHtCol(1, 1);
@@ -250,7 +254,7 @@ TEST(TMatSky, ShapeIsFixedByInitCiel)
     EXPECT_EQ(TMatSky(QStringLiteral("0123456789abcdefXYZ"), 1).Nom(), "0123456789abcdef");
 }
 
-TEST(TMatSky, OneByOne)
+TEST_F(MatSky, OneByOne)
 {
     const struct
     {
@@ -267,7 +271,7 @@ TEST(TMatSky, OneByOne)
     }
 }
 
-TEST(TMatSky, TwoByTwo)
+TEST_F(MatSky, TwoByTwo)
 {
     // [[4, 2], [2, 5]] = Ut.U with U = [[2, 1], [0, 2]].
     auto m = Sky(QStringLiteral("K"), {1, 2}, Dense{{4, 2}, {2, 5}});
@@ -282,7 +286,7 @@ TEST(TMatSky, TwoByTwo)
     EXPECT_NEAR(b[1], 1.25, 1e-15);
 }
 
-TEST(TMatSky, SingularMatricesFailAtTheirColumn)
+TEST_F(MatSky, SingularMatricesFailAtTheirColumn)
 {
     // A zero pivot after the update.
     auto m = Sky(QStringLiteral("K"), {1, 2}, Dense{{1, 1}, {1, 1}});
@@ -301,7 +305,7 @@ TEST(TMatSky, SingularMatricesFailAtTheirColumn)
     EXPECT_EQ(Valeurs(*d), avant);
 }
 
-TEST(TMatSky, AMechanismWithRoundingIsAFailureNotInfinities)
+TEST_F(MatSky, AMechanismWithRoundingIsAFailureNotInfinities)
 {
     // Gram matrix of six vectors, the last a combination of others: rank 5, and the rounding of
     // the elimination leaves a tiny pivot of either sign instead of an exact zero.
@@ -323,7 +327,7 @@ TEST(TMatSky, AMechanismWithRoundingIsAFailureNotInfinities)
     EXPECT_FALSE(m->Triangulee());
 }
 
-TEST(TMatSky, PartialFactorisationLeavesTheLastColumnsUnchanged)
+TEST_F(MatSky, PartialFactorisationLeavesTheLastColumnsUnchanged)
 {
     Cas c = Aleatoire(5, 5, 3, Forme::Bande);
     auto m = Sky(QStringLiteral("K"), c.h, c.a);
@@ -343,14 +347,14 @@ TEST(TMatSky, PartialFactorisationLeavesTheLastColumnsUnchanged)
             EXPECT_NEAR(m->GetCellStd(i, j), u[i - 1][j - 1], 1e-14 * std::fabs(u[0][0]));
 }
 
-TEST(TMatSky, FactorAndSolutionOfRandomSkylinesAgreeWithDenseReferences)
+TEST_F(MatSky, FactorAndSolutionOfRandomSkylinesAgreeWithDenseReferences)
 {
     const struct
     {
         int n, hmax;
         Forme forme;
-    } formes[] = {{7, 7, Forme::Bande},         {40, 40, Forme::Irreguliere},   {250, 90, Forme::Irreguliere},
-                  {400, 60, Forme::Bande},      {333, 333, Forme::Irreguliere}, {300, 48, Forme::Portique},
+    } formes[] = {{7, 7, Forme::Bande},       {40, 40, Forme::Irreguliere},   {250, 90, Forme::Irreguliere},
+                  {400, 60, Forme::Bande},    {333, 333, Forme::Irreguliere}, {300, 48, Forme::Portique},
                   {500, 200, Forme::Portique}};
     unsigned graine = 11;
     for (const auto& f : formes) {
@@ -390,7 +394,7 @@ TEST(TMatSky, FactorAndSolutionOfRandomSkylinesAgreeWithDenseReferences)
     }
 }
 
-TEST(TMatSky, ProductWithAVectorUsesBothTriangles)
+TEST_F(MatSky, ProductWithAVectorUsesBothTriangles)
 {
     Cas c = Aleatoire(30, 12, 5, Forme::Irreguliere);
     auto m = Sky(QStringLiteral("K"), c.h, c.a);
@@ -417,7 +421,7 @@ TEST(TMatSky, ProductWithAVectorUsesBothTriangles)
     EXPECT_EQ(w, r);
 }
 
-TEST(TMatSky, StopRequestOfTheFactorisation)
+TEST_F(MatSky, StopRequestOfTheFactorisation)
 {
     Cas c = Aleatoire(100, 30, 21, Forme::Irreguliere);
     auto m = Sky(QStringLiteral("matrig"), c.h, c.a);
@@ -464,17 +468,24 @@ TEST(TMatSky, StopRequestOfTheFactorisation)
     EXPECT_EQ(b2, std::vector<double>(100, 1.0));
 }
 
-TEST(TMatSky, FactorisingTwiceOrSolvingWithoutFactorIsAFaultOfUse)
+TEST_F(MatSky, FactorisingTwiceOrSolvingWithoutFactorIsAFaultOfUse)
 {
     auto m = Petite();
-    EXPECT_EQ(MessageDe([&] { double b[3] = {}; m->Cholesky_solve(b, 3, nullptr, 10); }),
+    EXPECT_EQ(MessageDe([&] {
+                  double b[3] = {};
+                  m->Cholesky_solve(b, 3, nullptr, 10);
+              }),
               "K : la matrice n'est pas triangulée");
     ASSERT_EQ(m->Cholesky_tri(3, nullptr, 10), 0);
     EXPECT_EQ(MessageDe([&] { m->Cholesky_tri(3, nullptr, 10); }), "K : la matrice est déjà triangulée");
-    EXPECT_EQ(MessageDe([&] { double b[4] = {}; m->Cholesky_solve(b, 4, nullptr, 10); }), "colonne hors limites");
+    EXPECT_EQ(MessageDe([&] {
+                  double b[4] = {};
+                  m->Cholesky_solve(b, 4, nullptr, 10);
+              }),
+              "colonne hors limites");
 }
 
-TEST(TMatSky, CopiesAndWholeMatrixOperations)
+TEST_F(MatSky, CopiesAndWholeMatrixOperations)
 {
     auto m = Petite();
     ASSERT_EQ(m->Cholesky_tri(3, nullptr, 10), 0);
@@ -505,7 +516,7 @@ TEST(TMatSky, CopiesAndWholeMatrixOperations)
     EXPECT_EQ(Valeurs(*b), std::vector<double>(5, 0.0));
 }
 
-TEST(TMatSky, ValuesFileByteForByte)
+TEST_F(MatSky, ValuesFileByteForByte)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -537,7 +548,7 @@ TEST(TMatSky, ValuesFileByteForByte)
     EXPECT_EQ(Valeurs(relu), Valeurs(*m));
 }
 
-TEST(TMatSky, TruncatedOrCorruptValuesFilesAreRefused)
+TEST_F(MatSky, TruncatedOrCorruptValuesFilesAreRefused)
 {
     QTemporaryDir dir;
     const QString chemin = dir.filePath(QStringLiteral("matrig.tmp"));
@@ -547,7 +558,8 @@ TEST(TMatSky, TruncatedOrCorruptValuesFilesAreRefused)
     const QByteArray b = LireOctets(chemin);
 
     TMatSky relu(QStringLiteral("relu"), *m, true);
-    const QString taille = QStringLiteral("la taille du fichier ") + natif + QStringLiteral(" ne correspond pas à la matrice relu");
+    const QString taille = QStringLiteral("la taille du fichier ") + natif +
+                           QStringLiteral(" ne correspond pas à la matrice relu");
     EcrireOctets(chemin, b.left(40));
     EXPECT_EQ(relu.LoadData(chemin), taille);
     EcrireOctets(chemin, b + QByteArray(8, '\0'));
@@ -566,13 +578,14 @@ TEST(TMatSky, TruncatedOrCorruptValuesFilesAreRefused)
     EXPECT_EQ(grande.LoadData(chemin), QStringLiteral("la taille du fichier ") + natif +
                                            QStringLiteral(" ne correspond pas à la matrice grande"));
     const QString absent = dir.filePath(QStringLiteral("absent.tmp"));
-    EXPECT_EQ(relu.LoadData(absent), QStringLiteral("impossible d'ouvrir le fichier ") + QDir::toNativeSeparators(absent));
+    EXPECT_EQ(relu.LoadData(absent),
+              QStringLiteral("impossible d'ouvrir le fichier ") + QDir::toNativeSeparators(absent));
     const QString impossible = dir.filePath(QStringLiteral("pas/de/dossier.tmp"));
     EXPECT_EQ(m->SaveData(impossible),
               QStringLiteral("impossible de créer le fichier ") + QDir::toNativeSeparators(impossible));
 }
 
-TEST(TMatSky, TextDumps)
+TEST_F(MatSky, TextDumps)
 {
     auto m = Petite();
     EXPECT_EQ(m->TexteMat(false), "4.000E+00\t2.000E+00\t0.000E+00\r\n"

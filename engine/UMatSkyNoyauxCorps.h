@@ -1,0 +1,541 @@
+// Body of the kernels of TMatSky, included once by each kernel file after its vector primitives:
+// the type vd of NL doubles, Zero, Charger, ChargerPartiel (the first m < NL lanes, the others 0),
+// Ranger, Diffuser, Fma (a * b + c), Fnma (c - a * b), Somme (the sum of the lanes) and Sommes4
+// (the sums of four vectors into out[0..3]).
+// Everything stays in an unnamed namespace: each file compiles it for its own processor.
+// No include guard: it is meant to be read twice in one program, never twice in one file.
+
+namespace {
+
+using UMatSkyNoyaux::TGroupe;
+using UMatSkyNoyaux::TPanneau;
+using UMatSkyNoyaux::TProfil;
+
+// A pivot is negligible, and the column fails, when the updated diagonal is at most this fraction
+// of the column's own diagonal: the rounding of the update alone is of the order of the column
+// height times 1e-16, so a mechanism leaves a pivot far below it. Loses 13 digits at the limit.
+constexpr double SeuilPivotRelatif = 1e-13;
+// Smallest pivot that may divide (the factor's own limit).
+constexpr double PivotMini = 1e-100;
+
+// Columns of a group (rows of a tile: R, of the including file).
+constexpr int W = 3;
+// Rows ahead of a target's next entries that are fetched into the cache.
+constexpr int32_t DistancePrechargement = 16;
+
+inline int32_t Max(int32_t a, int32_t b)
+{
+    return a > b ? a : b;
+}
+
+inline int32_t Min(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+
+// The profile seen from a floor: rows below it are left out of every inner product (they were
+// already subtracted).
+struct TVue
+{
+    double* const* c;
+    const int32_t* h;
+    double* inv;
+    int32_t plancher;
+    int32_t f(int32_t j) const { return Max(j - h[j] + 1, plancher); } // first row used
+};
+
+// Sum of a[t] * b[t], t = 0..m-1.
+inline double Produit(const double* a, const double* b, int32_t m)
+{
+    vd s0 = Zero();
+    vd s1 = Zero();
+    vd s2 = Zero();
+    vd s3 = Zero();
+    int32_t t = 0;
+    for (; t + 4 * NL <= m; t += 4 * NL) {
+        s0 = Fma(Charger(a + t), Charger(b + t), s0);
+        s1 = Fma(Charger(a + t + NL), Charger(b + t + NL), s1);
+        s2 = Fma(Charger(a + t + 2 * NL), Charger(b + t + 2 * NL), s2);
+        s3 = Fma(Charger(a + t + 3 * NL), Charger(b + t + 3 * NL), s3);
+    }
+    for (; t + NL <= m; t += NL)
+        s0 = Fma(Charger(a + t), Charger(b + t), s0);
+    if (t < m)
+        s1 = Fma(ChargerPartiel(a + t, m - t), ChargerPartiel(b + t, m - t), s1);
+    return Somme((s0 + s1) + (s2 + s3));
+}
+
+// y[t] -= a[t] * x, t = 0..m-1.
+inline void SoustraireMultiple(double* y, const double* a, double x, int32_t m)
+{
+    const vd xx = Diffuser(x);
+    int32_t t = 0;
+    for (; t + 2 * NL <= m; t += 2 * NL) {
+        const vd y0 = Fnma(Charger(a + t), xx, Charger(y + t));
+        const vd y1 = Fnma(Charger(a + t + NL), xx, Charger(y + t + NL));
+        Ranger(y + t, y0);
+        Ranger(y + t + NL, y1);
+    }
+    for (; t < m; ++t)
+        y[t] -= a[t] * x;
+}
+
+// out[r * WW + q] = sum over t < L of S[r][t] * T[q][t]: the register tile.
+template <int RR, int WW>
+inline void Tuile(const double* const* S, const double* const* T, int32_t L, double* out)
+{
+    vd acc[RR * WW];
+#pragma GCC unroll 16
+    for (int k = 0; k < RR * WW; ++k)
+        acc[k] = Zero();
+    // The shorter side stays in registers while the other streams through.
+    int32_t t = 0;
+    for (; t + NL <= L; t += NL) {
+        if constexpr (RR <= WW) {
+            vd s[RR];
+#pragma GCC unroll 8
+            for (int r = 0; r < RR; ++r)
+                s[r] = Charger(S[r] + t);
+#pragma GCC unroll 8
+            for (int q = 0; q < WW; ++q) {
+                const vd x = Charger(T[q] + t);
+#pragma GCC unroll 8
+                for (int r = 0; r < RR; ++r)
+                    acc[r * WW + q] = Fma(s[r], x, acc[r * WW + q]);
+            }
+        } else {
+            vd x[WW];
+#pragma GCC unroll 8
+            for (int q = 0; q < WW; ++q)
+                x[q] = Charger(T[q] + t);
+#pragma GCC unroll 8
+            for (int r = 0; r < RR; ++r) {
+                const vd s = Charger(S[r] + t);
+#pragma GCC unroll 8
+                for (int q = 0; q < WW; ++q)
+                    acc[r * WW + q] = Fma(s, x[q], acc[r * WW + q]);
+            }
+        }
+    }
+    if (t < L) {
+        const int m = int(L - t);
+        vd x[WW];
+#pragma GCC unroll 8
+        for (int q = 0; q < WW; ++q)
+            x[q] = ChargerPartiel(T[q] + t, m);
+#pragma GCC unroll 8
+        for (int r = 0; r < RR; ++r) {
+            const vd s = ChargerPartiel(S[r] + t, m);
+#pragma GCC unroll 8
+            for (int q = 0; q < WW; ++q)
+                acc[r * WW + q] = Fma(s, x[q], acc[r * WW + q]);
+        }
+    }
+    int k = 0;
+#pragma GCC unroll 4
+    for (; k + 4 <= RR * WW; k += 4)
+        Sommes4(acc[k], acc[k + 1], acc[k + 2], acc[k + 3], out + k);
+#pragma GCC unroll 4
+    for (; k < RR * WW; ++k)
+        out[k] = Somme(acc[k]);
+}
+
+// U(i, j) for one row i and the columns cols[0..nb) whose profile holds row i.
+void LigneSimple(const TVue& V, int32_t i, const int32_t* cols, int nb)
+{
+    const double* ci = V.c[i];
+    const int32_t fi = V.f(i);
+    for (int q = 0; q < nb; ++q) {
+        const int32_t j = cols[q];
+        const int32_t fj = V.f(j);
+        if (i < fj)
+            continue;
+        double* cj = V.c[j];
+        const int32_t k0 = Max(fi, fj);
+        cj[j - i] = (cj[j - i] - Produit(ci + 1, cj + (j - i) + 1, i - k0)) * V.inv[i];
+    }
+}
+
+// U(i, j) for the RR rows i0.. and the WW columns cols: every pair lies in the profile (i0 >= fmax,
+// the highest first row of the columns) and every row is above the columns.
+template <int RR, int WW> void LignesTuile(const TVue& V, int32_t i0, const int32_t* cols, int32_t fmax)
+{
+    // Rows [K0, i0) common to all pairs: the register tile; the rest pair by pair.
+    int32_t K0 = fmax;
+    for (int r = 0; r < RR; ++r)
+        K0 = Max(K0, V.f(i0 + r));
+    K0 = Min(K0, i0);
+    const double* S[RR];
+    const double* T[WW];
+    double* C[WW];
+    for (int r = 0; r < RR; ++r)
+        S[r] = V.c[i0 + r] + r + 1;
+    for (int q = 0; q < WW; ++q) {
+        C[q] = V.c[cols[q]];
+        T[q] = C[q] + (cols[q] - i0 + 1);
+        // The rows below are read for the first time a few tiles later, going down the memory.
+        __builtin_prefetch(C[q] + Max(0, cols[q] - i0 - DistancePrechargement));
+    }
+    double acc[RR * WW];
+    Tuile<RR, WW>(S, T, i0 - K0, acc);
+    int32_t fi[RR];
+    int32_t fj[WW];
+    bool regulier = true; // no pair beyond the common rows, every row of the tile reaching i0
+    for (int r = 0; r < RR; ++r) {
+        fi[r] = V.f(i0 + r);
+        regulier = regulier && fi[r] <= i0;
+    }
+    for (int q = 0; q < WW; ++q)
+        fj[q] = V.f(cols[q]);
+    for (int r = 0; r < RR; ++r)
+        for (int q = 0; q < WW; ++q)
+            regulier = regulier && Max(fi[r], fj[q]) >= K0;
+    // The tile's own rows above i come from u, just computed.
+    double u[RR][WW];
+    if (regulier) {
+#pragma GCC unroll 4
+        for (int r = 0; r < RR; ++r) {
+            const int32_t i = i0 + r;
+            const double* ci = V.c[i];
+            const double inv = V.inv[i];
+#pragma GCC unroll 4
+            for (int q = 0; q < WW; ++q) {
+                double s = acc[r * WW + q];
+#pragma GCC unroll 4
+                for (int k = 0; k < r; ++k)
+                    s += ci[r - k] * u[k][q];
+                u[r][q] = (C[q][cols[q] - i] - s) * inv;
+                C[q][cols[q] - i] = u[r][q];
+            }
+        }
+        return;
+    }
+    for (int r = 0; r < RR; ++r) {
+        const int32_t i = i0 + r;
+        const double* ci = V.c[i];
+        const int32_t kt = Max(i0, fi[r]);
+        const double inv = V.inv[i];
+        for (int q = 0; q < WW; ++q) {
+            const int32_t j = cols[q];
+            double s = acc[r * WW + q];
+            const int32_t k0 = Max(fi[r], fj[q]);
+            if (k0 < K0)
+                s += Produit(ci + (i - K0 + 1), C[q] + (j - K0 + 1), K0 - k0);
+            for (int32_t k = kt; k < i; ++k)
+                s += ci[i - k] * u[k - i0][q];
+            u[r][q] = (C[q][j - i] - s) * inv;
+            C[q][j - i] = u[r][q];
+        }
+    }
+}
+
+template <int RR> void LignesTuileN(const TVue& V, int32_t i0, const int32_t* cols, int nb, int32_t fmax)
+{
+    switch (nb) {
+    case 1:
+        LignesTuile<RR, 1>(V, i0, cols, fmax);
+        break;
+    case 2:
+        LignesTuile<RR, 2>(V, i0, cols, fmax);
+        break;
+    default:
+        LignesTuile<RR, 3>(V, i0, cols, fmax);
+        break;
+    }
+}
+
+// Rows [ra, rb) of the columns cols, every row already factorised and above the columns, in tiles
+// of R rows from ra.
+void Lignes(const TVue& V, int32_t ra, int32_t rb, const int32_t* cols, int nb, int32_t fmax)
+{
+    int32_t i0 = ra;
+    for (; i0 + R <= rb; i0 += R) {
+        if (i0 >= fmax) {
+            LignesTuileN<R>(V, i0, cols, nb, fmax);
+        } else {
+            for (int r = 0; r < R; ++r)
+                LigneSimple(V, i0 + r, cols, nb);
+        }
+    }
+    for (; i0 < rb; ++i0)
+        LigneSimple(V, i0, cols, nb);
+}
+
+void LignesAuDessus(const TProfil& P, const TPanneau& pan, int32_t g0, int32_t g1)
+{
+    const TVue V{P.c, P.h, P.inv, 0};
+    // The rows go by the tiles of the whole matrix, so that a column gets the same arithmetic
+    // whatever groups share the call.
+    int32_t debut = pan.j0;
+    for (int32_t g = g0; g < g1; ++g)
+        debut = Min(debut, pan.groupes[g].fmin);
+    while (debut > 0 && pan.tuiles[debut] == 0)
+        --debut;
+    for (int32_t i = debut; i < pan.j0;) {
+        const int32_t lg = pan.tuiles[i];
+        const int32_t fin = Min(i + lg, pan.j0);
+        for (int32_t g = g0; g < g1; ++g) {
+            const TGroupe& G = pan.groupes[g];
+            if (fin <= G.fmin)
+                continue;
+            if (lg == R && fin == i + R && i >= G.fmax) {
+                LignesTuileN<R>(V, i, G.col, G.nb, G.fmax);
+            } else {
+                for (int32_t r = i; r < fin; ++r) {
+                    if (r >= G.fmax)
+                        LignesTuileN<1>(V, r, G.col, G.nb, G.fmax);
+                    else
+                        LigneSimple(V, r, G.col, G.nb);
+                }
+            }
+        }
+        i += lg;
+    }
+}
+
+template <int RR, int WW> void BlocTuile(const TVue& V, const TGroupe& S, const TGroupe& M, int32_t j0)
+{
+    // Rows [K0, j0) common to all pairs in the register tile, the rest pair by pair.
+    const int32_t K0 = Min(Max(S.fmax, M.fmax), j0);
+    double acc[RR * WW];
+    const double* Ps[RR];
+    const double* Pm[WW];
+    for (int r = 0; r < RR; ++r)
+        Ps[r] = V.c[S.col[r]] + (S.col[r] - j0 + 1);
+    for (int q = 0; q < WW; ++q)
+        Pm[q] = V.c[M.col[q]] + (M.col[q] - j0 + 1);
+    Tuile<RR, WW>(Ps, Pm, j0 - K0, acc);
+    for (int r = 0; r < RR; ++r) {
+        const int32_t i = S.col[r];
+        for (int q = 0; q < WW; ++q) {
+            const int32_t j = M.col[q];
+            if (i > j)
+                continue;
+            double s = acc[r * WW + q];
+            const int32_t k0 = Max(V.f(i), V.f(j));
+            if (k0 < K0)
+                s += Produit(V.c[i] + (i - K0 + 1), V.c[j] + (j - K0 + 1), K0 - k0);
+            V.c[j][j - i] -= s;
+        }
+    }
+}
+
+template <int RR> void BlocTuileN(const TVue& V, const TGroupe& S, const TGroupe& M, int32_t j0)
+{
+    switch (M.nb) {
+    case 1:
+        BlocTuile<RR, 1>(V, S, M, j0);
+        break;
+    case 2:
+        BlocTuile<RR, 2>(V, S, M, j0);
+        break;
+    default:
+        BlocTuile<RR, 3>(V, S, M, j0);
+        break;
+    }
+}
+
+void MiseAJourBloc(const TProfil& P, const TPanneau& pan, int32_t g0, int32_t g1)
+{
+    const TVue V{P.c, P.h, P.inv, 0};
+    for (int32_t m = g0; m < g1; ++m) {
+        const TGroupe& M = pan.groupes[m];
+        int32_t jmax = M.col[0];
+        for (int q = 1; q < M.nb; ++q)
+            jmax = Max(jmax, M.col[q]);
+        for (int32_t s = 0; s < pan.nbGroupes; ++s) {
+            const TGroupe& S = pan.groupes[s];
+            int32_t imin = S.col[0];
+            for (int r = 1; r < S.nb; ++r)
+                imin = Min(imin, S.col[r]);
+            if (imin > jmax)
+                continue;
+            switch (S.nb) {
+            case 1:
+                BlocTuileN<1>(V, S, M, pan.j0);
+                break;
+            case 2:
+                BlocTuileN<2>(V, S, M, pan.j0);
+                break;
+            default:
+                BlocTuileN<3>(V, S, M, pan.j0);
+                break;
+            }
+        }
+    }
+}
+
+// Rows of [ja, jb) inside the group, then the pivots. Returns the failing column (1-based) or 0.
+int32_t Diagonale(const TVue& V, int32_t ja, int32_t jb, const double* diag0)
+{
+    for (int32_t j = ja; j < jb; ++j) {
+        double* cj = V.c[j];
+        const int32_t fj = V.f(j);
+        for (int32_t i = Max(ja, fj); i < j; ++i) {
+            const double* ci = V.c[i];
+            const int32_t k0 = Max(V.f(i), fj);
+            cj[j - i] = (cj[j - i] - Produit(ci + 1, cj + (j - i) + 1, i - k0)) * V.inv[i];
+        }
+        const double a = diag0[j - V.plancher];
+        const double d = cj[0] - Produit(cj + 1, cj + 1, j - fj);
+        // Zero, negative, negligible or not a number: the column fails.
+        if (!(d > SeuilPivotRelatif * a))
+            return j + 1;
+        const double u = std::sqrt(d);
+        if (!(u >= PivotMini))
+            return j + 1;
+        cj[0] = u;
+        V.inv[j] = 1 / u;
+    }
+    return 0;
+}
+
+int32_t FinirPanneau(const TProfil& P, const TPanneau& pan)
+{
+    const TVue V{P.c, P.h, P.inv, pan.j0};
+    // Left-looking inside the panel, group of W columns after group: the rows of the earlier
+    // groups, then the group's own rows and pivots.
+    for (int32_t ja = pan.j0; ja < pan.j1; ja += W) {
+        const int32_t jb = Min(pan.j1, ja + W);
+        int32_t cols[W];
+        const int nb = int(jb - ja);
+        int32_t fmin = jb;
+        int32_t fmax = 0;
+        for (int q = 0; q < nb; ++q) {
+            cols[q] = ja + q;
+            fmin = Min(fmin, V.f(ja + q));
+            fmax = Max(fmax, V.f(ja + q));
+        }
+        Lignes(V, Max(pan.j0, fmin), ja, cols, nb, fmax);
+        const int32_t statut = Diagonale(V, ja, jb, pan.diag0);
+        if (statut != 0)
+            return statut;
+    }
+    return 0;
+}
+
+void Descente(const TProfil& P, double* z, int32_t n, int32_t ia, int32_t ib)
+{
+    for (int32_t i = ia; i < ib; ++i) {
+        const double* ci = P.c[i];
+        double* zi = z + (n - 1 - i);
+        *zi = (*zi - Produit(ci + 1, zi + 1, P.h[i] - 1)) / ci[0];
+    }
+}
+
+void Remontee(const TProfil& P, double* z, int32_t n, int32_t ia, int32_t ib)
+{
+    for (int32_t i = ib - 1; i >= ia; --i) {
+        const double* ci = P.c[i];
+        double* zi = z + (n - 1 - i);
+        const double x = *zi / ci[0];
+        *zi = x;
+        SoustraireMultiple(zi + 1, ci + 1, x, P.h[i] - 1);
+    }
+}
+
+// Several vectors: each value of a column multiplies a row of NB vectors of lanes, so that the
+// column is read once for all of them. Two rows at a time keep enough sums in flight.
+template <int NB> inline void DescenteLignes(const double* ci, int32_t hi, double* zi, std::ptrdiff_t ld)
+{
+    vd a0[NB];
+    vd a1[NB];
+#pragma GCC unroll 8
+    for (int q = 0; q < NB; ++q)
+        a0[q] = a1[q] = Zero();
+    int32_t p = 1;
+    for (; p + 2 <= hi; p += 2) {
+        const vd u0 = Diffuser(ci[p]);
+        const vd u1 = Diffuser(ci[p + 1]);
+        const double* z0 = zi + p * ld;
+        const double* z1 = z0 + ld;
+#pragma GCC unroll 8
+        for (int q = 0; q < NB; ++q) {
+            a0[q] = Fma(u0, Charger(z0 + q * NL), a0[q]);
+            a1[q] = Fma(u1, Charger(z1 + q * NL), a1[q]);
+        }
+    }
+    if (p < hi) {
+        const vd u0 = Diffuser(ci[p]);
+        const double* z0 = zi + p * ld;
+#pragma GCC unroll 8
+        for (int q = 0; q < NB; ++q)
+            a0[q] = Fma(u0, Charger(z0 + q * NL), a0[q]);
+    }
+    const vd d = Diffuser(ci[0]);
+#pragma GCC unroll 8
+    for (int q = 0; q < NB; ++q)
+        Ranger(zi + q * NL, (Charger(zi + q * NL) - (a0[q] + a1[q])) / d);
+}
+
+template <int NB> inline void RemonteeLignes(const double* ci, int32_t hi, double* zi, std::ptrdiff_t ld)
+{
+    const vd d = Diffuser(ci[0]);
+    vd x[NB];
+#pragma GCC unroll 8
+    for (int q = 0; q < NB; ++q) {
+        x[q] = Charger(zi + q * NL) / d;
+        Ranger(zi + q * NL, x[q]);
+    }
+    for (int32_t p = 1; p < hi; ++p) {
+        const vd u = Diffuser(ci[p]);
+        double* zp = zi + p * ld;
+#pragma GCC unroll 8
+        for (int q = 0; q < NB; ++q)
+            Ranger(zp + q * NL, Fnma(u, x[q], Charger(zp + q * NL)));
+    }
+}
+
+constexpr int BlocVecteurs = 4; // vectors of lanes per pass over a column
+
+void DescenteK(const TProfil& P, double* Z, int64_t ld, int32_t nl, int32_t n, int32_t ia, int32_t ib)
+{
+    const int32_t nv = nl / NL;
+    for (int32_t i = ia; i < ib; ++i) {
+        const double* ci = P.c[i];
+        double* zi = Z + std::ptrdiff_t(n - 1 - i) * ld;
+        int32_t v = 0;
+        for (; v + BlocVecteurs <= nv; v += BlocVecteurs)
+            DescenteLignes<BlocVecteurs>(ci, P.h[i], zi + v * NL, ld);
+        switch (nv - v) {
+        case 1:
+            DescenteLignes<1>(ci, P.h[i], zi + v * NL, ld);
+            break;
+        case 2:
+            DescenteLignes<2>(ci, P.h[i], zi + v * NL, ld);
+            break;
+        case 3:
+            DescenteLignes<3>(ci, P.h[i], zi + v * NL, ld);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void RemonteeK(const TProfil& P, double* Z, int64_t ld, int32_t nl, int32_t n, int32_t ia, int32_t ib)
+{
+    const int32_t nv = nl / NL;
+    for (int32_t i = ib - 1; i >= ia; --i) {
+        const double* ci = P.c[i];
+        double* zi = Z + std::ptrdiff_t(n - 1 - i) * ld;
+        int32_t v = 0;
+        for (; v + BlocVecteurs <= nv; v += BlocVecteurs)
+            RemonteeLignes<BlocVecteurs>(ci, P.h[i], zi + v * NL, ld);
+        switch (nv - v) {
+        case 1:
+            RemonteeLignes<1>(ci, P.h[i], zi + v * NL, ld);
+            break;
+        case 2:
+            RemonteeLignes<2>(ci, P.h[i], zi + v * NL, ld);
+            break;
+        case 3:
+            RemonteeLignes<3>(ci, P.h[i], zi + v * NL, ld);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
