@@ -105,17 +105,21 @@ std::vector<quint8> TuilesLignes(const qint32* h, qint32 n, qint32 lignes)
     std::vector<quint8> t(size_t(n) + 1, 0);
     qint32 i = 0;
     while (i < n) {
+        // The stretch of close first rows from i, looked at over two tiles: a short one is cut in
+        // two even tiles rather than a full and a thin one.
+        qint32 fmin = PremiereLigne(h, i);
+        qint32 fmax = fmin;
         qint32 lg = 1;
-        if (i + lignes <= n) {
-            qint32 fmin = PremiereLigne(h, i);
-            qint32 fmax = fmin;
-            for (qint32 r = 1; r < lignes; ++r) {
-                fmin = std::min(fmin, PremiereLigne(h, i + r));
-                fmax = std::max(fmax, PremiereLigne(h, i + r));
-            }
-            if (fmax - fmin <= EcartTuile)
-                lg = lignes;
+        while (lg < 2 * lignes && i + lg < n) {
+            const qint32 f = PremiereLigne(h, i + lg);
+            if (std::max(fmax, f) - std::min(fmin, f) > EcartTuile)
+                break;
+            fmin = std::min(fmin, f);
+            fmax = std::max(fmax, f);
+            ++lg;
         }
+        if (lg > lignes)
+            lg = lg == 2 * lignes ? lignes : (lg + 1) / 2;
         t[size_t(i)] = quint8(lg);
         i += lg;
     }
@@ -210,25 +214,30 @@ qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
 
     const qint32 ng = qint32(groupes.size());
     const bool parallele = nbThreads > 1 && travail >= TravailParallele && ng > 1;
-    if (ng > 0 && !parallele) {
-        K->LignesAuDessus(P, pan, 0, ng);
-        K->MiseAJourBloc(P, pan, 0, ng);
-    } else if (ng > 0) {
-        // Items of a few groups, the largest first; which thread does an item changes nothing.
-        const qint32 parTache = std::clamp<qint32>(ng / (3 * nbThreads), 1, GroupesParTache);
-        taches.clear();
-        for (qint32 g = 0; g < ng; g += parTache) {
-            TTache t{g, std::min(ng, g + parTache), 0};
-            for (qint32 k = t.g0; k < t.g1; ++k) {
-                const double d = double(j0 - groupes[size_t(k)].fmin);
-                t.travail += groupes[size_t(k)].nb * d * d;
-            }
-            taches.push_back(t);
+    if (ng == 0)
+        return K->FinirPanneau(P, pan);
+    // Items of a few groups, whose columns stay in cache while the rows go by; the largest first.
+    // Which thread does an item changes nothing in the arithmetic.
+    const qint32 parTache = parallele ? std::clamp<qint32>(ng / (3 * nbThreads), 1, GroupesParTache) : GroupesParTache;
+    taches.clear();
+    for (qint32 g = 0; g < ng; g += parTache) {
+        TTache t{g, std::min(ng, g + parTache), 0};
+        for (qint32 k = t.g0; k < t.g1; ++k) {
+            const double d = double(j0 - groupes[size_t(k)].fmin);
+            t.travail += groupes[size_t(k)].nb * d * d;
         }
+        taches.push_back(t);
+    }
+    const int nt = int(taches.size());
+    const TTache* tt = taches.data();
+    if (!parallele) {
+        for (int t = 0; t < nt; ++t)
+            K->LignesAuDessus(P, pan, tt[t].g0, tt[t].g1);
+        for (int t = 0; t < nt; ++t)
+            K->MiseAJourBloc(P, pan, tt[t].g0, tt[t].g1);
+    } else {
         std::stable_sort(taches.begin(), taches.end(),
                          [](const TTache& a, const TTache& b) { return a.travail > b.travail; });
-        const int nt = int(taches.size());
-        const TTache* tt = taches.data();
         const UMatSkyNoyaux::TNoyaux* k = K;
         const UMatSkyNoyaux::TProfil& p = P;
 #pragma omp parallel num_threads(nbThreads) default(none) shared(k, p, pan, tt, nt)
@@ -236,7 +245,7 @@ qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
 #pragma omp for schedule(dynamic, 1)
             for (int t = 0; t < nt; ++t)
                 k->LignesAuDessus(p, pan, tt[t].g0, tt[t].g1);
-                // The panel's own rows read the rows above it of every group.
+            // The panel's own rows read the rows above it of every group.
 #pragma omp for schedule(dynamic, 1)
             for (int t = 0; t < nt; ++t)
                 k->MiseAJourBloc(p, pan, tt[t].g0, tt[t].g1);

@@ -278,8 +278,18 @@ void LignesAuDessus(const TProfil& P, const TPanneau& pan, int32_t g0, int32_t g
             const TGroupe& G = pan.groupes[g];
             if (fin <= G.fmin)
                 continue;
-            if (lg == R && fin == i + R && i >= G.fmax) {
-                LignesTuileN<R>(V, i, G.col, G.nb, G.fmax);
+            if (fin == i + lg && i >= G.fmax && lg > 1) {
+                switch (lg) {
+                case 2:
+                    LignesTuileN<2>(V, i, G.col, G.nb, G.fmax);
+                    break;
+                case 3:
+                    LignesTuileN<3>(V, i, G.col, G.nb, G.fmax);
+                    break;
+                default:
+                    LignesTuileN<R>(V, i, G.col, G.nb, G.fmax);
+                    break;
+                }
             } else {
                 for (int32_t r = i; r < fin; ++r) {
                     if (r >= G.fmax)
