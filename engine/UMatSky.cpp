@@ -218,7 +218,8 @@ qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
         return K->FinirPanneau(P, pan);
     // Items of a few groups, whose columns stay in cache while the rows go by; the largest first.
     // Which thread does an item changes nothing in the arithmetic.
-    const qint32 parTache = parallele ? std::clamp<qint32>(ng / (3 * nbThreads), 1, GroupesParTache) : GroupesParTache;
+    const qint32 parTache =
+        parallele ? std::clamp<qint32>(ng / (3 * nbThreads), 1, GroupesParTache) : GroupesParTache;
     taches.clear();
     for (qint32 g = 0; g < ng; g += parTache) {
         TTache t{g, std::min(ng, g + parTache), 0};
@@ -245,7 +246,7 @@ qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
 #pragma omp for schedule(dynamic, 1)
             for (int t = 0; t < nt; ++t)
                 k->LignesAuDessus(p, pan, tt[t].g0, tt[t].g1);
-            // The panel's own rows read the rows above it of every group.
+                // The panel's own rows read the rows above it of every group.
 #pragma omp for schedule(dynamic, 1)
             for (int t = 0; t < nt; ++t)
                 k->MiseAJourBloc(p, pan, tt[t].g0, tt[t].g1);
@@ -708,15 +709,16 @@ qint32 TMatSky::Cholesky_solve_plusieurs(double* BX, qint64 ldBX, qint32 nbvec, 
         for (qint32 k = 0; k < n; ++k)
             Z[size_t(n - 1 - k) * size_t(ld) + size_t(v)] = b[k];
     }
+    const std::vector<quint8> tuiles = TuilesLignes(hcols.data(), n, UMatSkyNoyaux::LignesTuileSolution);
     for (qint32 v0 = 0; v0 < nbvec; v0 += VecteursParPassage) {
         const qint32 nv = std::min(VecteursParPassage, nbvec - v0);
         const qint32 nl = (nv + 3) / 4 * 4;
         double* z = Z.data() + v0;
         if (!Balayer(n, true, periode, nv, progress,
-                     [&](qint32 a, qint32 b) { K.DescenteK(P, z, ld, nl, n, a, b); }))
+                     [&](qint32 a, qint32 b) { K.DescenteK(P, tuiles.data(), z, ld, nl, n, a, b); }))
             return -1;
         if (!Balayer(n, false, periode, nv, progress,
-                     [&](qint32 a, qint32 b) { K.RemonteeK(P, z, ld, nl, n, a, b); }))
+                     [&](qint32 a, qint32 b) { K.RemonteeK(P, tuiles.data(), z, ld, nl, n, a, b); }))
             return -1;
     }
     for (qint32 v = 0; v < nbvec; ++v) {

@@ -60,10 +60,16 @@ struct TNoyaux
     void (*Descente)(const TProfil& P, double* z, int32_t n, int32_t ia, int32_t ib);
     void (*Remontee)(const TProfil& P, double* z, int32_t n, int32_t ia, int32_t ib);
     // The same on nl vectors at once (nl a multiple of 4; the lanes past the real vectors hold 0):
-    // row k of the nl vectors at Z + (n - 1 - k) * ld.
-    void (*DescenteK)(const TProfil& P, double* Z, int64_t ld, int32_t nl, int32_t n, int32_t ia, int32_t ib);
-    void (*RemonteeK)(const TProfil& P, double* Z, int64_t ld, int32_t nl, int32_t n, int32_t ia, int32_t ib);
+    // row k of the nl vectors at Z + (n - 1 - k) * ld; the columns go by the row tiles (as in
+    // TPanneau).
+    void (*DescenteK)(const TProfil& P, const uint8_t* tuiles, double* Z, int64_t ld, int32_t nl, int32_t n,
+                      int32_t ia, int32_t ib);
+    void (*RemonteeK)(const TProfil& P, const uint8_t* tuiles, double* Z, int64_t ld, int32_t nl, int32_t n,
+                      int32_t ia, int32_t ib);
 };
+
+// Rows of the tiles of the several-vector sweeps.
+constexpr int32_t LignesTuileSolution = 6;
 
 extern const TNoyaux NoyauxSse2;
 extern const TNoyaux NoyauxAvx2;

@@ -444,107 +444,198 @@ void Remontee(const TProfil& P, double* z, int32_t n, int32_t ia, int32_t ib)
     }
 }
 
-// Several vectors: each value of a column multiplies a row of NB vectors of lanes, so that the
-// column is read once for all of them. Two rows at a time keep enough sums in flight.
-template <int NB> inline void DescenteLignes(const double* ci, int32_t hi, double* zi, std::ptrdiff_t ld)
+// Several vectors: each value of a column multiplies a row of NV vectors of lanes, so that the
+// column is read once for all of them, and the RB columns of a tile of rows of close first rows go
+// together, so that each row of lanes is read once for all of them. Row k of the lanes is at
+// zk = Z + (n - 1 - k) * ld: going up a column goes down the memory of Z.
+template <int RB, int NV>
+inline void DescenteTuileK(const TProfil& P, int32_t i0, double* zi0, std::ptrdiff_t ld)
 {
-    vd a0[NB];
-    vd a1[NB];
+    const double* cb[RB];
+    int32_t fb[RB];
+    int32_t K0 = 0;
+    for (int b = 0; b < RB; ++b) {
+        cb[b] = P.c[i0 + b];
+        fb[b] = i0 + b - P.h[i0 + b] + 1;
+        K0 = Max(K0, fb[b]);
+    }
+    K0 = Min(K0, i0);
+    vd acc[RB][NV];
 #pragma GCC unroll 8
-    for (int q = 0; q < NB; ++q)
-        a0[q] = a1[q] = Zero();
-    int32_t p = 1;
-    for (; p + 2 <= hi; p += 2) {
-        const vd u0 = Diffuser(ci[p]);
-        const vd u1 = Diffuser(ci[p + 1]);
-        const double* z0 = zi + p * ld;
-        const double* z1 = z0 + ld;
+    for (int b = 0; b < RB; ++b)
 #pragma GCC unroll 8
-        for (int q = 0; q < NB; ++q) {
-            a0[q] = Fma(u0, Charger(z0 + q * NL), a0[q]);
-            a1[q] = Fma(u1, Charger(z1 + q * NL), a1[q]);
+        for (int v = 0; v < NV; ++v)
+            acc[b][v] = Zero();
+    // Rows [K0, i0), common to the tile.
+    for (int32_t p = 1; p <= i0 - K0; ++p) {
+        const double* zp = zi0 + p * ld;
+        vd z[NV];
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v)
+            z[v] = Charger(zp + v * NL);
+#pragma GCC unroll 8
+        for (int b = 0; b < RB; ++b) {
+            const vd u = Diffuser(cb[b][b + p]);
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v)
+                acc[b][v] = Fma(u, z[v], acc[b][v]);
         }
     }
-    if (p < hi) {
-        const vd u0 = Diffuser(ci[p]);
-        const double* z0 = zi + p * ld;
+    for (int b = 0; b < RB; ++b) {
+        // Rows of column i0 + b under the common ones, then those of the tile above it.
+        for (int32_t p = i0 - K0 + 1; p <= i0 - fb[b]; ++p) {
+            const vd u = Diffuser(cb[b][b + p]);
 #pragma GCC unroll 8
-        for (int q = 0; q < NB; ++q)
-            a0[q] = Fma(u0, Charger(z0 + q * NL), a0[q]);
+            for (int v = 0; v < NV; ++v)
+                acc[b][v] = Fma(u, Charger(zi0 + p * ld + v * NL), acc[b][v]);
+        }
+        for (int m = Max(0, fb[b] - i0); m < b; ++m) {
+            const vd u = Diffuser(cb[b][b - m]);
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v)
+                acc[b][v] = Fma(u, Charger(zi0 - m * ld + v * NL), acc[b][v]);
+        }
+        double* zb = zi0 - b * ld;
+        const vd d = Diffuser(cb[b][0]);
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v)
+            Ranger(zb + v * NL, (Charger(zb + v * NL) - acc[b][v]) / d);
     }
-    const vd d = Diffuser(ci[0]);
-#pragma GCC unroll 8
-    for (int q = 0; q < NB; ++q)
-        Ranger(zi + q * NL, (Charger(zi + q * NL) - (a0[q] + a1[q])) / d);
 }
 
-template <int NB> inline void RemonteeLignes(const double* ci, int32_t hi, double* zi, std::ptrdiff_t ld)
+template <int RB, int NV>
+inline void RemonteeTuileK(const TProfil& P, int32_t i0, double* zi0, std::ptrdiff_t ld)
 {
-    const vd d = Diffuser(ci[0]);
-    vd x[NB];
-#pragma GCC unroll 8
-    for (int q = 0; q < NB; ++q) {
-        x[q] = Charger(zi + q * NL) / d;
-        Ranger(zi + q * NL, x[q]);
+    const double* cb[RB];
+    int32_t fb[RB];
+    int32_t K0 = 0;
+    for (int b = 0; b < RB; ++b) {
+        cb[b] = P.c[i0 + b];
+        fb[b] = i0 + b - P.h[i0 + b] + 1;
+        K0 = Max(K0, fb[b]);
     }
-    for (int32_t p = 1; p < hi; ++p) {
-        const vd u = Diffuser(ci[p]);
-        double* zp = zi + p * ld;
+    K0 = Min(K0, i0);
+    // The tile's own rows, its last column first; then every column of the tile at once on the
+    // rows below it.
+    vd x[RB][NV];
+    for (int b = RB - 1; b >= 0; --b) {
+        double* zb = zi0 - b * ld;
+        const vd d = Diffuser(cb[b][0]);
 #pragma GCC unroll 8
-        for (int q = 0; q < NB; ++q)
-            Ranger(zp + q * NL, Fnma(u, x[q], Charger(zp + q * NL)));
+        for (int v = 0; v < NV; ++v) {
+            x[b][v] = Charger(zb + v * NL) / d;
+            Ranger(zb + v * NL, x[b][v]);
+        }
+        for (int m = Max(0, fb[b] - i0); m < b; ++m) {
+            const vd u = Diffuser(cb[b][b - m]);
+            double* zm = zi0 - m * ld;
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v)
+                Ranger(zm + v * NL, Fnma(u, x[b][v], Charger(zm + v * NL)));
+        }
+    }
+    for (int32_t p = 1; p <= i0 - K0; ++p) {
+        double* zp = zi0 + p * ld;
+        vd z[NV];
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v)
+            z[v] = Charger(zp + v * NL);
+#pragma GCC unroll 8
+        for (int b = 0; b < RB; ++b) {
+            const vd u = Diffuser(cb[b][b + p]);
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v)
+                z[v] = Fnma(u, x[b][v], z[v]);
+        }
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v)
+            Ranger(zp + v * NL, z[v]);
+    }
+    for (int b = 0; b < RB; ++b)
+        for (int32_t p = i0 - K0 + 1; p <= i0 - fb[b]; ++p) {
+            const vd u = Diffuser(cb[b][b + p]);
+            double* zp = zi0 + p * ld;
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v)
+                Ranger(zp + v * NL, Fnma(u, x[b][v], Charger(zp + v * NL)));
+        }
+}
+
+// Vectors of lanes per pass over a tile (of at most UMatSkyNoyaux::LignesTuileSolution rows: the
+// sums of the tile fit in the 16 vector registers).
+constexpr int BlocVecteurs = 2;
+
+template <bool Descendre, int RB>
+inline void TuileK(const TProfil& P, int32_t i0, double* zi0, std::ptrdiff_t ld, int32_t nv)
+{
+    int32_t v = 0;
+    for (; v + BlocVecteurs <= nv; v += BlocVecteurs) {
+        if constexpr (Descendre)
+            DescenteTuileK<RB, BlocVecteurs>(P, i0, zi0 + v * NL, ld);
+        else
+            RemonteeTuileK<RB, BlocVecteurs>(P, i0, zi0 + v * NL, ld);
+    }
+    if (v < nv) {
+        if constexpr (Descendre)
+            DescenteTuileK<RB, 1>(P, i0, zi0 + v * NL, ld);
+        else
+            RemonteeTuileK<RB, 1>(P, i0, zi0 + v * NL, ld);
     }
 }
 
-constexpr int BlocVecteurs = 4; // vectors of lanes per pass over a column
+template <bool Descendre>
+void TuileKN(const TProfil& P, int32_t i0, int32_t lg, double* zi0, std::ptrdiff_t ld, int32_t nv)
+{
+    switch (lg) {
+    case 1:
+        TuileK<Descendre, 1>(P, i0, zi0, ld, nv);
+        break;
+    case 2:
+        TuileK<Descendre, 2>(P, i0, zi0, ld, nv);
+        break;
+    case 3:
+        TuileK<Descendre, 3>(P, i0, zi0, ld, nv);
+        break;
+    case 4:
+        TuileK<Descendre, 4>(P, i0, zi0, ld, nv);
+        break;
+    case 5:
+        TuileK<Descendre, 5>(P, i0, zi0, ld, nv);
+        break;
+    default:
+        TuileK<Descendre, 6>(P, i0, zi0, ld, nv);
+        break;
+    }
+}
 
-void DescenteK(const TProfil& P, double* Z, int64_t ld, int32_t nl, int32_t n, int32_t ia, int32_t ib)
+void DescenteK(const TProfil& P, const uint8_t* tuiles, double* Z, int64_t ld, int32_t nl, int32_t n,
+               int32_t ia, int32_t ib)
 {
     const int32_t nv = nl / NL;
-    for (int32_t i = ia; i < ib; ++i) {
-        const double* ci = P.c[i];
-        double* zi = Z + std::ptrdiff_t(n - 1 - i) * ld;
-        int32_t v = 0;
-        for (; v + BlocVecteurs <= nv; v += BlocVecteurs)
-            DescenteLignes<BlocVecteurs>(ci, P.h[i], zi + v * NL, ld);
-        switch (nv - v) {
-        case 1:
-            DescenteLignes<1>(ci, P.h[i], zi + v * NL, ld);
-            break;
-        case 2:
-            DescenteLignes<2>(ci, P.h[i], zi + v * NL, ld);
-            break;
-        case 3:
-            DescenteLignes<3>(ci, P.h[i], zi + v * NL, ld);
-            break;
-        default:
-            break;
-        }
+    for (int32_t i = ia; i < ib;) {
+        // A tile cut by the range goes row by row.
+        int32_t lg = tuiles[i];
+        if (lg == 0 || i + lg > ib)
+            lg = 1;
+        TuileKN<true>(P, i, lg, Z + std::ptrdiff_t(n - 1 - i) * ld, ld, nv);
+        i += lg;
     }
 }
 
-void RemonteeK(const TProfil& P, double* Z, int64_t ld, int32_t nl, int32_t n, int32_t ia, int32_t ib)
+void RemonteeK(const TProfil& P, const uint8_t* tuiles, double* Z, int64_t ld, int32_t nl, int32_t n,
+               int32_t ia, int32_t ib)
 {
     const int32_t nv = nl / NL;
-    for (int32_t i = ib - 1; i >= ia; --i) {
-        const double* ci = P.c[i];
-        double* zi = Z + std::ptrdiff_t(n - 1 - i) * ld;
-        int32_t v = 0;
-        for (; v + BlocVecteurs <= nv; v += BlocVecteurs)
-            RemonteeLignes<BlocVecteurs>(ci, P.h[i], zi + v * NL, ld);
-        switch (nv - v) {
-        case 1:
-            RemonteeLignes<1>(ci, P.h[i], zi + v * NL, ld);
-            break;
-        case 2:
-            RemonteeLignes<2>(ci, P.h[i], zi + v * NL, ld);
-            break;
-        case 3:
-            RemonteeLignes<3>(ci, P.h[i], zi + v * NL, ld);
-            break;
-        default:
-            break;
-        }
+    for (int32_t i = ib - 1; i >= ia;) {
+        int32_t debut = i;
+        while (debut > 0 && tuiles[debut] == 0)
+            --debut;
+        int32_t lg = i - debut + 1;
+        if (debut < ia || tuiles[debut] != lg)
+            lg = 1;
+        const int32_t i0 = i - lg + 1;
+        TuileKN<false>(P, i0, lg, Z + std::ptrdiff_t(n - 1 - i0) * ld, ld, nv);
+        i = i0 - 1;
     }
 }
 
