@@ -91,6 +91,8 @@ constexpr double PartTriangleMax = 0.05;
 // Below this estimated work (multiply-adds) a panel stays on the calling thread: no pool
 // overhead on small matrices.
 constexpr double TravailParallele = 2e6;
+// Width of the parts of a panel (a multiple of the six equations of a node).
+constexpr qint32 LargeurSousPanneau = 48;
 // Groups per work item at most: the item's columns are read from cache for each row tile.
 constexpr qint32 GroupesParTache = 4;
 
@@ -170,19 +172,23 @@ struct TFactorisation
     std::vector<TTache> taches;
     std::vector<double> diag0;
 
+    qint32 Premiere(qint32 j, qint32 plancher) const { return std::max(PremiereLigne(P.h, j), plancher); }
+    void Groupes(qint32 j0, qint32 j1, qint32 plancher);
+    void MettreAJour(const UMatSkyNoyaux::TPanneau& pan, double travail);
     qint32 Panneau(qint32 j0, qint32 j1, double travail);
 };
 
-qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
+// The columns of [j0, j1) that reach above j0 (from the floor), by first row, in groups of close
+// first rows.
+void TFactorisation::Groupes(qint32 j0, qint32 j1, qint32 plancher)
 {
-    // The columns that reach above the panel, by first row, in groups of close first rows.
     ordre.clear();
     for (qint32 j = j0; j < j1; ++j)
-        if (PremiereLigne(P.h, j) < j0)
+        if (Premiere(j, plancher) < j0)
             ordre.push_back(j);
-    std::sort(ordre.begin(), ordre.end(), [this](qint32 a, qint32 b) {
-        const qint32 fa = PremiereLigne(P.h, a);
-        const qint32 fb = PremiereLigne(P.h, b);
+    std::sort(ordre.begin(), ordre.end(), [this, plancher](qint32 a, qint32 b) {
+        const qint32 fa = Premiere(a, plancher);
+        const qint32 fb = Premiere(b, plancher);
         return fa != fb ? fa < fb : a < b;
     });
     // A group starts at a run of equal first rows that fills groups on its own (the equations of
@@ -191,12 +197,12 @@ qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
     const qint32 no = qint32(ordre.size());
     qint32 finSerie = 0; // end of the run of equal first rows that holds k
     for (qint32 k = 0; k < no; ++k) {
-        const qint32 f = PremiereLigne(P.h, ordre[size_t(k)]);
+        const qint32 f = Premiere(ordre[size_t(k)], plancher);
         bool nouveau =
             groupes.empty() || groupes.back().nb == TailleGroupe || f - groupes.back().fmin > EcartTuile;
         if (k >= finSerie) {
             finSerie = k + 1;
-            while (finSerie < no && PremiereLigne(P.h, ordre[size_t(finSerie)]) == f)
+            while (finSerie < no && Premiere(ordre[size_t(finSerie)], plancher) == f)
                 ++finSerie;
             nouveau = nouveau || finSerie - k >= TailleGroupe;
         }
@@ -206,16 +212,16 @@ qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
         g.col[g.nb++] = ordre[size_t(k)];
         g.fmax = f;
     }
-    diag0.resize(size_t(j1 - j0));
-    for (qint32 j = j0; j < j1; ++j)
-        diag0[size_t(j - j0)] = P.c[j][0];
-    const UMatSkyNoyaux::TPanneau pan{j0,          j1, groupes.data(), qint32(groupes.size()), tuiles.data(),
-                                      diag0.data()};
+}
 
-    const qint32 ng = qint32(groupes.size());
-    const bool parallele = nbThreads > 1 && travail >= TravailParallele && ng > 1;
+// The updates of the groups' columns by the columns above pan.j0: their rows there, then the part
+// of their own triangle that comes from those rows.
+void TFactorisation::MettreAJour(const UMatSkyNoyaux::TPanneau& pan, double travail)
+{
+    const qint32 ng = pan.nbGroupes;
     if (ng == 0)
-        return K->FinirPanneau(P, pan);
+        return;
+    const bool parallele = nbThreads > 1 && travail >= TravailParallele && ng > 1;
     // Items of a few groups, whose columns stay in cache while the rows go by; the largest first.
     // Which thread does an item changes nothing in the arithmetic.
     const qint32 parTache =
@@ -224,8 +230,8 @@ qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
     for (qint32 g = 0; g < ng; g += parTache) {
         TTache t{g, std::min(ng, g + parTache), 0};
         for (qint32 k = t.g0; k < t.g1; ++k) {
-            const double d = double(j0 - groupes[size_t(k)].fmin);
-            t.travail += groupes[size_t(k)].nb * d * d;
+            const double d = double(pan.j0 - pan.groupes[k].fmin);
+            t.travail += pan.groupes[k].nb * d * d;
         }
         taches.push_back(t);
     }
@@ -236,23 +242,56 @@ qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
             K->LignesAuDessus(P, pan, tt[t].g0, tt[t].g1);
         for (int t = 0; t < nt; ++t)
             K->MiseAJourBloc(P, pan, tt[t].g0, tt[t].g1);
-    } else {
-        std::stable_sort(taches.begin(), taches.end(),
-                         [](const TTache& a, const TTache& b) { return a.travail > b.travail; });
-        const UMatSkyNoyaux::TNoyaux* k = K;
-        const UMatSkyNoyaux::TProfil& p = P;
-#pragma omp parallel num_threads(nbThreads) default(none) shared(k, p, pan, tt, nt)
-        {
-#pragma omp for schedule(dynamic, 1)
-            for (int t = 0; t < nt; ++t)
-                k->LignesAuDessus(p, pan, tt[t].g0, tt[t].g1);
-                // The panel's own rows read the rows above it of every group.
-#pragma omp for schedule(dynamic, 1)
-            for (int t = 0; t < nt; ++t)
-                k->MiseAJourBloc(p, pan, tt[t].g0, tt[t].g1);
-        }
+        return;
     }
-    return K->FinirPanneau(P, pan);
+    std::stable_sort(taches.begin(), taches.end(),
+                     [](const TTache& a, const TTache& b) { return a.travail > b.travail; });
+    const UMatSkyNoyaux::TNoyaux* k = K;
+    const UMatSkyNoyaux::TProfil& p = P;
+#pragma omp parallel num_threads(nbThreads) default(none) shared(k, p, pan, tt, nt)
+    {
+#pragma omp for schedule(dynamic, 1)
+        for (int t = 0; t < nt; ++t)
+            k->LignesAuDessus(p, pan, tt[t].g0, tt[t].g1);
+            // The triangle's part reads the rows above of every group.
+#pragma omp for schedule(dynamic, 1)
+        for (int t = 0; t < nt; ++t)
+            k->MiseAJourBloc(p, pan, tt[t].g0, tt[t].g1);
+    }
+}
+
+qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
+{
+    diag0.resize(size_t(j1 - j0));
+    for (qint32 j = j0; j < j1; ++j)
+        diag0[size_t(j - j0)] = P.c[j][0];
+    Groupes(j0, j1, 0);
+    MettreAJour(UMatSkyNoyaux::TPanneau{j0, j1, 0, groupes.data(), qint32(groupes.size()), tuiles.data(),
+                                        diag0.data()},
+                travail);
+    // The panel's own triangle the same way, by parts of LargeurSousPanneau columns, each updated
+    // by the panel's columns before it: only the small triangle of each part is left to the
+    // calling thread alone.
+    for (qint32 s0 = j0; s0 < j1;) {
+        const qint32 s1 = std::min(j1, s0 + LargeurSousPanneau);
+        if (s0 > j0) {
+            double t = 0;
+            for (qint32 j = s0; j < s1; ++j) {
+                const double hj = j - Premiere(j, j0) + 1;
+                t += 0.5 * hj * hj;
+            }
+            Groupes(s0, s1, j0);
+            MettreAJour(UMatSkyNoyaux::TPanneau{s0, s1, j0, groupes.data(), qint32(groupes.size()),
+                                                tuiles.data(), diag0.data() + (s0 - j0)},
+                        t);
+        }
+        const qint32 statut = K->FinirPanneau(
+            P, UMatSkyNoyaux::TPanneau{s0, s1, s0, nullptr, 0, tuiles.data(), diag0.data() + (s0 - j0)});
+        if (statut != 0)
+            return statut;
+        s0 = s1;
+    }
+    return 0;
 }
 
 // Runs a sweep over rows [0, n) in chunks, calling the procedure `fois` times before each row i

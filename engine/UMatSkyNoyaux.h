@@ -30,16 +30,18 @@ struct TGroupe
     int32_t fmax;
 };
 
-// The panel [j0, j1) being factorised.
+// The panel [j0, j1) being factorised, or a part of one: the rows below the floor are already
+// subtracted (rows below the panel, for a part).
 struct TPanneau
 {
     int32_t j0;
     int32_t j1;
+    int32_t plancher;
     const TGroupe* groupes;
     int32_t nbGroupes;
     // Row tiles of the whole matrix: at the first row of a tile its row count, 0 at the others.
     const uint8_t* tuiles;
-    // Diagonals of the panel's columns before any update (the pivot test is relative to them).
+    // Diagonals of the columns from j0 before any update (the pivot test is relative to them).
     const double* diag0;
 };
 

@@ -263,7 +263,7 @@ void Lignes(const TVue& V, int32_t ra, int32_t rb, const int32_t* cols, int nb, 
 
 void LignesAuDessus(const TProfil& P, const TPanneau& pan, int32_t g0, int32_t g1)
 {
-    const TVue V{P.c, P.h, P.inv, 0};
+    const TVue V{P.c, P.h, P.inv, pan.plancher};
     // The rows go by the tiles of the whole matrix, so that a column gets the same arithmetic
     // whatever groups share the call.
     int32_t debut = pan.j0;
@@ -347,7 +347,7 @@ template <int RR> void BlocTuileN(const TVue& V, const TGroupe& S, const TGroupe
 
 void MiseAJourBloc(const TProfil& P, const TPanneau& pan, int32_t g0, int32_t g1)
 {
-    const TVue V{P.c, P.h, P.inv, 0};
+    const TVue V{P.c, P.h, P.inv, pan.plancher};
     for (int32_t m = g0; m < g1; ++m) {
         const TGroupe& M = pan.groupes[m];
         int32_t jmax = M.col[0];
