@@ -48,6 +48,19 @@ constexpr int ColonnesLibresPortique = 49896;
 // Ratios of the goals, as measured by the benchmarks that ran.
 std::map<std::string, double> Objectifs;
 
+// The processor's name as the system reports it.
+std::string Processeur()
+{
+    std::ifstream f("/proc/cpuinfo");
+    std::string ligne;
+    while (std::getline(f, ligne))
+        if (ligne.rfind("model name", 0) == 0) {
+            const size_t p = ligne.find(':');
+            return p == std::string::npos ? ligne : ligne.substr(p + 2);
+        }
+    return "?";
+}
+
 int FixerThreadsBlas()
 {
     int n = 1;
@@ -193,10 +206,24 @@ struct Cotes
     std::vector<double> meilleur;
     std::vector<double> total;
     explicit Cotes(size_t n) : meilleur(n, 1e300), total(n, 0) {}
-    void Ajouter(size_t k, double t)
+    // One iteration: the time of each side, in order.
+    void Ajouter(benchmark::State& state, const std::vector<double>& temps)
     {
-        meilleur[k] = std::min(meilleur[k], t);
-        total[k] += t;
+        double somme = 0;
+        size_t k = 0;
+        for (const double t : temps) {
+            meilleur[k] = std::min(meilleur[k], t);
+            total[k++] += t;
+            somme += t;
+        }
+        state.SetIterationTime(somme);
+    }
+    // The speeds of two sides and their ratio.
+    void Compteurs(benchmark::State& state, double flops, const char* a, const char* b) const
+    {
+        state.counters[a] = flops / meilleur[0] * 1e-9;
+        state.counters[b] = flops / meilleur[1] * 1e-9;
+        state.counters["ratio"] = meilleur[0] / meilleur[1];
     }
 };
 
@@ -232,15 +259,11 @@ void BM_Factorisation(benchmark::State& state)
             state.SkipWithError("dpbtrf en échec");
             break;
         }
-        c.Ajouter(0, ts);
-        c.Ajouter(1, tl);
-        state.SetIterationTime(ts + tl);
+        c.Ajouter(state, {ts, tl});
     }
     if (state.iterations() == 0)
         return;
-    state.counters["sky_GFLOPs"] = p.flopsFacto / c.meilleur[0] * 1e-9;
-    state.counters["lapack_GFLOPs"] = p.flopsFacto / c.meilleur[1] * 1e-9;
-    state.counters["ratio"] = c.meilleur[0] / c.meilleur[1];
+    c.Compteurs(state, p.flopsFacto, "sky_GFLOPs", "lapack_GFLOPs");
     state.counters["ratio_mean"] = c.total[0] / c.total[1];
     state.counters["kd"] = p.kd;
     if (p.n == 10000 && (state.range(1) == 200 || state.range(1) == 500))
@@ -276,15 +299,11 @@ void BM_Solution(benchmark::State& state)
             Chrono([&] { dpbtrs_("U", &p.n, &p.kd, &un, bande.data(), &ldab, y.data(), &p.n, &info, 1); });
         benchmark::DoNotOptimize(x.data());
         benchmark::DoNotOptimize(y.data());
-        c.Ajouter(0, ts);
-        c.Ajouter(1, tl);
-        state.SetIterationTime(ts + tl);
+        c.Ajouter(state, {ts, tl});
     }
     if (state.iterations() == 0)
         return;
-    state.counters["sky_GFLOPs"] = p.flopsSol / c.meilleur[0] * 1e-9;
-    state.counters["lapack_GFLOPs"] = p.flopsSol / c.meilleur[1] * 1e-9;
-    state.counters["ratio"] = c.meilleur[0] / c.meilleur[1];
+    c.Compteurs(state, p.flopsSol, "sky_GFLOPs", "lapack_GFLOPs");
 }
 
 // n = 0: the frame profile.
@@ -311,15 +330,11 @@ void BM_Noyaux(benchmark::State& state)
     for (auto _ : state) {
         const double ta = Factoriser(*p, travail, UMatSky::TJeuNoyaux::Avx2Fma, 1, state);
         const double ts = Factoriser(*p, travail, UMatSky::TJeuNoyaux::Sse2, 1, state);
-        c.Ajouter(0, ta);
-        c.Ajouter(1, ts);
-        state.SetIterationTime(ta + ts);
+        c.Ajouter(state, {ta, ts});
     }
     if (state.iterations() == 0)
         return;
-    state.counters["avx2_GFLOPs"] = p->flopsFacto / c.meilleur[0] * 1e-9;
-    state.counters["sse2_GFLOPs"] = p->flopsFacto / c.meilleur[1] * 1e-9;
-    state.counters["sse2_sur_avx2"] = c.meilleur[1] / c.meilleur[0];
+    c.Compteurs(state, p->flopsFacto, "avx2_GFLOPs", "sse2_GFLOPs");
 }
 
 void BM_Threads(benchmark::State& state)
@@ -335,13 +350,10 @@ void BM_Threads(benchmark::State& state)
     TMatSky travail(QStringLiteral("travail"), *p->sky, true);
     Cotes c(comptes.size());
     for (auto _ : state) {
-        double somme = 0;
-        for (size_t k = 0; k < comptes.size(); ++k) {
-            const double t = Factoriser(*p, travail, UMatSky::MeilleurJeu(), comptes[k], state);
-            c.Ajouter(k, t);
-            somme += t;
-        }
-        state.SetIterationTime(somme);
+        std::vector<double> temps;
+        for (const int n : comptes)
+            temps.push_back(Factoriser(*p, travail, UMatSky::MeilleurJeu(), n, state));
+        c.Ajouter(state, temps);
     }
     UMatSky::FixerNbThreads(0);
     if (state.iterations() == 0)
@@ -392,14 +404,11 @@ void BM_PlusieursSeconds(benchmark::State& state)
         });
         benchmark::DoNotOptimize(x.data());
         benchmark::DoNotOptimize(y.data());
-        c.Ajouter(0, tk);
-        c.Ajouter(1, t1);
-        state.SetIterationTime(tk + t1);
+        c.Ajouter(state, {tk, t1});
     }
     if (state.iterations() == 0)
         return;
-    state.counters["k_GFLOPs"] = k * p->flopsSol / c.meilleur[0] * 1e-9;
-    state.counters["un_par_un_GFLOPs"] = k * p->flopsSol / c.meilleur[1] * 1e-9;
+    c.Compteurs(state, k * p->flopsSol, "k_GFLOPs", "un_par_un_GFLOPs");
     state.counters["acceleration"] = c.meilleur[1] / c.meilleur[0];
     if (state.range(0) == 0 && k == 16)
         Objectifs
@@ -458,13 +467,15 @@ int main(int argc, char** argv)
     UMatSky::InitialiserMatSky();
     const int threadsBlas = FixerThreadsBlas();
     benchmark::AddCustomContext("blas_threads", std::to_string(threadsBlas));
+    benchmark::AddCustomContext("processor", Processeur());
     benchmark::AddCustomContext("kernels", UMatSky::NomJeu(UMatSky::MeilleurJeu()).toStdString());
     UMatSky::FixerNbThreads(0);
     benchmark::AddCustomContext("threads", std::to_string(UMatSky::NbThreads()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!Objectifs.empty()) {
-        std::printf("\nGoals (ratios of the best iterations, measured side by side):\n");
+        std::printf("\nGoals on %s (ratios of the best iterations, measured side by side):\n",
+                    Processeur().c_str());
         for (const auto& [nom, ratio] : Objectifs)
             std::printf("  %-100s %6.2f\n", nom.c_str(), ratio);
     }

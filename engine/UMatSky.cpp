@@ -626,6 +626,24 @@ void TMatSky::MxV(double* Vres, const double* V, qint32 n) const
     }
 }
 
+std::vector<double*> TMatSky::Colonnes(qint32 n) const
+{
+    if (n > 0)
+        VerifierCiel();
+    std::vector<double*> c(static_cast<size_t>(n));
+    for (qint32 j = 0; j < n; ++j)
+        c[size_t(j)] = cols[size_t(j)].get();
+    return c;
+}
+
+void TMatSky::VerifierSolution(qint32 n) const
+{
+    if (!Ftri)
+        throw Exception(nomM + QStringLiteral(" : la matrice n'est pas triangulée"));
+    if (n < 0 || n > dim)
+        ErreurColonne();
+}
+
 qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes)
 {
     if (Ftri)
@@ -634,15 +652,11 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
         ErreurColonne();
     TFactorisation F;
     F.K = &Noyaux();
-    if (n > 0)
-        VerifierCiel();
+    const std::vector<double*> c = Colonnes(n);
     for (qint32 i = 0; i < n; ++i)
-        if (!(cols[i][0] > 0))
+        if (!(c[size_t(i)][0] > 0))
             return i + 1;
 
-    std::vector<double*> c(static_cast<size_t>(n));
-    for (qint32 j = 0; j < n; ++j)
-        c[j] = cols[j].get();
     std::vector<double> inv(static_cast<size_t>(n));
     F.P = UMatSkyNoyaux::TProfil{c.data(), hcols.data(), inv.data()};
     F.nbThreads = UMatSky::NbThreads();
@@ -682,17 +696,11 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
 
 qint32 TMatSky::Cholesky_solve(double* BX, qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes)
 {
-    if (!Ftri)
-        throw Exception(nomM + QStringLiteral(" : la matrice n'est pas triangulée"));
-    if (n < 0 || n > dim)
-        ErreurColonne();
+    VerifierSolution(n);
     const UMatSkyNoyaux::TNoyaux& K = Noyaux();
     if (n == 0)
         return 0;
-    VerifierCiel();
-    std::vector<double*> c(static_cast<size_t>(n));
-    for (qint32 j = 0; j < n; ++j)
-        c[j] = cols[j].get();
+    const std::vector<double*> c = Colonnes(n);
     const UMatSkyNoyaux::TProfil P{c.data(), hcols.data(), nullptr};
     const qint64 periode = 2 * qint64(TestTousLes);
 
@@ -716,10 +724,7 @@ qint32 TMatSky::Cholesky_solve(double* BX, qint32 n, const TProcMatSkyProgress& 
 qint32 TMatSky::Cholesky_solve_plusieurs(double* BX, qint64 ldBX, qint32 nbvec, qint32 n,
                                          const TProcMatSkyProgress& progress, qint32 TestTousLes)
 {
-    if (!Ftri)
-        throw Exception(nomM + QStringLiteral(" : la matrice n'est pas triangulée"));
-    if (n < 0 || n > dim)
-        ErreurColonne();
+    VerifierSolution(n);
     if (nbvec < 0 || (nbvec > 1 && ldBX < n))
         throw Exception(QStringLiteral("nombre ou pas des vecteurs incorrect"));
     const UMatSkyNoyaux::TNoyaux& K = Noyaux();
@@ -727,10 +732,7 @@ qint32 TMatSky::Cholesky_solve_plusieurs(double* BX, qint64 ldBX, qint32 nbvec, 
         return 0;
     if (nbvec == 1)
         return Cholesky_solve(BX, n, progress, TestTousLes);
-    VerifierCiel();
-    std::vector<double*> c(static_cast<size_t>(n));
-    for (qint32 j = 0; j < n; ++j)
-        c[j] = cols[j].get();
+    const std::vector<double*> c = Colonnes(n);
     const UMatSkyNoyaux::TProfil P{c.data(), hcols.data(), nullptr};
     const qint64 periode = 2 * qint64(TestTousLes);
 

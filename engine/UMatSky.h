@@ -102,6 +102,10 @@ private:
     void VerifierCol(qint32 col) const;
     void VerifierCiel() const;
     double* Emplacement(qint32 lig, qint32 col) const;
+    // The arrays of the leading n columns.
+    std::vector<double*> Colonnes(qint32 n) const;
+    // Faults of use of a solution.
+    void VerifierSolution(qint32 n) const;
 
     TNomMV nomM;
     qint32 dim = 0;

@@ -448,18 +448,24 @@ void Remontee(const TProfil& P, double* z, int32_t n, int32_t ia, int32_t ib)
 // column is read once for all of them, and the RB columns of a tile of rows of close first rows go
 // together, so that each row of lanes is read once for all of them. Row k of the lanes is at
 // zk = Z + (n - 1 - k) * ld: going up a column goes down the memory of Z.
-template <int RB, int NV>
-inline void DescenteTuileK(const TProfil& P, int32_t i0, double* zi0, std::ptrdiff_t ld)
+// The columns of the tile from i0, their first rows, and the first row common to them all.
+template <int RB> inline int32_t ColonnesTuileK(const TProfil& P, int32_t i0, const double** cb, int32_t* fb)
 {
-    const double* cb[RB];
-    int32_t fb[RB];
     int32_t K0 = 0;
     for (int b = 0; b < RB; ++b) {
         cb[b] = P.c[i0 + b];
         fb[b] = i0 + b - P.h[i0 + b] + 1;
         K0 = Max(K0, fb[b]);
     }
-    K0 = Min(K0, i0);
+    return Min(K0, i0);
+}
+
+template <int RB, int NV>
+inline void DescenteTuileK(const TProfil& P, int32_t i0, double* zi0, std::ptrdiff_t ld)
+{
+    const double* cb[RB];
+    int32_t fb[RB];
+    const int32_t K0 = ColonnesTuileK<RB>(P, i0, cb, fb);
     vd acc[RB][NV];
 #pragma GCC unroll 8
     for (int b = 0; b < RB; ++b)
@@ -508,13 +514,7 @@ inline void RemonteeTuileK(const TProfil& P, int32_t i0, double* zi0, std::ptrdi
 {
     const double* cb[RB];
     int32_t fb[RB];
-    int32_t K0 = 0;
-    for (int b = 0; b < RB; ++b) {
-        cb[b] = P.c[i0 + b];
-        fb[b] = i0 + b - P.h[i0 + b] + 1;
-        K0 = Max(K0, fb[b]);
-    }
-    K0 = Min(K0, i0);
+    const int32_t K0 = ColonnesTuileK<RB>(P, i0, cb, fb);
     // The tile's own rows, its last column first; then every column of the tile at once on the
     // rows below it.
     vd x[RB][NV];
