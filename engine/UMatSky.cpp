@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -93,6 +94,12 @@ constexpr double PartTriangleMax = 0.05;
 constexpr double TravailParallele = 2e6;
 // Width of the parts of a panel (a multiple of the six equations of a node).
 constexpr qint32 LargeurSousPanneau = 48;
+// A parallel update whose threads were busy less than this part of the time halves their count;
+// after AttenteMin busy updates (or panels on one thread), up to AttenteMax after failed tries, the
+// count is doubled again.
+constexpr double RendementMin = 0.35;
+constexpr qint32 AttenteMin = 8;
+constexpr qint32 AttenteMax = 1024;
 // Groups per work item at most: the item's columns are read from cache for each row tile.
 constexpr qint32 GroupesParTache = 4;
 
@@ -172,7 +179,16 @@ struct TFactorisation
     std::vector<TTache> taches;
     std::vector<double> diag0;
 
+    // Threads in use: at most nbThreads, fewer while they keep waiting on each other.
+    qint32 nbThreadsActifs = 1;
+    qint32 bons = 0;             // busy updates (or panels on one thread) since the last change
+    qint32 attente = AttenteMin; // of them before trying twice as many threads
+    bool essai = false;          // the last change was a try
+    bool premiere = true;
+
     qint32 Premiere(qint32 j, qint32 plancher) const { return std::max(PremiereLigne(P.h, j), plancher); }
+    qint32 Threads();
+    void Mesurer(double occupe, double mur, qint32 nbt);
     void Groupes(qint32 j0, qint32 j1, qint32 plancher);
     void MettreAJour(const UMatSkyNoyaux::TPanneau& pan, double travail);
     qint32 Panneau(qint32 j0, qint32 j1, double travail);
@@ -221,11 +237,12 @@ void TFactorisation::MettreAJour(const UMatSkyNoyaux::TPanneau& pan, double trav
     const qint32 ng = pan.nbGroupes;
     if (ng == 0)
         return;
-    const bool parallele = nbThreads > 1 && travail >= TravailParallele && ng > 1;
+    const qint32 nbt = Threads();
+    const bool parallele = nbt > 1 && travail >= TravailParallele && ng > 1;
     // Items of a few groups, whose columns stay in cache while the rows go by; the largest first.
     // Which thread does an item changes nothing in the arithmetic.
     const qint32 parTache =
-        parallele ? std::clamp<qint32>(ng / (3 * nbThreads), 1, GroupesParTache) : GroupesParTache;
+        parallele ? std::clamp<qint32>(ng / (3 * nbt), 1, GroupesParTache) : GroupesParTache;
     taches.clear();
     for (qint32 g = 0; g < ng; g += parTache) {
         TTache t{g, std::min(ng, g + parTache), 0};
@@ -248,16 +265,62 @@ void TFactorisation::MettreAJour(const UMatSkyNoyaux::TPanneau& pan, double trav
                      [](const TTache& a, const TTache& b) { return a.travail > b.travail; });
     const UMatSkyNoyaux::TNoyaux* k = K;
     const UMatSkyNoyaux::TProfil& p = P;
-#pragma omp parallel num_threads(nbThreads) default(none) shared(k, p, pan, tt, nt)
+    using THorloge = std::chrono::steady_clock;
+    const THorloge::time_point debut = THorloge::now();
+    double occupe = 0; // seconds spent in the items, all threads
+#pragma omp parallel num_threads(nbt) default(none) shared(k, p, pan, tt, nt) reduction(+ : occupe)
     {
 #pragma omp for schedule(dynamic, 1)
-        for (int t = 0; t < nt; ++t)
+        for (int t = 0; t < nt; ++t) {
+            const THorloge::time_point a = THorloge::now();
             k->LignesAuDessus(p, pan, tt[t].g0, tt[t].g1);
-            // The triangle's part reads the rows above of every group.
+            occupe += std::chrono::duration<double>(THorloge::now() - a).count();
+        }
+        // The triangle's part reads the rows above of every group.
 #pragma omp for schedule(dynamic, 1)
-        for (int t = 0; t < nt; ++t)
+        for (int t = 0; t < nt; ++t) {
+            const THorloge::time_point a = THorloge::now();
             k->MiseAJourBloc(p, pan, tt[t].g0, tt[t].g1);
+            occupe += std::chrono::duration<double>(THorloge::now() - a).count();
+        }
     }
+    Mesurer(occupe, std::chrono::duration<double>(THorloge::now() - debut).count(), nbt);
+}
+
+qint32 TFactorisation::Threads()
+{
+    // A count cut down to one is tried again with two after a while.
+    if (nbThreadsActifs == 1 && nbThreads > 1 && ++bons >= attente) {
+        nbThreadsActifs = 2;
+        bons = 0;
+        essai = true;
+    }
+    return nbThreadsActifs;
+}
+
+void TFactorisation::Mesurer(double occupe, double mur, qint32 nbt)
+{
+    // The threads spent most of the time waiting: others were kept from running by the rest of
+    // the machine's work, and a thread that waits holds up the whole panel. Half as many threads,
+    // and twice as many again after a while of busy ones, a while that doubles with each failed
+    // try.
+    if (premiere) {
+        premiere = false; // the start of the threads
+        return;
+    }
+    if (occupe < RendementMin * nbt * mur) {
+        nbThreadsActifs = std::max(1, nbt / 2);
+        attente = essai ? std::min(2 * attente, AttenteMax) : attente;
+        bons = 0;
+    } else if (essai) {
+        attente = std::max(AttenteMin, attente / 2);
+    } else if (++bons >= attente && nbThreadsActifs < nbThreads) {
+        nbThreadsActifs = std::min(nbThreads, 2 * nbThreadsActifs);
+        bons = 0;
+        essai = true;
+        return;
+    }
+    essai = false;
 }
 
 qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
@@ -660,6 +723,7 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
     std::vector<double> inv(static_cast<size_t>(n));
     F.P = UMatSkyNoyaux::TProfil{c.data(), hcols.data(), inv.data()};
     F.nbThreads = UMatSky::NbThreads();
+    F.nbThreadsActifs = F.nbThreads;
     F.tuiles = TuilesLignes(hcols.data(), n, F.K->lignesParTuile);
     const bool avecProgres = progress && TestTousLes > 0;
     qint32 j0 = 0;
