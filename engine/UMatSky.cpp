@@ -74,18 +74,19 @@ const UMatSkyNoyaux::TNoyaux& NoyauxDe(UMatSky::TJeuNoyaux jeu)
 // ---------------------------------------------------------------------------
 // Shape of the work. The factorisation goes by panels of consecutive columns: first every column
 // already factorised updates the panel's rows above it (in parallel, group of columns by group),
-// then the part of the panel's own triangle that comes from those rows (in parallel), then the rest
-// of the panel column after column on the calling thread. Every choice below depends on the
-// profile only, never on the thread count, so that each value gets the same arithmetic whatever
-// the count.
+// then the part of the panel's own triangle that comes from those rows (in parallel); the panel's
+// triangle goes the same way by parts of LargeurSousPanneau columns, and only the small triangle
+// of each part, with its pivots, is done column after column on the calling thread. Every choice
+// below depends on the profile only, never on the thread count, so that each value gets the same
+// arithmetic whatever the count.
 
 // Columns of a group, as in the kernels.
 constexpr qint32 TailleGroupe = 3;
 // First rows of the rows of a tile, or of the columns of a group, at most this far apart: the
 // pairs' inner products beyond the common rows are done one by one.
 constexpr qint32 EcartTuile = 8;
-// Panel widths: at least LargeurMin columns, and wider while the panel's own triangle (done on
-// one thread) stays below PartTriangleMax of the panel's work, up to LargeurMax.
+// Panel widths: at least LargeurMin columns, and wider while the panel's own triangle stays below
+// PartTriangleMax of the panel's work, up to LargeurMax.
 constexpr qint32 LargeurMin = 48;
 constexpr qint32 LargeurMax = 480;
 constexpr double PartTriangleMax = 0.05;
