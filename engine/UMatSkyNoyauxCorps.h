@@ -165,19 +165,23 @@ template <int RR, int WW> void LignesTuile(const TVue& V, int32_t i0, const int3
     for (int r = 0; r < RR; ++r)
         K0 = Max(K0, V.f(i0 + r));
     K0 = Min(K0, i0);
-    const double* S[RR];
-    const double* T[WW];
     double* C[WW];
-    for (int r = 0; r < RR; ++r)
-        S[r] = V.c[i0 + r] + r + 1;
     for (int q = 0; q < WW; ++q) {
         C[q] = V.c[cols[q]];
-        T[q] = C[q] + (cols[q] - i0 + 1);
         // The rows below are read for the first time a few tiles later, going down the memory.
         __builtin_prefetch(C[q] + Max(0, cols[q] - i0 - DistancePrechargement));
     }
-    double acc[RR * WW];
-    Tuile<RR, WW>(S, T, i0 - K0, acc);
+    double acc[RR * WW] = {};
+    if (K0 < i0) {
+        // Every column reaches row K0 (a short one may end below i0 when there are no common rows).
+        const double* S[RR];
+        const double* T[WW];
+        for (int r = 0; r < RR; ++r)
+            S[r] = V.c[i0 + r] + r + 1;
+        for (int q = 0; q < WW; ++q)
+            T[q] = C[q] + (cols[q] - i0 + 1);
+        Tuile<RR, WW>(S, T, i0 - K0, acc);
+    }
     int32_t fi[RR];
     int32_t fj[WW];
     bool regulier = true; // no pair beyond the common rows, every row of the tile reaching i0
