@@ -138,7 +138,8 @@ QString NomJeu(TJeuNoyaux jeu);
 
 // Threads of the factorisation; 0 (the default) follows OpenMP: OMP_NUM_THREADS, else every core.
 void FixerNbThreads(qint32 n);
-// The count the next factorisation uses.
+// The count the next factorisation starts with; it uses fewer while its threads keep waiting on
+// each other (a machine busy with other work).
 qint32 NbThreads();
 
 // Start of the module: the best set for this processor, the default thread count. A
