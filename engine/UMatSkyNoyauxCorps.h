@@ -80,6 +80,42 @@ inline void SoustraireMultiple(double* y, const double* a, double x, int32_t m)
         y[t] -= a[t] * x;
 }
 
+// The lanes of a whole vector, or the first m of them (the others 0).
+struct TChargerEntier
+{
+    vd operator()(const double* p) const { return Charger(p); }
+};
+
+struct TChargerPartiel
+{
+    int m;
+    vd operator()(const double* p) const { return ChargerPartiel(p, m); }
+};
+
+// One step of the register tile: acc[r * WW + q] += S[r][t..] * T[q][t..], the lanes read by
+// charger. The shorter side stays in registers while the other streams through.
+template <int RR, int WW, typename TCharger>
+inline void PasTuile(const double* const* S, const double* const* T, int32_t t, vd* acc, TCharger charger)
+{
+    constexpr int NR = RR <= WW ? RR : WW; // vectors held
+    constexpr int NF = RR <= WW ? WW : RR; // vectors streamed
+    const double* const* tenus = RR <= WW ? S : T;
+    const double* const* flux = RR <= WW ? T : S;
+    vd x[NR];
+#pragma GCC unroll 8
+    for (int a = 0; a < NR; ++a)
+        x[a] = charger(tenus[a] + t);
+#pragma GCC unroll 8
+    for (int b = 0; b < NF; ++b) {
+        const vd y = charger(flux[b] + t);
+#pragma GCC unroll 8
+        for (int a = 0; a < NR; ++a) {
+            const int k = RR <= WW ? a * WW + b : b * WW + a;
+            acc[k] = Fma(RR <= WW ? x[a] : y, RR <= WW ? y : x[a], acc[k]);
+        }
+    }
+}
+
 // out[r * WW + q] = sum over t < L of S[r][t] * T[q][t]: the register tile.
 template <int RR, int WW>
 inline void Tuile(const double* const* S, const double* const* T, int32_t L, double* out)
@@ -88,49 +124,11 @@ inline void Tuile(const double* const* S, const double* const* T, int32_t L, dou
 #pragma GCC unroll 16
     for (int k = 0; k < RR * WW; ++k)
         acc[k] = Zero();
-    // The shorter side stays in registers while the other streams through.
     int32_t t = 0;
-    for (; t + NL <= L; t += NL) {
-        if constexpr (RR <= WW) {
-            vd s[RR];
-#pragma GCC unroll 8
-            for (int r = 0; r < RR; ++r)
-                s[r] = Charger(S[r] + t);
-#pragma GCC unroll 8
-            for (int q = 0; q < WW; ++q) {
-                const vd x = Charger(T[q] + t);
-#pragma GCC unroll 8
-                for (int r = 0; r < RR; ++r)
-                    acc[r * WW + q] = Fma(s[r], x, acc[r * WW + q]);
-            }
-        } else {
-            vd x[WW];
-#pragma GCC unroll 8
-            for (int q = 0; q < WW; ++q)
-                x[q] = Charger(T[q] + t);
-#pragma GCC unroll 8
-            for (int r = 0; r < RR; ++r) {
-                const vd s = Charger(S[r] + t);
-#pragma GCC unroll 8
-                for (int q = 0; q < WW; ++q)
-                    acc[r * WW + q] = Fma(s, x[q], acc[r * WW + q]);
-            }
-        }
-    }
-    if (t < L) {
-        const int m = int(L - t);
-        vd x[WW];
-#pragma GCC unroll 8
-        for (int q = 0; q < WW; ++q)
-            x[q] = ChargerPartiel(T[q] + t, m);
-#pragma GCC unroll 8
-        for (int r = 0; r < RR; ++r) {
-            const vd s = ChargerPartiel(S[r] + t, m);
-#pragma GCC unroll 8
-            for (int q = 0; q < WW; ++q)
-                acc[r * WW + q] = Fma(s, x[q], acc[r * WW + q]);
-        }
-    }
+    for (; t + NL <= L; t += NL)
+        PasTuile<RR, WW>(S, T, t, acc, TChargerEntier{});
+    if (t < L)
+        PasTuile<RR, WW>(S, T, t, acc, TChargerPartiel{int(L - t)});
     int k = 0;
 #pragma GCC unroll 4
     for (; k + 4 <= RR * WW; k += 4)
