@@ -1,5 +1,6 @@
 #include "engine/UMatSky.h"
 
+#include "engine/UMatSkyNoyaux.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
 
@@ -11,7 +12,11 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -19,13 +24,6 @@
 namespace {
 
 constexpr int LongueurNomMax = 16;
-
-// A pivot is negligible, and the column fails, when the updated diagonal is at most this fraction
-// of the column's own diagonal: the rounding of the update alone is of the order of the column
-// height times 1e-16, so a mechanism leaves a pivot far below it. Loses 13 digits at the limit.
-constexpr double SeuilPivotRelatif = 1e-13;
-// Smallest pivot that may divide (the factor's own limit).
-constexpr double PivotMini = 1e-100;
 
 [[noreturn]] void ErreurColonne()
 {
@@ -54,212 +52,412 @@ void LaisserVivreIHM(QElapsedTimer& minuteur)
 }
 
 // ---------------------------------------------------------------------------
-// Kernels of the factorisation. Column j (0-based) is an array c[j] of h[j] values, c[j][p] the
-// entry of row j - p: along a column the rows go down as the index goes up, so the inner products
-// of two columns over the same rows are contiguous, in the same direction, in both arrays.
-// Two-lane vectors of the generic vector extension: plain SSE2 on x86-64, NEON elsewhere.
+// The kernels chosen at start and the thread count. Constant-initialised: nothing runs before
+// InitialiserMatSky.
 
-using v2d = double __attribute__((vector_size(16)));
+std::atomic<const UMatSkyNoyaux::TNoyaux*> NoyauxChoisis{nullptr};
+std::atomic<qint32> NbThreadsFixe{0};
 
-inline v2d Charger(const double* p)
+const UMatSkyNoyaux::TNoyaux& Noyaux()
 {
-    v2d x;
-    std::memcpy(&x, p, sizeof x);
-    return x;
+    const UMatSkyNoyaux::TNoyaux* k = NoyauxChoisis.load(std::memory_order_acquire);
+    if (!k)
+        throw Exception(QStringLiteral("UMatSky non initialisé (InitialiserMatSky)"));
+    return *k;
 }
 
-inline double Somme(v2d v)
+const UMatSkyNoyaux::TNoyaux& NoyauxDe(UMatSky::TJeuNoyaux jeu)
 {
-    return v[0] + v[1];
+    return jeu == UMatSky::TJeuNoyaux::Avx2Fma ? UMatSkyNoyaux::NoyauxAvx2 : UMatSkyNoyaux::NoyauxSse2;
 }
 
-// Sum of a[t] * b[t], t = 0..m-1.
-inline double Produit(const double* a, const double* b, qint32 m)
+// ---------------------------------------------------------------------------
+// Shape of the work. The factorisation goes by panels of consecutive columns: first every column
+// already factorised updates the panel's rows above it (in parallel, group of columns by group),
+// then the part of the panel's own triangle that comes from those rows (in parallel); the panel's
+// triangle goes the same way by parts of LargeurSousPanneau columns, and only the small triangle
+// of each part, with its pivots, is done column after column on the calling thread. Every choice
+// below depends on the profile only, never on the thread count, so that each value gets the same
+// arithmetic whatever the count.
+
+// Columns of a group, as in the kernels.
+constexpr qint32 TailleGroupe = 3;
+// First rows of the rows of a tile, or of the columns of a group, at most this far apart: the
+// pairs' inner products beyond the common rows are done one by one.
+constexpr qint32 EcartTuile = 8;
+// Panel widths: at least LargeurMin columns, and wider while the panel's own triangle stays below
+// PartTriangleMax of the panel's work, up to LargeurMax.
+constexpr qint32 LargeurMin = 48;
+constexpr qint32 LargeurMax = 480;
+constexpr double PartTriangleMax = 0.05;
+// Below this estimated work (multiply-adds) a panel stays on the calling thread: no pool
+// overhead on small matrices.
+constexpr double TravailParallele = 2e6;
+// Width of the parts of a panel (a multiple of the six equations of a node).
+constexpr qint32 LargeurSousPanneau = 48;
+// A parallel update whose threads were busy less than this part of the time halves their count;
+// after AttenteMin busy updates (or panels on one thread), up to AttenteMax after failed tries, the
+// count is doubled again.
+constexpr double RendementMin = 0.35;
+constexpr qint32 AttenteMin = 8;
+constexpr qint32 AttenteMax = 1024;
+// Groups per work item at most: the item's columns are read from cache for each row tile.
+constexpr qint32 GroupesParTache = 4;
+
+qint32 PremiereLigne(const qint32* h, qint32 j)
 {
-    v2d s0 = {0, 0};
-    v2d s1 = {0, 0};
-    qint32 t = 0;
-    for (; t + 4 <= m; t += 4) {
-        s0 += Charger(a + t) * Charger(b + t);
-        s1 += Charger(a + t + 2) * Charger(b + t + 2);
+    return j - h[j] + 1;
+}
+
+// Tiles of rows of close first rows (see TPanneau::tuiles).
+std::vector<quint8> TuilesLignes(const qint32* h, qint32 n, qint32 lignes)
+{
+    std::vector<quint8> t(size_t(n) + 1, 0);
+    qint32 i = 0;
+    while (i < n) {
+        // The stretch of close first rows from i, looked at over two tiles: a short one is cut in
+        // two even tiles rather than a full and a thin one.
+        qint32 fmin = PremiereLigne(h, i);
+        qint32 fmax = fmin;
+        qint32 lg = 1;
+        while (lg < 2 * lignes && i + lg < n) {
+            const qint32 f = PremiereLigne(h, i + lg);
+            if (std::max(fmax, f) - std::min(fmin, f) > EcartTuile)
+                break;
+            fmin = std::min(fmin, f);
+            fmax = std::max(fmax, f);
+            ++lg;
+        }
+        if (lg > lignes)
+            lg = lg == 2 * lignes ? lignes : (lg + 1) / 2;
+        t[size_t(i)] = quint8(lg);
+        i += lg;
     }
-    double s = 0;
-    for (; t < m; ++t)
-        s += a[t] * b[t];
-    return Somme(s0 + s1) + s;
+    return t;
 }
 
-// y[t] -= a[t] * x, t = 0..m-1.
-inline void SoustraireMultiple(double* y, const double* a, double x, qint32 m)
+// End of the panel that starts at j0, and its estimated work.
+qint32 FinPanneau(const qint32* h, qint32 j0, qint32 n, double& travail)
 {
-    const v2d xx = {x, x};
-    qint32 t = 0;
-    for (; t + 4 <= m; t += 4) {
-        const v2d y0 = Charger(y + t) - Charger(a + t) * xx;
-        const v2d y1 = Charger(y + t + 2) - Charger(a + t + 2) * xx;
-        std::memcpy(y + t, &y0, sizeof y0);
-        std::memcpy(y + t + 2, &y1, sizeof y1);
+    double total = 0;
+    double triangle = 0;
+    qint32 j = j0;
+    while (j < n && j - j0 < LargeurMax) {
+        const double hj = h[j];
+        const double dedans = std::min<double>(hj, j - j0 + 1);
+        total += hj * hj;
+        triangle += dedans * dedans;
+        ++j;
+        if (j - j0 >= LargeurMin && triangle > PartTriangleMax * total)
+            break;
     }
-    for (; t < m; ++t)
-        y[t] -= a[t] * x;
+    // Not inside a run of equal first rows (a node's equations), so that the groups of the
+    // next panel start with it.
+    while (j < n && j - j0 < LargeurMax + 8 && PremiereLigne(h, j) == PremiereLigne(h, j - 1)) {
+        total += double(h[j]) * h[j];
+        ++j;
+    }
+    travail = 0.5 * total;
+    return j;
 }
 
-struct TProfil
+struct TTache
 {
-    double* const* c;
-    const qint32* h;
-    double* inv; // 1 / U(j, j) of the columns done: a multiply in place of a divide per entry
-    qint32 f(qint32 j) const { return j - h[j] + 1; } // first stored row
+    qint32 g0;
+    qint32 g1;
+    double travail;
 };
 
-// Register tile: R source columns by W target columns, accumulated over a common range of rows.
-constexpr int R = 3;
-constexpr int W = 3;
-// Target columns factorised together, so that each source column is read once for all of them.
-constexpr qint32 TaillePanneau = 8 * W;
-
-// out[r][c] = sum over t < L of S[r][t] * T[c][t].
-inline void Tuile(const double* const* S, const double* const* T, qint32 L, double (*out)[W])
+// Work space of one factorisation, reused from panel to panel.
+struct TFactorisation
 {
-    v2d acc[R][W];
-#pragma GCC unroll 8
-    for (int r = 0; r < R; ++r)
-#pragma GCC unroll 8
-        for (int c = 0; c < W; ++c)
-            acc[r][c] = v2d{0, 0};
-    qint32 t = 0;
-    for (; t + 2 <= L; t += 2) {
-        v2d s[R];
-#pragma GCC unroll 8
-        for (int r = 0; r < R; ++r)
-            s[r] = Charger(S[r] + t);
-#pragma GCC unroll 8
-        for (int c = 0; c < W; ++c) {
-            const v2d x = Charger(T[c] + t);
-#pragma GCC unroll 8
-            for (int r = 0; r < R; ++r)
-                acc[r][c] += s[r] * x;
-        }
-    }
-#pragma GCC unroll 8
-    for (int r = 0; r < R; ++r)
-#pragma GCC unroll 8
-        for (int c = 0; c < W; ++c) {
-            double v = Somme(acc[r][c]);
-            if (t < L)
-                v += S[r][t] * T[c][t];
-            out[r][c] = v;
-        }
-}
+    UMatSkyNoyaux::TProfil P;
+    const UMatSkyNoyaux::TNoyaux* K;
+    qint32 nbThreads;
+    std::vector<quint8> tuiles;
+    std::vector<qint32> ordre;
+    std::vector<UMatSkyNoyaux::TGroupe> groupes;
+    std::vector<TTache> taches;
+    std::vector<double> diag0;
 
-// U(i, j) for one source row i and the targets [ja, jb) whose profile holds row i.
-inline void LigneSimple(const TProfil& P, qint32 i, qint32 ja, qint32 jb)
-{
-    const double* ci = P.c[i];
-    const qint32 fi = P.f(i);
-    for (qint32 j = ja; j < jb; ++j) {
-        const qint32 fj = P.f(j);
-        if (i < fj)
-            continue;
-        double* cj = P.c[j];
-        const qint32 k0 = std::max(fi, fj);
-        cj[j - i] = (cj[j - i] - Produit(ci + 1, cj + (j - i) + 1, i - k0)) * P.inv[i];
-    }
-}
+    // Threads in use: at most nbThreads, fewer while they keep waiting on each other.
+    qint32 nbThreadsActifs = 1;
+    qint32 bons = 0;             // busy updates (or panels on one thread) since the last change
+    qint32 attente = AttenteMin; // of them before trying twice as many threads
+    bool essai = false;          // the last change was a try
+    bool premiere = true;
 
-// U(i, j) for the R rows i0.. and the W targets ja..: every pair lies in the profile (i0 >= fmax,
-// the highest first row of the targets) and every row is below the targets (i0 + R <= ja).
-inline void LignesTuile(const TProfil& P, qint32 i0, qint32 ja, qint32 fmax)
+    qint32 Premiere(qint32 j, qint32 plancher) const { return std::max(PremiereLigne(P.h, j), plancher); }
+    qint32 Threads();
+    void Mesurer(double occupe, double mur, qint32 nbt);
+    void Groupes(qint32 j0, qint32 j1, qint32 plancher);
+    void MettreAJour(const UMatSkyNoyaux::TPanneau& pan, double travail);
+    qint32 Panneau(qint32 j0, qint32 j1, double travail);
+};
+
+// The columns of [j0, j1) that reach above j0 (from the floor), by first row, in groups of close
+// first rows.
+void TFactorisation::Groupes(qint32 j0, qint32 j1, qint32 plancher)
 {
-    // Common rows [K0, i0) of all pairs: the register tile; the rest pair by pair.
-    qint32 K0 = fmax;
-    for (int r = 0; r < R; ++r)
-        K0 = std::max(K0, P.f(i0 + r));
-    K0 = std::min(K0, i0);
-    const double* S[R];
-    const double* T[W];
-    for (int r = 0; r < R; ++r)
-        S[r] = P.c[i0 + r] + r + 1;
-    for (int c = 0; c < W; ++c)
-        T[c] = P.c[ja + c] + (ja + c - i0 + 1);
-    double acc[R][W];
-    Tuile(S, T, i0 - K0, acc);
-    for (int r = 0; r < R; ++r) {
-        const qint32 i = i0 + r;
-        const double* ci = P.c[i];
-        const qint32 fi = P.f(i);
-        for (int c = 0; c < W; ++c) {
-            const qint32 j = ja + c;
-            double* cj = P.c[j];
-            const qint32 fj = P.f(j);
-            double s = acc[r][c];
-            const qint32 k0 = std::max(fi, fj);
-            if (k0 < K0)
-                s += Produit(ci + (i - K0 + 1), cj + (j - K0 + 1), K0 - k0);
-            // Rows of the tile above i, just computed.
-            for (qint32 k = std::max(i0, fi); k < i; ++k)
-                s += ci[i - k] * cj[j - k];
-            cj[j - i] = (cj[j - i] - s) * P.inv[i];
+    ordre.clear();
+    for (qint32 j = j0; j < j1; ++j)
+        if (Premiere(j, plancher) < j0)
+            ordre.push_back(j);
+    std::sort(ordre.begin(), ordre.end(), [this, plancher](qint32 a, qint32 b) {
+        const qint32 fa = Premiere(a, plancher);
+        const qint32 fb = Premiere(b, plancher);
+        return fa != fb ? fa < fb : a < b;
+    });
+    // A group starts at a run of equal first rows that fills groups on its own (the equations of
+    // a node), and never spans first rows further apart than EcartTuile.
+    groupes.clear();
+    const qint32 no = qint32(ordre.size());
+    qint32 finSerie = 0; // end of the run of equal first rows that holds k
+    for (qint32 k = 0; k < no; ++k) {
+        const qint32 f = Premiere(ordre[size_t(k)], plancher);
+        bool nouveau =
+            groupes.empty() || groupes.back().nb == TailleGroupe || f - groupes.back().fmin > EcartTuile;
+        if (k >= finSerie) {
+            finSerie = k + 1;
+            while (finSerie < no && Premiere(ordre[size_t(finSerie)], plancher) == f)
+                ++finSerie;
+            nouveau = nouveau || finSerie - k >= TailleGroupe;
         }
+        if (nouveau)
+            groupes.push_back(UMatSkyNoyaux::TGroupe{{0, 0, 0}, 0, f, f});
+        UMatSkyNoyaux::TGroupe& g = groupes.back();
+        g.col[g.nb++] = ordre[size_t(k)];
+        g.fmax = f;
     }
 }
 
-// Rows [ra, rb) of the targets [ja, jb), every row already factorised and below ja.
-void Lignes(const TProfil& P, qint32 ra, qint32 rb, qint32 ja, qint32 jb)
+// The updates of the groups' columns by the columns above pan.j0: their rows there, then the part
+// of their own triangle that comes from those rows.
+void TFactorisation::MettreAJour(const UMatSkyNoyaux::TPanneau& pan, double travail)
 {
-    constexpr int GroupesMax = (TaillePanneau + W - 1) / W;
-    const int ng = int((jb - ja + W - 1) / W);
-    qint32 fmax[GroupesMax];
-    for (int g = 0; g < ng; ++g) {
-        qint32 m = 0;
-        const qint32 fin = std::min(jb, ja + (g + 1) * W);
-        for (qint32 j = ja + g * W; j < fin; ++j)
-            m = std::max(m, P.f(j));
-        fmax[g] = m;
+    const qint32 ng = pan.nbGroupes;
+    if (ng == 0)
+        return;
+    const qint32 nbt = Threads();
+    const bool parallele = nbt > 1 && travail >= TravailParallele && ng > 1;
+    // Items of a few groups, whose columns stay in cache while the rows go by; the largest first.
+    // Which thread does an item changes nothing in the arithmetic.
+    const qint32 parTache =
+        parallele ? std::clamp<qint32>(ng / (3 * nbt), 1, GroupesParTache) : GroupesParTache;
+    taches.clear();
+    for (qint32 g = 0; g < ng; g += parTache) {
+        TTache t{g, std::min(ng, g + parTache), 0};
+        for (qint32 k = t.g0; k < t.g1; ++k) {
+            const double d = double(pan.j0 - pan.groupes[k].fmin);
+            t.travail += pan.groupes[k].nb * d * d;
+        }
+        taches.push_back(t);
     }
-    qint32 i0 = ra;
-    for (; i0 + R <= rb; i0 += R) {
-        for (int g = 0; g < ng; ++g) {
-            const qint32 a = ja + g * W;
-            const qint32 fin = std::min(jb, a + W);
-            if (fin - a == W && i0 >= fmax[g]) {
-                LignesTuile(P, i0, a, fmax[g]);
-            } else {
-                for (int r = 0; r < R; ++r)
-                    LigneSimple(P, i0 + r, a, fin);
+    const int nt = int(taches.size());
+    const TTache* tt = taches.data();
+    if (!parallele) {
+        for (int t = 0; t < nt; ++t)
+            K->LignesAuDessus(P, pan, tt[t].g0, tt[t].g1);
+        for (int t = 0; t < nt; ++t)
+            K->MiseAJourBloc(P, pan, tt[t].g0, tt[t].g1);
+        return;
+    }
+    std::stable_sort(taches.begin(), taches.end(),
+                     [](const TTache& a, const TTache& b) { return a.travail > b.travail; });
+    const UMatSkyNoyaux::TNoyaux* k = K;
+    const UMatSkyNoyaux::TProfil& p = P;
+    using THorloge = std::chrono::steady_clock;
+    const THorloge::time_point debut = THorloge::now();
+    double occupe = 0; // seconds spent in the items, all threads
+#pragma omp parallel num_threads(nbt) default(none) shared(k, p, pan, tt, nt) reduction(+ : occupe)
+    {
+#pragma omp for schedule(dynamic, 1)
+        for (int t = 0; t < nt; ++t) {
+            const THorloge::time_point a = THorloge::now();
+            k->LignesAuDessus(p, pan, tt[t].g0, tt[t].g1);
+            occupe += std::chrono::duration<double>(THorloge::now() - a).count();
+        }
+        // The triangle's part reads the rows above of every group.
+#pragma omp for schedule(dynamic, 1)
+        for (int t = 0; t < nt; ++t) {
+            const THorloge::time_point a = THorloge::now();
+            k->MiseAJourBloc(p, pan, tt[t].g0, tt[t].g1);
+            occupe += std::chrono::duration<double>(THorloge::now() - a).count();
+        }
+    }
+    Mesurer(occupe, std::chrono::duration<double>(THorloge::now() - debut).count(), nbt);
+}
+
+qint32 TFactorisation::Threads()
+{
+    // A count cut down to one is tried again with two after a while.
+    if (nbThreadsActifs == 1 && nbThreads > 1 && ++bons >= attente) {
+        nbThreadsActifs = 2;
+        bons = 0;
+        essai = true;
+    }
+    return nbThreadsActifs;
+}
+
+void TFactorisation::Mesurer(double occupe, double mur, qint32 nbt)
+{
+    // The threads spent most of the time waiting: others were kept from running by the rest of
+    // the machine's work, and a thread that waits holds up the whole panel. Half as many threads,
+    // and twice as many again after a while of busy ones, a while that doubles with each failed
+    // try.
+    if (premiere) {
+        premiere = false; // the start of the threads
+        return;
+    }
+    if (occupe < RendementMin * nbt * mur) {
+        nbThreadsActifs = std::max(1, nbt / 2);
+        attente = essai ? std::min(2 * attente, AttenteMax) : attente;
+        bons = 0;
+    } else if (essai) {
+        attente = std::max(AttenteMin, attente / 2);
+    } else if (++bons >= attente && nbThreadsActifs < nbThreads) {
+        nbThreadsActifs = std::min(nbThreads, 2 * nbThreadsActifs);
+        bons = 0;
+        essai = true;
+        return;
+    }
+    essai = false;
+}
+
+qint32 TFactorisation::Panneau(qint32 j0, qint32 j1, double travail)
+{
+    diag0.resize(size_t(j1 - j0));
+    for (qint32 j = j0; j < j1; ++j)
+        diag0[size_t(j - j0)] = P.c[j][0];
+    Groupes(j0, j1, 0);
+    MettreAJour(UMatSkyNoyaux::TPanneau{j0, j1, 0, groupes.data(), qint32(groupes.size()), tuiles.data(),
+                                        diag0.data()},
+                travail);
+    // The panel's own triangle the same way, by parts of LargeurSousPanneau columns, each updated
+    // by the panel's columns before it: only the small triangle of each part is left to the
+    // calling thread alone.
+    for (qint32 s0 = j0; s0 < j1;) {
+        const qint32 s1 = std::min(j1, s0 + LargeurSousPanneau);
+        if (s0 > j0) {
+            double t = 0;
+            for (qint32 j = s0; j < s1; ++j) {
+                const double hj = j - Premiere(j, j0) + 1;
+                t += 0.5 * hj * hj;
             }
+            Groupes(s0, s1, j0);
+            MettreAJour(UMatSkyNoyaux::TPanneau{s0, s1, j0, groupes.data(), qint32(groupes.size()),
+                                                tuiles.data(), diag0.data() + (s0 - j0)},
+                        t);
         }
-    }
-    for (; i0 < rb; ++i0)
-        LigneSimple(P, i0, ja, jb);
-}
-
-// Rows of [ja, jb) inside the group, then the pivots. Returns the failing column (1-based) or 0.
-qint32 Diagonale(const TProfil& P, qint32 ja, qint32 jb)
-{
-    for (qint32 j = ja; j < jb; ++j) {
-        double* cj = P.c[j];
-        const qint32 fj = P.f(j);
-        for (qint32 i = std::max(ja, fj); i < j; ++i) {
-            const double* ci = P.c[i];
-            const qint32 k0 = std::max(P.f(i), fj);
-            cj[j - i] = (cj[j - i] - Produit(ci + 1, cj + (j - i) + 1, i - k0)) * P.inv[i];
-        }
-        const double a = cj[0];
-        const double d = a - Produit(cj + 1, cj + 1, P.h[j] - 1);
-        // Zero, negative, negligible or not a number: the column fails.
-        if (!(d > SeuilPivotRelatif * a))
-            return j + 1;
-        const double u = std::sqrt(d);
-        if (!(u >= PivotMini))
-            return j + 1;
-        cj[0] = u;
-        P.inv[j] = 1 / u;
+        const qint32 statut = K->FinirPanneau(
+            P, UMatSkyNoyaux::TPanneau{s0, s1, s0, nullptr, 0, tuiles.data(), diag0.data() + (s0 - j0)});
+        if (statut != 0)
+            return statut;
+        s0 = s1;
     }
     return 0;
 }
 
+// Runs a sweep over rows [0, n) in chunks, calling the procedure `fois` times before each row i
+// with (i + 1) a multiple of the period, upwards or downwards; false when stopped.
+bool Balayer(qint32 n, bool montant, qint64 periode, qint32 fois, const TProcMatSkyProgress& progress,
+             const std::function<void(qint32, qint32)>& faire)
+{
+    auto arreter = [&]() {
+        for (qint32 k = 0; k < fois; ++k) {
+            bool stop = false;
+            progress(stop);
+            if (stop)
+                return true;
+        }
+        return false;
+    };
+    if (!progress || periode <= 0) {
+        faire(0, n);
+        return true;
+    }
+    if (montant) {
+        qint32 ia = 0;
+        for (qint64 m = periode - 1; m < n; m += periode) {
+            faire(ia, qint32(m));
+            if (arreter())
+                return false;
+            ia = qint32(m);
+        }
+        faire(ia, n);
+    } else {
+        qint32 ib = n;
+        for (qint64 m = qint64(n) / periode * periode - 1; m >= 0; m -= periode) {
+            faire(qint32(m) + 1, ib);
+            if (arreter())
+                return false;
+            ib = qint32(m) + 1;
+        }
+        faire(0, ib);
+    }
+    return true;
+}
+
+// Vectors per pass of the several-vector solution: their rows of a column's reach stay in cache.
+constexpr qint32 VecteursParPassage = 32;
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+
+bool UMatSky::JeuDisponible(TJeuNoyaux jeu)
+{
+    if (jeu == TJeuNoyaux::Sse2)
+        return true;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+UMatSky::TJeuNoyaux UMatSky::MeilleurJeu()
+{
+    return JeuDisponible(TJeuNoyaux::Avx2Fma) ? TJeuNoyaux::Avx2Fma : TJeuNoyaux::Sse2;
+}
+
+void UMatSky::ChoisirJeu(TJeuNoyaux jeu)
+{
+    if (!JeuDisponible(jeu))
+        throw Exception(QStringLiteral("noyaux ") + NomJeu(jeu) +
+                        QStringLiteral(" non disponibles sur ce processeur"));
+    NoyauxChoisis.store(&NoyauxDe(jeu), std::memory_order_release);
+}
+
+UMatSky::TJeuNoyaux UMatSky::JeuChoisi()
+{
+    return &Noyaux() == &UMatSkyNoyaux::NoyauxAvx2 ? TJeuNoyaux::Avx2Fma : TJeuNoyaux::Sse2;
+}
+
+QString UMatSky::NomJeu(TJeuNoyaux jeu)
+{
+    return QString::fromLatin1(NoyauxDe(jeu).nom);
+}
+
+void UMatSky::FixerNbThreads(qint32 n)
+{
+    NbThreadsFixe.store(std::max(n, 0));
+}
+
+qint32 UMatSky::NbThreads()
+{
+    const qint32 n = NbThreadsFixe.load();
+    return n > 0 ? n : std::max(1, omp_get_max_threads());
+}
+
+void UMatSky::InitialiserMatSky()
+{
+    ChoisirJeu(MeilleurJeu());
+    FixerNbThreads(0);
+}
+
+void UMatSky::LibererMatSky()
+{
+    NoyauxChoisis.store(nullptr, std::memory_order_release);
+    FixerNbThreads(0);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -492,27 +690,22 @@ void TMatSky::MxV(double* Vres, const double* V, qint32 n) const
     }
 }
 
-qint32 TMatSky::FactoriserPanneau(double* const* c, double* inv, qint32 j0, qint32 j1)
+std::vector<double*> TMatSky::Colonnes(qint32 n) const
 {
-    const TProfil P{c, hcols.data(), inv};
+    if (n > 0)
+        VerifierCiel();
+    std::vector<double*> c(static_cast<size_t>(n));
+    for (qint32 j = 0; j < n; ++j)
+        c[size_t(j)] = cols[size_t(j)].get();
+    return c;
+}
 
-    // Left-looking by panels: every earlier column that reaches the panel updates all of its
-    // columns at once, then the panel is finished group by group.
-    qint32 F = j1;
-    for (qint32 j = j0; j < j1; ++j)
-        F = std::min(F, P.f(j));
-    Lignes(P, F, j0, j0, j1);
-    for (qint32 ja = j0; ja < j1; ja += W) {
-        const qint32 jb = std::min(j1, ja + W);
-        qint32 Fg = jb;
-        for (qint32 j = ja; j < jb; ++j)
-            Fg = std::min(Fg, P.f(j));
-        Lignes(P, std::max(j0, Fg), ja, ja, jb);
-        const qint32 statut = Diagonale(P, ja, jb);
-        if (statut != 0)
-            return statut;
-    }
-    return 0;
+void TMatSky::VerifierSolution(qint32 n) const
+{
+    if (!Ftri)
+        throw Exception(nomM + QStringLiteral(" : la matrice n'est pas triangulée"));
+    if (n < 0 || n > dim)
+        ErreurColonne();
 }
 
 qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes)
@@ -521,20 +714,23 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
         throw Exception(nomM + QStringLiteral(" : la matrice est déjà triangulée"));
     if (n < 0 || n > dim)
         ErreurColonne();
-    if (n > 0)
-        VerifierCiel();
+    TFactorisation F;
+    F.K = &Noyaux();
+    const std::vector<double*> c = Colonnes(n);
     for (qint32 i = 0; i < n; ++i)
-        if (!(cols[i][0] > 0))
+        if (!(c[size_t(i)][0] > 0))
             return i + 1;
 
-    std::vector<double*> c(static_cast<size_t>(n));
-    for (qint32 j = 0; j < n; ++j)
-        c[j] = cols[j].get();
     std::vector<double> inv(static_cast<size_t>(n));
+    F.P = UMatSkyNoyaux::TProfil{c.data(), hcols.data(), inv.data()};
+    F.nbThreads = UMatSky::NbThreads();
+    F.nbThreadsActifs = F.nbThreads;
+    F.tuiles = TuilesLignes(hcols.data(), n, F.K->lignesParTuile);
     const bool avecProgres = progress && TestTousLes > 0;
     qint32 j0 = 0;
     while (j0 < n) {
-        qint32 j1 = std::min<qint32>(n, j0 + TaillePanneau);
+        double travail = 0;
+        qint32 j1 = FinPanneau(hcols.data(), j0, n, travail);
         bool arret = false;
         if (avecProgres) {
             // The progress calls of the panel's columns (1-based multiples of TestTousLes), in
@@ -551,7 +747,7 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
             }
         }
         if (j1 > j0) {
-            const qint32 statut = FactoriserPanneau(c.data(), inv.data(), j0, j1);
+            const qint32 statut = F.Panneau(j0, j1, travail);
             if (statut != 0)
                 return statut;
         }
@@ -565,49 +761,77 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
 
 qint32 TMatSky::Cholesky_solve(double* BX, qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes)
 {
-    if (!Ftri)
-        throw Exception(nomM + QStringLiteral(" : la matrice n'est pas triangulée"));
-    if (n < 0 || n > dim)
-        ErreurColonne();
+    VerifierSolution(n);
+    const UMatSkyNoyaux::TNoyaux& K = Noyaux();
     if (n == 0)
         return 0;
-    VerifierCiel();
+    const std::vector<double*> c = Colonnes(n);
+    const UMatSkyNoyaux::TProfil P{c.data(), hcols.data(), nullptr};
     const qint64 periode = 2 * qint64(TestTousLes);
-    const bool avecProgres = progress && periode > 0;
-    auto arreter = [&](qint32 i) {
-        if (!avecProgres || (i + 1) % periode != 0)
-            return false;
-        bool stop = false;
-        progress(stop);
-        return stop;
-    };
 
     // The vector is worked on in reverse order (z[n - 1 - k] holds row k), so that the rows of a
     // column and of the vector run in the same direction. BX is left as it was on a stop.
     std::vector<double> z(static_cast<size_t>(n));
     for (qint32 k = 0; k < n; ++k)
         z[n - 1 - k] = BX[k];
-
-    // Forward sweep, Ut.y = b.
-    for (qint32 i = 0; i < n; ++i) {
-        if (arreter(i))
-            return -1;
-        const double* ci = cols[i].get();
-        double* zi = z.data() + (n - 1 - i);
-        *zi = (*zi - Produit(ci + 1, zi + 1, hcols[i] - 1)) / ci[0];
-    }
-    // Backward sweep, U.x = y, column by column.
-    for (qint32 i = n - 1; i >= 0; --i) {
-        if (arreter(i))
-            return -1;
-        const double* ci = cols[i].get();
-        double* zi = z.data() + (n - 1 - i);
-        const double x = *zi / ci[0];
-        *zi = x;
-        SoustraireMultiple(zi + 1, ci + 1, x, hcols[i] - 1);
-    }
+    // Forward sweep, Ut.y = b, then backward, U.x = y, column by column.
+    if (!Balayer(n, true, periode, 1, progress,
+                 [&](qint32 a, qint32 b) { K.Descente(P, z.data(), n, a, b); }))
+        return -1;
+    if (!Balayer(n, false, periode, 1, progress,
+                 [&](qint32 a, qint32 b) { K.Remontee(P, z.data(), n, a, b); }))
+        return -1;
     for (qint32 k = 0; k < n; ++k)
         BX[k] = z[n - 1 - k];
+    return 0;
+}
+
+qint32 TMatSky::Cholesky_solve_plusieurs(double* BX, qint64 ldBX, qint32 nbvec, qint32 n,
+                                         const TProcMatSkyProgress& progress, qint32 TestTousLes)
+{
+    VerifierSolution(n);
+    if (nbvec < 0 || (nbvec > 1 && ldBX < n))
+        throw Exception(QStringLiteral("nombre ou pas des vecteurs incorrect"));
+    const UMatSkyNoyaux::TNoyaux& K = Noyaux();
+    if (n == 0 || nbvec == 0)
+        return 0;
+    if (nbvec == 1)
+        return Cholesky_solve(BX, n, progress, TestTousLes);
+    const std::vector<double*> c = Colonnes(n);
+    const UMatSkyNoyaux::TProfil P{c.data(), hcols.data(), nullptr};
+    const qint64 periode = 2 * qint64(TestTousLes);
+
+    // Row k of the vectors at Z + (n - 1 - k) * ld, in reverse order as in Cholesky_solve, lanes
+    // rounded up to whole vectors of 4 with zeros. BX is left as it was on a stop.
+    const qint64 ld = (qint64(nbvec) + 3) / 4 * 4;
+    std::vector<double> Z;
+    try {
+        Z.assign(size_t(ld) * size_t(n), 0.0);
+    } catch (const std::bad_alloc&) {
+        throw Exception(QStringLiteral("mémoire insuffisante pour la résolution de ") + nomM);
+    }
+    for (qint32 v = 0; v < nbvec; ++v) {
+        const double* b = BX + v * ldBX;
+        for (qint32 k = 0; k < n; ++k)
+            Z[size_t(n - 1 - k) * size_t(ld) + size_t(v)] = b[k];
+    }
+    const std::vector<quint8> tuiles = TuilesLignes(hcols.data(), n, UMatSkyNoyaux::LignesTuileSolution);
+    for (qint32 v0 = 0; v0 < nbvec; v0 += VecteursParPassage) {
+        const qint32 nv = std::min(VecteursParPassage, nbvec - v0);
+        const qint32 nl = (nv + 3) / 4 * 4;
+        double* z = Z.data() + v0;
+        if (!Balayer(n, true, periode, nv, progress,
+                     [&](qint32 a, qint32 b) { K.DescenteK(P, tuiles.data(), z, ld, nl, n, a, b); }))
+            return -1;
+        if (!Balayer(n, false, periode, nv, progress,
+                     [&](qint32 a, qint32 b) { K.RemonteeK(P, tuiles.data(), z, ld, nl, n, a, b); }))
+            return -1;
+    }
+    for (qint32 v = 0; v < nbvec; ++v) {
+        double* b = BX + v * ldBX;
+        for (qint32 k = 0; k < n; ++k)
+            b[k] = Z[size_t(n - 1 - k) * size_t(ld) + size_t(v)];
+    }
     return 0;
 }
 

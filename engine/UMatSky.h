@@ -75,10 +75,19 @@ public:
     // procedure (called every TestTousLes columns), k > 0 failure at column k: a diagonal that is
     // not positive, or a pivot that is zero, negative or at most 1e-13 times the column's diagonal
     // (a mechanism). Columns above n are never touched; exceptions of the procedure propagate.
+    // Large profiles are factorised on several threads (UMatSky::FixerNbThreads); the factor is
+    // the same to the bit whatever their count, and the procedure is called from the calling
+    // thread only.
     qint32 Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes);
     // Solution in place on BX (n values, BX(1) is BX[0]) with the factor; progress every
-    // 2 * TestTousLes rows in both sweeps. 0 done, -1 stopped.
+    // 2 * TestTousLes rows in both sweeps. 0 done, -1 stopped (BX as it was).
     qint32 Cholesky_solve(double* BX, qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes);
+    // The same on nbvec vectors at once, vector v (from 0) at BX + v * ldBX (ldBX >= n): the
+    // factor is read once for up to 32 vectors instead of once per vector. Each vector's result
+    // equals Cholesky_solve's to rounding. The procedure is called nbvec times at each point where
+    // Cholesky_solve calls it once, so that the count is that of nbvec solutions.
+    qint32 Cholesky_solve_plusieurs(double* BX, qint64 ldBX, qint32 nbvec, qint32 n,
+                                    const TProcMatSkyProgress& progress, qint32 TestTousLes);
 
     // Raw values file: one byte Ftri, then each column diagonal first as little-endian doubles.
     // Both return an empty text on success and the message of the failure otherwise.
@@ -93,7 +102,10 @@ private:
     void VerifierCol(qint32 col) const;
     void VerifierCiel() const;
     double* Emplacement(qint32 lig, qint32 col) const;
-    qint32 FactoriserPanneau(double* const* c, double* inv, qint32 j0, qint32 j1);
+    // The arrays of the leading n columns.
+    std::vector<double*> Colonnes(qint32 n) const;
+    // Faults of use of a solution.
+    void VerifierSolution(qint32 n) const;
 
     TNomMV nomM;
     qint32 dim = 0;
@@ -102,3 +114,37 @@ private:
     bool Ftri = false;
     bool FCiel = false; // columns allocated
 };
+
+// The module's kernels and threads. The factorisation and the solution run on one of two kernel
+// sets, chosen at start from what the processor reports; the factorisation of large profiles runs
+// on every core (OpenMP).
+namespace UMatSky {
+
+enum class TJeuNoyaux {
+    Sse2,   // two-lane vectors, every x86-64 processor
+    Avx2Fma // four-lane vectors with fused multiply-adds
+};
+
+// Whether this processor runs the set.
+bool JeuDisponible(TJeuNoyaux jeu);
+// AVX2+FMA when the processor reports both, else SSE2.
+TJeuNoyaux MeilleurJeu();
+// The set of every later factorisation and solution; raises Exception for a set this processor
+// cannot run.
+void ChoisirJeu(TJeuNoyaux jeu);
+// Raises Exception before InitialiserMatSky.
+TJeuNoyaux JeuChoisi();
+QString NomJeu(TJeuNoyaux jeu);
+
+// Threads of the factorisation; 0 (the default) follows OpenMP: OMP_NUM_THREADS, else every core.
+void FixerNbThreads(qint32 n);
+// The count the next factorisation starts with; it uses fewer while its threads keep waiting on
+// each other (a machine busy with other work).
+qint32 NbThreads();
+
+// Start of the module: the best set for this processor, the default thread count. A
+// factorisation or a solution before it raises Exception.
+void InitialiserMatSky();
+void LibererMatSky();
+
+} // namespace UMatSky

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 extern "C" void dposv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda, double* b,
@@ -50,29 +52,45 @@ struct Cas
     Dense a;
 };
 
-enum class Forme { Bande, Irreguliere, Portique };
+// Noeuds: the profile of a frame numbered along its members: six equations per node with one first
+// row, most nodes coupled to the node before, some to a node up to hmax rows back.
+enum class Forme { Bande, Irreguliere, Portique, Noeuds };
+
+std::vector<int> Hauteurs(int n, int hmax, std::mt19937& g, Forme forme)
+{
+    std::vector<int> h(static_cast<size_t>(n));
+    int premiere = 1; // first row of the current node (1-based)
+    for (int j = 1; j <= n; ++j) {
+        int hj = std::min(j, hmax);
+        if (forme == Forme::Portique)
+            hj = std::min(j, 6 * (hmax / 6 - 1) + (j - 1) % 6 + 1);
+        if (forme == Forme::Irreguliere) {
+            const int tirage = int(g() % 10);
+            if (tirage == 0)
+                hj = 1;
+            else if (tirage == 1)
+                hj = j; // a column up to row 1
+            else
+                hj = 1 + int(g() % unsigned(std::min(j, hmax)));
+        }
+        if (forme == Forme::Noeuds) {
+            const int noeud = (j - 1) / 6 * 6 + 1; // first equation of the node
+            if (j == noeud)
+                premiere = g() % 3 == 0 ? std::max(1, noeud - 6 * int(1 + g() % unsigned(hmax / 6)))
+                                        : std::max(1, noeud - 6);
+            hj = j - premiere + 1;
+        }
+        h[size_t(j - 1)] = hj;
+    }
+    return h;
+}
 
 Cas Aleatoire(int n, int hmax, unsigned graine, Forme forme)
 {
     std::mt19937 g(graine);
     std::uniform_real_distribution<double> u(-1, 1);
     Cas c;
-    c.h.resize(size_t(n));
-    for (int j = 1; j <= n; ++j) {
-        int h = std::min(j, hmax);
-        if (forme == Forme::Portique)
-            h = std::min(j, 6 * (hmax / 6 - 1) + (j - 1) % 6 + 1);
-        if (forme == Forme::Irreguliere) {
-            const int tirage = int(g() % 10);
-            if (tirage == 0)
-                h = 1;
-            else if (tirage == 1)
-                h = j; // a column up to row 1
-            else
-                h = 1 + int(g() % unsigned(std::min(j, hmax)));
-        }
-        c.h[j - 1] = h;
-    }
+    c.h = Hauteurs(n, hmax, g, forme);
     c.a = Zeros(n);
     for (int j = 1; j <= n; ++j)
         for (int i = j - c.h[j - 1] + 1; i < j; ++i)
@@ -105,6 +123,72 @@ Dense CholeskyDense(const Dense& a)
         }
     }
     return u;
+}
+
+// The same in long double: the reference of every kernel.
+std::vector<std::vector<long double>> CholeskyLong(const Dense& a)
+{
+    const int n = int(a.size());
+    std::vector<std::vector<long double>> u(size_t(n), std::vector<long double>(size_t(n), 0.0L));
+    for (int i = 0; i < n; ++i) {
+        long double d = a[i][i];
+        for (int k = 0; k < i; ++k)
+            d -= u[k][i] * u[k][i];
+        u[i][i] = std::sqrt(d);
+        for (int j = i + 1; j < n; ++j) {
+            long double v = a[i][j];
+            for (int k = 0; k < i; ++k)
+                v -= u[k][i] * u[k][j];
+            u[i][j] = v / u[i][i];
+        }
+    }
+    return u;
+}
+
+// Both kernel sets where the processor runs them.
+std::vector<UMatSky::TJeuNoyaux> Jeux()
+{
+    std::vector<UMatSky::TJeuNoyaux> j{UMatSky::TJeuNoyaux::Sse2};
+    if (UMatSky::JeuDisponible(UMatSky::TJeuNoyaux::Avx2Fma))
+        j.push_back(UMatSky::TJeuNoyaux::Avx2Fma);
+    return j;
+}
+
+// A matrix too large for a dense reference, filled in place: values in [-1, 1] inside the profile,
+// a dominant diagonal. Large enough that its panels go to the threads.
+std::unique_ptr<TMatSky> Grande(const std::vector<int>& h, unsigned graine)
+{
+    const int n = int(h.size());
+    auto m = std::make_unique<TMatSky>(QStringLiteral("matrig"), n);
+    for (int j = 1; j <= n; ++j)
+        m->MinHtCol(j, h[size_t(j - 1)]);
+    m->InitCiel();
+    std::mt19937 g(graine);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<double> somme(size_t(n), 1.0);
+    for (int j = 1; j <= n; ++j) {
+        double* c = m->PCellSky(j, 1);
+        for (int p = 2; p <= h[size_t(j - 1)]; ++p) {
+            c[p - 1] = u(g);
+            somme[size_t(j - 1)] += std::fabs(c[p - 1]);
+            somme[size_t(j - p)] += std::fabs(c[p - 1]);
+        }
+    }
+    for (int j = 1; j <= n; ++j)
+        m->SetCellSky(j, 1, somme[size_t(j - 1)] * (1 + 0.25 * (u(g) + 1)));
+    return m;
+}
+
+std::vector<int> HauteursGrandes(Forme forme, unsigned graine)
+{
+    std::mt19937 g(graine);
+    return forme == Forme::Noeuds ? Hauteurs(1500, 600, g, forme) : Hauteurs(1200, 240, g, forme);
+}
+
+// Bits of every stored value.
+bool MemesBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 std::vector<double> SolutionLapack(const Dense& a, const std::vector<double>& b)
@@ -167,9 +251,17 @@ std::unique_ptr<TMatSky> Petite()
     return Sky(QStringLiteral("K"), {1, 2, 2}, a);
 }
 
+// Every test runs with the module started, as the program runs it.
+class MatSky : public ::testing::Test
+{
+protected:
+    void SetUp() override { UMatSky::InitialiserMatSky(); }
+    void TearDown() override { UMatSky::LibererMatSky(); }
+};
+
 } // namespace
 
-TEST(TMatSky, StorageByColumnAndPosition)
+TEST_F(MatSky, StorageByColumnAndPosition)
 {
     auto m = Petite();
     EXPECT_EQ(m->NbCols(), 3);
@@ -190,7 +282,7 @@ TEST(TMatSky, StorageByColumnAndPosition)
     EXPECT_FALSE(m->InMat(2, 4));
 }
 
-TEST(TMatSky, AccessOutsideTheMatrixOrItsProfile)
+TEST_F(MatSky, AccessOutsideTheMatrixOrItsProfile)
 {
     auto m = Petite();
     // Above the profile: 0 for CellStd0, an error naming the side for CellStd.
@@ -219,7 +311,7 @@ TEST(TMatSky, AccessOutsideTheMatrixOrItsProfile)
     EXPECT_EQ(MessageDe([&] { m->DebutColStd(4); }), "colonne hors limites");
 }
 
-TEST(TMatSky, ShapeIsFixedByInitCiel)
+TEST_F(MatSky, ShapeIsFixedByInitCiel)
 {
     TMatSky m(QStringLiteral("matrig"), 3);
     m.MinHtCol(1, 1);
@@ -237,7 +329,7 @@ TEST(TMatSky, ShapeIsFixedByInitCiel)
     EXPECT_EQ(TMatSky(QStringLiteral("0123456789abcdefXYZ"), 1).Nom(), "0123456789abcdef");
 }
 
-TEST(TMatSky, OneByOne)
+TEST_F(MatSky, OneByOne)
 {
     const struct
     {
@@ -254,7 +346,7 @@ TEST(TMatSky, OneByOne)
     }
 }
 
-TEST(TMatSky, TwoByTwo)
+TEST_F(MatSky, TwoByTwo)
 {
     // [[4, 2], [2, 5]] = Ut.U with U = [[2, 1], [0, 2]].
     auto m = Sky(QStringLiteral("K"), {1, 2}, Dense{{4, 2}, {2, 5}});
@@ -269,7 +361,7 @@ TEST(TMatSky, TwoByTwo)
     EXPECT_NEAR(b[1], 1.25, 1e-15);
 }
 
-TEST(TMatSky, SingularMatricesFailAtTheirColumn)
+TEST_F(MatSky, SingularMatricesFailAtTheirColumn)
 {
     // A zero pivot after the update.
     auto m = Sky(QStringLiteral("K"), {1, 2}, Dense{{1, 1}, {1, 1}});
@@ -288,7 +380,7 @@ TEST(TMatSky, SingularMatricesFailAtTheirColumn)
     EXPECT_EQ(Valeurs(*d), avant);
 }
 
-TEST(TMatSky, AMechanismWithRoundingIsAFailureNotInfinities)
+TEST_F(MatSky, AMechanismWithRoundingIsAFailureNotInfinities)
 {
     // Gram matrix of six vectors, the last a combination of others: rank 5, and the rounding of
     // the elimination leaves a tiny pivot of either sign instead of an exact zero.
@@ -310,7 +402,7 @@ TEST(TMatSky, AMechanismWithRoundingIsAFailureNotInfinities)
     EXPECT_FALSE(m->Triangulee());
 }
 
-TEST(TMatSky, PartialFactorisationLeavesTheLastColumnsUnchanged)
+TEST_F(MatSky, PartialFactorisationLeavesTheLastColumnsUnchanged)
 {
     Cas c = Aleatoire(5, 5, 3, Forme::Bande);
     auto m = Sky(QStringLiteral("K"), c.h, c.a);
@@ -330,54 +422,261 @@ TEST(TMatSky, PartialFactorisationLeavesTheLastColumnsUnchanged)
             EXPECT_NEAR(m->GetCellStd(i, j), u[i - 1][j - 1], 1e-14 * std::fabs(u[0][0]));
 }
 
-TEST(TMatSky, FactorAndSolutionOfRandomSkylinesAgreeWithDenseReferences)
+TEST_F(MatSky, EachKernelFactorsRandomProfilesAsALongDoubleReference)
 {
+    // n: the columns factorised, the others left as they are.
     const struct
     {
-        int n, hmax;
+        int dim, n, hmax;
         Forme forme;
-    } formes[] = {{7, 7, Forme::Bande},       {40, 40, Forme::Irreguliere},   {250, 90, Forme::Irreguliere},
-                  {400, 60, Forme::Bande},    {333, 333, Forme::Irreguliere}, {300, 48, Forme::Portique},
-                  {500, 200, Forme::Portique}};
-    unsigned graine = 11;
-    for (const auto& f : formes) {
-        Cas c = Aleatoire(f.n, f.hmax, graine++, f.forme);
-        auto m = Sky(QStringLiteral("matrig"), c.h, c.a);
-        ASSERT_EQ(m->Cholesky_tri(f.n, nullptr, 10), 0) << f.n;
-
-        // The factor keeps the skyline's shape: the dense factor is zero above each column's top.
-        const Dense u = CholeskyDense(c.a);
-        double umax = 0;
-        for (const auto& ligne : u)
-            for (double x : ligne)
-                umax = std::max(umax, std::fabs(x));
-        double ecart = 0;
-        for (int j = 1; j <= f.n; ++j)
-            for (int i = 1; i <= j; ++i) {
-                const double sky = m->GetCellStd0(i, j);
-                if (!m->InMat(i, j)) {
-                    EXPECT_LT(std::fabs(u[i - 1][j - 1]), 1e-13 * umax);
+    } formes[] = {{1, 1, 1, Forme::Bande},
+                  {2, 2, 2, Forme::Bande},
+                  {7, 7, 7, Forme::Bande},
+                  {40, 40, 40, Forme::Irreguliere},
+                  {250, 250, 90, Forme::Irreguliere},
+                  {400, 400, 60, Forme::Bande},
+                  {333, 333, 333, Forme::Irreguliere},
+                  {300, 300, 48, Forme::Portique},
+                  {400, 400, 200, Forme::Portique},
+                  {400, 400, 240, Forme::Noeuds},
+                  {300, 211, 120, Forme::Noeuds},
+                  {260, 97, 60, Forme::Irreguliere}};
+    for (const UMatSky::TJeuNoyaux jeu : Jeux()) {
+        UMatSky::ChoisirJeu(jeu);
+        unsigned graine = 11;
+        for (const auto& f : formes) {
+            const Cas c = Aleatoire(f.dim, f.hmax, graine++, f.forme);
+            auto m = Sky(QStringLiteral("matrig"), c.h, c.a);
+            SCOPED_TRACE(UMatSky::NomJeu(jeu).toStdString() + " n = " + std::to_string(f.n));
+            ASSERT_EQ(m->Cholesky_tri(f.n, nullptr, 10), 0);
+            Dense a = Zeros(f.n);
+            for (int i = 0; i < f.n; ++i)
+                for (int j = 0; j < f.n; ++j)
+                    a[i][j] = c.a[i][j];
+            const auto u = CholeskyLong(a);
+            long double umax = 0;
+            for (const auto& ligne : u)
+                for (long double x : ligne)
+                    umax = std::max(umax, std::fabs(x));
+            // The factor keeps the skyline's shape: the dense factor is zero above each column's top.
+            long double ecart = 0;
+            for (int j = 1; j <= f.n; ++j)
+                for (int i = 1; i <= j; ++i) {
+                    if (!m->InMat(i, j)) {
+                        EXPECT_LT(std::fabs(u[i - 1][j - 1]), 1e-14L * umax);
+                    }
+                    ecart = std::max(ecart, std::fabs(m->GetCellStd0(i, j) - u[i - 1][j - 1]));
                 }
-                ecart = std::max(ecart, std::fabs(sky - u[i - 1][j - 1]));
-            }
-        EXPECT_LT(ecart, 1e-12 * umax) << f.n;
+            EXPECT_LT(ecart, 1e-13L * umax);
+            for (int j = f.n + 1; j <= f.dim; ++j)
+                for (int i = m->DebutColStd(j); i <= j; ++i)
+                    EXPECT_EQ(m->GetCellStd(i, j), c.a[i - 1][j - 1]) << i << "," << j;
 
-        std::mt19937 g(graine);
-        std::uniform_real_distribution<double> d(-10, 10);
-        std::vector<double> b(size_t(f.n));
-        for (double& x : b)
-            x = d(g);
-        const std::vector<double> ref = SolutionLapack(c.a, b);
-        std::vector<double> x = b;
-        ASSERT_EQ(m->Cholesky_solve(x.data(), f.n, nullptr, 10), 0);
-        std::vector<double> diff(size_t(f.n));
-        for (int i = 0; i < f.n; ++i)
-            diff[i] = x[i] - ref[i];
-        EXPECT_LT(NormeMax(diff), 1e-10 * NormeMax(ref)) << f.n;
+            std::mt19937 g(graine);
+            std::uniform_real_distribution<double> d(-10, 10);
+            std::vector<double> b(size_t(f.n));
+            for (double& x : b)
+                x = d(g);
+            const std::vector<double> ref = SolutionLapack(a, b);
+            std::vector<double> x = b;
+            ASSERT_EQ(m->Cholesky_solve(x.data(), f.n, nullptr, 10), 0);
+            std::vector<double> diff(size_t(f.n));
+            for (int i = 0; i < f.n; ++i)
+                diff[i] = x[i] - ref[i];
+            EXPECT_LT(NormeMax(diff), 1e-12 * NormeMax(ref));
+        }
     }
 }
 
-TEST(TMatSky, ProductWithAVectorUsesBothTriangles)
+TEST_F(MatSky, TheFactorIsTheSameToTheBitWhateverTheThreadCount)
+{
+    for (const UMatSky::TJeuNoyaux jeu : Jeux()) {
+        UMatSky::ChoisirJeu(jeu);
+        for (const Forme forme : {Forme::Portique, Forme::Irreguliere, Forme::Noeuds}) {
+            const std::vector<int> h = HauteursGrandes(forme, 5);
+            const auto original = Grande(h, 17);
+            std::vector<double> reference;
+            for (const int threads : {1, 4, 3}) {
+                SCOPED_TRACE(UMatSky::NomJeu(jeu).toStdString() + " " + std::to_string(int(forme)) + ", " +
+                             std::to_string(threads) + " threads");
+                UMatSky::FixerNbThreads(threads);
+                EXPECT_EQ(UMatSky::NbThreads(), threads);
+                TMatSky m(QStringLiteral("matrig"), *original, false);
+                ASSERT_EQ(m.Cholesky_tri(m.NbCols(), nullptr, 10), 0);
+                if (reference.empty())
+                    reference = Valeurs(m);
+                else
+                    EXPECT_TRUE(MemesBits(Valeurs(m), reference));
+            }
+        }
+    }
+}
+
+TEST_F(MatSky, AFailingPivotIsReportedAtTheSameColumnByEveryKernelAndThreadCount)
+{
+    // Column m made a mechanism (its pivot zero but for the rounding) or given a negative pivot:
+    // its diagonal becomes the sum of the squares of the column's factor above it, less d.
+    const std::vector<int> h = HauteursGrandes(Forme::Portique, 3);
+    const auto original = Grande(h, 23);
+    const int m = 917;
+    TMatSky facteur(QStringLiteral("facteur"), *original, false);
+    ASSERT_EQ(facteur.Cholesky_tri(facteur.NbCols(), nullptr, 10), 0);
+    long double carres = 0;
+    for (int p = 2; p <= facteur.HtCol(m); ++p)
+        carres += (long double)facteur.GetCellSky(m, p) * facteur.GetCellSky(m, p);
+    const double diagonale = original->GetCellSky(m, 1);
+    for (const double d : {0.0, 1e-3 * diagonale}) {
+        auto singuliere = std::make_unique<TMatSky>(QStringLiteral("matrig"), *original, false);
+        singuliere->SetCellSky(m, 1, double(carres - d));
+        for (const UMatSky::TJeuNoyaux jeu : Jeux()) {
+            UMatSky::ChoisirJeu(jeu);
+            for (const int threads : {1, 4}) {
+                UMatSky::FixerNbThreads(threads);
+                TMatSky k(QStringLiteral("matrig"), *singuliere, false);
+                EXPECT_EQ(k.Cholesky_tri(k.NbCols(), nullptr, 10), m)
+                    << UMatSky::NomJeu(jeu).toStdString() << " " << threads << " threads, d = " << d;
+                EXPECT_FALSE(k.Triangulee());
+            }
+        }
+    }
+}
+
+TEST_F(MatSky, AStopWithThreadsLeavesTheColumnsFromTheStoppedOneUntouched)
+{
+    const std::vector<int> h = HauteursGrandes(Forme::Noeuds, 9);
+    const auto original = Grande(h, 29);
+    TMatSky entier(QStringLiteral("entier"), *original, false);
+    ASSERT_EQ(entier.Cholesky_tri(entier.NbCols(), nullptr, 10), 0);
+    UMatSky::FixerNbThreads(4);
+    const std::thread::id appelant = std::this_thread::get_id();
+    int appels = 0;
+    bool autreThread = false;
+    const TProcMatSkyProgress arretAuSeptieme = [&](bool& stop) {
+        autreThread = autreThread || std::this_thread::get_id() != appelant;
+        stop = ++appels == 7;
+    };
+    TMatSky m(QStringLiteral("matrig"), *original, false);
+    EXPECT_EQ(m.Cholesky_tri(m.NbCols(), arretAuSeptieme, 100), -1);
+    EXPECT_EQ(appels, 7);
+    EXPECT_FALSE(autreThread);
+    EXPECT_FALSE(m.Triangulee());
+    // Stopped before column 700: from it on the values are those of the matrix, before it those of
+    // the factor.
+    for (int j = 1; j <= m.NbCols(); ++j)
+        for (int p = 1; p <= m.HtCol(j); ++p) {
+            if (j >= 700)
+                ASSERT_EQ(m.GetCellSky(j, p), original->GetCellSky(j, p)) << j << "," << p;
+            else
+                ASSERT_NEAR(m.GetCellSky(j, p), entier.GetCellSky(j, p), 1e-13 * entier.GetCellSky(j, 1))
+                    << j << "," << p;
+        }
+    // Without a stop: one call every 100 columns, all from the calling thread.
+    appels = 0;
+    const TProcMatSkyProgress compter = [&](bool&) {
+        autreThread = autreThread || std::this_thread::get_id() != appelant;
+        ++appels;
+    };
+    TMatSky n(QStringLiteral("matrig"), *original, false);
+    EXPECT_EQ(n.Cholesky_tri(n.NbCols(), compter, 100), 0);
+    EXPECT_EQ(appels, n.NbCols() / 100);
+    EXPECT_FALSE(autreThread);
+}
+
+TEST_F(MatSky, SeveralVectorsAtOnceAgreeWithOneVectorSolutions)
+{
+    const Cas c = Aleatoire(300, 120, 41, Forme::Noeuds);
+    const int n = 290; // the last rows of the vectors are not part of the system
+    const qint64 ld = 307;
+    for (const UMatSky::TJeuNoyaux jeu : Jeux()) {
+        UMatSky::ChoisirJeu(jeu);
+        auto m = Sky(QStringLiteral("matrig"), c.h, c.a);
+        ASSERT_EQ(m->Cholesky_tri(n, nullptr, 10), 0);
+        for (const int k : {1, 2, 3, 5, 16, 37}) {
+            SCOPED_TRACE(UMatSky::NomJeu(jeu).toStdString() + " k = " + std::to_string(k));
+            std::mt19937 g(static_cast<unsigned>(k));
+            std::uniform_real_distribution<double> d(-10, 10);
+            std::vector<double> b(size_t(ld) * k);
+            for (double& x : b)
+                x = d(g);
+            std::vector<double> un = b;
+            for (int v = 0; v < k; ++v)
+                ASSERT_EQ(m->Cholesky_solve(un.data() + v * ld, n, nullptr, 10), 0);
+            std::vector<double> tous = b;
+            ASSERT_EQ(m->Cholesky_solve_plusieurs(tous.data(), ld, k, n, nullptr, 10), 0);
+            for (int v = 0; v < k; ++v) {
+                double xmax = 0;
+                double ecart = 0;
+                for (int i = 0; i < n; ++i) {
+                    xmax = std::max(xmax, std::fabs(un[size_t(v * ld + i)]));
+                    ecart = std::max(ecart, std::fabs(tous[size_t(v * ld + i)] - un[size_t(v * ld + i)]));
+                }
+                EXPECT_LE(ecart, 1e-14 * xmax) << v;
+                for (qint64 i = n; i < ld; ++i)
+                    EXPECT_EQ(tous[size_t(v * ld + i)], b[size_t(v * ld + i)]) << v; // rows past n untouched
+            }
+        }
+    }
+}
+
+TEST_F(MatSky, ProgressAndStopOfTheSeveralVectorSolution)
+{
+    const Cas c = Aleatoire(100, 30, 21, Forme::Irreguliere);
+    auto m = Sky(QStringLiteral("matrig"), c.h, c.a);
+    ASSERT_EQ(m->Cholesky_tri(100, nullptr, 10), 0);
+    std::vector<double> b(300, 1.0);
+    // As many calls as three one-vector solutions, 10 each; a stop leaves the vectors as they were.
+    int appels = 0;
+    const TProcMatSkyProgress compter = [&](bool&) { ++appels; };
+    EXPECT_EQ(m->Cholesky_solve_plusieurs(b.data(), 100, 3, 100, compter, 10), 0);
+    EXPECT_EQ(appels, 30);
+    std::vector<double> b2(300, 1.0);
+    appels = 0;
+    const TProcMatSkyProgress arretAuVingtieme = [&](bool& stop) { stop = ++appels == 20; };
+    EXPECT_EQ(m->Cholesky_solve_plusieurs(b2.data(), 100, 3, 100, arretAuVingtieme, 10), -1);
+    EXPECT_EQ(appels, 20);
+    EXPECT_EQ(b2, std::vector<double>(300, 1.0));
+    // Nothing to solve, a vector step shorter than the system, an unfactorised matrix.
+    EXPECT_EQ(m->Cholesky_solve_plusieurs(b2.data(), 100, 0, 100, compter, 10), 0);
+    EXPECT_EQ(MessageDe([&] { m->Cholesky_solve_plusieurs(b2.data(), 99, 3, 100, nullptr, 10); }),
+              "nombre ou pas des vecteurs incorrect");
+    EXPECT_EQ(MessageDe([&] { m->Cholesky_solve_plusieurs(b2.data(), 100, -1, 100, nullptr, 10); }),
+              "nombre ou pas des vecteurs incorrect");
+    auto brute = Petite();
+    EXPECT_EQ(MessageDe([&] { brute->Cholesky_solve_plusieurs(b2.data(), 3, 2, 3, nullptr, 10); }),
+              "K : la matrice n'est pas triangulée");
+}
+
+TEST_F(MatSky, KernelsAndThreadsOfTheModule)
+{
+    EXPECT_TRUE(UMatSky::JeuDisponible(UMatSky::TJeuNoyaux::Sse2));
+    EXPECT_TRUE(UMatSky::JeuDisponible(UMatSky::MeilleurJeu()));
+    EXPECT_EQ(UMatSky::JeuChoisi(), UMatSky::MeilleurJeu());
+    EXPECT_EQ(UMatSky::NomJeu(UMatSky::TJeuNoyaux::Sse2), "SSE2");
+    EXPECT_EQ(UMatSky::NomJeu(UMatSky::TJeuNoyaux::Avx2Fma), "AVX2+FMA");
+    for (const UMatSky::TJeuNoyaux jeu : Jeux()) {
+        UMatSky::ChoisirJeu(jeu);
+        EXPECT_EQ(UMatSky::JeuChoisi(), jeu);
+    }
+    UMatSky::FixerNbThreads(3);
+    EXPECT_EQ(UMatSky::NbThreads(), 3);
+    UMatSky::FixerNbThreads(0);
+    EXPECT_GE(UMatSky::NbThreads(), 1);
+
+    // Before the start of the module, nothing runs.
+    UMatSky::LibererMatSky();
+    auto m = Petite();
+    const QString attendu = "UMatSky non initialisé (InitialiserMatSky)";
+    EXPECT_EQ(MessageDe([&] { m->Cholesky_tri(3, nullptr, 10); }), attendu);
+    EXPECT_EQ(MessageDe([&] { UMatSky::JeuChoisi(); }), attendu);
+    UMatSky::InitialiserMatSky();
+    ASSERT_EQ(m->Cholesky_tri(3, nullptr, 10), 0);
+    UMatSky::LibererMatSky();
+    double b[3] = {1, 2, 3};
+    EXPECT_EQ(MessageDe([&] { m->Cholesky_solve(b, 3, nullptr, 10); }), attendu);
+    EXPECT_EQ(MessageDe([&] { m->Cholesky_solve_plusieurs(b, 3, 1, 3, nullptr, 10); }), attendu);
+}
+
+TEST_F(MatSky, ProductWithAVectorUsesBothTriangles)
 {
     Cas c = Aleatoire(30, 12, 5, Forme::Irreguliere);
     auto m = Sky(QStringLiteral("K"), c.h, c.a);
@@ -404,7 +703,7 @@ TEST(TMatSky, ProductWithAVectorUsesBothTriangles)
     EXPECT_EQ(w, r);
 }
 
-TEST(TMatSky, StopRequestOfTheFactorisation)
+TEST_F(MatSky, StopRequestOfTheFactorisation)
 {
     Cas c = Aleatoire(100, 30, 21, Forme::Irreguliere);
     auto m = Sky(QStringLiteral("matrig"), c.h, c.a);
@@ -451,7 +750,7 @@ TEST(TMatSky, StopRequestOfTheFactorisation)
     EXPECT_EQ(b2, std::vector<double>(100, 1.0));
 }
 
-TEST(TMatSky, FactorisingTwiceOrSolvingWithoutFactorIsAFaultOfUse)
+TEST_F(MatSky, FactorisingTwiceOrSolvingWithoutFactorIsAFaultOfUse)
 {
     auto m = Petite();
     EXPECT_EQ(MessageDe([&] {
@@ -468,7 +767,7 @@ TEST(TMatSky, FactorisingTwiceOrSolvingWithoutFactorIsAFaultOfUse)
               "colonne hors limites");
 }
 
-TEST(TMatSky, CopiesAndWholeMatrixOperations)
+TEST_F(MatSky, CopiesAndWholeMatrixOperations)
 {
     auto m = Petite();
     ASSERT_EQ(m->Cholesky_tri(3, nullptr, 10), 0);
@@ -499,7 +798,7 @@ TEST(TMatSky, CopiesAndWholeMatrixOperations)
     EXPECT_EQ(Valeurs(*b), std::vector<double>(5, 0.0));
 }
 
-TEST(TMatSky, ValuesFileByteForByte)
+TEST_F(MatSky, ValuesFileByteForByte)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -531,7 +830,7 @@ TEST(TMatSky, ValuesFileByteForByte)
     EXPECT_EQ(Valeurs(relu), Valeurs(*m));
 }
 
-TEST(TMatSky, TruncatedOrCorruptValuesFilesAreRefused)
+TEST_F(MatSky, TruncatedOrCorruptValuesFilesAreRefused)
 {
     QTemporaryDir dir;
     const QString chemin = dir.filePath(QStringLiteral("matrig.tmp"));
@@ -568,7 +867,7 @@ TEST(TMatSky, TruncatedOrCorruptValuesFilesAreRefused)
               QStringLiteral("impossible de créer le fichier ") + QDir::toNativeSeparators(impossible));
 }
 
-TEST(TMatSky, TextDumps)
+TEST_F(MatSky, TextDumps)
 {
     auto m = Petite();
     EXPECT_EQ(m->TexteMat(false), "4.000E+00\t2.000E+00\t0.000E+00\r\n"
