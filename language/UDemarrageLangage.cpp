@@ -1,9 +1,12 @@
 #include "language/UDemarrageLangage.h"
 
+#include "language/UA_BARRES.h"
+#include "language/UA_LIAISONS.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
 #include "language/UA_Profile.h"
 #include "language/UA_Repere.h"
+#include "language/UA_TypesBarres.h"
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
@@ -22,12 +25,15 @@ void DemarrerLangage()
     UA_NOEUDS::DemarrerModule();
     UA_Materiau::DemarrerModule();
     UA_Profile::DemarrerModule();
+    UA_TypesBarres::DemarrerModule();
+    UA_LIAISONS::DemarrerModule();
     mvoANA::DemarrerModule();
 }
 
 void ArreterLangage()
 {
     mvoANA::ArreterModule();
+    UA_TypesBarres::ArreterModule();
     UA_Profile::ArreterModule();
     UA_Materiau::ArreterModule();
     UA_NOEUDS::ArreterModule();
