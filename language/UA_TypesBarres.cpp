@@ -662,6 +662,20 @@ void FigerTypeCourant()
         t->FigerType();
         return;
     }
+    // The table's identity text leaves out a few options: a type that matches an earlier one but
+    // for them is kept, rather than lose them.
+    t->FigerType();
+    const QString description = t->TexteDescriptionType();
+    for (qint32 i = 0; i + 1 < n; ++i) {
+        const auto* autre = static_cast<const TTypeBarre*>(UO_Type::TypesBarres->GetItem(i));
+        if (!autre || autre->TexteDescriptionType() != description)
+            continue;
+        if (autre->ClasseForcee14 != t->ClasseForcee14 ||
+            autre->VerifierContraintesSurFibres != t->VerifierContraintesSurFibres ||
+            (autre->CdType == CodeUPRS) != (t->CdType == CodeUPRS))
+            return;
+        break;
+    }
     TTypeBarre* fige = UO_Type::FinaliserTypeBarre();
     if (TypeArcCourant == t)
         TypeArcCourant = fige;

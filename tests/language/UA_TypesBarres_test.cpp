@@ -421,6 +421,14 @@ TEST_F(TypesBarresTest, NouveauTypePrendLesReglagesDuBloc)
     FigerTypeCourant();
     EXPECT_EQ(TypeBarreCourant, premier);
     EXPECT_EQ(UO_Type::TypesBarres->Count(), 1);
+    // but not one whose options the identity leaves out
+    Cde(QStringLiteral("REC 0.1 0.2"));
+    Cde(QStringLiteral("TYPE C F 3 C FIB"));
+    FigerTypeCourant();
+    EXPECT_NE(TypeBarreCourant, premier);
+    EXPECT_EQ(TypeBarreCourant->ClasseForcee14, 3);
+    EXPECT_FALSE(TypeBarreCourant->EnDefinition);
+    EXPECT_EQ(UO_Type::TypesBarres->Count(), 2);
     TAnalFic& l = Lire(QStringLiteral("X"));
     EXPECT_FALSE(AnalyserCdeType(219, l));
 }
