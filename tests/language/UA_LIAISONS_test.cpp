@@ -8,6 +8,7 @@
 #include "model/UO_Joint.h"
 
 #include <array>
+#include <random>
 
 namespace {
 
@@ -497,5 +498,63 @@ TEST_F(LiaisonsTest, PortalFixedAndPinnedReadTwice)
         EXPECT_EQ(Types(4), (TTypes{-1, -1, -1, -1, -1, 0}));
         EXPECT_EQ(Appui(2), nullptr);
         EXPECT_EQ(Appui(3), nullptr);
+    }
+}
+
+TEST_F(LiaisonsTest, PrefixedComponentWords)
+{
+    struct Cas
+    {
+        const char* texte;
+        qint32 code;
+        qint32 apres; // the position after the call
+    } cas[] = {
+        {"BTX 1", 360, 5}, {"ltz", 342, 4}, {"KRZ 3", 355, 5}, {"TY", 331, 3}, {"  brx", 363, 6},
+        {"XTX", 0, 1},     {"BT", 0, 1},    {"BTXA", 0, 1},    {"FX", 0, 1},   {"K", 0, 1},
+        {"", 0, 1},        {"1", 0, 1},     {"*111111", 0, 1},
+    };
+    for (const Cas& c : cas) {
+        TAnalFic l = TAnalFic::InitStr(QString::fromLatin1(c.texte));
+        EXPECT_EQ(UA_LIAISONS::LirePrefixeComposante(l), c.code) << c.texte;
+        EXPECT_EQ(l.PCar, c.apres) << c.texte;
+    }
+    std::array<qint8, 6> etats{};
+    TAnalFic sans = TAnalFic::InitStr(QStringLiteral("BTX"));
+    EXPECT_FALSE(UA_LIAISONS::LireMasqueComposantes(sans, etats));
+    EXPECT_EQ(sans.PCar, 1);
+    TAnalFic avec = TAnalFic::InitStr(QStringLiteral(" *-oX1l0 ;"));
+    EXPECT_TRUE(UA_LIAISONS::LireMasqueComposantes(avec, etats));
+    EXPECT_EQ(etats, (std::array<qint8, 6>{0, 1, 2, 2, 1, 1}));
+}
+
+// Random lines of the block over the portal: each is read or refused with a numbered error,
+// never with a crash or another exception.
+TEST_F(LiaisonsTest, RandomLines)
+{
+    const QStringList mots = {"A",   "AB",  "AG",      "DL",     "JOINT", "ASSOU", "1",    "2",  "4",  "100",
+                              "1A4", "1,3", "BTX",     "LTY",    "KTZ",   "KRX",   "5",    "-3", "TX", "TZ",
+                              "RZ",  "*",   "*111111", "*--0L-", "p",     "J1",    "SAUF", ",",  "X",  "0"};
+    std::mt19937 alea(20261217);
+    for (int essai = 0; essai < 300; ++essai) {
+        QStringList lignes;
+        for (int i = int(alea() % 4) + 1; i > 0; --i) {
+            QStringList ligne;
+            for (int k = int(alea() % 6) + 1; k > 0; --k)
+                ligne.append(mots[int(alea() % mots.size())]);
+            lignes.append(ligne.join(u' '));
+        }
+        lignes.append(QStringLiteral("CHARGES"));
+        bool lu = false;
+        try {
+            lu = LireLiaisons(lignes, "OPTIONS PS", {"100 3 8 0"});
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString() << "\n" << lignes.join('\n').toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << lignes.join('\n').toStdString();
+        }
+        if (!lu) {
+            EXPECT_GT(Erreur(), 0) << lignes.join('\n').toStdString();
+        }
+        EXPECT_EQ(UGlobAnalyse::LecteurCourant, nullptr);
     }
 }
