@@ -290,6 +290,9 @@ TEST_F(LiaisonsTest, GroupedSupports)
     EXPECT_FALSE(g->NoeudAppui());
     EXPECT_TRUE(DansTableAppuis(100));
     EXPECT_EQ(Avertissements(37), 1);
+    ASSERT_TRUE(LireLiaisons({"A 1A4", "AG 100 1A4"}, "OPTIONS PS", n100));
+    EXPECT_EQ(Nd(100)->Appui->noeudsAG.size(), 4u);
+    EXPECT_EQ(UO_Noeud::NoeudsAppuis->Count(), 5);
     // A supported node carried by a bar may be gathered.
     EXPECT_TRUE(LireLiaisons({"AB 1", "A 4", "AG 100 1A4 SAUF 2,3"}, "OPTIONS PS", n100));
 
@@ -482,6 +485,24 @@ TEST_F(LiaisonsTest, BadLines)
     EXPECT_TRUE(TexteErreur().contains("fonction inconnue (erreur 3 )")) << TexteErreur().toStdString();
     EXPECT_FALSE(LireLiaisons({"A 1 KTZ"}));
     EXPECT_TRUE(TexteErreur().contains("paramètre numérique attendu")) << TexteErreur().toStdString();
+}
+
+TEST_F(LiaisonsTest, SpaceFrameWithAVerticalSpring)
+{
+    // The mask and the codes do not mix on one line: codes after a mask are left over.
+    EXPECT_FALSE(Lire(Portique("OPTIONS PS Z") << "A 4 *111000 KTZ 1000"));
+    EXPECT_EQ(Erreur(), 12);
+    // Z vertical in space: KTZ is the vertical spring, 1000 daN/m.
+    ASSERT_TRUE(Lire(Portique("OPTIONS PS Z") << "A 1 *111111"
+                                              << "A 4 *111000"
+                                              << "A 4 KTZ 1000"
+                                              << "CHARGES"))
+        << TexteErreur().toStdString();
+    EXPECT_EQ(UA_LIAISONS::MasqueDdlDefaut, 63);
+    EXPECT_EQ(UGlobAnalyse::NbAvertissements, 0);
+    EXPECT_EQ(Types(1), (TTypes{-1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(Types(4), (TTypes{-1, -1, 1, 0, 0, 0}));
+    EXPECT_DOUBLE_EQ(Appui(4)->CoRigApp(3), 10000.0);
 }
 
 TEST_F(LiaisonsTest, PortalFixedAndPinnedReadTwice)
