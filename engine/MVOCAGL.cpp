@@ -22,6 +22,7 @@ bool PlusieursEtatsStructure;
 qint32 EtatsUtilises;
 double CoefGlobalCharges;
 double EncombrementMaxiModele;
+bool NoeudsLiesPresents;
 
 QString TitreEtude;
 QString SousTitreEtude;
@@ -68,6 +69,7 @@ void InitialiserEtude()
     EtatsUtilises = 1;
     CoefGlobalCharges = 1.0;
     EncombrementMaxiModele = 0;
+    NoeudsLiesPresents = false;
 }
 
 void DemarrerModule()

@@ -45,6 +45,7 @@ extern bool PlusieursEtatsStructure;
 extern qint32 EtatsUtilises;
 extern double CoefGlobalCharges;      // coefficient of every load read
 extern double EncombrementMaxiModele; // the largest extent of the nodes over the three axes, m
+extern bool NoeudsLiesPresents;       // some node depends on another (DL of the supports block)
 
 // Texts of the study.
 extern QString TitreEtude;
@@ -59,7 +60,7 @@ extern QString RapportExecution;
 void AjouterRapportExecution(const QString& ligne);
 
 // Start of an analysis: TypeStructure -1, a static study, every study flag off, no damping data,
-// one structure state, the load coefficient 1 and no extent (the texts are the reader's).
+// one structure state, the load coefficient 1, no extent and no dependency (the texts are the reader's).
 void InitialiserEtude();
 
 // Start of the module (engine folder's start): every variable above at its initial value

@@ -2,9 +2,17 @@
 
 #include <QtGlobal>
 
-// The supports block LIAISONS and the mask of the degrees of freedom of the structure type.
+#include <array>
+
+class TAnalFic;
+
+// The supports block LIAISONS: supports of nodes (A), supports carried by a bar (AB), grouped
+// supports (AG), dependent displacements (DL), bar end releases (R, RELAX, read by UA_BARRES),
+// joints (JOINT) and welded truss connections (ASSOU); the mask of the degrees of freedom of the
+// structure type and the check of the bar supports.
 //
-// Failures: the lines report through Uerr (numbered errors, then the silent abort).
+// Failures: the lines report through Uerr (numbered errors, then the silent abort; warnings
+// 10029 and 10050 are counted and the reading goes on).
 namespace UA_LIAISONS {
 
 // Bit k-1 set when component k (TX, TY, TZ, RX, RY, RZ) is a degree of freedom of the structure
@@ -14,6 +22,30 @@ extern quint8 MasqueDdlDefaut;
 // start of LIAISONS).
 void FixerMasqueDdlDefaut();
 
+// Prefixed component codes: L (free) 340..345, K (spring) 350..355, B (blocked) 360..365, for
+// TX..RZ; TX..RZ alone are the reserved words 330..335.
+constexpr qint32 CodeTX = 330;
+constexpr qint32 CodeL = 340;
+constexpr qint32 CodeK = 350;
+constexpr qint32 CodeB = 360;
+
+// An optional prefix letter B, K or L glued to TX..RZ: the combined code (330..335 without a
+// prefix); 0 and the position restored when no such word stands here.
+qint32 LirePrefixeComposante(TAnalFic& lecteur);
+// "*" and a six-letter word (any case): per component 0 unchanged ("-"), 1 free ("0", "L",
+// "O"), 2 blocked ("1", "B", "X"). False and the position restored without "*"; error 9 for a
+// word that is not six letters long or another letter.
+bool LireMasqueComposantes(TAnalFic& lecteur, std::array<qint8, 6>& etats);
+
+// One line of the block from UGlobAnalyse::LecteurCourant: JOINT, ASSOU, A, R, RELAX, DL, AB,
+// AG; any other first word is error 3.
+void AnalyserLigneLiaisons();
+
+// When the loads start: a node whose support is carried by a bar and that another element also
+// uses is error 150.
+void ControlerAppuisAB();
+
+// Start of the module (after mvoANA's, whose slots it fills).
 void DemarrerModule();
 
 } // namespace UA_LIAISONS

@@ -26,8 +26,9 @@ void DemarrerLangage()
     UA_Materiau::DemarrerModule();
     UA_Profile::DemarrerModule();
     UA_TypesBarres::DemarrerModule();
-    UA_LIAISONS::DemarrerModule();
     mvoANA::DemarrerModule();
+    // After mvoANA: it fills the reader's slots.
+    UA_LIAISONS::DemarrerModule();
 }
 
 void ArreterLangage()
