@@ -28,10 +28,12 @@ void DemarrerLangage()
     UA_TypesBarres::DemarrerModule();
     UA_LIAISONS::DemarrerModule();
     mvoANA::DemarrerModule();
+    UA_BARRES::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();
     UA_TypesBarres::ArreterModule();
     UA_Profile::ArreterModule();
