@@ -77,7 +77,7 @@ struct TCdeAVenir
     qint32 Code;
     const char* Mot;
 };
-constexpr TCdeAVenir CdesAVenir[] = {{202, "INSERER"}, {213, "IGNORE"},  {308, "R"},      {342, "RN"},
+constexpr TCdeAVenir CdesAVenir[] = {{202, "INSERER"},   {213, "IGNORE"},  {308, "R"},      {342, "RN"},
                                      {1028, "DECOUPER"}, {1065, "DEFBAR"}, {1074, "REDEF"}, {1082, "POUTRE"},
                                      {1084, "DUP"},      {1102, "DEFND"}};
 
@@ -793,7 +793,8 @@ void DefinirBarre(TElt* barre, qint32 numero, TNoeud* origine, bool appliquerTyp
         Uerr::ErreurBarre(texteNumero, 44);
     barre->ixAmort0 = Reglages.IxAmort;
     if (MVOANA_G::ModeLIST) {
-        const TTypeBarre* type = appliquerType ? UA_TypesBarres::TypeBarreCourant : (b ? b->TypeB() : nullptr);
+        const TTypeBarre* type =
+            appliquerType ? UA_TypesBarres::TypeBarreCourant : (b ? b->TypeB() : nullptr);
         const QString texte = barre->NumObj(0).rightJustified(10) + origine->NumObj(0).rightJustified(10) +
                               extremite->NumObj(0).rightJustified(10) +
                               (type ? type->NomProfilFichierTVK : QString()).rightJustified(20);
@@ -862,8 +863,7 @@ void AppliquerProportionsFlambement()
         auto* b = dynamic_cast<TBarre*>(elements->GetItem(i));
         if (!b || !b->ValLfdOk() || !b->LfdPropL())
             continue;
-        const double l =
-            b->LfdPropLPoutre() && b->MaPoutre ? b->MaPoutre->LongueurBP() : b->LBarre();
+        const double l = b->LfdPropLPoutre() && b->MaPoutre ? b->MaPoutre->LongueurBP() : b->LBarre();
         if (b->Lfy_p > 0)
             b->LfY = b->Lfy_p * l;
         if (b->Lfz_p > 0)

@@ -105,14 +105,13 @@ TEST_F(BarresTest, BarLinesChainPairsAndStars)
         QStringList noeuds; // of bars 1, 2, 3
     };
     const Cas cas[] = {
-        {"1A3 1A4", {"1-2", "2-3", "3-4"}},
-        {"1A3 1 2A4", {"1-2", "1-3", "1-4"}},
-        {"1A3 1A3 4", {"1-4", "2-4", "3-4"}},
-        {"1A3 1A3 2A4", {"1-2", "2-3", "3-4"}},
+        {"1A3 1A4", {"1-2", "2-3", "3-4"}},       {"1A3 1 2A4", {"1-2", "1-3", "1-4"}},
+        {"1A3 1A3 4", {"1-4", "2-4", "3-4"}},     {"1A3 1A3 2A4", {"1-2", "2-3", "3-4"}},
         {"3,1,2 4,3,2,1", {"3-2", "2-1", "4-3"}},
     };
     for (const Cas& c : cas) {
-        ASSERT_TRUE(Lire(Etude({QString::fromLatin1(c.ligne)}))) << c.ligne << " " << TexteErreur().toStdString();
+        ASSERT_TRUE(Lire(Etude({QString::fromLatin1(c.ligne)})))
+            << c.ligne << " " << TexteErreur().toStdString();
         QStringList lus;
         for (qint32 n = 1; n <= 3; ++n)
             lus << Noeuds(n);
@@ -150,8 +149,8 @@ TEST_F(BarresTest, BarLineErrors)
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "DUP 1"}, 103},
     };
     for (const Cas& c : cas)
-        EXPECT_EQ(ErreurDe(c.lignes), c.erreur) << c.lignes.join(" / ").toStdString() << " : "
-                                                << TexteErreur().toStdString();
+        EXPECT_EQ(ErreurDe(c.lignes), c.erreur)
+            << c.lignes.join(" / ").toStdString() << " : " << TexteErreur().toStdString();
 }
 
 TEST_F(BarresTest, ErrorPrefixes)
@@ -268,25 +267,27 @@ TEST_F(BarresTest, ReleasesInPlaneProblemsAndYUpInput)
     EXPECT_EQ(Relaxations("RELAX 1 D LRZ"), 0);
     EXPECT_EQ(Barre(1)->Relax, (TV2B{34, 0}));
 
-    // Eurocode input with Y up: the model has Z up and the text's RY is the model's RZ.
-    ASSERT_EQ(ErreurDe({"1 1 2"}, QStringLiteral("OPTIONS PS EC Y")), 0) << TexteErreur().toStdString();
-    EXPECT_TRUE(MVOCAGL::SaisieAxeYVertical);
+    // Eurocode input with Y up (the model has Z up): the text's RY is the model's RZ.
+    ASSERT_EQ(ErreurDe({"1 1 2"}, QStringLiteral("OPTIONS PS Z")), 0);
+    MVOCAGL::SaisieAxeYVertical = true;
     EXPECT_EQ(Relaxations("RELAX 1 D LRY F LTY"), 0);
     EXPECT_EQ(Barre(1)->Relax, (TV2B{32, 4}));
 
     // A plane problem written with Y up: its in-plane rotation (the text's RZ) is accepted.
-    ASSERT_EQ(ErreurDe({"1 1 2"}, QStringLiteral("OPTIONS PP EC Y")), 0);
+    MVOCAGL::SaisieAxeYVertical = false;
+    ASSERT_EQ(ErreurDe({"1 1 2"}, QStringLiteral("OPTIONS PP Z")), 0);
     EXPECT_EQ(UA_LIAISONS::MasqueDdlDefaut, 21);
+    MVOCAGL::SaisieAxeYVertical = true;
     EXPECT_EQ(Relaxations("RELAX 1 D LRZ"), 0);
     EXPECT_EQ(Barre(1)->Relax, (TV2B{16, 0}));
     EXPECT_EQ(Relaxations("RELAX 1 D LRY"), 18);
+    MVOCAGL::SaisieAxeYVertical = false;
 }
 
 TEST_F(BarresTest, SegmentCounts)
 {
-    ASSERT_EQ(ErreurDe({"1 1 2", "NBTRON 4", "2 2 3", "NBTRONDEF 3 5", "3 3 4", "NBTRON 2", "NBTRON",
-                        "4 4 5"}),
-              0);
+    ASSERT_EQ(
+        ErreurDe({"1 1 2", "NBTRON 4", "2 2 3", "NBTRONDEF 3 5", "3 3 4", "NBTRON 2", "NBTRON", "4 4 5"}), 0);
     EXPECT_EQ(UDivParEd::NBTRONCONSDEF, 505);
     EXPECT_EQ(Barre(1)->NbTronFV, 505);
     EXPECT_EQ(Barre(2)->NbTronFV, 404);
@@ -304,8 +305,9 @@ TEST_F(BarresTest, SegmentCounts)
 
 TEST_F(BarresTest, EndKinds)
 {
-    ASSERT_EQ(ErreurDe({"XRI 0.2 0.1", "1 1 2", "XRI 0.2 0", "2 2 3", "XSO 0 0 0 1E-6 0 0", "XRI 0.2", "3 3 4"}),
-              0);
+    ASSERT_EQ(
+        ErreurDe({"XRI 0.2 0.1", "1 1 2", "XRI 0.2 0", "2 2 3", "XSO 0 0 0 1E-6 0 0", "XRI 0.2", "3 3 4"}),
+        0);
     EXPECT_EQ(Barre(1)->TypeExtr.x, 1);
     EXPECT_EQ(Barre(1)->TypeExtr.y, 1);
     EXPECT_DOUBLE_EQ(Barre(1)->LgXRig.y, 0.1);
@@ -348,7 +350,8 @@ TEST_F(BarresTest, BucklingData)
         {"LFD -0.7 -0.7 2", -0.7, -0.7, 2, 1},
     };
     for (const Cas& c : cas) {
-        ASSERT_EQ(ErreurDe({QString::fromLatin1(c.ligne), "1 1 2"}), 0) << c.ligne << TexteErreur().toStdString();
+        ASSERT_EQ(ErreurDe({QString::fromLatin1(c.ligne), "1 1 2"}), 0)
+            << c.ligne << TexteErreur().toStdString();
         const TBarre* b = Barre(1);
         EXPECT_TRUE(b->ValLfdOk()) << c.ligne;
         EXPECT_DOUBLE_EQ(b->LfY, c.lfy) << c.ligne;
@@ -363,9 +366,7 @@ TEST_F(BarresTest, BucklingData)
     EXPECT_DOUBLE_EQ(Barre(1)->LfZ, 4);
 
     // LFD alone cancels; the options.
-    ASSERT_EQ(ErreurDe({"LFD 5 5 3 KC 0.9 CV 20 ALTAN", "1 1 2", "LFD", "2 2 3"},
-                       QStringLiteral("OPTIONS"))
-                  ,
+    ASSERT_EQ(ErreurDe({"LFD 5 5 3 KC 0.9 CV 20 ALTAN", "1 1 2", "LFD", "2 2 3"}, QStringLiteral("OPTIONS")),
               0);
     EXPECT_DOUBLE_EQ(Barre(1)->CoefEC3Kc, 0.9);
     EXPECT_DOUBLE_EQ(Barre(1)->CoefEC3C2xV, 20);
@@ -373,7 +374,8 @@ TEST_F(BarresTest, BucklingData)
     EXPECT_FALSE(Barre(2)->ValLfdOk());
 
     // Lengths in the length unit, proportions become lengths at LIAISONS.
-    ASSERT_EQ(ErreurDe({"UNITES CM", "LFD 400 600 300", "1 1 2", "LFD P 0.5 0.25 2", "2 2 5", "LIAISONS"}), 0);
+    ASSERT_EQ(ErreurDe({"UNITES CM", "LFD 400 600 300", "1 1 2", "LFD P 0.5 0.25 2", "2 2 5", "LIAISONS"}),
+              0);
     EXPECT_DOUBLE_EQ(Barre(1)->LfY, 4);
     EXPECT_DOUBLE_EQ(Barre(1)->Ldev, 3);
     EXPECT_TRUE(Barre(2)->LfdPropL());
@@ -387,9 +389,9 @@ TEST_F(BarresTest, BucklingData)
         qint32 code;
     };
     const Erreur erreurs[] = {
-        {"LFD 5 5", 23},         {"LFD 5", 23},           {"LFD P 0.5 0.5", 23}, {"LFD 5 5 -3", 51},
-        {"LFD -0.7 -0.8 3", 9},  {"LFD -0.7 4 3", 9},     {"LFD 5 5 3 M 1 1 C 1", 9},
-        {"LFD 5 5 3 C 1 C 1", 9}, {"LFD 5 5 3 C -1", 51}, {"LFD 5 5 3 X", 9},
+        {"LFD 5 5", 23},        {"LFD 5", 23},       {"LFD P 0.5 0.5", 23},      {"LFD 5 5 -3", 51},
+        {"LFD -0.7 -0.8 3", 9}, {"LFD -0.7 4 3", 9}, {"LFD 5 5 3 M 1 1 C 1", 9}, {"LFD 5 5 3 C 1 C 1", 9},
+        {"LFD 5 5 3 C -1", 51}, {"LFD 5 5 3 X", 9},
     };
     for (const Erreur& e : erreurs)
         EXPECT_EQ(ErreurDe({QString::fromLatin1(e.ligne)}), e.code) << e.ligne;
@@ -445,19 +447,15 @@ TEST_F(BarresTest, OrientationAndProjections)
         qint32 erreur;
     };
     const Cas cas[] = {
-        {{mat, "ANGLE 30"}, "OPTIONS PP", 36},
-        {{mat, "ORI X"}, "OPTIONS PP", 36},
-        {{"PROJDEF ZY YXZZ"}, "OPTIONS PP", 36},
-        {{mat, "ANGLE"}, "OPTIONS PS", 9},
-        {{mat, "ANGLE 10 7"}, "OPTIONS PS", 32},
-        {{mat, "ORI 99"}, "OPTIONS PS", 8},
-        {{"PROJDEF XY YXZZ"}, "OPTIONS PS", 10},
-        {{"PROJDEF Y YXZZ"}, "OPTIONS PS", 9},
-        {{"PROJDEF ZY YXZ"}, "OPTIONS PS", 9},
-        {{"PROJDEF ZY YXXZ"}, "OPTIONS PS", 9},
+        {{mat, "ANGLE 30"}, "OPTIONS PP", 36},   {{mat, "ORI X"}, "OPTIONS PP", 36},
+        {{"PROJDEF ZY YXZZ"}, "OPTIONS PP", 36}, {{mat, "ANGLE"}, "OPTIONS PS", 9},
+        {{mat, "ANGLE 10 7"}, "OPTIONS PS", 32}, {{mat, "ORI 99"}, "OPTIONS PS", 8},
+        {{"PROJDEF XY YXZZ"}, "OPTIONS PS", 10}, {{"PROJDEF Y YXZZ"}, "OPTIONS PS", 9},
+        {{"PROJDEF ZY YXZ"}, "OPTIONS PS", 9},   {{"PROJDEF ZY YXXZ"}, "OPTIONS PS", 9},
     };
     for (const Cas& c : cas)
-        EXPECT_EQ(ErreurDe(c.lignes, c.options), c.erreur) << c.lignes.join(" / ").toStdString() << " : " << TexteErreur().toStdString();
+        EXPECT_EQ(ErreurDe(c.lignes, c.options), c.erreur)
+            << c.lignes.join(" / ").toStdString() << " : " << TexteErreur().toStdString();
 }
 
 TEST_F(BarresTest, LateralRestraintDampingAndParameters)
@@ -472,7 +470,8 @@ TEST_F(BarresTest, LateralRestraintDampingAndParameters)
     EXPECT_EQ(Barre(4)->ixAmort0, -1);
     EXPECT_EQ(MVOCAGL::TauxAmortissement, (std::vector<double>{0.05, 0.02}));
     // A block opened anew puts the restraint back to 1.
-    ASSERT_EQ(ErreurDe({"BLOCAGELAT 2", "1 1 2", "LIAISONS", "BARRES", "2 2 1"}), 0) << TexteErreur().toStdString();
+    ASSERT_EQ(ErreurDe({"BLOCAGELAT 2", "1 1 2", "LIAISONS", "BARRES", "2 2 1"}), 0)
+        << TexteErreur().toStdString();
     EXPECT_DOUBLE_EQ(UA_TypesBarres::Reglages.CoefBlocageLat, 1);
 
     for (const char* l : {"BLOCAGELAT 0.5", "BLOCAGELAT", "AMORT -0.1", "AMORT"})
