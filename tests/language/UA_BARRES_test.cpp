@@ -7,6 +7,7 @@
 #include "model/UO_BLOC.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Type.h"
+#include "model/UParams.h"
 #include "uikit/UUnites.h"
 
 #include <cmath>
@@ -144,6 +145,8 @@ TEST_F(BarresTest, BarLineErrors)
         {{"X 1 2"}, 9},
         {{"ANGLE 30"}, 187},
         {{"ORI X"}, 187},
+        {{"TYPE 1"}, 187},
+        {{"PARAMS KCRSECTION=0.8"}, 187},
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "ANGLE 30", "1 1 2"}, 0},
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "INSERER B"}, 103},
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "DUP 1"}, 103},
@@ -477,6 +480,17 @@ TEST_F(BarresTest, LateralRestraintDampingAndParameters)
     for (const char* l : {"BLOCAGELAT 0.5", "BLOCAGELAT", "AMORT -0.1", "AMORT"})
         EXPECT_EQ(ErreurDe({QString::fromLatin1(l)}), 2) << l;
     EXPECT_EQ(ErreurDe({"PARAMS X=1"}), 187);
+
+    // PARAMS: a per-bar set becomes current for the bars that follow.
+    const QString mat = QStringLiteral("CARMAT ACIER 210000 81000 7850 0.000012");
+    ASSERT_EQ(ErreurDe({mat, "1 1 2", "PARAMS KCRSECTION=0.8", "2 2 3", "PARAMS", "3 3 4"}), 0)
+        << TexteErreur().toStdString();
+    EXPECT_EQ(Barre(1)->ixParamsBarres0, 0);
+    EXPECT_EQ(Barre(2)->ixParamsBarres0, 1);
+    EXPECT_DOUBLE_EQ(UParams::ParamsBarres[1].KcrSection, 0.8);
+    EXPECT_EQ(Barre(3)->ixParamsBarres0, 0);
+    // The parameters reader reports its own errors.
+    EXPECT_EQ(ErreurDe({mat, "PARAMS INCONNU=1"}), 191);
 }
 
 TEST_F(BarresTest, LengthFunction)
