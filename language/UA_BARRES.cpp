@@ -668,6 +668,9 @@ bool AnalyserReglageAvecMateriau(qint32 code, TAnalFic& l)
 void InitialiserAnalyseBarres()
 {
     Reglages.NbTron = UO_Barre::NbTronDefaut;
+    // The projection codes outlive a block start, not the study that gave them.
+    Reglages.FixRotX1 = 0;
+    Reglages.FixRotX2 = 0;
     UO_BLOC::ProcDefinirBarre = [](TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool appliquer) {
         DefinirBarre(barre, numero, n1, appliquer, n2);
     };
@@ -775,6 +778,8 @@ TBarre* NouvelleBarre(qint32 numero)
 void DefinirBarre(TElt* barre, qint32 numero, TNoeud* origine, bool appliquerType, TNoeud* extremite)
 {
     UGlobAnalyse::VerifierNumero(numero);
+    if (!origine || !extremite)
+        Uerr::SignalerErreur(22);
     const QString texteNumero = QString::number(numero);
     if (!MVOANA_G::NumeroBarreLibre(numero))
         Uerr::ErreurBarre(texteNumero, 20);
@@ -852,6 +857,11 @@ void FinaliserBarres()
         }
     }
     UO_Type::NumeroterTypesBarres();
+    // A block read after LIAISONS missed that start's conversion of proportional buckling
+    // lengths; the conversion works from the given values, so running it again changes nothing
+    // for the other bars.
+    if (MVOANA_G::EtatAnalyse.cdeLiaisOK)
+        AppliquerProportionsFlambement();
 }
 
 void AppliquerProportionsFlambement()

@@ -386,6 +386,12 @@ TEST_F(BarresTest, BucklingData)
     EXPECT_DOUBLE_EQ(Barre(2)->LfZ, 0.25 * std::sqrt(20.0));
     EXPECT_DOUBLE_EQ(Barre(2)->Ldev, 2 * std::sqrt(20.0));
 
+    // A bars block read after LIAISONS gets its proportions converted too.
+    ASSERT_EQ(ErreurDe({"1 1 2", "2 2 5", "LIAISONS", "BARRES", "LFD P 0.5 0.5 1", "3 2 5"}), 0)
+        << TexteErreur().toStdString();
+    EXPECT_DOUBLE_EQ(Barre(3)->LfY, 0.5 * std::sqrt(20.0));
+    EXPECT_DOUBLE_EQ(Barre(3)->Ldev, std::sqrt(20.0));
+
     struct Erreur
     {
         const char* ligne;
@@ -431,6 +437,14 @@ TEST_F(BarresTest, OrientationAndProjections)
     EXPECT_EQ(Barre(5)->Aplomb, 4);
     EXPECT_EQ(Barre(5)->FixRotX1, 0);
     EXPECT_EQ(Barre(5)->FixRotX2, 5);
+
+    // The next study starts without the projection codes of this one.
+    ASSERT_EQ(ErreurDe({"1 1 2"}), 0);
+    EXPECT_EQ(UA_BARRES::Reglages.FixRotX1, 0);
+    EXPECT_EQ(UA_BARRES::Reglages.FixRotX2, 0);
+    // ... but a block start keeps them.
+    ASSERT_EQ(ErreurDe({"PROJDEF ZY YXZZ", "BARRES", "1 1 5"}), 0);
+    EXPECT_EQ(UA_BARRES::Reglages.FixRotX2, 5);
 
     // ANGLE with a list turns existing bars (and their axes) by the angle.
     ASSERT_EQ(ErreurDe({mat, "1 1 2", "2 2 3", "ANGLE 90 1"}), 0);
