@@ -69,8 +69,10 @@ constexpr qint32 CodeALTAN = 1100;
 constexpr qint32 CodeALTEC = 1101;
 constexpr qint32 CodeXSO = 1110;
 
-// The type commands (read by UA_TypesBarres).
-constexpr qint32 CodesTypes[] = {215, 216, 217, 218, 220, 221, 222, 223, 227, 228, 325, 1096, 1108};
+// The type commands (read by UA_TypesBarres) that need a material; PERVAR, which continues the
+// last PRS, needs none.
+constexpr qint32 CodesTypes[] = {215, 216, 217, 218, 220, 221, 222, 223, 228, 325, 1096, 1108};
+constexpr qint32 CodePERVAR = 227;
 // The commands that generate or change bars; their module has not landed.
 struct TCdeAVenir
 {
@@ -627,6 +629,9 @@ bool AnalyserReglageSansMateriau(qint32 code, TAnalFic& l)
         return true;
     case CodeXSO:
         AnalyserXso(l);
+        return true;
+    case CodePERVAR:
+        UA_TypesBarres::AnalyserCdeType(code, l);
         return true;
     default:
         return false;

@@ -146,10 +146,13 @@ TEST_F(BarresTest, BarLineErrors)
         {{"ANGLE 30"}, 187},
         {{"ORI X"}, 187},
         {{"TYPE 1"}, 187},
+        // PERVAR needs no material: it reaches the type commands.
+        {{"PERVAR 1"}, 103},
         {{"PARAMS KCRSECTION=0.8"}, 187},
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "ANGLE 30", "1 1 2"}, 0},
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "INSERER B"}, 103},
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "DUP 1"}, 103},
+        {{"CARMAT ACIER 210000 81000 7850 0.000012", "CAT IPE300"}, 103},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(ErreurDe(c.lignes), c.erreur)
