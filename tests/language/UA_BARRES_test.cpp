@@ -6,6 +6,7 @@
 #include "model/UDivParEd.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Barre.h"
+#include "model/UO_Poutre.h"
 #include "model/UO_Type.h"
 #include "model/UParams.h"
 #include "uikit/UUnites.h"
@@ -243,6 +244,29 @@ TEST_F(BarresTest, ReleasesOfListedBars)
         EXPECT_EQ(Relaxations(QString::fromLatin1(c.ligne)), c.erreur) << c.ligne;
     Relaxations("RELAX 9 D LRZ");
     EXPECT_TRUE(TexteErreur().contains("barre/poutre 9")) << TexteErreur().toStdString();
+}
+
+TEST_F(BarresTest, ReleasesOfABeamGoToItsExtremeEnds)
+{
+    ASSERT_EQ(ErreurDe({"1A3 1A4"}), 0);
+    TPoutre* p = TPoutre::Create();
+    p->NumExOXQ = 20;
+    p->BarresPout = {Barre(1), Barre(2), Barre(3)};
+    UO_Poutre::Poutres->Add(p);
+    EXPECT_EQ(UA_BARRES::TrouverBarreOuPoutre(20, 0), p);
+    EXPECT_EQ(UA_BARRES::TrouverBarreOuPoutre(2, 0), Barre(2));
+    EXPECT_EQ(UA_BARRES::TrouverBarreOuPoutre(21, 0), nullptr);
+    EXPECT_EQ(Relaxations("RELAX 20 N D LRZ F LRY LRZ"), 0);
+    EXPECT_EQ(Barre(1)->Relax, (TV2B{32, 0}));
+    EXPECT_EQ(Barre(2)->Relax, (TV2B{0, 0}));
+    EXPECT_EQ(Barre(3)->Relax, (TV2B{0, 48}));
+    for (qint32 n = 1; n <= 3; ++n)
+        EXPECT_TRUE(Barre(n)->BarRIN) << n;
+    // Each extreme end is checked once changed: bar 1 with TX released at both ends is 257.
+    EXPECT_EQ(Relaxations("RELAX 20 D LTX"), 0);
+    Barre(1)->Relax.y = 1;
+    EXPECT_EQ(Relaxations("RELAX 20 D LTX"), 47);
+    EXPECT_TRUE(TexteErreur().contains("Barre 1  ")) << TexteErreur().toStdString();
 }
 
 TEST_F(BarresTest, EachForbiddenCombinationStops)
@@ -549,6 +573,18 @@ TEST_F(BarresTest, BlockInsertionDefinesItsBarsHere)
     TBarre* c = TBarre::Create();
     EXPECT_THROW(UO_BLOC::ProcDefinirBarre(c, 8, n1, n6, false), EAbandonSilencieux);
     EXPECT_EQ(Erreur(), 38);
+
+    // By node numbers: a missing node names the bar and the node.
+    TBarre* d = TBarre::Create();
+    EXPECT_THROW(UA_BARRES::DefinirBarreNumeros(d, 9, 1, false, 99), EAbandonSilencieux);
+    EXPECT_EQ(Erreur(), 8);
+    EXPECT_TRUE(TexteErreur().contains("Barre 9 - Noeud 99")) << TexteErreur().toStdString();
+    UA_BARRES::DefinirBarreNumeros(d, 9, 2, false, 4);
+    EXPECT_DOUBLE_EQ(d->LBarre(), 2);
+    EXPECT_EQ(UA_BARRES::TrouverElementOuSignaler(9, 0), d);
+    EXPECT_EQ(UA_BARRES::TrouverElementOuSignaler(10, 0), nullptr);
+    EXPECT_THROW(UA_BARRES::TrouverElementOuSignaler(10, 32), EAbandonSilencieux);
+    EXPECT_EQ(Erreur(), 32);
 }
 
 TEST_F(BarresTest, ComponentPrefixesAndMasks)
