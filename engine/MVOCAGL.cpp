@@ -18,6 +18,7 @@ bool OptionNonLineaire;
 qint32 NbIterNonLineaire;
 qint32 ModeAmortissement;
 std::vector<double> TableAmortissement;
+std::vector<double> TauxAmortissement;
 bool PlusieursEtatsStructure;
 qint32 EtatsUtilises;
 double CoefGlobalCharges;
@@ -51,6 +52,15 @@ void AjouterRapportExecution(const QString& ligne)
         RapportExecution += ligne + QStringLiteral("\r\n");
 }
 
+qint32 IndexAmortissement(double taux)
+{
+    for (size_t i = 0; i < TauxAmortissement.size(); ++i)
+        if (TauxAmortissement[i] == taux)
+            return qint32(i);
+    TauxAmortissement.push_back(taux);
+    return qint32(TauxAmortissement.size()) - 1;
+}
+
 void InitialiserEtude()
 {
     TypeStructure = -1;
@@ -64,6 +74,7 @@ void InitialiserEtude()
     NbIterNonLineaire = 3;
     ModeAmortissement = 0;
     TableAmortissement.clear();
+    TauxAmortissement.clear();
     DernierEtatStructure = 0;
     PlusieursEtatsStructure = false;
     EtatsUtilises = 1;
@@ -89,6 +100,7 @@ void DemarrerModule()
 void ArreterModule()
 {
     TableAmortissement = {};
+    TauxAmortissement = {};
     TitreEtude = QString();
     SousTitreEtude = QString();
     RefDocEtude = QString();

@@ -38,6 +38,10 @@ extern bool OptionNonLineaire;                 // CALNONLIN
 extern qint32 NbIterNonLineaire;               // 3 .. 9
 extern qint32 ModeAmortissement;               // damping given by 0 VAL, 1 ELT, 2 FREQ
 extern std::vector<double> TableAmortissement; // FREQ damping: 0, then ratio and frequency pairs
+// The distinct damping ratios given to elements (AMORT), in the order met.
+extern std::vector<double> TauxAmortissement;
+// The 0-based index of an equal ratio in TauxAmortissement; a new ratio is appended.
+qint32 IndexAmortissement(double taux);
 // Structure states 0 .. DernierEtatStructure; bit j of EtatsUtilises: state j + 1 is given to
 // some object.
 using UGlobAnalyse::DernierEtatStructure;

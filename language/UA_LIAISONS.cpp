@@ -35,8 +35,6 @@ constexpr qint32 MotDL = 503;
 constexpr qint32 MotAB = 1060;
 constexpr qint32 MotAG = 1088;
 
-constexpr const char* NomsComposantes[6] = {"TX", "TY", "TZ", "RX", "RY", "RZ"};
-
 // What a line says of each component of a support: not given, or its code and stiffness.
 struct TComposantesAppui
 {
@@ -91,16 +89,16 @@ bool AppuiParBarre(const TNoeud* nd)
 TComposantesAppui LireComposantesAppui(TAnalFic& l)
 {
     TComposantesAppui c;
-    std::array<qint8, 6> etats = {};
-    if (LireMasqueComposantes(l, etats)) {
+    std::array<qint32, 6> etats = {};
+    if (UA_BARRES::LireMasqueComposantes(l, etats)) {
         for (int i = 0; i < 6; ++i)
-            if (etats[i] != 0) {
+            if (etats[i] >= 0) {
                 c.Donnee[i] = true;
-                c.Type[i] = etats[i] == 2 ? -1 : 0;
+                c.Type[i] = etats[i] == 1 ? -1 : 0;
             }
     } else {
         for (;;) {
-            const qint32 code = LirePrefixeComposante(l);
+            const qint32 code = UA_BARRES::LirePrefixeComposante(l);
             if (code == 0)
                 break;
             if (code < CodeL || code > CodeB + 5)
@@ -314,47 +312,6 @@ void FixerMasqueDdlDefaut()
         MasqueDdlDefaut = 63;
         break;
     }
-}
-
-qint32 LirePrefixeComposante(TAnalFic& lecteur)
-{
-    const qint32 p0 = lecteur.PCar;
-    const QString mot = lecteur.LireCde();
-    qint32 base = CodeTX;
-    QString direction = mot;
-    if (mot.size() == 3) {
-        const QChar p = mot[0];
-        base = p == u'L' ? CodeL : p == u'K' ? CodeK : p == u'B' ? CodeB : 0;
-        direction = mot.mid(1);
-    }
-    for (int i = 0; base != 0 && i < 6; ++i)
-        if (direction == QLatin1String(NomsComposantes[i]))
-            return base + i;
-    lecteur.PCar = p0;
-    return 0;
-}
-
-bool LireMasqueComposantes(TAnalFic& lecteur, std::array<qint8, 6>& etats)
-{
-    lecteur.SautBlancs();
-    if (lecteur.CarPC() != u'*')
-        return false;
-    lecteur.IncPC(false);
-    const QString mot = lecteur.LireTexte(true).toUpper();
-    if (mot.size() != 6)
-        Uerr::SignalerErreur(9);
-    for (int i = 0; i < 6; ++i) {
-        const QChar c = mot[i];
-        if (c == u'-')
-            etats[i] = 0;
-        else if (c == u'0' || c == u'L' || c == u'O')
-            etats[i] = 1;
-        else if (c == u'1' || c == u'B' || c == u'X')
-            etats[i] = 2;
-        else
-            Uerr::SignalerErreur(9);
-    }
-    return true;
 }
 
 void AnalyserLigneLiaisons()

@@ -29,13 +29,8 @@ constexpr qint32 CodeL = 340;
 constexpr qint32 CodeK = 350;
 constexpr qint32 CodeB = 360;
 
-// An optional prefix letter B, K or L glued to TX..RZ: the combined code (330..335 without a
-// prefix); 0 and the position restored when no such word stands here.
-qint32 LirePrefixeComposante(TAnalFic& lecteur);
-// "*" and a six-letter word (any case): per component 0 unchanged ("-"), 1 free ("0", "L",
-// "O"), 2 blocked ("1", "B", "X"). False and the position restored without "*"; error 9 for a
-// word that is not six letters long or another letter.
-bool LireMasqueComposantes(TAnalFic& lecteur, std::array<qint8, 6>& etats);
+// The component words and masks are read by UA_BARRES::LirePrefixeComposante and
+// UA_BARRES::LireMasqueComposantes, shared with the end releases.
 
 // One line of the block from UGlobAnalyse::LecteurCourant: JOINT, ASSOU, A, R, RELAX, DL, AB,
 // AG; any other first word is error 3.

@@ -27,12 +27,14 @@ void DemarrerLangage()
     UA_Profile::DemarrerModule();
     UA_TypesBarres::DemarrerModule();
     mvoANA::DemarrerModule();
-    // After mvoANA: it fills the reader's slots.
+    // After mvoANA: they fill the reader's slots.
     UA_LIAISONS::DemarrerModule();
+    UA_BARRES::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();
     UA_TypesBarres::ArreterModule();
     UA_Profile::ArreterModule();

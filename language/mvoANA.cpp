@@ -769,6 +769,8 @@ TSequence SequenceInitAnalyse()
         {QStringLiteral("InitialiserBlocs"), UO_BLOC::InitialiserBlocs},
         {QStringLiteral("InitialiserCouches"), UO_Couches::InitialiserCouches},
         {QStringLiteral("InitialiserElements"), UEltsGlb::InitialiserElements},
+        // After the elements: the segment counts of new bars start from the bars' default.
+        {QStringLiteral("InitialiserReglagesBarres"), {}},
         {QStringLiteral("InitialiserProfiles"), UA_Profile::InitProfiles},
         {QStringLiteral("InitialiserMaillages"), {}},
         {QStringLiteral("InitialiserReperes"), UO_Repere::InitialiserReperes},

@@ -1,6 +1,7 @@
 #include "AnalyseTest.h"
 
 #include "foundation/KQZR.StringUtils.h"
+#include "language/UA_BARRES.h"
 #include "language/UA_LIAISONS.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_AsSou.h"
@@ -536,16 +537,16 @@ TEST_F(LiaisonsTest, PrefixedComponentWords)
     };
     for (const Cas& c : cas) {
         TAnalFic l = TAnalFic::InitStr(QString::fromLatin1(c.texte));
-        EXPECT_EQ(UA_LIAISONS::LirePrefixeComposante(l), c.code) << c.texte;
+        EXPECT_EQ(UA_BARRES::LirePrefixeComposante(l), c.code) << c.texte;
         EXPECT_EQ(l.PCar, c.apres) << c.texte;
     }
-    std::array<qint8, 6> etats{};
+    std::array<qint32, 6> etats{};
     TAnalFic sans = TAnalFic::InitStr(QStringLiteral("BTX"));
-    EXPECT_FALSE(UA_LIAISONS::LireMasqueComposantes(sans, etats));
+    EXPECT_FALSE(UA_BARRES::LireMasqueComposantes(sans, etats));
     EXPECT_EQ(sans.PCar, 1);
     TAnalFic avec = TAnalFic::InitStr(QStringLiteral(" *-oX1l0 ;"));
-    EXPECT_TRUE(UA_LIAISONS::LireMasqueComposantes(avec, etats));
-    EXPECT_EQ(etats, (std::array<qint8, 6>{0, 1, 2, 2, 1, 1}));
+    EXPECT_TRUE(UA_BARRES::LireMasqueComposantes(avec, etats));
+    EXPECT_EQ(etats, (std::array<qint32, 6>{-1, 0, 1, 1, 0, 0}));
 }
 
 // Random lines of the block over the portal: each is read or refused with a numbered error,

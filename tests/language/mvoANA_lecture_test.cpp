@@ -46,6 +46,7 @@ TEST_F(LectureTest, SequencesOfTheAnalysis)
         "InitialiserBlocs",
         "InitialiserCouches",
         "InitialiserElements",
+        "InitialiserReglagesBarres",
         "InitialiserProfiles",
         "InitialiserMaillages",
         "InitialiserReperes",
@@ -287,8 +288,8 @@ TEST_F(LectureTest, EmptySlotsNameWhatIsMissing)
         QStringList lignes;
         QString fin;
     } cas[] = {
-        {{"NOEUDS", "1 0 0 0", "2 1 0 0", "BARRES", "1 1 2"},
-         "spécification non implantée :  : BARRES (erreur 103 )"},
+        {{"NOEUDS", "1 0 0 0", "2 1 0 0", "MAILLAGES", "1 1 2"},
+         "spécification non implantée :  : MAILLAGES (erreur 103 )"},
         {{"GROUPE G"}, "GROUPE : spécification non implantée (erreur 103 )"},
         {{"CALDYN"}, "CALDYN : spécification non implantée (erreur 103 )"},
     };
