@@ -9,6 +9,8 @@
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
 #include "language/UGlobAnalyse.h"
+#include "language/UO_Commandes.h"
+#include "language/Uerr.h"
 #include "results/MvoListG.h"
 #include "results/UListeurXQ.h"
 
@@ -209,6 +211,17 @@ int Tests(const QString& dossier, const TSorties& s)
 
 } // namespace
 
+void DemarrerSession()
+{
+    QString dossier = KQZR::Utils::RepertoireProgramme();
+    if (!dossier.isEmpty() && !dossier.endsWith(QLatin1Char('/')))
+        dossier += QLatin1Char('/');
+    UGlobAnalyse::RepertoireAppli = dossier;
+    UO_Commandes::InitMotsReserves();
+    Uerr::ChargerAideErreurs();
+    UListeurXQ::ChargerParamsListages();
+}
+
 void InstallerSignalArret()
 {
     std::signal(SIGINT, SurSignalArret);
@@ -223,7 +236,8 @@ QString CheminPage(const QString& etude, const QString& sortie)
 {
     if (!sortie.isEmpty())
         return QFileInfo(sortie).absoluteFilePath();
-    return QFileInfo(etude).absoluteFilePath() + QStringLiteral(".html");
+    const QFileInfo fi(etude);
+    return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral(".html"));
 }
 
 int Executer(const QStringList& arguments, const TSorties& s)
@@ -291,6 +305,7 @@ int Executer(const QStringList& arguments, const TSorties& s)
     }
 
     TBoitesVersErreur boites(s);
+    DemarrerSession();
     UCalcul::PurgerResultats();
     if (p.isSet(tests))
         return Tests(p.value(tests), s);

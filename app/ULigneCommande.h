@@ -37,13 +37,17 @@ void InstallerSignalArret();
 // empty: the page holds the messages only.
 extern std::function<void(TNavigateurHtml& page)> ListerResultatsPage;
 
+// What a session needs before its first reading (the main window's start does the same): the
+// program folder, the reserved words, the error explanations and the listing settings.
+void DemarrerSession();
+
 // The version shown by --version.
 QString VersionProgramme();
 
 // Runs the command line (arguments[0] is the program's name); the exit code.
 int Executer(const QStringList& arguments, const TSorties& sorties);
 
-// The page's file: the study's name + ".html" beside it, or the given one.
+// The page's file: the study's name without its extension + ".html" beside it, or the given one.
 QString CheminPage(const QString& etude, const QString& sortie);
 
 } // namespace ULigneCommande
