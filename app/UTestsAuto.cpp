@@ -27,6 +27,11 @@ namespace {
 
 void MemoAjouter(const QString& ligne)
 {
+    // A line left empty is the one to write into.
+    if (!Memo.isEmpty() && Memo.last().isEmpty()) {
+        Memo.last() = ligne;
+        return;
+    }
     if (!Memo.isEmpty() && ProcLigneMemo)
         ProcLigneMemo(Memo.last());
     Memo << ligne;
@@ -100,6 +105,7 @@ void Boucle()
     QStringList noms = dossier.entryList(QStringList{QStringLiteral("*.tvk")}, QDir::Files, QDir::Name);
     qint32 n = qint32(noms.size());
     MemoAjouter(QString::number(n) + QStringLiteral(" fichiers à tester"));
+    MemoAjouter(QString());
 
     qint32 compte = 0;
     while (n > 0) {
