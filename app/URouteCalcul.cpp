@@ -115,6 +115,7 @@ void TRouteCalcul::Installer()
     };
     UGlobAnalyse::ProcCheckArret = [this] { CalcCheckArret(); };
     mvoANA::CiblesRappels.PasAPasLigne = [this](qint32 ix) { PasAPasLigne(ix); };
+    UCalcul::DonnerCiblesAuLecteur();
     mvoANA::InitRappelsIHM();
 }
 
@@ -123,7 +124,12 @@ void TRouteCalcul::Desinstaller()
     UCalcul::RetablirLiensParDefaut();
     UGlobAnalyse::LiensDocument = UGlobAnalyse::LiensDocumentParDefaut();
     UGlobAnalyse::RetablirProceduresParDefaut();
-    mvoANA::CiblesRappels.PasAPasLigne = {};
+    mvoANA::TCiblesRappels& c = mvoANA::CiblesRappels;
+    c.PasAPasLigne = {};
+    c.InfoCalcul = {};
+    c.InitAvancementCalcul = {};
+    c.AvancementCalcul = {};
+    c.FinAvancementCalcul = {};
     mvoANA::ProcPasAPas = nullptr;
 }
 

@@ -628,7 +628,10 @@ void DemarrerModule()
     LancerVersec = {};
     CalculerMaxiEchellesDessin = {};
     AfficherListagesResultats = {};
+}
 
+void DonnerCiblesAuLecteur()
+{
     mvoANA::TCiblesRappels& c = mvoANA::CiblesRappels;
     c.InfoCalcul = InfoCalcul;
     c.InitAvancementCalcul = InitAvancementCalcul;
@@ -639,11 +642,6 @@ void DemarrerModule()
 void ArreterModule()
 {
     DemarrerModule();
-    mvoANA::TCiblesRappels& c = mvoANA::CiblesRappels;
-    c.InfoCalcul = {};
-    c.InitAvancementCalcul = {};
-    c.AvancementCalcul = {};
-    c.FinAvancementCalcul = {};
 }
 
 } // namespace UCalcul

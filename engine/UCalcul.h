@@ -180,8 +180,12 @@ qint32 PurgerResultats();
 // The same on a given folder (no change of RepertoireResultats).
 qint32 PurgerDossierResultats(const QString& dossier, const QDateTime& maintenant);
 
-// Module start (engine folder's start): every global at its initial value, the headless links,
-// the stand-ins in their places, and the driver's relays given to the reader as targets.
+// The four relays above become the reader's targets (mvoANA::CiblesRappels), for the reader's
+// InitRappelsIHM: the main window's start calls both.
+void DonnerCiblesAuLecteur();
+
+// Module start (engine folder's start): every global at its initial value, the headless links and
+// the stand-ins in their places.
 void DemarrerModule();
 void ArreterModule();
 

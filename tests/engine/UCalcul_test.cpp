@@ -27,6 +27,7 @@ protected:
     {
         ProgrammeTest::SetUp();
         UO_Commandes::InitMotsReserves();
+        UCalcul::DonnerCiblesAuLecteur();
         mvoANA::InitRappelsIHM();
         UCalcul::TLiensCalcul& l = UCalcul::Liens();
         l.DocumentOuvert = [] { return true; };
