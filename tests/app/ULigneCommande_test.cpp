@@ -10,11 +10,14 @@
 #include "foundation/KQZR.Utils.h"
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
+#include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "results/UListeurXQ.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -192,6 +195,77 @@ TEST_F(LigneCommande, ATestFileWithoutTestCommand)
     EXPECT_TRUE(Sortie[1].contains("commande TEST sans paramètre")) << Sortie[1].toStdString();
     EXPECT_EQ(UCalculsTest::NbErreursResolution(), 1);
     EXPECT_FALSE(QFile::exists(Dossier.filePath("sans.tvktst")));
+}
+
+TEST_F(LigneCommande, CtrlCIsStopper)
+{
+    const QString etude = Ecrire("arret.tvk", Texte({"OPTIONS", "TITRE essai", "NOEUDS", "1 0 0 0"}));
+    ULigneCommande::ArretSignal = true;
+    EXPECT_EQ(Lancer({"-b", etude}), ULigneCommande::SortieEchec);
+    EXPECT_FALSE(ULigneCommande::ArretSignal);
+    EXPECT_TRUE(Erreur.join('\n').contains("(erreur 181 )")) << Erreur.join('\n').toStdString();
+    EXPECT_EQ(Sortie.last(), Dossier.filePath("arret.html"));
+}
+
+TEST_F(LigneCommande, CriticalWarningsGoToTheErrorOutputAndFail)
+{
+    UCalcul::PreparerListagesModele = [] { Uerr::SignalerErreur(30095); };
+    const QString etude = Ecrire("critique.tvk", Texte({"OPTIONS", "TITRE essai", "NOEUDS", "1 0 0 0"}));
+    EXPECT_EQ(Lancer({"-b", etude}), ULigneCommande::SortieEchec);
+    const QString erreurs = Erreur.join('\n');
+    EXPECT_TRUE(erreurs.contains("> avertissement 95")) << erreurs.toStdString();
+    EXPECT_TRUE(erreurs.contains("Avertissement(s) critique(s) :"));
+    EXPECT_TRUE(erreurs.contains("Le calcul ne pourra pas continuer"));
+    EXPECT_FALSE(Sortie.join('\n').contains("avertissement 95"));
+}
+
+// The examples are read without any error of their own: a failure may only be a part of the
+// program that has not landed yet (error 103).
+TEST_F(LigneCommande, ExamplesHoldNoErrorOfTheirOwn)
+{
+    for (const char* nom : {"portique", "poutre-continue", "cadre-3d"}) {
+        SCOPED_TRACE(nom);
+        Sortie.clear();
+        Erreur.clear();
+        const QString source = QStringLiteral(TRAMVIK_EXAMPLES_DIR "/") + nom + ".tvk";
+        const QString etude = Dossier.filePath(QString::fromUtf8(nom) + ".tvk");
+        ASSERT_TRUE(QFile::copy(source, etude));
+        const int code = Lancer({"-b", etude});
+        const QStringList erreurs = Erreur.filter(QRegularExpression("\\(erreur \\d+ \\)"));
+        if (code != ULigneCommande::SortieResolu) {
+            ASSERT_EQ(erreurs.size(), 1) << Erreur.join('\n').toStdString();
+            EXPECT_TRUE(erreurs[0].contains("(erreur 103 )")) << erreurs[0].toStdString();
+        }
+        EXPECT_EQ(Sortie.last(), Dossier.filePath(QString::fromUtf8(nom) + ".html"));
+    }
+}
+
+// The program as a process: exit codes, the two outputs and the page's path last.
+TEST_F(LigneCommande, TheProgramAsAProcess)
+{
+    auto lancer = [](const QStringList& args, QByteArray& sortie, QByteArray& erreur) {
+        QProcess p;
+        p.start(QStringLiteral(TRAMVIK_EXE), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        sortie = p.readAllStandardOutput();
+        erreur = p.readAllStandardError();
+        return p.exitCode();
+    };
+    QByteArray sortie, erreur;
+    EXPECT_EQ(lancer({"--frob"}, sortie, erreur), 2);
+    EXPECT_TRUE(erreur.startsWith("** erreur"));
+    EXPECT_EQ(lancer({"--batch", Dossier.filePath("absente.tvk")}, sortie, erreur), 2);
+    EXPECT_TRUE(QString::fromUtf8(erreur).contains("absente.tvk"));
+    EXPECT_EQ(lancer({"--version"}, sortie, erreur), 0);
+    EXPECT_TRUE(sortie.startsWith("Tramvik61 "));
+
+    const QString etude = Ecrire("p.tvk", Texte({"OPTIONS", "TITRE essai", "NOEUDS", "1 0 0 0 0 0"}));
+    EXPECT_EQ(lancer({"-b", etude}, sortie, erreur), 1);
+    EXPECT_TRUE(QString::fromUtf8(erreur).contains("** arrêt analyse l.4 : "));
+    const QStringList lignes = QString::fromUtf8(sortie).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lignes.isEmpty());
+    EXPECT_EQ(lignes.last(), Dossier.filePath("p.html"));
+    EXPECT_TRUE(QFile::exists(Dossier.filePath("p.html")));
 }
 
 // ---------------------------------------------------------------------------
