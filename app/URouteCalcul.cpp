@@ -8,6 +8,7 @@
 #include "foundation/U_CRC.h"
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
+#include "language/UO_Prog.h"
 #include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "model/UO_Noeud.h"
@@ -332,6 +333,16 @@ void TRouteCalcul::PasAPasLigne(qint32 ixligd0)
     }
 }
 
+void TRouteCalcul::BtPAPevalClick()
+{
+    TAnalFic* l = UGlobAnalyse::LecteurCourant;
+    const QString ligne = l ? QString::number(l->LigneEnCours1()) + QStringLiteral(" : ") + l->Li : QString();
+    CalcInfoCalcul(QStringLiteral("\r\nEvaluation des variables :\r\n(avant exécution de la ligne ") + ligne +
+                       QStringLiteral(")\r\n") +
+                       (UO_Prog::Variables ? UO_Prog::Variables->ListeVars() : QString()),
+                   0, QChar('_'), 0);
+}
+
 qint32 TRouteCalcul::AttendrePasAPas()
 {
     AfficherBandePasAPas(true);
@@ -374,6 +385,20 @@ bool ResultatsEnCache(const QString& dossier, const QString& prefixe)
         if (n.startsWith(prefixe))
             return true;
     return false;
+}
+
+QString TexteAideErreurListe(qint32 code)
+{
+    return QStringLiteral("Erreur ") + QString::number(code) + QStringLiteral(" : ") +
+           Uerr::TexteAideErreur(code % 1000) +
+           QStringLiteral(
+               "\r\n\r\n(modifiez le fichier AIDE_ERREURS.TXT si cette aide vous semble incomplète)");
+}
+
+QString TexteRevoirErreur()
+{
+    return UGlobAnalyse::DernierTexteErreur + QStringLiteral("\r\n\r\n") +
+           Uerr::TexteAideErreur(UGlobAnalyse::DernierCodeErreur % 1000);
 }
 
 TSuiteCalcul RegleContinuer(const QString& critiques, qint32 nbAvertissements, const QString& visuDonn,

@@ -76,6 +76,8 @@ public:
     void PasAPasLigne(qint32 ixligd0);
     qint32 AttendrePasAPas();
     void BtPAPClick(qint32 tag) { CalcStatutBtPAP = tag; }
+    // "évaluer": the variables known before the current line, as a '_' message.
+    void BtPAPevalClick();
 
     // --- fields
     QString CalcTxtInfo; // one line per item, each prefixed by its kind letter
@@ -130,6 +132,11 @@ QString ChecksumEtude(const QString& texte, const QString& boutons, const QStrin
 QString PrefixeResultatsDe(const QString& cheminDocument, const QString& checksum);
 // A file of the folder whose name begins with the prefix (compared by name, never as a pattern).
 bool ResultatsEnCache(const QString& dossier, const QString& prefixe);
+// The help of an item of the error list ("Erreur " + number + " : " + its explanation ...); the
+// explanation is looked up by the code mod 1000.
+QString TexteAideErreurListe(qint32 code);
+// "revoir le texte de l'erreur": the last error text and the explanation of the last code.
+QString TexteRevoirErreur();
 // What follows a successful reading.
 TSuiteCalcul RegleContinuer(const QString& critiques, qint32 nbAvertissements, const QString& visuDonn,
                             qint32 nbNoeuds, bool modeLot);

@@ -297,6 +297,9 @@ bool LancerAnalyse()
     } catch (...) {
         l.MessageSouris(MessageException(std::current_exception()));
     }
+    // A preparation that failed before it marked the calculation started still ends the phase,
+    // so that the main window leaves its calculation page.
+    CalculDemarre = true;
     TerminerCalcul(false);
     return false;
 }

@@ -313,4 +313,36 @@ TEST_F(RouteCalcul, StepByStepLoop)
     EXPECT_FALSE(lecteur.ModeAnalysePAP);
 }
 
+TEST_F(RouteCalcul, ErrorHelpLooksUpTheCodeModuloAThousand)
+{
+    Uerr::TexteAideErreurs = "$$$12\r\ndonnées en trop\r\n$$$3\r\nfonction\r\n$$$";
+    EXPECT_EQ(URouteCalcul::TexteAideErreurListe(1012),
+              "Erreur 1012 : données en trop\r\n\r\n\r\n(modifiez le fichier AIDE_ERREURS.TXT si cette aide "
+              "vous semble incomplète)");
+    EXPECT_TRUE(URouteCalcul::TexteAideErreurListe(20003).startsWith("Erreur 20003 : fonction\r\n"));
+    EXPECT_TRUE(URouteCalcul::TexteAideErreurListe(7).contains("aucune autre aide n'est disponible"));
+    UGlobAnalyse::DernierTexteErreur = "** arrêt";
+    UGlobAnalyse::DernierCodeErreur = 2012;
+    EXPECT_EQ(URouteCalcul::TexteRevoirErreur(), "** arrêt\r\n\r\ndonnées en trop\r\n");
+}
+
+TEST_F(RouteCalcul, EvaluateListsTheVariablesBeforeTheLine)
+{
+    Route.BtPAPevalClick();
+    ASSERT_FALSE(Route.Lignes.isEmpty());
+    EXPECT_TRUE(Route.Lignes.contains("_Evaluation des variables :"));
+    EXPECT_TRUE(Route.CalcTxtInfo.contains("_(avant exécution de la ligne "));
+}
+
+TEST_F(RouteCalcul, AFailedPreparationStillLeavesTheCalculationPage)
+{
+    Texte(Noeuds(2));
+    Doc->SetData("UNITES", "VUx\t1");
+    EXPECT_EQ(Route.DemarrerCalcul(), TFinPhase1::EchecLecture);
+    EXPECT_FALSE(UCalcul::CalculDemarre);
+    EXPECT_EQ(Route.Boites.size(), 1);
+    // The end ran: the elapsed time closes the list.
+    EXPECT_TRUE(Route.CalcTxtInfo.endsWith("_00:00:00\r\n")) << Route.CalcTxtInfo.toStdString();
+}
+
 } // namespace
