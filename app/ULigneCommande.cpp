@@ -31,7 +31,11 @@ namespace {
 
 void SurSignalArret(int)
 {
-    ArretSignal = true;
+    // A second Ctrl-C before the first was taken ends the program the usual way.
+    if (ArretSignal.exchange(true)) {
+        std::signal(SIGINT, SIG_DFL);
+        std::raise(SIGINT);
+    }
 }
 
 // The road of the batch calculation: no window, messages to the two outputs, "Stopper" from
@@ -39,12 +43,17 @@ void SurSignalArret(int)
 class TRouteLot : public TRouteCalcul
 {
 public:
-    explicit TRouteLot(const TSorties& s) : FSorties(s) { ModeLot = true; }
+    // arretParSignal: Ctrl-C is "Stopper" (a study); otherwise the automatic tests take it as
+    // "Abandon" between the files.
+    TRouteLot(const TSorties& s, bool arretParSignal) : FSorties(s), FArretParSignal(arretParSignal)
+    {
+        ModeLot = true;
+    }
 
 protected:
     void TraiterMessages() override
     {
-        if (ArretSignal.exchange(false))
+        if (FArretParSignal && ArretSignal.exchange(false))
             CalcArretDemande = true;
     }
     void LigneInfoAjoutee(QChar type, const QString& ligne) override
@@ -73,6 +82,7 @@ public:
 
 private:
     TSorties FSorties;
+    bool FArretParSignal;
     QString FDernier;
 };
 
@@ -137,7 +147,7 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
     } remiseDoc;
     UFichPb::FichPbCourant = doc.get();
 
-    TRouteLot route(s);
+    TRouteLot route(s, true);
     route.Installer();
     struct TRoute
     {
@@ -186,7 +196,7 @@ int Tests(const QString& dossier, const TSorties& s)
         return SortieArguments;
     }
     UGlobAnalyse::RepertoireTests = fi.absoluteFilePath();
-    TRouteLot route(s);
+    TRouteLot route(s, false);
     route.Installer();
     struct TRoute
     {

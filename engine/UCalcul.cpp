@@ -359,7 +359,7 @@ void CalculParEtatsStructure()
         Appeler(ResolutionStatique, "ResolutionStatique");
         CalculerEffortsElements();
         Appeler(CalculerEquilibresNoeuds, "CalculerEquilibresNoeuds");
-        Appeler(LibererMatriceRigidite, "LibererMatriceRigidite");
+        Executer(LibererMatriceRigidite);
     }
     CumulerEffortsEtats();
     Appeler(CombinerResultatsNoeudsEtats, "CombinerResultatsNoeudsEtats");
@@ -608,7 +608,7 @@ void DemarrerModule()
     CalculerEffortsBarres = Remplacant(QStringLiteral("CalculerEffortsBarres"));
     CalculerEffortsElementsFinis = Remplacant(QStringLiteral("CalculerEffortsElementsFinis"));
     CalculerEquilibresNoeuds = Remplacant(QStringLiteral("CalculerEquilibresNoeuds"));
-    LibererMatriceRigidite = Remplacant(QStringLiteral("LibererMatriceRigidite"));
+    LibererMatriceRigidite = {};
     CumulerEffortsBarres = Remplacant(QStringLiteral("CumulerEffortsBarres"));
     CumulerEffortsElementsFinis = Remplacant(QStringLiteral("CumulerEffortsElementsFinis"));
     CombinerResultatsNoeudsEtats = Remplacant(QStringLiteral("CombinerResultatsNoeudsEtats"));

@@ -94,9 +94,9 @@ void RetablirLiensParDefaut();
 
 // ---------------------------------------------------------------------------
 // Steps of the static road (the engine's modules fill them). Until then each is a stand-in that
-// stops with error 103 and its name. RazMatricesCalcul and LibererMatricesCalcul reset and free
-// what the numbering, the assembly and the solution hold: empty, they are skipped (nothing of
-// theirs can exist yet).
+// stops with error 103 and its name. RazMatricesCalcul, LibererMatricesCalcul and
+// LibererMatriceRigidite reset and free what the numbering, the assembly and the solution hold:
+// empty, they are skipped (nothing of theirs can exist yet).
 
 extern std::function<void()> NumeroterSysteme;
 // The damping copies of "matrig" (one per ratio), when damping ratios exist; empty: skipped.

@@ -219,6 +219,16 @@ TEST_F(LigneCommande, CriticalWarningsGoToTheErrorOutputAndFail)
     EXPECT_FALSE(Sortie.join('\n').contains("avertissement 95"));
 }
 
+TEST_F(LigneCommande, CtrlCInTheTestsIsAbandonBeforeTheNextFile)
+{
+    for (const char* n : {"a.tvk", "b.tvk"})
+        Ecrire(n, Texte({"OPTIONS", "TITRE essai", "NOEUDS", "1 0 0 0"}));
+    ULigneCommande::ArretSignal = true;
+    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), 0);
+    EXPECT_EQ(Sortie.value(1), "TESTS INTERROMPUS");
+    EXPECT_FALSE(ULigneCommande::ArretSignal);
+}
+
 // The examples are read without any error of their own: a failure may only be a part of the
 // program that has not landed yet (error 103).
 TEST_F(LigneCommande, ExamplesHoldNoErrorOfTheirOwn)

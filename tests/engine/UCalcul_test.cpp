@@ -148,6 +148,8 @@ TEST_F(PiloteCalcul, StandInsStopWithError103AndTheirName)
     EXPECT_EQ(Fins, QList<bool>{false});
     EXPECT_FALSE(UCalcul::CalculDemarre);
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
+    // One error only: the releases of what cannot exist yet are skipped.
+    EXPECT_EQ(Messages.filter(QRegularExpression("^E")).size(), 1) << Messages.join('|').toStdString();
 }
 
 TEST_F(PiloteCalcul, StudyKindsNotBuiltEndPhase2WithAMessageNamingThem)
