@@ -36,7 +36,12 @@ TFichPb* Doc()
 
 TRouteCalcul::TRouteCalcul() : Horloge(TickParDefaut) {}
 
-TRouteCalcul::~TRouteCalcul() = default;
+TRouteCalcul::~TRouteCalcul()
+{
+    // The links must never outlive the road they call.
+    if (FInstallee)
+        Desinstaller();
+}
 
 void TRouteCalcul::MessageBoite(const QString& texte)
 {
@@ -58,6 +63,7 @@ bool TRouteCalcul::EtudeDynamique() const
 
 void TRouteCalcul::Installer()
 {
+    FInstallee = true;
     UCalcul::TLiensCalcul& l = UCalcul::Liens();
     l.DocumentOuvert = [] { return Doc() != nullptr; };
     l.CheminDocument = [] { return Doc() ? Doc()->pathFic : QString(); };
@@ -122,6 +128,7 @@ void TRouteCalcul::Installer()
 
 void TRouteCalcul::Desinstaller()
 {
+    FInstallee = false;
     UCalcul::RetablirLiensParDefaut();
     UGlobAnalyse::LiensDocument = UGlobAnalyse::LiensDocumentParDefaut();
     UGlobAnalyse::RetablirProceduresParDefaut();

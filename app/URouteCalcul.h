@@ -120,6 +120,7 @@ protected:
 private:
     void AjouterLignesInfo(QChar typinfo, const QString& txt);
     double FMaxiAvct = 100;
+    bool FInstallee = false;
 };
 
 namespace URouteCalcul {

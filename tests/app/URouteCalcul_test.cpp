@@ -244,6 +244,8 @@ TEST_F(RouteCalcul, AReadingErrorMarksItsLine)
     EXPECT_EQ(Doc->LigErr0, 39);
     EXPECT_EQ(Doc->Ed->ObjetLigne(39)->IxCouleurForcee1, 11);
     EXPECT_EQ(Doc->Ed->FCaret.y(), 39);
+    EXPECT_EQ(Doc->Ed->FCaret.x(), UGlobAnalyse::ColonneErreur - 1);
+    EXPECT_GT(UGlobAnalyse::ColonneErreur, 1);
     // The elapsed time closes the list.
     EXPECT_TRUE(Route.CalcTxtInfo.endsWith("_00:00:00\r\n")) << Route.CalcTxtInfo.toStdString();
 }
