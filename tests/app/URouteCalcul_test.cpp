@@ -217,6 +217,25 @@ TEST_F(RouteCalcul, CriticalWarningsBlockContinuing)
     EXPECT_FALSE(Route.BBtCalContClick(1));
 }
 
+TEST_F(RouteCalcul, ACriticalWarningLeavesTheStoredResultsUsable)
+{
+    Texte(Noeuds(2));
+    UGlobAnalyse::RepertoireResultats = Dossier.path() + "/";
+    ASSERT_EQ(Route.DemarrerCalcul(), TFinPhase1::EchecResolution);
+    QFile f(Dossier.filePath(UGlobAnalyse::PrefixeResultats + "mvc"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    UCalcul::PreparerListagesModele = [] { Uerr::SignalerErreur(30095); };
+    EXPECT_EQ(Route.DemarrerCalcul(), TFinPhase1::Bloque);
+    EXPECT_FALSE(Route.BtContActif);
+    EXPECT_TRUE(Route.BtResulActif);
+    EXPECT_FALSE(Route.BBtCalContClick(1));
+    qint32 mode = 0;
+    UCalcul::NumeroterSysteme = [&mode] { mode = UGlobAnalyse::ModeResultats; };
+    Route.BBtCalContClick(2);
+    EXPECT_EQ(mode, 2);
+}
+
 TEST_F(RouteCalcul, TheStopMarksNoLine)
 {
     Texte(Noeuds(3));
