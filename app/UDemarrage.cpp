@@ -1,5 +1,6 @@
 #include "app/UDemarrage.h"
 
+#include "app/UTestsAuto.h"
 #include "checks/UDemarrageVerifications.h"
 #include "engine/UDemarrageMoteur.h"
 #include "foundation/Exception.h"
@@ -32,6 +33,7 @@ constexpr TEtape Etapes[] = {
     {UDemarrageResultats::DemarrerResultats, UDemarrageResultats::ArreterResultats},
     {UDemarrageGraphisme::DemarrerGraphisme, UDemarrageGraphisme::ArreterGraphisme},
     {UDemarrageVerifications::DemarrerVerifications, UDemarrageVerifications::ArreterVerifications},
+    {UTestsAuto::DemarrerModule, UTestsAuto::ArreterModule},
 };
 
 // How many steps have started; the end runs their ends only.

@@ -1,6 +1,7 @@
 #include "engine/UDemarrageMoteur.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UCalcul.h"
 #include "engine/UMatSky.h"
 
 namespace UDemarrageMoteur {
@@ -9,10 +10,12 @@ void DemarrerMoteur()
 {
     MVOCAGL::DemarrerModule();
     UMatSky::InitialiserMatSky();
+    UCalcul::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UCalcul::ArreterModule();
     UMatSky::LibererMatSky();
     MVOCAGL::ArreterModule();
 }

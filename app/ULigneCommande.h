@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class TNavigateurHtml;
+
+// The program's command line without windows: the options, the batch calculation of one study
+// with its page, and the automatic tests of a folder.
+//
+// Exit codes: 0 the study is solved (or the tests ran, or help and version), 1 the calculation
+// failed (error, critical warning, solver failure, stop), 2 bad arguments or a study that cannot
+// be read. Messages of kind 'E' and 'C' and message boxes go to the error output, the others to
+// the standard output; the page's path is the last line of the standard output.
+namespace ULigneCommande {
+
+constexpr int SortieResolu = 0;
+constexpr int SortieEchec = 1;
+constexpr int SortieArguments = 2;
+
+// Where the lines go (each call one line, without its end).
+struct TSorties
+{
+    std::function<void(const QString& ligne)> Sortie;
+    std::function<void(const QString& ligne)> Erreur;
+};
+
+// The operator's stop (SIGINT): read as "Stopper" at the next stop check.
+extern std::atomic<bool> ArretSignal;
+// SIGINT sets ArretSignal.
+void InstallerSignalArret();
+
+// The result listings of a solved study on the page (the listings of the next issue fill it);
+// empty: the page holds the messages only.
+extern std::function<void(TNavigateurHtml& page)> ListerResultatsPage;
+
+// What a session needs before its first reading (the main window's start does the same): the
+// program folder, the reserved words, the error explanations and the listing settings.
+void DemarrerSession();
+
+// The version shown by --version.
+QString VersionProgramme();
+
+// Runs the command line (arguments[0] is the program's name); the exit code.
+int Executer(const QStringList& arguments, const TSorties& sorties);
+
+// The page's file: the study's name without its extension + ".html" beside it, or the given one.
+QString CheminPage(const QString& etude, const QString& sortie);
+
+} // namespace ULigneCommande
