@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class TChrgt;
+class TMatSky;
+struct TFMatrix;
+
+// Construction of the global system: the numbering of the degrees of freedom (calculation nodes,
+// equation numbers, the skyline profile of "matrig") and the assembly of the stiffness, the
+// loads, the elastic supports, the dependencies and the masses into the globals of MVOCAGL.
+// Failures of the study are analysis errors (Uerr); a column left empty raises the skyline's
+// zero-height Exception ("matrig : hcol=0 en ...").
+namespace MVOCONS {
+
+// Calculation nodes, TableDdl, the counts, PositionsDdl and MatriceRigidite with its profile.
+void NumeroterSysteme();
+
+// The whole construction of one calculation: MatVecCh, the stiffness, the nodal loads, the
+// elastic supports, the masses, the exciters, the dependencies and the test dumps.
+void AssemblerSysteme();
+// The element loop: stiffness and/or geometric terms into the matrix; with caleff the bars
+// prepare their force calculation (fixed-end forces into MatVecCh).
+void ConstruireMatrice(bool rigidite, bool geometrique, TMatSky& matrice, bool caleff);
+// "matgeom": an empty copy of the shape of "matrig", then the geometric terms.
+void ConstruireMatriceGeometrique();
+// "matrig" cleared, stiffness and geometric terms, elastic supports, dependencies on MatVecChNL.
+void ReassemblerNonLineaire();
+void AjouterChargesNoeuds();
+void AjouterAppuisElastiques(TMatSky& matrice);
+// The penalty coupling of linked nodes, and the link loads of the m columns of L.
+void AjouterDependances(TFMatrix& L, qint32 m);
+void CalculerMatricesMasses();
+// mass(r) += facteur / 9.81 x MatVecCh(r, column of the case), r = 1..NbDdlTotal.
+void AjouterChargeMasse(double* masses, const TChrgt* cas, double facteur);
+
+// The lines of the diagonal test of the last stiffness construction (empty when sound), and the
+// window that shows them (headless: recorded as a message box).
+extern QString ErreursDiagonale;
+
+} // namespace MVOCONS
