@@ -1,6 +1,8 @@
 #include "engine/UDemarrageMoteur.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/MVORESOL.h"
+#include "engine/UC_Barre.h"
 #include "engine/UMatSky.h"
 #include "engine/UValeursCalcul.h"
 
@@ -11,10 +13,13 @@ void DemarrerMoteur()
     MVOCAGL::DemarrerModule();
     UValeursCalcul::DemarrerModule();
     UMatSky::InitialiserMatSky();
+    MVORESOL::DemarrerModule();
+    UC_Barre::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UC_Barre::ArreterModule();
     UMatSky::LibererMatSky();
     UValeursCalcul::ArreterModule();
     MVOCAGL::ArreterModule();
