@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/UMatSky.h"
+#include "engine/UMatTrans.h"
 #include "engine/UValeursCalcul.h"
 
 namespace UDemarrageMoteur {
@@ -11,10 +12,12 @@ void DemarrerMoteur()
     MVOCAGL::DemarrerModule();
     UValeursCalcul::DemarrerModule();
     UMatSky::InitialiserMatSky();
+    UMatTrans::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UMatTrans::ArreterModule();
     UMatSky::LibererMatSky();
     UValeursCalcul::ArreterModule();
     MVOCAGL::ArreterModule();
