@@ -1,17 +1,27 @@
 #include "engine/MVOCONS.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UC_Charges.h"
+#include "engine/UCalculsTest.h"
 #include "engine/UMatSky.h"
+#include "engine/UMatTrans.h"
 #include "foundation/KQZR.Utils.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
+#include "model/UO_Combi.h"
+#include "model/UO_ElChar.h"
 #include "model/UO_Elts.h"
+#include "model/UO_Groupe.h"
+#include "model/UO_MASSES.h"
 #include "model/UO_Noeud.h"
 
+#include <QDir>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace MVOCAGL;
@@ -19,6 +29,9 @@ using namespace MVOCAGL;
 namespace MVOCONS {
 
 QString ErreursDiagonale;
+std::function<void(const QString& texte)> ProcAfficherErreursDiagonale;
+std::function<std::vector<TMatMasses*>()> FonctionMatricesMasses;
+std::function<QString()> FonctionDossierTemporaire;
 
 namespace {
 
@@ -366,50 +379,341 @@ void NumeroterSysteme()
 
 } // namespace MVOCONS
 
-// Stand-ins until the assembly lands in this module.
 namespace MVOCONS {
+
 namespace {
-[[noreturn]] void NonImplante(const char* routine)
+
+void Rapport(const QString& ligne)
 {
-    Uerr::SignalerErreur(103,
-                         QStringLiteral("MVOCONS::") + QString::fromLatin1(routine) + QStringLiteral("  "));
-    Uerr::Abandonner();
+    if (RapportActif)
+        AjouterRapportExecution(ligne);
 }
+
+void Avancer(double v)
+{
+    if (UGlobAnalyse::ProcAvct)
+        UGlobAnalyse::ProcAvct(v);
+}
+
+void DebutAvancement(double maxi)
+{
+    if (UGlobAnalyse::ProcDebutAvct)
+        UGlobAnalyse::ProcDebutAvct(maxi);
+}
+
+void FinAvancement()
+{
+    if (UGlobAnalyse::ProcFinAvct)
+        UGlobAnalyse::ProcFinAvct();
+}
+
+// Every mass vector's first NbInconnues values, for the dump.
+std::vector<TMatMasses*> DefinitionsMasses()
+{
+    if (!FonctionMatricesMasses) {
+        Uerr::SignalerErreur(103, QStringLiteral("MASSES :  "), QStringLiteral(" liste des matrices masses"));
+        return {};
+    }
+    return FonctionMatricesMasses();
+}
+
 } // namespace
-void AssemblerSysteme()
+
+QString FichierMatriceDependances()
 {
-    NonImplante("AssemblerSysteme");
+    const QString dossier = FonctionDossierTemporaire ? FonctionDossierTemporaire() : QDir::tempPath();
+    return QDir(dossier).filePath(QStringLiteral("matrigdep.tmp"));
 }
-void ConstruireMatrice(bool, bool, TMatSky&, bool)
+
+void ConstruireMatrice(bool rigidite, bool geometrique, TMatSky& matrice, bool caleff)
 {
-    NonImplante("ConstruireMatrice");
+    QString quoi;
+    if (rigidite && geometrique)
+        quoi = QStringLiteral("de rigidité+géométrique");
+    else if (geometrique)
+        quoi = QStringLiteral("géométrique");
+    else
+        quoi = QStringLiteral("de rigidité");
+    Progression(QStringLiteral(">>>construction de la matrice ") + quoi);
+    TElements& elts = *UO_Elts::ElementsCourants;
+    const qint32 ne = elts.Count();
+    if (caleff)
+        UMatTrans::DebuterAssemblage();
+    DebutAvancement(ne);
+    qint32 ignores = 0;
+    try {
+        for (qint32 i = 0; i < ne; ++i) {
+            Avancer(i + 1);
+            TElt* e = elts.GetItem(i);
+            if (!e)
+                continue;
+            if (!e->ObjetActif()) {
+                ++ignores;
+                continue;
+            }
+            if (rigidite) {
+                TMatSky* amort = nullptr;
+                if (e->ixAmort0 >= 0 && size_t(e->ixAmort0) < MatricesRigidite.size())
+                    amort = MatricesRigidite[size_t(e->ixAmort0)].get();
+                e->CalculerEtAssembler(0, &matrice, amort, caleff);
+            }
+            if (geometrique)
+                e->CalculerEtAssembler(1, &matrice, nullptr, caleff);
+        }
+    } catch (...) {
+        UMatTrans::TerminerAssemblage();
+        FinAvancement();
+        throw;
+    }
+    UMatTrans::TerminerAssemblage();
+    FinAvancement();
+    if (ignores > 0)
+        Progression(QStringLiteral("   ( ") + QString::number(ignores) +
+                    QStringLiteral(" éléments ignorés )"));
+    if (!rigidite)
+        return;
+    ErreursDiagonale.clear();
+    for (qint32 r = 1; r <= NbInconnues && r <= matrice.NbCols(); ++r)
+        if (matrice.GetCellSky(r, 1) == 0)
+            ErreursDiagonale += TexteErreurDdl(r) + QStringLiteral("\r\n");
+    if (!ErreursDiagonale.isEmpty()) {
+        if (ProcAfficherErreursDiagonale) {
+            ProcAfficherErreursDiagonale(ErreursDiagonale);
+        } else {
+            KQZR::Utils::TDemandeMessage m;
+            m.Titre = QStringLiteral("Erreurs relevées dans la constitution de la matrice de rigidité");
+            m.Texte = ErreursDiagonale;
+            KQZR::Utils::AfficherMessage(m);
+        }
+    }
 }
-void ConstruireMatriceGeometrique()
-{
-    NonImplante("ConstruireMatriceGeometrique");
-}
-void ReassemblerNonLineaire()
-{
-    NonImplante("ReassemblerNonLineaire");
-}
+
 void AjouterChargesNoeuds()
 {
-    NonImplante("AjouterChargesNoeuds");
+    Progression(QStringLiteral(">>>ajoute charges aux noeuds"));
+    DebutAvancement(NbNoeudsCalcul);
+    for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
+        Avancer(i0 + 1);
+        TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
+        if (!nd || nd->typeNdCal != 0)
+            continue;
+        for (qint32 k = 0; k < nd->PCharges->Count(); ++k) {
+            auto* ec = dynamic_cast<TElCharN*>(static_cast<TObjXQ*>(nd->PCharges->Items(k)));
+            if (!ec || (ec->TyCh != UO_ElChar::chNoeud && ec->TyCh != UO_ElChar::chDeplacement))
+                continue;
+            UC_Charges::AjouterChargeNodale(static_cast<const TChrgt*>(ec->FCha), ec->F,
+                                            ec->TyCh == UO_ElChar::chNoeud, 1.0, i0);
+        }
+    }
+    FinAvancement();
 }
-void AjouterAppuisElastiques(TMatSky&)
+
+void AjouterAppuisElastiques(TMatSky& matrice)
 {
-    NonImplante("AjouterAppuisElastiques");
+    Progression(QStringLiteral(">>>ajoute appuis élastiques . . ."));
+    for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
+        const TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
+        if (!nd || nd->typeNdCal != 0 || !nd->NoeudAppui())
+            continue;
+        for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
+            const qint32 c = ComposanteDdl(d), r = NumeroDdl(i0, d);
+            if (r > 0 && nd->Appui->TypeApp(c) > 0)
+                *matrice.PCellSky(r, 1) += nd->Appui->CoRigApp(c);
+        }
+    }
 }
-void AjouterDependances(TFMatrix&, qint32)
+
+double PenaliteDependances = 0;
+
+void AjouterDependances(TFMatrix& L, qint32 m)
 {
-    NonImplante("AjouterDependances");
+    NbNoeudsLies = 0;
+    PenaliteDependances = 0;
+    if (!NoeudsLiesPresents)
+        return;
+    Progression(QStringLiteral(">>>ajoute dépendances . . . "));
+    TMatSky& K = *MatriceRigidite;
+    EnregistrerMatriceRigidite(K, FichierMatriceDependances());
+    double dmax = 0;
+    for (qint32 r = 1; r <= NbInconnues; ++r)
+        dmax = std::max(dmax, K.GetCellSky(r, 1));
+    const double p = 1e5 * dmax;
+    PenaliteDependances = p;
+    for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0)
+        NoeudsDeCalcul[size_t(i0)].Noeud->PosDepLie1 = i0 + 1;
+    NbNoeudsLies = NbNoeudsCalcul;
+    UMatriceFortran2::LibererMatrice(MatVecChDepLies);
+    UMatriceFortran2::CreerMatrice(MatVecChDepLies, QStringLiteral("MatVecChDepLies"),
+                                   UMatriceFortran2::tmDouble, NbNoeudsLies * NbDdlNoeud, std::max(m, 1));
+    for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
+        TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
+        if (!nd->NdLie)
+            continue;
+        for (qint32 j = 1; j <= m; ++j)
+            for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
+                const qint32 r = NumeroDdl(i0, d);
+                if (r >= 1 && r <= L.nli)
+                    *UMatriceFortran2::PCellMatD(MatVecChDepLies, (nd->PosDepLie1 - 1) * NbDdlNoeud + d, j) =
+                        -*UMatriceFortran2::PCellMatD(L, r, j);
+            }
+    }
+    for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
+        TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
+        if (!nd->NdLie)
+            continue;
+        if (nd->DRN && nd->DRN->ResulLies.empty())
+            nd->DRN->ResulLies.assign(size_t(std::max(UO_Chrgt::NbResultats, 0)), TV6R{});
+        for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
+            const qint32 c = ComposanteDdl(d), r = NumeroDdl(i0, d);
+            TNoeud* maitre = nd->NdMaitre[size_t(c - 1)];
+            if (r <= 0 || !maitre)
+                continue;
+            maitre = UO_Noeud::NoeudOuSource(maitre);
+            if (maitre->IxNdCal0 < 0)
+                continue;
+            const qint32 s = NumeroDdl(maitre->IxNdCal0, d);
+            if (s <= 0 || s == r)
+                continue;
+            *K.PCellSky(r, 1) += p;
+            *K.PCellSky(s, 1) += p;
+            *K.PCellStd(std::min(r, s), std::max(r, s)) -= p;
+        }
+    }
 }
+
+void AjouterChargeMasse(double* masses, const TChrgt* cas, double facteur)
+{
+    if (!cas || cas->IxCal1 < 1 || cas->IxCal1 > MatVecCh.nco)
+        return;
+    const double* col = UMatriceFortran2::PCellMatD(MatVecCh, 1, cas->IxCal1);
+    for (qint32 r = 0; r < NbDdlTotal; ++r)
+        masses[r] += facteur / 9.81 * col[r];
+}
+
 void CalculerMatricesMasses()
 {
-    NonImplante("CalculerMatricesMasses");
+    Progression(QStringLiteral(">>>calcul des matrices masses . . ."));
+    for (TMatMasses* mm : DefinitionsMasses()) {
+        if (!mm)
+            continue;
+        Progression(QStringLiteral("  matrice n° ") + QString::number(mm->NumExOXQ));
+        UMatriceFortran2::LibererVecteur(mm->MMVmasses);
+        UMatriceFortran2::CreerVecteur(mm->MMVmasses, QStringLiteral("MMVmasses"), UMatriceFortran2::tmDouble,
+                                       std::max(NbDdlTotal, 1));
+        double* masses = mm->MMVmasses.VcD;
+        if (TCombi* cmb = mm->MMCombiMasses) {
+            cmb->CalVecCombi();
+            const std::vector<double>& g = cmb->CMulGlb;
+            if (!g.empty()) {
+                for (size_t j = 1; j < g.size(); ++j)
+                    if (g[j] != 0)
+                        AjouterChargeMasse(masses, UO_Chrgt::IxCh2Chrgt(qint32(j)), g[j]);
+            } else {
+                for (size_t j = 0; j < cmb->CasK.size() && j < cmb->CMul.size(); ++j)
+                    if (cmb->CMul[j] != 0)
+                        AjouterChargeMasse(masses, cmb->CasK[j], cmb->CMul[j]);
+            }
+        }
+        // The mass of the reference DOF goes to every translation of the node.
+        qint32 ref = mm->MMComposanteDesMasses0 + 1;
+        if (TypeStructure != 3 && ref > 0)
+            ref = 2;
+        ref = std::clamp(ref, 1, NbDdlNoeud);
+        for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
+            const qint32 b = NumeroDdl(i0, ref);
+            if (b <= 0)
+                continue;
+            const double m = masses[b - 1];
+            for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
+                const qint32 c = NumeroDdl(i0, d);
+                if (c >= 1)
+                    masses[c - 1] = d <= NbTranslations ? m : 0.0;
+            }
+        }
+        for (const TMasseImposee& mi : mm->MMMassesImposees) {
+            if (mi.AxeIgnore1 > 0 && mi.cde == 213) {
+                const qint32 d = std::clamp(mi.AxeIgnore1, 1, NbDdlNoeud);
+                for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0)
+                    if (const qint32 r = NumeroDdl(i0, d); r >= 1)
+                        masses[r - 1] = 0;
+                continue;
+            }
+            if (mi.cde != 1066)
+                continue;
+            KQZR::Utils::ArrayOfInteger numeros;
+            UO_Groupe::DevelopperListe(false, mi.LNds, 1, numeros, nullptr);
+            const qint32 nombre = qint32(numeros.size());
+            if (nombre <= 0)
+                Uerr::SignalerErreur(9, QStringLiteral("MASSES :  commande MI "));
+            for (qint32 k = 0; k < nombre; ++k) {
+                TNoeud* nd = UO_Noeud::TrouverNoeud(numeros[size_t(k)], false, 0);
+                if (!nd || nd->NoeudDes() || nd->IxNdCal0 < 0) {
+                    Uerr::SignalerErreur(8, QStringLiteral("MASSES :  commande MI "));
+                    continue;
+                }
+                for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
+                    const qint32 c = ComposanteDdl(d), r = NumeroDdl(nd->IxNdCal0, d);
+                    if (r >= 1 && mi.CompI(c))
+                        masses[r - 1] = mi.MasseI(c);
+                }
+            }
+        }
+        double total = 0;
+        for (qint32 r = 0; r < NbInconnues; ++r) {
+            masses[r] = std::abs(masses[r]);
+            total += masses[r];
+        }
+        mm->MasseTotale = total;
+        if (total == 0)
+            Uerr::SignalerErreur(115);
+    }
 }
-void AjouterChargeMasse(double*, const TChrgt*, double)
+
+void AssemblerSysteme()
 {
-    NonImplante("AjouterChargeMasse");
+    if (RapportActif)
+        Rapport(QStringLiteral("réservations mémoire"));
+    UMatriceFortran2::LibererMatrice(MatVecCh);
+    UMatriceFortran2::CreerMatrice(MatVecCh, QStringLiteral("MatVecCh"), UMatriceFortran2::tmDouble,
+                                   NbLignesResultat(), std::max(NbCasCalcules, 1));
+    ConstruireMatrice(true, false, *MatriceRigidite, true);
+    AjouterChargesNoeuds();
+    AjouterAppuisElastiques(*MatriceRigidite);
+    if (MassesPresentes)
+        CalculerMatricesMasses();
+    if (UO_Chrgt::ChrgtDynamique)
+        UC_Charges::VecteursExcitation();
+    UMatriceFortran2::RedimMatrice(MatVecCh, NbLignesResultat(), std::max(NbCasCalcules, 1));
+    UO_Chrgt::IndexerCasCalcules();
+    AjouterDependances(MatVecCh, NbCasCalcules);
+    Progression(QStringLiteral(">>>fin construction"));
+    using namespace UCalculsTest;
+    if (OptionTraceActive(OptionMATRIGGEN))
+        AjouterMatSkyTest(*MatriceRigidite, QStringLiteral("%.6e"), 0.1);
+    if (OptionTraceActive(OptionVECCHARGT))
+        AjouterColonnesTest(MatVecCh, 1, NbInconnues, QStringLiteral("%.3f"), 0.1);
+    if (OptionTraceActive(OptionMASSES)) {
+        if (!MassesPresentes)
+            Uerr::LeverErreurAnalyse(
+                QStringLiteral("le TEST \"MASSES\" n'a pas de sens dans un pb non dynamique"));
+        for (TMatMasses* mm : DefinitionsMasses())
+            if (mm && mm->MMVmasses.VcD)
+                AjouterVecteurTest(mm->MMVmasses, NbInconnues, QStringLiteral("%.3f"), 0.1);
+    }
 }
+
+void ConstruireMatriceGeometrique()
+{
+    MatriceGeometrique = std::make_unique<TMatSky>(QStringLiteral("matgeom"), *MatriceRigidite, true);
+    ConstruireMatrice(false, true, *MatriceGeometrique, false);
+}
+
+void ReassemblerNonLineaire()
+{
+    MatriceRigidite->ClearData();
+    ConstruireMatrice(true, true, *MatriceRigidite, false);
+    AjouterAppuisElastiques(*MatriceRigidite);
+    AjouterDependances(MatVecChNL, 1);
+}
+
 } // namespace MVOCONS

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+#include <vector>
+
 class TChrgt;
+class TMatMasses;
 class TMatSky;
 struct TFMatrix;
 
@@ -30,13 +34,24 @@ void ReassemblerNonLineaire();
 void AjouterChargesNoeuds();
 void AjouterAppuisElastiques(TMatSky& matrice);
 // The penalty coupling of linked nodes, and the link loads of the m columns of L.
+// PenaliteDependances: the penalty of the last coupling (0 without linked nodes), for the
+// solution's residual check.
+extern double PenaliteDependances;
 void AjouterDependances(TFMatrix& L, qint32 m);
 void CalculerMatricesMasses();
 // mass(r) += facteur / 9.81 x MatVecCh(r, column of the case), r = 1..NbDdlTotal.
 void AjouterChargeMasse(double* masses, const TChrgt* cas, double facteur);
 
 // The lines of the diagonal test of the last stiffness construction (empty when sound), and the
-// window that shows them (headless: recorded as a message box).
+// window that shows them, not modal (empty: a message box, headless recorded).
 extern QString ErreursDiagonale;
+extern std::function<void(const QString& texte)> ProcAfficherErreursDiagonale;
+// The mass definitions of the study, in order (the masses reader wires it; while it is empty a
+// calculation with masses stops with "spécification non implantée").
+extern std::function<std::vector<TMatMasses*>()> FonctionMatricesMasses;
+// The document's temporary folder (empty: the system's).
+extern std::function<QString()> FonctionDossierTemporaire;
+// "matrigdep.tmp" there: "matrig" before the coupling of linked nodes, for the link forces.
+QString FichierMatriceDependances();
 
 } // namespace MVOCONS

@@ -36,11 +36,9 @@ extern qint32 CompteurCholesky;
 
 // K·u over every equation 1..NbDdlTotal (u and ku: NbDdlTotal values, entry 0 equation 1; ku is
 // added to), summed from the elements' own stiffness (TElt::AjouterProduitRigidite), the elastic
-// supports and the penalty coupling of linked nodes: no copy of the matrix.
+// supports and the penalty coupling of linked nodes (MVOCONS::PenaliteDependances): no copy of the
+// matrix.
 void ProduitRigidite(const double* u, double* ku);
-// The penalty coupling's part of K·u, filled by the assembly of the dependencies; while it is
-// empty a model with linked nodes stops with "spécification non implantée".
-extern std::function<void(const double* u, double* ku)> ProcProduitDependances;
 
 // The residual check of the m solved columns of MatVecCh against their loads f (rows 1..n of each
 // column, column after column, kept before the solution): per case r = f - K·u on the free rows,
@@ -56,7 +54,7 @@ extern qint32 EquationPireResidu;
 // The cache files: the results folder, the document's prefix and "mvc" or "mvcdl".
 QString FichierCache(const QString& suffixe);
 
-// Start of the module: flags and counters at their initial values, no penalty product.
+// Start of the module: flags and counters at their initial values.
 void DemarrerModule();
 
 } // namespace MVORESOL

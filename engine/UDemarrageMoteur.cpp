@@ -4,6 +4,7 @@
 #include "engine/MVORESOL.h"
 #include "engine/UC_Barre.h"
 #include "engine/UMatSky.h"
+#include "engine/UMatTrans.h"
 #include "engine/UValeursCalcul.h"
 
 namespace UDemarrageMoteur {
@@ -13,6 +14,7 @@ void DemarrerMoteur()
     MVOCAGL::DemarrerModule();
     UValeursCalcul::DemarrerModule();
     UMatSky::InitialiserMatSky();
+    UMatTrans::DemarrerModule();
     MVORESOL::DemarrerModule();
     UC_Barre::DemarrerModule();
 }
@@ -20,6 +22,7 @@ void DemarrerMoteur()
 void ArreterMoteur()
 {
     UC_Barre::ArreterModule();
+    UMatTrans::ArreterModule();
     UMatSky::LibererMatSky();
     UValeursCalcul::ArreterModule();
     MVOCAGL::ArreterModule();

@@ -4,10 +4,15 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
+#include "engine/UMatSky.h"
+#include "engine/UMatTrans.h"
+#include "engine/UMatriceFortran2.h"
 #include "engine/UValeursCalcul.h"
 #include "language/UGlobAnalyse.h"
+#include "model/UCarMeca.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Chrgt.h"
+#include "model/UO_ElChar.h"
 
 #include <vector>
 
@@ -106,4 +111,104 @@ protected:
             r.push_back(MVOCAGL::MatriceRigidite->HtCol(c));
         return r;
     }
+};
+
+// A cantilever or a single bar along global X from the origin, steel, a full rectangle; the
+// sections' values are the model's (CarMecaSec), the engine's results are checked against them.
+class BarreSeuleTest : public MoteurTest
+{
+protected:
+    void Construire(double L, qint32 segments = 1, bool tranchant = false, double rigideDebut = 0,
+                    double rigideFin = 0)
+    {
+        Mat = Acier();
+        Type = Rectangle(0.2, 0.3);
+        Type->InfluenceTranchant = tranchant;
+        N1 = Noeud(1, 0);
+        N2 = Noeud(2, L);
+        B = BarreN(1, N1, N2, segments);
+        B->matE = Mat;
+        B->SetTypeB(Type);
+        B->LgXRig = TV2R(rigideDebut, rigideFin);
+        Ch = Cas(1);
+        const TCarMeca* cm = Type->CarMecaSec(0);
+        E = Mat->ModuleE;
+        G = Mat->ModuleG;
+        A = cm->ASec.x;
+        Ay = cm->ASec.y;
+        Az = cm->ASec.z;
+        It = cm->ISec.x;
+        Iy = cm->ISec.y;
+        Iz = cm->ISec.z;
+        Long = L;
+    }
+
+    // A load element of the case on the bar.
+    TElCharBar* ChargeBarre(qint32 pru, const TV6R& fd, const TV6R& ff = TV6R(), double absD = 0,
+                            double absF = 1, qint32 glp = UO_ElChar::glpLocal)
+    {
+        TElCharBar* ec = TElCharBar::Create();
+        ec->TyCh = UO_ElChar::chBarre;
+        ec->GLP = glp;
+        ec->PRU = pru;
+        ec->FD = fd;
+        ec->FF = ff;
+        ec->AbsD = absD;
+        ec->AbsF = absF;
+        ec->Frac = true;
+        Ch->AjouterElChar(ec, false);
+        ec->AjouterSupport(B);
+        B->AjouterElChar(ec);
+        return ec;
+    }
+
+    TElCharN* ChargeNoeud(TNoeud* nd, const TV6R& f, bool deplacement = false)
+    {
+        TElCharN* ec = TElCharN::Create();
+        ec->TyCh = deplacement ? UO_ElChar::chDeplacement : UO_ElChar::chNoeud;
+        ec->F = f;
+        Ch->AjouterElChar(ec, false);
+        ec->AjouterSupport(nd);
+        nd->AjouterElChar(ec);
+        return ec;
+    }
+
+    // Numbering and assembly, then the solution of the free block for every case (the imposed
+    // displacements moved to the right-hand side first).
+    void Resoudre()
+    {
+        Numeroter();
+        MVOCONS::AssemblerSysteme();
+        TMatSky& K = *MVOCAGL::MatriceRigidite;
+        const qint32 n = MVOCAGL::NbInconnues;
+        for (qint32 j = 1; j <= MVOCAGL::NbCasCalcules; ++j) {
+            double* col = UMatriceFortran2::PCellMatD(MVOCAGL::MatVecCh, 1, j);
+            for (qint32 s = n + 1; s <= MVOCAGL::NbDdlTotal; ++s)
+                if (col[s - 1] != 0)
+                    for (qint32 r = 1; r <= n; ++r)
+                        col[r - 1] -= K.GetCellStd0(r, s) * col[s - 1];
+        }
+        ASSERT_EQ(K.Cholesky_tri(n, {}, 0), 0);
+        for (qint32 j = 1; j <= MVOCAGL::NbCasCalcules; ++j)
+            ASSERT_EQ(K.Cholesky_solve(UMatriceFortran2::PCellMatD(MVOCAGL::MatVecCh, 1, j), n, {}, 0), 0);
+    }
+
+    // Displacement of a node's component (1..6) in the case's column after Resoudre.
+    static double Deplacement(const TNoeud* nd, qint32 composante, qint32 colonne = 1)
+    {
+        for (qint32 d = 1; d <= MVOCAGL::NbDdlNoeud; ++d)
+            if (MVOCAGL::ComposanteDdl(d) == composante) {
+                const qint32 r = MVOCAGL::NumeroDdl(nd->IxNdCal0, d);
+                return r > 0 ? *UMatriceFortran2::PCellMatD(MVOCAGL::MatVecCh, r, colonne) : 0.0;
+            }
+        return 0;
+    }
+
+    TMateriau* Mat = nullptr;
+    TTypeBarre* Type = nullptr;
+    TNoeud* N1 = nullptr;
+    TNoeud* N2 = nullptr;
+    TBarre* B = nullptr;
+    TChrgt* Ch = nullptr;
+    double E = 0, G = 0, A = 0, Ay = 0, Az = 0, It = 0, Iy = 0, Iz = 0, Long = 0;
 };
