@@ -1,6 +1,7 @@
 #include "language/UA_BARRES.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UValeursCalcul.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_LIAISONS.h"
 #include "language/UA_Materiau.h"
@@ -481,7 +482,7 @@ void AnalyserAmort(TAnalFic& l)
     double x = 0;
     if (!l.LireNbr(x, false) || !(x >= 0))
         Uerr::SignalerErreur(2);
-    Reglages.IxAmort = MVOCAGL::IndexAmortissement(x);
+    Reglages.IxAmort = UValeursCalcul::IndexAmortissement(x);
 }
 
 // The real that follows an option of LFD, with its sign letter.

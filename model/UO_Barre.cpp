@@ -431,6 +431,13 @@ bool TBarre::CalculerEtAssembler(qint32 Rig0_Geom1, TMatSky* matK, TMatSky* matK
     return UO_Barre::ProcAssemblerBarre(this, Rig0_Geom1, matK, caleff, matKamo);
 }
 
+void TBarre::AjouterProduitRigidite(const double* u, double* ku) const
+{
+    if (!UO_Barre::ProcProduitRigiditeBarre)
+        Uerr::SignalerErreur(103, QStringLiteral("produit de rigidité des barres  "));
+    UO_Barre::ProcProduitRigiditeBarre(this, u, ku);
+}
+
 void TBarre::InitialiserPourNonLineaire()
 {
     TBarrePoutre::InitialiserPourNonLineaire();
@@ -804,6 +811,7 @@ namespace UO_Barre {
 qint32 NbTronDefaut = 0;
 double CoefMuGlobal = 0;
 TProcAssemblerBarre ProcAssemblerBarre;
+TProcProduitRigiditeBarre ProcProduitRigiditeBarre;
 std::function<void(TBarre*)> ProcAfficherInfoBarre;
 std::function<QString(TBarre*, qint32, qint32, qint32)> ProcTexteInfoBarre;
 std::function<TDessChrgtBarPtr(TBarre*)> ProcCreerDessChrgtBar;
@@ -818,6 +826,7 @@ void DemarrerModule()
     NbTronDefaut = UDivParEd::NBTRONCONSDEF;
     CoefMuGlobal = 0;
     ProcAssemblerBarre = [](TBarre*, qint32, TMatSky*, bool, TMatSky*) { return false; };
+    ProcProduitRigiditeBarre = nullptr; // the engine's, installed by its start
     ProcAfficherInfoBarre = [](TBarre*) {};
     ProcTexteInfoBarre = [](TBarre*, qint32, qint32, qint32) { return QString(); };
     ProcCreerDessChrgtBar = [](TBarre*) { return TDessChrgtBarPtr(nullptr, nullptr); };
@@ -837,6 +846,7 @@ void ArreterModule()
     UEltsGlb::RoutinesElements.InitialiserBarres = nullptr;
     UEltsGlb::RoutinesElements.LibererBarres = nullptr;
     ProcAssemblerBarre = nullptr;
+    ProcProduitRigiditeBarre = nullptr;
     ProcAfficherInfoBarre = nullptr;
     ProcTexteInfoBarre = nullptr;
     ProcCreerDessChrgtBar = nullptr;

@@ -372,6 +372,8 @@ public:
     double LgExRig(qint32 bout) override;
     bool CalculerEtAssembler(qint32 Rig0_Geom1, TMatSky* matK, TMatSky* matKamo, bool caleff) override;
     void InitialiserPourNonLineaire() override;
+    // Through ProcProduitRigiditeBarre (the engine's sub-bar blocks).
+    void AjouterProduitRigidite(const double* u, double* ku) const override;
 
     double CalLgBarre();
     // The length less both rigid zones is below 1e-4.
@@ -447,6 +449,10 @@ extern double CoefMuGlobal;
 using TProcAssemblerBarre =
     std::function<bool(TBarre* barre, qint32 Rig0_Geom1, TMatSky* matK, bool caleff, TMatSky* matKamo)>;
 extern TProcAssemblerBarre ProcAssemblerBarre;
+// ku += K·u of the bar from its sub-bars' stored blocks (the engine's); empty, the product stops
+// with "spécification non implantée".
+using TProcProduitRigiditeBarre = std::function<void(const TBarre* barre, const double* u, double* ku)>;
+extern TProcProduitRigiditeBarre ProcProduitRigiditeBarre;
 // The bar information window (nothing headless) and the information text of a bar for a kind,
 // an index and a sub-kind (empty headless).
 extern std::function<void(TBarre* barre)> ProcAfficherInfoBarre;

@@ -162,6 +162,11 @@ bool TElt::CalculerEtAssembler(qint32, TMatSky*, TMatSky*, bool)
     AppelAbstrait("CalculerEtAssembler");
 }
 
+void TElt::AjouterProduitRigidite(const double*, double*) const
+{
+    AppelAbstrait("AjouterProduitRigidite");
+}
+
 TNomElt TElt::NomDuType() const
 {
     AppelAbstrait("NomDuType");

@@ -60,6 +60,9 @@ public:
     virtual qint32 NbNdsDuType() const;
     // TorsFlb := 0.
     virtual void InitialiserPourNonLineaire();
+    // ku += K·u with its own stiffness as last assembled (u and ku indexed by equation number - 1,
+    // NbDdlTotal values): the residual check of the solution, without a copy of the matrix.
+    virtual void AjouterProduitRigidite(const double* u, double* ku) const;
 
     // When numbered, out of the element tables; then deleted.
     void SupprimerObjet() override;

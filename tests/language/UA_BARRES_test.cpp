@@ -1,5 +1,6 @@
 #include "AnalyseTest.h"
 
+#include "engine/UValeursCalcul.h"
 #include "language/UA_BARRES.h"
 #include "language/UA_LIAISONS.h"
 #include "language/UA_TypesBarres.h"
@@ -529,7 +530,7 @@ TEST_F(BarresTest, LateralRestraintDampingAndParameters)
     EXPECT_EQ(Barre(2)->ixAmort0, 1);
     EXPECT_EQ(Barre(3)->ixAmort0, 0);
     EXPECT_EQ(Barre(4)->ixAmort0, -1);
-    EXPECT_EQ(MVOCAGL::TauxAmortissement, (std::vector<double>{0.05, 0.02}));
+    EXPECT_EQ(UValeursCalcul::TauxAmortissement, (std::vector<double>{0.05, 0.02}));
     // A block opened anew puts the restraint back to 1.
     ASSERT_EQ(ErreurDe({"BLOCAGELAT 2", "1 1 2", "LIAISONS", "BARRES", "2 2 1"}), 0)
         << TexteErreur().toStdString();

@@ -756,8 +756,11 @@ TEST_F(BarreTest, HintAndWindowOfABar)
     const TRemplacement fenetre(ProcAfficherInfoBarre, [&](TBarre*) { vue = true; });
     b->VoirFenetreInfo();
     EXPECT_TRUE(vue);
-    // Headless: no stiffness routine yet.
-    EXPECT_FALSE(b->CalculerEtAssembler(0, nullptr, nullptr, true));
+    // Without a stiffness routine (the engine's start installs one) nothing is assembled.
+    {
+        const TRemplacement aucun(ProcAssemblerBarre, TProcAssemblerBarre{});
+        EXPECT_FALSE(b->CalculerEtAssembler(0, nullptr, nullptr, true));
+    }
     bool assemble = false;
     const TRemplacement moteur(ProcAssemblerBarre,
                                [&](TBarre* barre, qint32 geom, TMatSky*, bool caleff, TMatSky*) {

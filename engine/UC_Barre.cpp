@@ -1,0 +1,407 @@
+#include "engine/UC_Barre.h"
+
+#include "engine/MVOCAGL.h"
+#include "engine/UMatriceFortran2.h"
+#include "language/UGlobAnalyse.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_Chrgt.h"
+#include "model/UO_Combi.h"
+#include "model/UO_Elts.h"
+#include "model/UO_Noeud.h"
+
+#include <cmath>
+
+namespace UC_Barre {
+
+const char* const TexteConventionSignes =
+    "Convention de signes : le torseur d'une section, en axes locaux, est la résultante des forces "
+    "appliquées à la partie de la barre située du côté de son origine ; FX > 0 en compression.";
+
+qint32 RegleCombinaisonSismique;
+
+using namespace MVOCAGL;
+using UMatriceFortran2::PCellMatD;
+
+namespace {
+
+void Info(const QString& texte)
+{
+    if (UGlobAnalyse::ProcInfoCalcul)
+        UGlobAnalyse::ProcInfoCalcul(texte, 0, u'_', 0);
+}
+
+TNoeud* Source(TNoeud* nd)
+{
+    return nd ? UO_Noeud::NoeudOuSource(nd) : nullptr;
+}
+
+// v in local axes: each triple turned by the rows of the axes.
+TV6R Localiser(const TV3x3R& axes, const double* g)
+{
+    TV6R r;
+    for (int h = 0; h < 2; ++h)
+        for (int i = 1; i <= 3; ++i)
+            r(3 * h + i) = axes(i, 1) * g[3 * h] + axes(i, 2) * g[3 * h + 1] + axes(i, 3) * g[3 * h + 2];
+    return r;
+}
+
+const TElEREF* EREFDuCas(const TSousBarre& sb, const TChrgt* cas)
+{
+    for (const TElEREF* e = sb.PEREFssbar; e; e = e->Chn)
+        if (e->Cha == cas)
+            return e;
+    return nullptr;
+}
+
+TBarre* BarreActive(TElt* e)
+{
+    if (!e || e->EltElFi || !e->ObjetActif())
+        return nullptr;
+    auto* b = dynamic_cast<TBarre*>(e);
+    return b && !b->SousBarres.empty() && b->NbSecResul > 0 ? b : nullptr;
+}
+
+TChrgt* CasDeColonne(qint32 j)
+{
+    return size_t(j) < UO_Chrgt::CasCalcules.size() ? UO_Chrgt::CasCalcules[size_t(j)] : nullptr;
+}
+
+void AjouterPondere(TEffDep& r, double f, const TEffDep& x)
+{
+    for (int k = 1; k <= 6; ++k) {
+        r.Eff(k) += f * x.Eff(k);
+        r.Dep(k) += f * x.Dep(k);
+    }
+}
+
+// The results are sized to the slots; the slots of other structure states are kept.
+void DimensionnerSections(TBarre& b)
+{
+    const size_t nb = size_t(std::max(UO_Chrgt::NbResultats, 0));
+    for (TResulSection& s : b.ResulSecs)
+        if (s.ResulED.size() != nb)
+            s.ResulED.resize(nb);
+}
+
+} // namespace
+
+TSectionsBarre TableSectionsBarre(const TBarre& barre)
+{
+    TSectionsBarre t;
+    const qint32 ns = barre.NbSecResul, decalage = barre.ixxr1 > 0 ? 1 : 0;
+    for (qint32 s = 0; s < ns; ++s) {
+        const bool derniere = s == ns - 1 && ns > 1;
+        // The last section is the end of the last flexible sub-bar: its node (before a rigid end
+        // zone) is the section's.
+        t.SousBarre.push_back(derniere ? s - 1 + decalage : s + decalage);
+        t.Extremite.push_back(derniere ? 2 : 1);
+        t.Position.push_back(barre.PosRS(s, false));
+    }
+    return t;
+}
+
+void RigiditeGlobaleSousBarre(const TSousBarre& sb, TMat12& K)
+{
+    static constexpr int P[10] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 3};
+    static constexpr int Q[10] = {0, 1, 2, 3, 1, 2, 3, 2, 3, 3};
+    for (int k = 0; k < 10; ++k)
+        for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 3; ++c) {
+                const double v = sb.RigElSsB[size_t(9 * k + 3 * a + c)];
+                K[size_t(3 * P[k] + a)][size_t(3 * Q[k] + c)] = v;
+                if (P[k] != Q[k])
+                    K[size_t(3 * Q[k] + c)][size_t(3 * P[k] + a)] = v;
+            }
+}
+
+std::array<qint32, 12> EquationsSousBarre(const TSousBarre& sb)
+{
+    std::array<qint32, 12> eq = {};
+    for (int k = 0; k < 2; ++k) {
+        const TNoeud* nd = Source(sb.NoeudsSB[size_t(k)]);
+        if (!nd || nd->IxNdCal0 < 0 || nd->IxNdCal0 >= NbNoeudsCalcul)
+            continue;
+        for (qint32 d = 1; d <= NbDdlNoeud; ++d)
+            eq[size_t(6 * k + ComposanteDdl(d) - 1)] = NumeroDdl(nd->IxNdCal0, d);
+    }
+    return eq;
+}
+
+void ProduitRigiditeBarre(const TBarre* barre, const double* u, double* ku)
+{
+    TMat12 K;
+    for (const TSousBarre& sb : barre->SousBarres) {
+        RigiditeGlobaleSousBarre(sb, K);
+        const auto eq = EquationsSousBarre(sb);
+        double u12[12];
+        for (size_t g = 0; g < 12; ++g)
+            u12[g] = eq[g] > 0 ? u[eq[g] - 1] : 0.0;
+        for (size_t g = 0; g < 12; ++g) {
+            if (eq[g] <= 0)
+                continue;
+            double s = 0;
+            for (size_t h = 0; h < 12; ++h)
+                s += K[g][h] * u12[h];
+            ku[eq[g] - 1] += s;
+        }
+    }
+}
+
+TV6R DeplacementSection(const TBarre& barre, qint32 ixSection0, const TFMatrix& M, qint32 j)
+{
+    double g[6] = {};
+    const TNoeud* nd = Source(barre.ResulSecs[size_t(ixSection0)].NoeudRS);
+    if (nd && nd->IxNdCal0 >= 0 && nd->IxNdCal0 < NbNoeudsCalcul)
+        for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
+            const qint32 r = NumeroDdl(nd->IxNdCal0, d);
+            if (r > 0 && r <= M.nli)
+                g[ComposanteDdl(d) - 1] = *PCellMatD(M, r, j);
+        }
+    return Localiser(barre.McbE, g);
+}
+
+TV6R EffortSection(const TBarre& barre, qint32 ixSousBarre0, qint32 extremite, const TFMatrix& M, qint32 j,
+                   const TChrgt* cas)
+{
+    const TSousBarre& sb = barre.SousBarres[size_t(ixSousBarre0)];
+    TMat12 K;
+    RigiditeGlobaleSousBarre(sb, K);
+    const auto eq = EquationsSousBarre(sb);
+    double u12[12];
+    for (size_t g = 0; g < 12; ++g)
+        u12[g] = eq[g] > 0 && eq[g] <= M.nli ? *PCellMatD(M, eq[g], j) : 0.0;
+    const size_t o = extremite == 2 ? 6 : 0;
+    double f[6];
+    for (size_t i = 0; i < 6; ++i) {
+        double s = 0;
+        for (size_t h = 0; h < 12; ++h)
+            s += K[o + i][h] * u12[h];
+        f[i] = s;
+    }
+    TV6R F = Localiser(sb.mcbSB, f);
+    if (const TElEREF* e = cas ? EREFDuCas(sb, cas) : nullptr) {
+        const TV6R& er = extremite == 2 ? e->ER1 : e->ER0;
+        for (int k = 1; k <= 6; ++k)
+            F(k) += er(k);
+    }
+    if (extremite == 2)
+        for (int k = 1; k <= 6; ++k)
+            F(k) = -F(k);
+    return F;
+}
+
+void CalculerEffortsBarres()
+{
+    using namespace UO_Chrgt;
+    Info(QStringLiteral("calcul des efforts dans les barres"));
+    TElements& elts = *UO_Elts::ElementsCourants;
+    const qint32 nbCol = MatVecCh.MxD ? MatVecCh.nco : 0;
+    if (UGlobAnalyse::ProcDebutAvct)
+        UGlobAnalyse::ProcDebutAvct(elts.Count());
+    std::vector<TEffDep> travail, sismique;
+    for (qint32 i = 0; i < elts.Count(); ++i) {
+        TBarre* b = BarreActive(elts.GetItem(i));
+        if (!b)
+            continue;
+        const TSectionsBarre t = TableSectionsBarre(*b);
+        const size_t ns = size_t(b->NbSecResul);
+        // 2.
+        travail.assign(ns * size_t(std::max(nbCol, 0)), TEffDep{});
+        for (qint32 j = 1; j <= nbCol; ++j) {
+            const TChrgt* cas = CasDeColonne(j);
+            if (cas && !cas->ObjetActif())
+                continue;
+            for (size_t s = 0; s < ns; ++s) {
+                TEffDep& w = travail[size_t(j - 1) * ns + s];
+                w.Dep = DeplacementSection(*b, qint32(s), MatVecCh, j);
+                w.Eff = EffortSection(*b, t.SousBarre[s], t.Extremite[s], MatVecCh, j, cas);
+            }
+        }
+        DimensionnerSections(*b);
+        // 3. Seismic cases: the modal columns combined by the study's rule.
+        sismique.assign(ns * size_t(std::max(NbCasSismiques, 0) + 1), TEffDep{});
+        for (qint32 k = 0; k < NbCasSismiques && size_t(k) < CasSismiques.size(); ++k) {
+            const TChrgt* cs = CasSismiques[size_t(k)];
+            if (!cs)
+                continue;
+            const qint32 c0 = cs->IxVecModal1, nv = cs->SisNbVecModaux;
+            for (size_t s = 0; s < ns; ++s) {
+                TEffDep& r = sismique[size_t(k) * ns + s];
+                for (int h = 0; h < 2; ++h)
+                    for (int comp = 1; comp <= 6; ++comp) {
+                        auto x = [&](qint32 v) -> double {
+                            const qint32 j = c0 + v;
+                            if (j < 1 || j > nbCol)
+                                return 0.0;
+                            const TEffDep& w = travail[size_t(j - 1) * ns + s];
+                            return h == 0 ? w.Eff(comp) : w.Dep(comp);
+                        };
+                        double v = 0;
+                        if (RegleCombinaisonSismique == CombiADD) {
+                            for (qint32 a = 0; a < nv; ++a)
+                                v += x(a);
+                        } else if (RegleCombinaisonSismique == CombiCQC && cs->SisMatCoefCorel.MxD &&
+                                   cs->SisMatCoefCorel.nli >= nv && cs->SisMatCoefCorel.nco >= nv) {
+                            for (qint32 a = 0; a < nv; ++a)
+                                for (qint32 c = 0; c < nv; ++c)
+                                    v += x(a) * x(c) * *PCellMatD(cs->SisMatCoefCorel, a + 1, c + 1);
+                            v = std::sqrt(std::max(v, 0.0));
+                        } else {
+                            for (qint32 a = 0; a < nv; ++a)
+                                v += x(a) * x(a);
+                            v = std::sqrt(v);
+                        }
+                        (h == 0 ? r.Eff : r.Dep)(comp) = v;
+                    }
+                if (cs->IxResul1 > 0 && size_t(cs->IxResul1) <= b->ResulSecs[s].ResulED.size())
+                    b->ResulSecs[s].ResulED[size_t(cs->IxResul1 - 1)] = r;
+            }
+        }
+        // 4. Plain cases.
+        for (qint32 j = 1; j <= nbCol; ++j) {
+            const TChrgt* cas = CasDeColonne(j);
+            if (!cas || !cas->ObjetActif() || !cas->FChResolu || (cas->FChKC != 10 && cas->FChKC != 12) ||
+                cas->IxResul1 <= 0)
+                continue;
+            for (size_t s = 0; s < ns; ++s)
+                if (size_t(cas->IxResul1) <= b->ResulSecs[s].ResulED.size())
+                    b->ResulSecs[s].ResulED[size_t(cas->IxResul1 - 1)] = travail[size_t(j - 1) * ns + s];
+        }
+        // 5. Combinations on the raw results.
+        for (qint32 ic = 1; ic <= NbChrgts; ++ic) {
+            const TChrgt* cmb = IxCh2Chrgt(ic);
+            if (!cmb || cmb->FChKC != 1 || !cmb->Combi || !cmb->FChResolu || !cmb->ObjetActif() ||
+                cmb->Combi->CombiSuperp || cmb->IxResul1 <= 0)
+                continue;
+            const std::vector<double>& f = cmb->Combi->CMulGlb;
+            for (size_t s = 0; s < ns; ++s) {
+                TEffDep r;
+                for (qint32 c = 1; c < qint32(f.size()) && c <= NbChrgts; ++c) {
+                    if (f[size_t(c)] == 0)
+                        continue;
+                    const TChrgt* cas = IxCh2Chrgt(c);
+                    if (!cas)
+                        continue;
+                    if (cas->FChKC == 13)
+                        AjouterPondere(r, f[size_t(c)], sismique[size_t(cas->IxSis0) * ns + s]);
+                    else if (cas->IxCal1 >= 1 && cas->IxCal1 <= nbCol)
+                        AjouterPondere(r, f[size_t(c)], travail[size_t(cas->IxCal1 - 1) * ns + s]);
+                }
+                if (size_t(cmb->IxResul1) <= b->ResulSecs[s].ResulED.size())
+                    b->ResulSecs[s].ResulED[size_t(cmb->IxResul1 - 1)] = r;
+            }
+        }
+        // 6.
+        if (UGlobAnalyse::EtatEtude == 1)
+            EffortsDynamiquesBarre(*b);
+        if (UGlobAnalyse::ProcAvct)
+            UGlobAnalyse::ProcAvct(double(i + 1));
+    }
+}
+
+void EffortsDynamiquesBarre(TBarre& barre)
+{
+    const TChrgt* dyn = UO_Chrgt::ChrgtDynamique;
+    if (!dyn || !MatDynVecD.MxD)
+        return;
+    const qint32 nbPas = std::min(dyn->DynNbPasCalcul, MatDynVecD.nco);
+    const TSectionsBarre t = TableSectionsBarre(barre);
+    for (size_t s = 0; s < size_t(barre.NbSecResul); ++s) {
+        TResulSection& rs = barre.ResulSecs[s];
+        rs.DepDynTmp.assign(size_t(std::max(nbPas, 0)), TV6R());
+        rs.EffDynTmp.assign(size_t(std::max(nbPas, 0)), TV6R());
+        for (qint32 p = 1; p <= nbPas; ++p) {
+            // Only the free rows hold displacements in the time-history results.
+            double g[6] = {};
+            const TNoeud* nd = Source(rs.NoeudRS);
+            if (nd && nd->IxNdCal0 >= 0 && nd->IxNdCal0 < NbNoeudsCalcul)
+                for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
+                    const qint32 r = NumeroDdl(nd->IxNdCal0, d);
+                    if (r >= 1 && r <= NbInconnues && r <= MatDynVecD.nli)
+                        g[ComposanteDdl(d) - 1] = *PCellMatD(MatDynVecD, r, p);
+                }
+            rs.DepDynTmp[size_t(p - 1)] = Localiser(barre.McbE, g);
+            const TSousBarre& sb = barre.SousBarres[size_t(t.SousBarre[s])];
+            TMat12 K;
+            RigiditeGlobaleSousBarre(sb, K);
+            const auto eq = EquationsSousBarre(sb);
+            double u12[12];
+            for (size_t k = 0; k < 12; ++k)
+                u12[k] = eq[k] >= 1 && eq[k] <= NbInconnues && eq[k] <= MatDynVecD.nli
+                             ? *PCellMatD(MatDynVecD, eq[k], p)
+                             : 0.0;
+            const size_t o = t.Extremite[s] == 2 ? 6 : 0;
+            double f[6];
+            for (size_t a = 0; a < 6; ++a) {
+                double v = 0;
+                for (size_t h = 0; h < 12; ++h)
+                    v += K[o + a][h] * u12[h];
+                f[a] = t.Extremite[s] == 2 ? -v : v;
+            }
+            rs.EffDynTmp[size_t(p - 1)] = Localiser(sb.mcbSB, f);
+        }
+    }
+}
+
+void EffortsBarresNonLineaire()
+{
+    TElements& elts = *UO_Elts::ElementsCourants;
+    if (!MatVecChNL.MxD)
+        return;
+    for (qint32 i = 0; i < elts.Count(); ++i) {
+        TBarre* b = BarreActive(elts.GetItem(i));
+        if (!b)
+            continue;
+        const TSectionsBarre t = TableSectionsBarre(*b);
+        b->InitResulSec(1);
+        for (size_t s = 0; s < size_t(b->NbSecResul); ++s) {
+            TEffDep& r = b->ResulSecs[s].ResulED[0];
+            r.Dep = DeplacementSection(*b, qint32(s), MatVecChNL, 1);
+            r.Eff = EffortSection(*b, t.SousBarre[s], t.Extremite[s], MatVecChNL, 1, nullptr);
+        }
+    }
+}
+
+void CumulerEffortsBarresEtats()
+{
+    using namespace UO_Chrgt;
+    TElements& elts = *UO_Elts::ElementsModele;
+    for (qint32 ic = 1; ic <= NbChrgts; ++ic) {
+        const TChrgt* cmb = IxCh2Chrgt(ic);
+        if (!cmb || cmb->FChKC != 1 || !cmb->Combi || !cmb->FChResolu || !cmb->Combi->CombiSuperp ||
+            cmb->IxResul1 <= 0)
+            continue;
+        const std::vector<double>& f = cmb->Combi->CMulGlb;
+        for (qint32 i = 0; i < elts.Count(); ++i) {
+            TElt* e = elts.GetItem(i);
+            auto* b = e && !e->EltElFi ? dynamic_cast<TBarre*>(e) : nullptr;
+            if (!b)
+                continue;
+            for (TResulSection& rs : b->ResulSecs) {
+                if (size_t(cmb->IxResul1) > rs.ResulED.size())
+                    continue;
+                TEffDep r;
+                for (qint32 c = 1; c < qint32(f.size()) && c <= NbChrgts; ++c) {
+                    const TChrgt* cas = IxCh2Chrgt(c);
+                    if (f[size_t(c)] != 0 && cas && cas->IxResul1 > 0 &&
+                        size_t(cas->IxResul1) <= rs.ResulED.size())
+                        AjouterPondere(r, f[size_t(c)], rs.ResulED[size_t(cas->IxResul1 - 1)]);
+                }
+                rs.ResulED[size_t(cmb->IxResul1 - 1)] = r;
+            }
+        }
+    }
+}
+
+void DemarrerModule()
+{
+    RegleCombinaisonSismique = CombiSRSS;
+    UO_Barre::ProcProduitRigiditeBarre = ProduitRigiditeBarre;
+}
+
+void ArreterModule()
+{
+    UO_Barre::ProcProduitRigiditeBarre = nullptr;
+}
+
+} // namespace UC_Barre

@@ -1,0 +1,137 @@
+#include "MoteurTest.h"
+
+#include "engine/MVORESOL.h"
+#include "engine/UC_Barre.h"
+#include "engine/UC_Noeud.h"
+#include "engine/UMatTrans.h"
+
+#include <gtest/gtest.h>
+
+using namespace MVOCAGL;
+
+namespace {
+
+// The assembled system of the engine, solved and dispatched in the driver's order.
+class SolutionAssembleeTest : public BarreSeuleTest
+{
+protected:
+    void SetUp() override
+    {
+        BarreSeuleTest::SetUp();
+        UMatTrans::DemarrerModule();
+        MVORESOL::DemarrerModule();
+        UC_Barre::DemarrerModule();
+        UGlobAnalyse::ModeResultats = 0;
+        UGlobAnalyse::InfosCalculEnregistrees.clear();
+    }
+
+    void TearDown() override
+    {
+        UC_Barre::ArreterModule();
+        UMatTrans::ArreterModule();
+        BarreSeuleTest::TearDown();
+    }
+
+    void Calculer()
+    {
+        Numeroter();
+        MVOCONS::AssemblerSysteme();
+        MVORESOL::ResolutionStatique();
+        UC_Barre::CalculerEffortsBarres();
+        UC_Noeud::CalculerEquilibresReactions();
+    }
+
+    static qint32 NbMessages(QChar type, const QString& contenu = QString())
+    {
+        qint32 n = 0;
+        for (const auto& m : UGlobAnalyse::InfosCalculEnregistrees)
+            if (m.Type == type && (contenu.isEmpty() || m.Texte.contains(contenu)))
+                ++n;
+        return n;
+    }
+
+    TV6R Efforts(qint32 s) const { return B->ResulSecs[size_t(s)].ResulED[size_t(Ch->IxResul1 - 1)].Eff; }
+    TV6R Dep(const TNoeud* nd) const { return nd->DRN->ResulDep[size_t(Ch->IxResul1 - 1)]; }
+    TV6R Reac(const TNoeud* nd) const { return nd->DRN->ResulReac[size_t(Ch->IxResul1 - 1)]; }
+};
+
+} // namespace
+
+// Cantilever fixed at its start, tip P toward -y, plane and space, 1 and 5 segments: PL³/3EI,
+// PL²/2EI; root torsor FY = +P, MZ = +PL; reactions; a residual at rounding level.
+TEST_F(SolutionAssembleeTest, CantileverEndToEnd)
+{
+    const double P = 1000, L = 3;
+    for (bool plan : {true, false})
+        for (qint32 segments : {1, 5}) {
+            SCOPED_TRACE(QStringLiteral("plan %1 segments %2").arg(plan).arg(segments).toStdString());
+            Structure(plan, 0);
+            Construire(L, segments);
+            Bloquer(N1);
+            ChargeNoeud(N2, TV6R(0, -P, 0, 0, 0, 0));
+            Calculer();
+            const double f = P * L * L * L / (3 * E * Iz), r = P * L * L / (2 * E * Iz);
+            EXPECT_NEAR(Dep(N2)(2), -f, 1e-9 * f);
+            EXPECT_NEAR(Dep(N2)(6), -r, 1e-9 * r);
+            EXPECT_NEAR(Efforts(0)(2), P, 1e-9 * P);
+            EXPECT_NEAR(Efforts(0)(6), P * L, 1e-9 * P * L);
+            EXPECT_NEAR(Efforts(B->NbSecResul - 1)(6), 0, 1e-9 * P * L);
+            EXPECT_NEAR(Reac(N1)(2), P, 1e-9 * P);
+            EXPECT_NEAR(Reac(N1)(6), P * L, 1e-9 * P * L);
+            EXPECT_LT(MVORESOL::PireResidu, 1e-10);
+            EXPECT_EQ(NbMessages(u'C'), 0);
+            TearDown();
+            SetUp();
+        }
+}
+
+// Simply supported, uniform q toward -y, two segments: mid-span MZ = -qL²/8, 5qL⁴/384EI; the
+// reactions qL/2; fixed at both ends: qL²/12 at the ends, qL²/24 at mid-span.
+TEST_F(SolutionAssembleeTest, UniformLoadSimplySupportedAndFixed)
+{
+    const double q = 6000, L = 8;
+    Structure(true, 0);
+    Construire(L, 2);
+    Bloquer(N1, {1, 2});
+    Bloquer(N2, {2});
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, -q, 0, 0, 0, 0));
+    Calculer();
+    EXPECT_NEAR(Efforts(1)(6), -q * L * L / 8, 1e-9 * q * L * L);
+    EXPECT_NEAR(Efforts(0)(6), 0, 1e-9 * q * L * L);
+    EXPECT_NEAR(Efforts(2)(6), 0, 1e-9 * q * L * L);
+    EXPECT_NEAR(Efforts(0)(2), q * L / 2, 1e-9 * q * L);
+    EXPECT_NEAR(B->ResulSecs[1].ResulED[0].Dep(2), -5 * q * L * L * L * L / (384 * E * Iz),
+                1e-9 * 5 * q * L * L * L * L / (384 * E * Iz));
+    EXPECT_NEAR(Reac(N1)(2), q * L / 2, 1e-9 * q * L);
+    EXPECT_NEAR(Reac(N2)(2), q * L / 2, 1e-9 * q * L);
+    EXPECT_EQ(NbMessages(u'I', QStringLiteral("déséquilibre")), 0);
+
+    TearDown();
+    SetUp();
+    Structure(true, 0);
+    Construire(L, 2);
+    Bloquer(N1);
+    Bloquer(N2);
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, -q, 0, 0, 0, 0));
+    Calculer();
+    EXPECT_NEAR(Efforts(0)(6), q * L * L / 12, 1e-9 * q * L * L);
+    EXPECT_NEAR(Efforts(1)(6), -q * L * L / 24, 1e-9 * q * L * L);
+    EXPECT_NEAR(Efforts(2)(6), q * L * L / 12, 1e-9 * q * L * L);
+    EXPECT_NEAR(Reac(N1)(6), q * L * L / 12, 1e-9 * q * L * L);
+    EXPECT_NEAR(Reac(N2)(6), -q * L * L / 12, 1e-9 * q * L * L);
+}
+
+// A tie: PL/EA and FX = -P in every section.
+TEST_F(SolutionAssembleeTest, Tie)
+{
+    const double P = 5000, L = 2;
+    Structure(true, 0);
+    Construire(L, 3);
+    Bloquer(N1);
+    Bloquer(N2, {2, 6});
+    ChargeNoeud(N2, TV6R(P, 0, 0, 0, 0, 0));
+    Calculer();
+    EXPECT_NEAR(Dep(N2)(1), P * L / (E * A), 1e-9 * P * L / (E * A));
+    for (qint32 s = 0; s < B->NbSecResul; ++s)
+        EXPECT_NEAR(Efforts(s)(1), -P, 1e-9 * P);
+}

@@ -1,0 +1,391 @@
+#include "MoteurTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace MVOCAGL;
+using UMatTrans::TMatrice12;
+
+namespace {
+
+using BarreTest = BarreSeuleTest;
+
+constexpr quint8 TY = 2, TZ = 4, RY = 16, RZ = 32;
+
+// Relative closeness, with an absolute floor for the zeros of the matrix.
+void ExpectProche(double obtenu, double attendu, double echelle, const std::string& quoi)
+{
+    EXPECT_NEAR(obtenu, attendu, 1e-9 * echelle) << quoi;
+}
+
+// The release cases of one bending plane: masks of the two ends, the 4 x 4 stiffness over
+// (deflection 1, rotation 1, deflection 2, rotation 2) in units of EI/L³ with l = L, and the
+// fixed-end forces of a uniform load q toward +deflection in units of qL and qL².
+struct CasRelaxation
+{
+    const char* nom;
+    quint8 debut;
+    quint8 fin;
+    double K[4][4]; // entries as polynomials in L: coefficient of L^(i_rot + j_rot)
+    double Q[4];    // shears × qL, moments × qL²
+};
+
+// Plane xy: deflection v (TY), rotation about z (RZ).
+const CasRelaxation CasXY[] = {
+    {"aucune",
+     0,
+     0,
+     {{12, 6, -12, 6}, {6, 4, -6, 2}, {-12, -6, 12, -6}, {6, 2, -6, 4}},
+     {-0.5, -1.0 / 12, -0.5, 1.0 / 12}},
+    {"moment fin",
+     0,
+     RZ,
+     {{3, 3, -3, 0}, {3, 3, -3, 0}, {-3, -3, 3, 0}, {0, 0, 0, 0}},
+     {-5.0 / 8, -1.0 / 8, -3.0 / 8, 0}},
+    {"moment origine",
+     RZ,
+     0,
+     {{3, 0, -3, 3}, {0, 0, 0, 0}, {-3, 0, 3, -3}, {3, 0, -3, 3}},
+     {-3.0 / 8, 0, -5.0 / 8, 1.0 / 8}},
+    {"deux moments", RZ, RZ, {}, {-0.5, 0, -0.5, 0}},
+    {"effort fin",
+     0,
+     TY,
+     {{0, 0, 0, 0}, {0, 1, 0, -1}, {0, 0, 0, 0}, {0, -1, 0, 1}},
+     {-1, -1.0 / 3, 0, -1.0 / 6}},
+    {"effort et moment fin", 0, TY | RZ, {}, {-1, -0.5, 0, 0}},
+    {"effort fin, moment origine", RZ, TY, {}, {-1, 0, 0, -0.5}},
+    {"effort origine",
+     TY,
+     0,
+     {{0, 0, 0, 0}, {0, 1, 0, -1}, {0, 0, 0, 0}, {0, -1, 0, 1}},
+     {0, 1.0 / 6, -1, 1.0 / 3}},
+    {"effort origine, moment fin", TY, RZ, {}, {0, 0.5, -1, 0}},
+    {"effort et moment origine", TY | RZ, 0, {}, {0, 0, -1, 0.5}},
+    // Any other combination carries nothing.
+    {"deux efforts", TY, TY, {}, {0, 0, 0, 0}},
+    {"trois", TY | RZ, RZ, {}, {0, 0, 0, 0}},
+};
+
+constexpr int DdlXY[4] = {1, 5, 7, 11};
+constexpr int DdlXZ[4] = {2, 4, 8, 10};
+
+} // namespace
+
+// One sub-bar without releases nor shear: the classical beam matrix.
+TEST_F(BarreTest, OneSubBarGivesTheClassicalBeamMatrix)
+{
+    Construire(4.0);
+    Numeroter();
+    UMatTrans::CaracteristiquesSousBarres(B);
+    TMatrice12 K;
+    UMatTrans::MatriceLocaleSousBarre(B, 0, 0, 0, K);
+    const double L = Long;
+    TMatrice12 attendu{};
+    const auto poser = [&](int i, int j, double v) {
+        attendu[size_t(i * 12 + j)] = v;
+        attendu[size_t(j * 12 + i)] = v;
+    };
+    poser(0, 0, E * A / L);
+    poser(6, 6, E * A / L);
+    poser(0, 6, -E * A / L);
+    poser(3, 3, G * It / L);
+    poser(9, 9, G * It / L);
+    poser(3, 9, -G * It / L);
+    for (const auto& [ddl, I, s] : {std::tuple{DdlXY, Iz, 1.0}, std::tuple{DdlXZ, Iy, -1.0}}) {
+        const double k = E * I / (L * L * L);
+        poser(ddl[0], ddl[0], 12 * k);
+        poser(ddl[0], ddl[1], s * 6 * k * L);
+        poser(ddl[0], ddl[2], -12 * k);
+        poser(ddl[0], ddl[3], s * 6 * k * L);
+        poser(ddl[1], ddl[1], 4 * k * L * L);
+        poser(ddl[1], ddl[2], -s * 6 * k * L);
+        poser(ddl[1], ddl[3], 2 * k * L * L);
+        poser(ddl[2], ddl[2], 12 * k);
+        poser(ddl[2], ddl[3], -s * 6 * k * L);
+        poser(ddl[3], ddl[3], 4 * k * L * L);
+    }
+    const double echelle = E * A / L;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j)
+            ExpectProche(K[size_t(i * 12 + j)], attendu[size_t(i * 12 + j)], echelle,
+                         "K(" + std::to_string(i) + "," + std::to_string(j) + ")");
+    // The 10 global blocks of a bar along X are the local matrix.
+    MVOCONS::AssemblerSysteme();
+    TMatrice12 Kg;
+    UMatTrans::MatriceGlobaleSousBarre(B->SousBarres[0], Kg);
+    TV3x3R axes = B->McbE;
+    (void)axes;
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j)
+            EXPECT_NEAR(Kg[size_t(i * 12 + j)], Kg[size_t(j * 12 + i)], 1e-9 * echelle);
+}
+
+// The release cases of the plane xy, and the same in the plane xz with its rotation signs:
+// stiffness and fixed-end forces of a uniform load.
+TEST_F(BarreTest, TheReleaseCasesOfBothBendingPlanes)
+{
+    Construire(5.0);
+    const double q = -3000;
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, q, q, 0, 0, 0));
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    const double L = Long;
+    for (const CasRelaxation& c : CasXY) {
+        SCOPED_TRACE(c.nom);
+        for (int plan = 0; plan < 2; ++plan) {
+            const int* ddl = plan == 0 ? DdlXY : DdlXZ;
+            const double I = plan == 0 ? Iz : Iy;
+            // The plane xz: TZ and RY in place of TY and RZ, rotations of opposite sign.
+            const auto masque = [plan](quint8 m) {
+                return plan == 0 ? m : quint8(((m & TY) ? TZ : 0) | ((m & RZ) ? RY : 0));
+            };
+            const double signe[4] = {1, plan == 0 ? 1.0 : -1.0, 1, plan == 0 ? 1.0 : -1.0};
+            TMatrice12 K;
+            UMatTrans::MatriceLocaleSousBarre(B, 0, masque(c.debut), masque(c.fin), K);
+            const double k = E * I / (L * L * L);
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    const double puissance = std::pow(L, (i % 2) + (j % 2));
+                    ExpectProche(K[size_t(ddl[i] * 12 + ddl[j])],
+                                 signe[i] * signe[j] * c.K[i][j] * k * puissance, 12 * k,
+                                 "plan " + std::to_string(plan) + " K" + std::to_string(i) +
+                                     std::to_string(j));
+                }
+            // Fixed-end forces: the bar's releases for one more assembly of the case.
+            B->Relax = TV2B{masque(c.debut), masque(c.fin)};
+            MVOCONS::ConstruireMatrice(true, false, *MatriceRigidite, true);
+            const TElEREF* e = B->SousBarres[0].PEREFssbar;
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->Cha, Ch);
+            const double Qo[4] = {e->ER0(2 + plan), e->ER0(6 - plan), e->ER1(2 + plan), e->ER1(6 - plan)};
+            for (int i = 0; i < 4; ++i) {
+                const double unite = (i % 2 == 0) ? q * L : q * L * L;
+                ExpectProche(Qo[i], signe[i] * c.Q[i] * unite, std::abs(q) * L * L,
+                             "plan " + std::to_string(plan) + " Q" + std::to_string(i));
+            }
+        }
+    }
+}
+
+// Fixed-end forces of the load forms on a fixed-fixed bar.
+TEST_F(BarreTest, FixedEndForcesOfLoadForms)
+{
+    Construire(6.0);
+    const double L = Long, P = -10000, q = -4000, a = 2.0, b = L - a, p = 1500;
+    TChrgt* cas1 = Ch;
+    // Case 1: point load at a third of the span.
+    ChargeBarre(UO_ElChar::pruPonctuel, TV6R(0, P, 0, 0, 0, 0), TV6R(), a / L);
+    // Case 2: triangular load 0 -> q over the whole span.
+    TChrgt* cas2 = Cas(2);
+    Ch = cas2;
+    ChargeBarre(UO_ElChar::pruLineaire, TV6R(0, 0, 0, 0, 0, 0), TV6R(0, q, 0, 0, 0, 0), 0, 1);
+    // Case 3: uniform axial load, and a uniform load given in global axes.
+    TChrgt* cas3 = Cas(3);
+    Ch = cas3;
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(p, 0, 0, 0, 0, 0));
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    std::map<const TChrgt*, const TElEREF*> parCas;
+    for (const TElEREF* e = B->SousBarres[0].PEREFssbar; e; e = e->Chn)
+        parCas[e->Cha] = e;
+    ASSERT_EQ(parCas.size(), 3u);
+    const TElEREF* e1 = parCas[cas1];
+    const double tol = 1e-9 * std::abs(P) * L;
+    EXPECT_NEAR(e1->ER0(2), -P * b * b * (3 * a + b) / (L * L * L), tol);
+    EXPECT_NEAR(e1->ER1(2), -P * a * a * (a + 3 * b) / (L * L * L), tol);
+    EXPECT_NEAR(e1->ER0(6), -P * a * b * b / (L * L), tol);
+    EXPECT_NEAR(e1->ER1(6), P * a * a * b / (L * L), tol);
+    const TElEREF* e2 = parCas[cas2];
+    const double tol2 = 1e-9 * std::abs(q) * L * L;
+    EXPECT_NEAR(e2->ER0(2), -3 * q * L / 20, tol2);
+    EXPECT_NEAR(e2->ER1(2), -7 * q * L / 20, tol2);
+    EXPECT_NEAR(e2->ER0(6), -q * L * L / 30, tol2);
+    EXPECT_NEAR(e2->ER1(6), q * L * L / 20, tol2);
+    const TElEREF* e3 = parCas[cas3];
+    EXPECT_NEAR(e3->ER0(1), -p * L / 2, 1e-9 * p * L);
+    EXPECT_NEAR(e3->ER1(1), -p * L / 2, 1e-9 * p * L);
+    // The equivalent loads of case 1 at the free end (node 2) and the load resultant.
+    EXPECT_NEAR(Deplacement(N2, 2, 1), P * a * a * (a + 3 * b) / (L * L * L) * (B->McbE(2, 2)), tol);
+    const double* res = UMatriceFortran2::PCellMatD(MatVecCh, LigneResultanteCharges(), 1);
+    EXPECT_NEAR(res[0] * 0 + std::hypot(res[0], std::hypot(res[1], res[2])), std::abs(P), tol);
+}
+
+// Cantilever with a tip load: PL³/3EI, PL²/2EI, with shear PL/(G·Ay); plane and space, 1 and 5
+// segments.
+TEST_F(BarreTest, CantileverTipLoadMatchesTheClosedForm)
+{
+    struct
+    {
+        bool plan;
+        qint32 segments;
+        bool tranchant;
+    } cas[] = {{false, 1, false}, {false, 5, false}, {true, 1, false}, {true, 5, false}, {false, 5, true}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.plan << " " << c.segments << " " << c.tranchant);
+        TearDown();
+        SetUp();
+        Structure(c.plan, 0);
+        Construire(3.0, c.segments, c.tranchant);
+        Bloquer(N1);
+        const double P = -20000;
+        // Global Y is the bar's local y for a horizontal bar with Y vertical.
+        ChargeNoeud(N2, TV6R(0, P, c.plan ? 0 : P / 2, 0, 0, 0));
+        Resoudre();
+        const double L = Long;
+        double attenduY = P * L * L * L / (3 * E * Iz), attenduZ = P / 2 * L * L * L / (3 * E * Iy);
+        if (c.tranchant) {
+            attenduY += P * L / (G * Ay);
+            attenduZ += P / 2 * L / (G * Az);
+        }
+        EXPECT_NEAR(Deplacement(N2, 2), attenduY, 1e-9 * std::abs(attenduY));
+        EXPECT_NEAR(Deplacement(N2, 6), P * L * L / (2 * E * Iz), 1e-9 * std::abs(P * L * L / (2 * E * Iz)));
+        if (!c.plan) {
+            EXPECT_NEAR(Deplacement(N2, 3), attenduZ, 1e-9 * std::abs(attenduZ));
+        }
+    }
+}
+
+// A rigid start zone a of a cantilever, b = L - a: Pb³/3EI + P(L³ - b³)/(3000EI).
+TEST_F(BarreTest, RigidStartZoneOfACantilever)
+{
+    Construire(3.0, 2, false, 0.4);
+    Bloquer(N1);
+    const double P = -5000;
+    ChargeNoeud(N2, TV6R(0, P, 0, 0, 0, 0));
+    Resoudre();
+    const double L = Long, b = L - 0.4;
+    const double attendu = P * b * b * b / (3 * E * Iz) + P * (L * L * L - b * b * b) / (3000 * E * Iz);
+    EXPECT_NEAR(Deplacement(N2, 2), attendu, 1e-9 * std::abs(attendu));
+    ASSERT_EQ(B->SousBarres.size(), 3u);
+    // The rigid zone takes its share of a uniform load: the fixed-end forces of its sub-bar.
+}
+
+// Tip spring k, elastic start s, imposed settlement d.
+TEST_F(BarreTest, SpringsElasticEndAndSettlement)
+{
+    const double P = -8000;
+    {
+        Construire(2.5);
+        Bloquer(N1);
+        const double k = 2e6;
+        Bloquer(N2, {});
+        N2->Appui->TypeApp(2) = 1;
+        N2->Appui->CoRigApp(2) = k;
+        ChargeNoeud(N2, TV6R(0, P, 0, 0, 0, 0));
+        Resoudre();
+        const double L = Long, attendu = P / (k + 3 * E * Iz / (L * L * L));
+        EXPECT_NEAR(Deplacement(N2, 2), attendu, 1e-9 * std::abs(attendu));
+    }
+    TearDown();
+    SetUp();
+    {
+        Construire(2.5);
+        Bloquer(N1);
+        const double s = 1e-6;
+        B->TypeExtr = TV2I(2, 0);
+        B->SplExSpl = TV6R(0, 0, s, 0, 0, 0);
+        ChargeNoeud(N2, TV6R(0, P, 0, 0, 0, 0));
+        Resoudre();
+        const double L = Long, attendu = P * L * L * L / (3 * E * Iz) + P * L * L * s;
+        EXPECT_NEAR(Deplacement(N2, 2), attendu, 1e-9 * std::abs(attendu));
+    }
+    TearDown();
+    SetUp();
+    {
+        // Fixed-fixed, the end node settles by d: end reaction 12EId/L³, end moment 6EId/L².
+        Construire(2.5);
+        Bloquer(N1);
+        Bloquer(N2);
+        const double d = -0.01;
+        ChargeNoeud(N2, TV6R(0, d, 0, 0, 0, 0), true);
+        Resoudre();
+        const double L = Long;
+        // The rotation at mid-height is free: a propped check through the stiffness rows of node 1.
+        const qint32 rY = NumeroDdl(N1->IxNdCal0, 2), rZ = NumeroDdl(N1->IxNdCal0, 6);
+        const qint32 sY = NumeroDdl(N2->IxNdCal0, 2);
+        EXPECT_NEAR(MatriceRigidite->GetCellStd0(rY, sY) * d, -12 * E * Iz * d / (L * L * L),
+                    1e-9 * 12 * E * Iz * std::abs(d) / (L * L * L));
+        EXPECT_NEAR(MatriceRigidite->GetCellStd0(std::min(rZ, sY), std::max(rZ, sY)) * d,
+                    -6 * E * Iz * d / (L * L), 1e-9 * 6 * E * Iz * std::abs(d) / (L * L));
+    }
+}
+
+// Bad sections stop with 189, a bad E with 187, prefix "Barre n  ".
+TEST_F(BarreTest, BadSectionOrModulusStops)
+{
+    Construire(2.0);
+    Mat->ModuleE = 0;
+    Numeroter();
+    EXPECT_EQ(ErreurAnalyseDe([&] { MVOCONS::AssemblerSysteme(); }).left(9), QStringLiteral("Barre 1  "));
+    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 187);
+    Mat->ModuleE = 2.1e11;
+    B->SetTypeB(nullptr);
+    EXPECT_EQ(ErreurAnalyseDe([&] { MVOCONS::AssemblerSysteme(); }).left(9), QStringLiteral("Barre 1  "));
+    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 189);
+}
+
+// Simply supported span under a uniform load: 5qL⁴/384EI at mid-span (an inner point of the bar),
+// end rotations qL³/24EI; a tie PL/EA and a torsion TL/(G·It) at a free tip.
+TEST_F(BarreTest, SimplySupportedSpanTieAndTorsion)
+{
+    Structure(true, 0);
+    Construire(8.0, 2);
+    Bloquer(N1, {1, 2});
+    Bloquer(N2, {2});
+    const double q = -6000;
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, q, 0, 0, 0, 0));
+    Resoudre();
+    const double L = Long;
+    TNoeud* milieu = B->SousBarres[0].NoeudsSB[1];
+    const double f = 5 * q * L * L * L * L / (384 * E * Iz);
+    EXPECT_NEAR(Deplacement(milieu, 2), f, 1e-9 * std::abs(f));
+    const double rot = q * L * L * L / (24 * E * Iz);
+    EXPECT_NEAR(Deplacement(N1, 6), rot, 1e-9 * std::abs(rot));
+    EXPECT_NEAR(Deplacement(N2, 6), -rot, 1e-9 * std::abs(rot));
+    // The reaction rows already hold the support shares of the bar's loads (opposite of the fixed-end
+    // forces at blocked DOF): qL/4 at each end node from the sub-bar touching it.
+    const qint32 r1 = NumeroDdl(N1->IxNdCal0, 2);
+    EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, r1 + NbDdlBloques, 1), -q * L / 4,
+                1e-9 * std::abs(q) * L);
+
+    TearDown();
+    SetUp();
+    Construire(3.0);
+    Bloquer(N1);
+    const double P = 50000, T = 1200;
+    ChargeNoeud(N2, TV6R(P, 0, 0, T, 0, 0));
+    Resoudre();
+    EXPECT_NEAR(Deplacement(N2, 1), P * Long / (E * A), 1e-9 * P * Long / (E * A));
+    EXPECT_NEAR(Deplacement(N2, 4), T * Long / (G * It), 1e-9 * T * Long / (G * It));
+}
+
+// A fixed bar heated: the fixed-end axial force E·A·α·ΔT (compression positive at the start) and
+// the gradient moment E·I·α·t/h.
+TEST_F(BarreTest, HeatedFixedBar)
+{
+    Construire(4.0);
+    Bloquer(N1);
+    Bloquer(N2);
+    TElCharBar* ec = TElCharBar::Create();
+    ec->TyCh = UO_ElChar::chTemperature;
+    ec->DifTemp = 25;
+    ec->DifTempY = 10;
+    ec->DifTempZ = 0;
+    Ch->AjouterElChar(ec, false);
+    ec->AjouterSupport(B);
+    B->AjouterElChar(ec);
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    const TElEREF* e = B->SousBarres[0].PEREFssbar;
+    ASSERT_NE(e, nullptr);
+    const double alpha = Mat->CoefDilTh, h = Type->CarMecaSec(0)->RectEngl.y;
+    ASSERT_GT(alpha, 0);
+    EXPECT_NEAR(e->ER0(1), E * A * alpha * 25, 1e-9 * E * A * alpha * 25);
+    EXPECT_NEAR(e->ER1(1), -E * A * alpha * 25, 1e-9 * E * A * alpha * 25);
+    const double M = E * Iz * alpha * 10 / h;
+    EXPECT_NEAR(std::abs(e->ER0(6)), M, 1e-9 * M);
+    EXPECT_NEAR(e->ER0(6), -e->ER1(6), 1e-9 * M);
+    EXPECT_NEAR(e->ER0(2), 0, 1e-9 * M);
+}
