@@ -12,6 +12,7 @@
 #include "language/UO_Prog.h"
 #include "language/Uerr.h"
 #include "language/mvoANA.h"
+#include "language/mvoANA_Charges.h"
 
 namespace UDemarrageLangage {
 
@@ -27,12 +28,14 @@ void DemarrerLangage()
     UA_Profile::DemarrerModule();
     UA_TypesBarres::DemarrerModule();
     UA_LIAISONS::DemarrerModule();
+    mvoANA_Charges::DemarrerModule();
     mvoANA::DemarrerModule();
 }
 
 void ArreterLangage()
 {
     mvoANA::ArreterModule();
+    mvoANA_Charges::ArreterModule();
     UA_TypesBarres::ArreterModule();
     UA_Profile::ArreterModule();
     UA_Materiau::ArreterModule();
