@@ -382,6 +382,18 @@ void LireChargeMacroBarre(qint32 code)
 // ---------------------------------------------------------------------------------------------
 // Copies of cases
 
+// The elements of a case in the order they were made (the case's table sorts them by number).
+std::vector<TElChar*> ElementsDansLOrdre(TChrgt* ch)
+{
+    std::vector<TElChar*> r;
+    for (qint32 i = 0; i < ch->ChEltsChar->Count(); ++i)
+        if (auto* ec =
+                dynamic_cast<TElChar*>(static_cast<TObjXQ*>(ch->ChEltsChar->TTableauPtrsTrie2::GetItem(i))))
+            r.push_back(ec);
+    std::sort(r.begin(), r.end(), [](const TElChar* a, const TElChar* b) { return a->NumEC() < b->NumEC(); });
+    return r;
+}
+
 QString LettresDirections()
 {
     TAnalFic& l = Lecteur();
@@ -431,12 +443,7 @@ void LireCopieCas()
             Uerr::SignalerErreur(9, QString(), QStringLiteral("coef incorrect"));
     if (source == ChrgtCourant)
         return;
-    const qint32 nb = source->ChEltsChar->Count();
-    for (qint32 i = 0; i < nb; ++i) {
-        auto* ecs =
-            dynamic_cast<TElChar*>(static_cast<TObjXQ*>(source->ChEltsChar->TTableauPtrsTrie2::GetItem(i)));
-        if (!ecs)
-            continue;
+    for (TElChar* ecs : ElementsDansLOrdre(source)) {
         auto* ec = static_cast<TElChar*>(TObjXQ::CreerDuplicata(static_cast<const TObjXQ*>(ecs)));
         if (auto* en = dynamic_cast<TElCharN*>(ec)) {
             en->F = MapperTorseur(en->F, dest, coef);
@@ -494,14 +501,11 @@ void LireLigneConvoi()
 void CreerCasConvoi(TChrgt* convoi)
 {
     std::vector<TElCharBar*> charges;
-    for (qint32 i = 0; i < convoi->ChEltsChar->Count(); ++i)
-        if (auto* ec = dynamic_cast<TElCharBar*>(
-                static_cast<TObjXQ*>(convoi->ChEltsChar->TTableauPtrsTrie2::GetItem(i))))
-            charges.push_back(ec);
+    for (TElChar* ec : ElementsDansLOrdre(convoi))
+        if (auto* eb = dynamic_cast<TElCharBar*>(ec))
+            charges.push_back(eb);
     if (charges.empty())
         return;
-    std::sort(charges.begin(), charges.end(),
-              [](const TElCharBar* a, const TElCharBar* b) { return a->NumEC() < b->NumEC(); });
     double lgConvoi = 0;
     double debutMin = charges.front()->AbsD;
     for (TElCharBar* ec : charges) {

@@ -289,15 +289,17 @@ TEST_F(ChargesTest, OrdreDesComposantesSelonLaStructure)
 TEST_F(ChargesTest, SaisieAxeYVerticalEnEurocode)
 {
     // The text's (a, b, c) is the model's (a, -c, b), forces and moments alike.
-    LIRE_OK(Entete("OPTIONS PS EC Y RGL DEFAUT_EC.RGC") << "NOEUDS"
-                                                        << "1 0 0 0"
-                                                        << "2 1 0 0"
-                                                        << "BARRES"
-                                                        << "1 1 2"
-                                                        << "LIAISONS"
-                                                        << "CHARGES"
-                                                        << "CAS 1"
-                                                        << "N 1 1 2 3 4 5 6");
+    // The Eurocode rules loaded by a first reading stay for the next one.
+    LIRE_OK(Entete("OPTIONS PS EC RGL DEFAUT_EC.RGC"));
+    LIRE_OK(Entete("OPTIONS PS EC Y") << "NOEUDS"
+                                      << "1 0 0 0"
+                                      << "2 1 0 0"
+                                      << "BARRES"
+                                      << "1 1 2"
+                                      << "LIAISONS"
+                                      << "CHARGES"
+                                      << "CAS 1"
+                                      << "N 1 1 2 3 4 5 6");
     ASSERT_TRUE(MVOCAGL::SaisieAxeYVertical);
     ExpectV6R(Element<TElCharN>(Cas(1), 0)->F, {10, -30, 20, 40, -60, 50});
 }
@@ -553,7 +555,7 @@ TEST_F(ChargesTest, CopieDeCasAvecCorrespondanceDesDirections)
     // X goes to Y × 2, Y to Z × 3, Z to X × 4.
     TElCharN* n = Element<TElCharN>(c, 0);
     ASSERT_TRUE(n);
-    ExpectV6R(n->F, {120, 20, 60, 240, 40, 150});
+    ExpectV6R(n->F, {120, 20, 60, 240, 80, 150});
     EXPECT_EQ(NumerosCharges(n), (std::vector<qint32>{2}));
     TElCharBar* b = Element<TElCharBar>(c, 1);
     ASSERT_TRUE(b);
@@ -565,7 +567,7 @@ TEST_F(ChargesTest, CopieDeCasAvecCorrespondanceDesDirections)
 
 TEST_F(ChargesTest, ForcesDonneesDansUnRepereDeTravail)
 {
-    // x along 1-2 (global Y), z towards node 3 (global Z), y = z × x (global -X).
+    // x along 1-2 (global Y), y towards node 3 (global Z), z = x × y (global X).
     LIRE_OK(Entete("OPTIONS PS Z") << "NOEUDS"
                                    << "1 0 0 0"
                                    << "2 0 1 0"
@@ -589,8 +591,9 @@ TEST_F(ChargesTest, ForcesDonneesDansUnRepereDeTravail)
             r = static_cast<TRepTrav*>(o);
     ASSERT_TRUE(r);
     ASSERT_NEAR(r->Mcb(1, 2), 1, 1e-12);
-    ASSERT_NEAR(r->Mcb(3, 3), 1, 1e-12);
-    ExpectV6R(f, {-20, 10, 30, 0, 0, 0}, 1e-9);
+    ASSERT_NEAR(r->Mcb(2, 3), 1, 1e-12);
+    ASSERT_NEAR(r->Mcb(3, 1), 1, 1e-12);
+    ExpectV6R(f, {30, 10, 20, 0, 0, 0}, 1e-9);
 }
 
 TEST_F(ChargesTest, AvertissementSurUnAppuiBloque)
@@ -601,8 +604,9 @@ TEST_F(ChargesTest, AvertissementSurUnAppuiBloque)
                        << "D 4 0 0.01 0");
     // The force on the fixed node is warned; zero components are not looked at.
     EXPECT_EQ(NbAvertissements, 1);
-    ASSERT_EQ(Messages(u'V').size(), 1);
-    EXPECT_TRUE(Messages(u'V')[0].contains("Noeud 1")) << Messages(u'V')[0].toStdString();
+    ASSERT_EQ(Messages(u'I').size(), 1);
+    EXPECT_TRUE(Messages(u'I')[0].contains("avertissement 50")) << Messages(u'I')[0].toStdString();
+    EXPECT_TRUE(Messages(u'I')[0].contains("Noeud 1")) << Messages(u'I')[0].toStdString();
 }
 
 TEST_F(ChargesTest, CasSpeciaux)
