@@ -268,10 +268,14 @@ void LireChargePoidsPropre()
     ec->SensG = UGlobAnalyse::AxeVerticalZ + 1;
     const qint32 p0 = l.PCar;
     const qint32 sens = l.LireMotReserve();
-    if (sens >= CodeX && sens <= CodeZ)
+    if (sens >= CodeX && sens <= CodeZ) {
         ec->SensG = sens - CodeX;
-    else
+        // The text's Y is the model's Z with the Y-vertical input, and its Z the model's Y.
+        if (MVOCAGL::SaisieAxeYVertical && ec->SensG > 0)
+            ec->SensG = 3 - ec->SensG;
+    } else {
         l.PCar = p0;
+    }
     if (l.LireMotAttendu(CodeC))
         ec->Cef = true;
     double mult = -1.0;
@@ -904,6 +908,12 @@ void AnalyserCdeMaxiDep()
     UO_Maxi::EtatMaxiDep = true;
     ModeLimitesMaxi = true;
     AnalyserListes(listes, true);
+    try {
+        if (UCombinaisonsEC::ReglesCombi2)
+            UCombinaisonsEC::ReglesCombi2->GenererCombis();
+    } catch (const EErreurCalculCombi& e) {
+        Uerr::ErreurTexte(e.Message());
+    }
 }
 
 void LireLigneLimitesMaxi()

@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "language/mvoANA_Charges.h"
+#include "model/UCombinaisonsEC.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
@@ -9,6 +10,7 @@
 #include "model/UO_Maxi.h"
 #include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
+#include "model/UReglesCombiFR.h"
 
 #include <algorithm>
 #include <cmath>
@@ -299,9 +301,16 @@ TEST_F(ChargesTest, SaisieAxeYVerticalEnEurocode)
                                       << "LIAISONS"
                                       << "CHARGES"
                                       << "CAS 1"
-                                      << "N 1 1 2 3 4 5 6");
+                                      << "N 1 1 2 3 4 5 6"
+                                      << "G"
+                                      << "G Y"
+                                      << "G Z");
     ASSERT_TRUE(MVOCAGL::SaisieAxeYVertical);
     ExpectV6R(Element<TElCharN>(Cas(1), 0)->F, {10, -30, 20, 40, -60, 50});
+    // Self weight: the model's vertical Z by default, and the text's Y is that vertical too.
+    EXPECT_EQ(Element<TElCharBar>(Cas(1), 1)->SensG, 2);
+    EXPECT_EQ(Element<TElCharBar>(Cas(1), 2)->SensG, 2);
+    EXPECT_EQ(Element<TElCharBar>(Cas(1), 3)->SensG, 1);
 }
 
 TEST_F(ChargesTest, CoefficientsGlobalEtDeCas)
@@ -689,6 +698,11 @@ TEST_F(ChargesTest, ErreursDesCharges)
         {{"CONVOI 1 1 2", "R G F D 0 0 -1 F 1"}, 2, ""},
         {{"CONVOI 1 1 2", "P G 1 0 -1"}, 43, "absc.début <> 0"},
         {{"CONVOI 1 1 2 FLB 2"}, 12, ""},
+        {{"CONVOI 1 FLB 2 1 2"}, 127, ""},
+        {{"MAXI 1A33"}, 16, ""},
+        {{"CAS 1 G 1 PSI -0.1 0 0"}, 9, ""},
+        {{"CAS 1 G 1 5"}, 170, ""},
+        {{"CAS 1 G"}, 53, "1"},
         {{"CAS 1 FLB 0"}, 51, "(nb. valeurs propres)"},
         {{"CAS 1 FLB 2", "CAS 2 FLB 2"}, 126, ""},
         {{"COEF"}, 30, ""},
@@ -715,6 +729,12 @@ TEST_F(ChargesTest, ErreursDesCharges)
     }
 }
 
+TEST_F(ChargesTest, MaxiSansReglesDeCombinaison)
+{
+    EXPECT_FALSE(Lire(Portique() << "MAXI"));
+    EXPECT_EQ(Erreur(), 91);
+}
+
 TEST_F(ChargesTest, AvertissementCritiqueFAvecU)
 {
     LIRE_OK(Portique() << "CAS 1"
@@ -732,8 +752,16 @@ TEST_F(ChargesTest, MaxiEtReglesFR)
     EXPECT_TRUE(UO_Maxi::EtatMaxi);
     EXPECT_FALSE(UGlobAnalyse::MaxiSansListes);
     // Only bar 2 keeps its check mark.
-    EXPECT_FALSE(Barre(1)->ExclueDesMaxi() == false);
+    EXPECT_TRUE(Barre(1)->ExclueDesMaxi());
     EXPECT_FALSE(Barre(2)->ExclueDesMaxi());
+    EXPECT_TRUE(Barre(3)->ExclueDesMaxi());
+    // The French sets generated their combinations.
+    // The French sets generate from the organised cases: CM66 gives 1.33 G, 1.33 G + 1.5 Q, G and
+    // G + Q over the classes 1 (G) and 2 (Q).
+    TReglesCombiFR* cm66 = UReglesCombiFR::RegleCombiFRParNom("CM66");
+    ASSERT_TRUE(cm66);
+    ASSERT_TRUE(cm66->GetListeCombisMaxi());
+    EXPECT_EQ(cm66->NbCombisMaxi, 4);
 }
 
 TEST_F(ChargesTest, LimitesDeDeplacementEnEurocode)
@@ -744,6 +772,9 @@ TEST_F(ChargesTest, LimitesDeDeplacementEnEurocode)
                                                         << "L DY 300 250 2,3"
                                                         << "G RXZ 0.01 0.02 4");
     EXPECT_TRUE(mvoANA_Charges::ModeLimitesMaxi);
+    EXPECT_TRUE(UO_Maxi::EtatMaxiDep);
+    ASSERT_TRUE(UCombinaisonsEC::ReglesCombi2);
+    EXPECT_GT(UCombinaisonsEC::ReglesCombi2->NbCombisMaxi, 0);
     EXPECT_EQ(mvoANA_Charges::KDefMaxiDep, 0.6);
     ASSERT_EQ(mvoANA_Charges::LimitesDeplacements.size(), 3u);
     const auto& l0 = mvoANA_Charges::LimitesDeplacements[0];
