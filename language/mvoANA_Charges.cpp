@@ -771,16 +771,33 @@ bool ReglesValides()
     return UFichierReglesCombi::FichierReglesCombi && UFichierReglesCombi::FichierReglesCombi->fichierOK;
 }
 
-void AnalyserCdeRegles()
+// A rule name: a quoted text (names may hold blanks) or a word.
+QString LireNomDeRegle()
 {
     TAnalFic& l = Lecteur();
+    l.SautBlancs();
+    if (l.CarPC() == u'"') {
+        const qint32 fin = l.Li.indexOf(u'"', l.PCar);
+        if (fin >= 0) {
+            const QString nom = l.Li.mid(l.PCar, fin - l.PCar).trimmed();
+            l.PCar = fin + 2;
+            return nom;
+        }
+    }
+    return l.LireTexte(true);
+}
+
+void AnalyserCdeRegles()
+{
     if (UO_Maxi::EtatMaxi)
         Uerr::SignalerErreur(200);
     UFichierReglesCombi::DesactiverReglesCombi();
     bool lu = false;
     for (;;) {
-        QString nom;
-        if (FinDeLigne() || !l.LireStr(nom, true) || nom.isEmpty())
+        if (FinDeLigne())
+            break;
+        const QString nom = LireNomDeRegle();
+        if (nom.isEmpty())
             break;
         lu = true;
         if (!UFichierReglesCombi::ActiverRegleCombi(nom))
@@ -888,8 +905,7 @@ void AnalyserCdeMaxiDep()
                 Uerr::ErreurTexte(QStringLiteral("KDEF doit être suivi d'une valeur"));
             KDefMaxiDep = k;
         } else if (mot == QLatin1String("RK") || mot == QLatin1String("RQP")) {
-            QString nom;
-            l.LireStr(nom, true);
+            const QString nom = LireNomDeRegle();
             TRegle* r = fichier->TrouverRegleParNom(nom);
             if (!r)
                 Uerr::ErreurTexte(nom + QStringLiteral(" : règle inconnue"));
@@ -1340,6 +1356,8 @@ void TerminerChargementCourant()
 
 void EffacerReferenceFlambement()
 {
+    // A reading stopped inside a case leaves no current case behind it.
+    InitialiserLectureCharges();
     CasFlambement = 0;
     NbValeursPropresFlambement = 0;
     KDefMaxiDep = 0;

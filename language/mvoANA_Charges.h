@@ -83,7 +83,7 @@ struct TMorceauCharge
 std::vector<TMorceauCharge> RepartirSurChaine(const std::vector<TBarre*>& chaine, qint32 PRU, double x1,
                                               double x2, const TV6R& FD, const TV6R& FF);
 
-// Analysis start: no buckling case, no displacement limit.
+// Analysis start: no current case, no buckling case, no displacement limit.
 void EffacerReferenceFlambement();
 
 void DemarrerModule();

@@ -3,6 +3,7 @@
 #include "engine/MVOCAGL.h"
 #include "language/mvoANA_Charges.h"
 #include "model/UCombinaisonsEC.h"
+#include "model/UFichierReglesCombi.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
@@ -727,6 +728,33 @@ TEST_F(ChargesTest, ErreursDesCharges)
         EXPECT_EQ(Erreur(), c.erreur) << TexteErreur().toStdString();
         EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
     }
+}
+
+TEST_F(ChargesTest, UneLectureArreteeDansUnConvoiNeLaissePasDeCasCourant)
+{
+    EXPECT_FALSE(Lire(Chemin() << "CONVOI 1 1 1,2"
+                               << "P G 0 0 -1"
+                               << "X"));
+    EXPECT_EQ(Erreur(), 2);
+    // The next reading has no CHARGES block: nothing is left to close.
+    LIRE_OK(Entete("OPTIONS PP Y") << "NOEUDS"
+                                   << "1 0 0");
+    EXPECT_EQ(mvoANA_Charges::ChrgtCourant, nullptr);
+    EXPECT_EQ(UO_Chrgt::NbChrgts, 0);
+}
+
+TEST_F(ChargesTest, ReglesActivees)
+{
+    LIRE_OK(Entete("OPTIONS PS EC RGL DEFAUT_EC.RGC"));
+    ASSERT_GE(UFichierReglesCombi::FichierReglesCombi->regles.size(), 2u);
+    const QString nom = UFichierReglesCombi::FichierReglesCombi->regles.front()->NomRegle;
+    LIRE_OK(Portique("OPTIONS PP EC RGL DEFAUT_EC.RGC") << "CAS 1 G 1"
+                                                        << "REGLES \"" + nom + "\"");
+    qint32 actives = 0;
+    for (const TRegle* r : UFichierReglesCombi::FichierReglesCombi->regles)
+        actives += r->RglActive ? 1 : 0;
+    EXPECT_EQ(actives, 1);
+    EXPECT_TRUE(UFichierReglesCombi::FichierReglesCombi->regles.front()->RglActive);
 }
 
 TEST_F(ChargesTest, MaxiSansReglesDeCombinaison)
