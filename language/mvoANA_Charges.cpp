@@ -945,15 +945,16 @@ void LireLigneLimitesMaxi()
     lim.DR = l.UpCarPC();
     if (lim.DR != u'D' && lim.DR != u'R')
         Uerr::SignalerErreur(9, QStringLiteral("D ou R attendu"));
-    l.SautCar();
-    while (!l.FinLigne() && l.CarPC().isLetter()) {
+    // The components follow the letter without blanks.
+    ++l.PCar;
+    while (l.CarPC().isLetter()) {
         const QChar c = l.UpCarPC();
         if (c < u'X' || c > u'Z')
             Uerr::SignalerErreur(9, QStringLiteral("composante erronée"));
         if (lim.Composantes.size() == 3)
             Uerr::SignalerErreur(9, QStringLiteral("trop de composantes"));
         lim.Composantes.push_back(c.unicode() - u'X' + 1);
-        l.SautCar();
+        ++l.PCar;
     }
     if (lim.Composantes.empty())
         Uerr::SignalerErreur(9, QStringLiteral("composante erronée"));
@@ -1180,9 +1181,6 @@ std::vector<TMorceauCharge> RepartirSurChaine(const std::vector<TBarre*>& chaine
 {
     std::vector<TMorceauCharge> morceaux;
     double debut = 0;
-    double total = 0;
-    for (const TBarre* b : chaine)
-        total += b->LBarre();
     for (size_t i = 0; i < chaine.size(); ++i) {
         TBarre* b = chaine[i];
         const double lg = b->LBarre();
@@ -1220,7 +1218,6 @@ std::vector<TMorceauCharge> RepartirSurChaine(const std::vector<TBarre*>& chaine
         }
         debut = fin;
     }
-    (void)total;
     return morceaux;
 }
 

@@ -714,6 +714,8 @@ TEST_F(ChargesTest, ErreursDesCharges)
         {{"REGLES"}, 199, ""},
         {{"REGLES INCONNUE"}, 199, "INCONNUE"},
         {{"MAXIDEP"}, 0, "la commande MAXIDEP n'est disponible que pour les EUROCODES"},
+        // A load type the rules do not know stops with the model's text.
+        {{"CAS 1 K 1"}, 0, "K"},
     };
     for (const Cas_& c : cas) {
         SCOPED_TRACE(c.lignes.join(" | ").toStdString());
@@ -755,6 +757,37 @@ TEST_F(ChargesTest, ReglesActivees)
         actives += r->RglActive ? 1 : 0;
     EXPECT_EQ(actives, 1);
     EXPECT_TRUE(UFichierReglesCombi::FichierReglesCombi->regles.front()->RglActive);
+}
+
+TEST_F(ChargesTest, ErreursDeMaxiDep)
+{
+    struct Cas_
+    {
+        QStringList lignes;
+        qint32 erreur;
+        const char* texte;
+    };
+    const Cas_ cas[] = {
+        {{"MAXIDEP 1 KDEF"}, 0, "KDEF doit être suivi d'une valeur"},
+        {{"MAXIDEP 1 RK INCONNUE"}, 0, "INCONNUE : règle inconnue"},
+        {{"MAXIDEP 1 XX"}, 9, "paramètre inconnu sur la ligne"},
+        // After MAXIDEP every line is a limit line.
+        {{"MAXIDEP 1", "MAXIDEP 1"}, 9, ""},
+        {{"MAXIDEP 1", "X DY 1 1 2"}, 9, ""},
+        {{"MAXIDEP 1", "L X 1 1 2"}, 9, "D ou R attendu"},
+        {{"MAXIDEP 1", "L DXYZX 1 1 2"}, 9, "trop de composantes"},
+        {{"MAXIDEP 1", "L DW 1 1 2"}, 9, "composante erronée"},
+        {{"MAXIDEP 1", "L DY A 1 2"}, 9, "valeur limite max ou Q erronée"},
+        {{"MAXIDEP 1", "L DY 1 A 2"}, 9, "valeur limite fragile erronée"},
+        {{"MAXIDEP 1", "L DY 1 1"}, 22, ""},
+        {{"MAXIDEP 1", "L DY 1 1 9"}, 8, "Noeud 9"},
+    };
+    for (const Cas_& c : cas) {
+        SCOPED_TRACE(c.lignes.join(" | ").toStdString());
+        EXPECT_FALSE(Lire(Portique("OPTIONS PP EC RGL DEFAUT_EC.RGC") << "CAS 1 G 1" << c.lignes));
+        EXPECT_EQ(Erreur(), c.erreur) << TexteErreur().toStdString();
+        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
+    }
 }
 
 TEST_F(ChargesTest, MaxiSansReglesDeCombinaison)
