@@ -1119,9 +1119,11 @@ void LireRepartitionCharge(TElCharBPM* ec, bool repartitionImpliquee, bool convo
             ec->FF = ec->FD;
         const bool jusquAuBout = !ec->FinDef || (ec->Frac && ec->AbsF == 1.0);
         if (!convoi && ec->AbsD == 0 && jusquAuBout && KQZR::UtilsVect::EgalV6R(ec->FD, ec->FF)) {
+            // As if read with U.
             ec->PRU = pruUniforme;
             ec->FinDef = true;
-            ec->AbsF = ec->Frac ? 1.0 : 0;
+            ec->Frac = true;
+            ec->AbsF = 1.0;
         }
         break;
     }
@@ -1161,8 +1163,13 @@ void AppliquerChargeObjets(TElCharBPM* ec, const std::vector<TObjStrucXQ*>& obje
         return;
     }
     for (TObjStrucXQ* o : objets) {
-        if (auto* p = dynamic_cast<TPoutre*>(o)) {
-            // A beam gets its own element, which loads each of its bars.
+        auto* p = dynamic_cast<TPoutre*>(o);
+        if (p && ec->TyCh != chBarre) {
+            // Self weight, temperature, prestress: the beam stands for its bars.
+            for (TBarre* b : p->BarresPout)
+                Attacher(ec, b);
+        } else if (p) {
+            // A load on bars: the beam gets its own element, which loads each of its bars.
             auto* ep = TElCharPoutre::Create();
             ep->Assign(static_cast<const TObjXQ*>(ec));
             ep->TyCh = chPoutre;

@@ -342,6 +342,9 @@ TEST_F(ChargesTest, ChargesRepartiesSurBarres)
     TChrgt* c = Cas(1);
     TElCharBar* u = Element<TElCharBar>(c, 0);
     EXPECT_EQ(u->PRU, pruUniforme);
+    EXPECT_TRUE(u->Frac);
+    EXPECT_EQ(u->AbsD, 0.0);
+    EXPECT_EQ(u->AbsF, 1.0);
     ExpectV6R(u->FD, {0, -1000, 0, 0, 0, 0});
 
     TElCharBar* r = Element<TElCharBar>(c, 1);
@@ -467,7 +470,8 @@ TEST_F(ChargesTest, PoutreChargeeBarreParBarre)
                                   << "CHARGES"
                                   << "CAS 1"
                                   << "B 20,3 U G 0 -1"
-                                  << "PO 20 P G 5 0 -10");
+                                  << "PO 20 P G 5 0 -10"
+                                  << "G 20,3");
     TChrgt* c = Cas(1);
     // The bar load keeps bar 3; the beam has its own element on its bars.
     TElCharBar* b = Element<TElCharBar>(c, 0);
@@ -485,6 +489,12 @@ TEST_F(ChargesTest, PoutreChargeeBarreParBarre)
     const std::vector<TChargeElem*> m = Morceaux(Barre(2), po);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_NEAR(m[0]->abDe, 1.0, 1e-12);
+    // The self weight stays one element of kind 8 on the beam's bars and bar 3.
+    auto* g = Element<TElCharBar>(c, 3);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->TyCh, chPoidsPropre);
+    EXPECT_EQ(NumerosCharges(g), (std::vector<qint32>{1, 2, 3}));
+    EXPECT_EQ(c->ChEltsChar->Count(), 4);
 }
 
 TEST_F(ChargesTest, ConvoiDeQuatorzePositions)
