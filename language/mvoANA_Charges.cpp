@@ -697,8 +697,14 @@ void DebuterCas(qint32 code)
         Uerr::SignalerErreur(9);
     TChrgt* ch = TChrgt::Create();
     ch->SetNuCCM(numero);
-    if (!nom.isEmpty())
+    // The default name of the table (its prefix and a number), which a long name replaces.
+    const QString nomDefaut = UO_Chrgt::Chargements->NouveauNom();
+    if (!nom.isEmpty()) {
         ch->SetNomAbrege(nom);
+        ch->SetNomObj(nomDefaut);
+    } else {
+        ch->SetNomChrgt(nomDefaut);
+    }
     UO_Chrgt::EnregistrerChrgt(ch);
     ChrgtCourant = ch;
     UO_Chrgt::ChrgtEnCours = ch;

@@ -201,6 +201,12 @@ TEST_F(ChargesTest, PortiqueLuDeBoutEnBout)
     EXPECT_EQ(Barre(2)->LBarre(), 6.0);
     EXPECT_EQ(Barre(3)->LBarre(), 4.0);
     EXPECT_EQ(UO_Chrgt::NbChrgts, 4);
+    // Cases without a name keep their default one: listed and solved.
+    for (qint32 k : {1, 2, 3, 10}) {
+        EXPECT_TRUE(Cas(k)->ChListable) << k;
+        EXPECT_TRUE(Cas(k)->NomChrgt().startsWith("chargement_")) << Cas(k)->NomChrgt().toStdString();
+        EXPECT_TRUE(Cas(k)->ChResolu()) << k;
+    }
 
     // Self weight on every bar, multiplier -1 along Y.
     TElCharBar* g = Element<TElCharBar>(Cas(1), 0);
