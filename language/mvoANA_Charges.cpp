@@ -445,8 +445,9 @@ void LireCopieCas()
     for (double& c : coef)
         if (!LireReel(c))
             Uerr::SignalerErreur(9, QString(), QStringLiteral("coef incorrect"));
+    // A case is not copied into itself.
     if (source == ChrgtCourant)
-        return;
+        Uerr::ErreurNumero(n, 34);
     for (TElChar* ecs : ElementsDansLOrdre(source)) {
         auto* ec = static_cast<TElChar*>(TObjXQ::CreerDuplicata(static_cast<const TObjXQ*>(ecs)));
         if (auto* en = dynamic_cast<TElCharN*>(ec)) {

@@ -574,10 +574,11 @@ TEST_F(ChargesTest, CopieDeCasAvecCorrespondanceDesDirections)
     LIRE_OK(Portique("OPTIONS PS") << "CAS 1"
                                    << "N 2 1 2 3 4 5 6"
                                    << "B 2 U G 0 0 -1"
+                                   << "M 2,3 P G 8 0 -1 0"
                                    << "CAS 2"
                                    << "COPIECAS 1 YZX 2 3 4");
     TChrgt* c = Cas(2);
-    ASSERT_EQ(c->ChEltsChar->Count(), 2);
+    ASSERT_EQ(c->ChEltsChar->Count(), 3);
     // X goes to Y × 2, Y to Z × 3, Z to X × 4.
     TElCharN* n = Element<TElCharN>(c, 0);
     ASSERT_TRUE(n);
@@ -587,6 +588,15 @@ TEST_F(ChargesTest, CopieDeCasAvecCorrespondanceDesDirections)
     ASSERT_TRUE(b);
     ExpectV6R(b->FD, {-40, 0, 0, 0, 0, 0});
     EXPECT_EQ(NumerosCharges(b), (std::vector<qint32>{2}));
+    // The macro-bar load keeps its bars and its piece on bar 3 (2 m along it), mapped.
+    auto* m = Element<TElCharMacBar>(c, 2);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->MbLB, (std::vector<TBarre*>{Barre(2), Barre(3)}));
+    const std::vector<TChargeElem*> p3 = Morceaux(Barre(3), m);
+    ASSERT_EQ(p3.size(), 1u);
+    EXPECT_NEAR(p3[0]->abDe, 2.0, 1e-12);
+    ExpectV6R(p3[0]->FDe, {0, 0, -30, 0, 0, 0});
+    EXPECT_TRUE(Morceaux(Barre(2), m).empty());
     // The source case is untouched.
     ExpectV6R(Element<TElCharN>(Cas(1), 0)->F, {10, 20, 30, 40, 50, 60});
 }
@@ -707,6 +717,7 @@ TEST_F(ChargesTest, ErreursDesCharges)
         {{"CAS 1", "COPIECAS 9 XYZ 1 1 1"}, 34, "9"},
         {{"CAS 1", "CAS 2", "COPIECAS 1 XY 1 1 1"}, 9, "XYZ incorrect ; il faut 3 caractères"},
         {{"CAS 1", "CAS 2", "COPIECAS 1 XYZ 1 1"}, 9, "coef incorrect"},
+        {{"CAS 1", "COPIECAS 1 XYZ 1 1 1"}, 34, "1"},
         {{"CONVOI 1 0 2"}, 9, "mauvais pas de convoi"},
         {{"CONVOI 1 0.00001 2"}, 9, "mauvais pas de convoi"},
         {{"CONVOI 1 1 2", "U G 0 -1"}, 2, "PRU"},
