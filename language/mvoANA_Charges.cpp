@@ -692,10 +692,9 @@ void DebuterCas(qint32 code)
     const qint32 numero = LireNomEtNumObj(nom, true);
     if (numero == 0 || UO_Chrgt::TrouverChrgt(std::abs(numero), 0))
         Uerr::ErreurNumero(numero, 34);
-    static const QStringList motsInterdits = {QStringLiteral("DYNAMIQUE"), QStringLiteral("SISMIQUE"),
-                                              QStringLiteral("STATIQUE"), QStringLiteral("FLB")};
-    if (motsInterdits.contains(nom.toUpper()))
-        Uerr::SignalerErreur(9);
+    for (const char* mot : {"DYNAMIQUE", "SISMIQUE", "STATIQUE", "FLB"})
+        if (nom.compare(QLatin1String(mot), Qt::CaseInsensitive) == 0)
+            Uerr::SignalerErreur(9);
     TChrgt* ch = TChrgt::Create();
     ch->SetNuCCM(numero);
     // The default name of the table (its prefix and a number), which a long name replaces.

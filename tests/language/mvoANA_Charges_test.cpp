@@ -685,6 +685,8 @@ TEST_F(ChargesTest, ErreursDesCharges)
     const Cas_ cas[] = {
         {{"CAS 3", "CAS 3"}, 34, "3"},
         {{"CAS 0"}, 34, ""},
+        {{"CAS flb 3"}, 9, ""},
+        {{"CAS POIDS"}, 34, ""},
         {{"N 2 1 0 0"}, 13, ""},
         {{"CAS 1", "COMBI 4 1 1.5"}, 54, ""},
         {{"CAS 1", "COMBI 4 : 1 1.5 9 2"}, 41, "9"},
