@@ -12,6 +12,7 @@
 #include "language/UO_Prog.h"
 #include "language/Uerr.h"
 #include "language/mvoANA.h"
+#include "language/mvoANA_Charges.h"
 
 namespace UDemarrageLangage {
 
@@ -26,6 +27,7 @@ void DemarrerLangage()
     UA_Materiau::DemarrerModule();
     UA_Profile::DemarrerModule();
     UA_TypesBarres::DemarrerModule();
+    mvoANA_Charges::DemarrerModule();
     mvoANA::DemarrerModule();
     // After mvoANA: they fill the reader's slots.
     UA_LIAISONS::DemarrerModule();
@@ -36,6 +38,7 @@ void ArreterLangage()
 {
     UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();
+    mvoANA_Charges::ArreterModule();
     UA_TypesBarres::ArreterModule();
     UA_Profile::ArreterModule();
     UA_Materiau::ArreterModule();

@@ -14,6 +14,7 @@
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
 #include "language/Uerr.h"
+#include "language/mvoANA_Charges.h"
 #include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
 #include "model/UFichierReglesCombi.h"
@@ -758,7 +759,7 @@ TSequence SequenceInitAnalyse()
              MVOCAGL::InitialiserEtude();
          }},
         {QStringLiteral("CouleurCourante"), [] { UBaseDo::CouleurCourante = -1; }},
-        {QStringLiteral("EffacerReferenceFlambement"), {}},
+        {QStringLiteral("EffacerReferenceFlambement"), mvoANA_Charges::EffacerReferenceFlambement},
         {QStringLiteral("InitialiserTextesEtude"), InitialiserTextesEtude},
         {QStringLiteral("ModeCoordonneesCOR"), UA_NOEUDS::InitialiserModeCoordonnees},
         {QStringLiteral("InitEtatAnalyse"), InitialiserEtatLecture},
@@ -1314,6 +1315,9 @@ void BrancherAnalyseurs()
     AnalyserCdeRepere = UA_Repere::AnalyserCdeRepere;
     OrganiserCasDeCharge = UO_Chrgt::OrganiserCasDeCharge;
     SelectionnerCasAResoudre = UO_Chrgt::SelectionnerCasAResoudre;
+    LireLigneCharges = mvoANA_Charges::LireLigneCharges;
+    InitialiserLectureCharges = mvoANA_Charges::InitialiserLectureCharges;
+    TerminerChargementCourant = mvoANA_Charges::TerminerChargementCourant;
 }
 
 void DemarrerModule()
