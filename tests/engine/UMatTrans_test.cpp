@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cmath>
+#include <map>
 
 using namespace MVOCAGL;
 using UMatTrans::TMatrice12;
@@ -387,4 +390,114 @@ TEST_F(BarreTest, HeatedFixedBar)
     EXPECT_NEAR(std::abs(e->ER0(6)), M, 1e-9 * M);
     EXPECT_NEAR(e->ER0(6), -e->ER1(6), 1e-9 * M);
     EXPECT_NEAR(e->ER0(2), 0, 1e-9 * M);
+}
+
+// Fixed portal with (nearly) rigid axial bars: Δ = Hh³(2 + 3k) / (12 E Ic (1 + 6k)), k = (Ib/L)/(Ic/h).
+TEST_F(BarreTest, FixedPortalSway)
+{
+    Structure(true, 0);
+    Construire(6.0); // the beam, from node 1 to node 2, at the top
+    const double h = 4.0, L = Long, H = 25000;
+    N1->Co = TV3R(0, h, 0);
+    N2->Co = TV3R(L, h, 0);
+    TNoeud* p1 = Noeud(3, 0, 0);
+    TNoeud* p2 = Noeud(4, L, 0);
+    for (TBarre* c : {BarreN(2, p1, N1), BarreN(3, p2, N2)}) {
+        c->matE = Mat;
+        c->SetTypeB(Type);
+    }
+    Bloquer(p1);
+    Bloquer(p2);
+    Type->CarMecaSec(0)->ASec.x *= 1e6;
+    ChargeNoeud(N1, TV6R(H, 0, 0, 0, 0, 0));
+    Resoudre();
+    const double k = (Iz / L) / (Iz / h);
+    const double attendu = H * h * h * h * (2 + 3 * k) / (12 * E * Iz * (1 + 6 * k));
+    EXPECT_NEAR(Deplacement(N1, 1), attendu, 1e-5 * attendu);
+    EXPECT_NEAR(Deplacement(N2, 1), attendu, 1e-5 * attendu);
+}
+
+// Two parallel cantilevers whose tips are linked in FY, the load on one: PL³/6EI at both tips.
+TEST_F(BarreTest, LinkedTips)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    MVOCONS::FonctionDossierTemporaire = [&dossier] { return dossier.path(); };
+    Structure(true, 0);
+    Construire(3.0);
+    TNoeud* n3 = Noeud(3, 0, 1);
+    TNoeud* n4 = Noeud(4, Long, 1);
+    TBarre* b2 = BarreN(2, n3, n4);
+    b2->matE = Mat;
+    b2->SetTypeB(Type);
+    Bloquer(N1);
+    Bloquer(n3);
+    N2->NdLie = 2;
+    N2->NdMaitre[1] = n4;
+    NoeudsLiesPresents = true;
+    const double P = -10000;
+    ChargeNoeud(N2, TV6R(0, P, 0, 0, 0, 0));
+    Resoudre();
+    NoeudsLiesPresents = false;
+    MVOCONS::FonctionDossierTemporaire = nullptr;
+    const double attendu = P * Long * Long * Long / (6 * E * Iz);
+    EXPECT_NEAR(Deplacement(N2, 2), attendu, 1e-4 * std::abs(attendu));
+    EXPECT_NEAR(Deplacement(n4, 2), attendu, 1e-4 * std::abs(attendu));
+}
+
+// Self weight of a cantilever (every bar, global -Y): qL⁴/8EI at the tip with q = ρ·g·A; the
+// running total of weights.
+TEST_F(BarreTest, SelfWeightOfACantilever)
+{
+    Construire(4.0, 3);
+    Bloquer(N1);
+    TElCharBar* g = TElCharBar::Create();
+    g->TyCh = UO_ElChar::chPoidsPropre;
+    g->TousObjets = true;
+    g->SensG = 1;
+    g->CoMulG = -1;
+    Ch->AjouterElChar(g, false);
+    Resoudre();
+    const double q = -Mat->MasseVol * 9.81 * A, L = Long;
+    const double attendu = q * L * L * L * L / (8 * E * Iz);
+    EXPECT_NEAR(Deplacement(N2, 2), attendu, 1e-9 * std::abs(attendu));
+    EXPECT_NEAR(UValeursCalcul::PoidsPropreTotal, Mat->MasseVol * A * L, 1e-9 * Mat->MasseVol * A * L);
+}
+
+// The geometric terms of a bar in tension N: 6N/5L, N/10, 2NL/15 at the free end.
+TEST_F(BarreTest, GeometricTermsOfABarInTension)
+{
+    Structure(true, 0);
+    Construire(2.0);
+    Bloquer(N1);
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    const double N = 30000, L = Long;
+    B->TorsFlb(1) = -N; // compression positive
+    MVOCONS::ConstruireMatriceGeometrique();
+    const TMatSky& Kg = *MatriceGeometrique;
+    EXPECT_EQ(Kg.Nom(), QStringLiteral("matgeom"));
+    EXPECT_NEAR(Kg.GetCellStd0(2, 2), 1.2 * N / L, 1e-9 * N);
+    EXPECT_NEAR(Kg.GetCellStd0(3, 3), 2 * N * L / 15, 1e-9 * N);
+    EXPECT_NEAR(Kg.GetCellStd0(2, 3), -N / 10, 1e-9 * N);
+    EXPECT_NEAR(Kg.GetCellStd0(1, 1), 0, 1e-9 * N);
+    B->IgnorerFlb = true;
+    MVOCONS::ConstruireMatriceGeometrique();
+    EXPECT_EQ(MatriceGeometrique->GetCellStd0(2, 2), 0.0);
+}
+
+// A load marked to act at the bar's ends goes to its nodes by the lever rule: no fixed-end moment.
+TEST_F(BarreTest, DirectLoadGoesToTheEnds)
+{
+    Structure(true, 0);
+    Construire(4.0);
+    Bloquer(N1);
+    const double q = -1000, L = Long;
+    TElCharBar* ec = ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, q, 0, 0, 0, 0));
+    ec->RIN = true;
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, NumeroDdl(N2->IxNdCal0, 2), 1), q * L / 2, 1e-9);
+    EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, NumeroDdl(N2->IxNdCal0, 3), 1), 0, 1e-9);
+    EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, LigneResultanteCharges() + 1, 1), q * L, 1e-9);
 }
