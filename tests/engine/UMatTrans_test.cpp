@@ -1,11 +1,14 @@
 #include "MoteurTest.h"
 
+#include "engine/UCalculsTest.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using namespace MVOCAGL;
 using UMatTrans::TMatrice12;
@@ -500,4 +503,71 @@ TEST_F(BarreTest, DirectLoadGoesToTheEnds)
     EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, NumeroDdl(N2->IxNdCal0, 2), 1), q * L / 2, 1e-9);
     EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, NumeroDdl(N2->IxNdCal0, 3), 1), 0, 1e-9);
     EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, LigneResultanteCharges() + 1, 1), q * L, 1e-9);
+}
+
+// A variable profile: the k-th flexible sub-bar of n takes the section at (k - ½)·100/n %, a rigid
+// start zone the section at 0.
+TEST_F(BarreTest, VariableProfilePositions)
+{
+    Construire(4.0, 4, false, 0.3);
+    Type->ProfilVar = true;
+    B->NbTronFV = 404; // the hundreds count the segments of a variable section
+    Numeroter();
+    ASSERT_EQ(B->SousBarres.size(), 5u);
+    UMatTrans::CaracteristiquesSousBarres(B);
+    std::set<qint32> positions;
+    for (const TCarMeca* c = Type->tblcarmeca; c; c = c->chn)
+        positions.insert(c->posisec100);
+    // 12.5 and 62.5 round half to even.
+    EXPECT_EQ(positions, (std::set<qint32>{0, 12, 38, 62, 88}));
+}
+
+// MATRIGUN: the 10 global blocks of each sub-bar × 0.1, in the documented order.
+TEST_F(BarreTest, MatrigunDumpsTheTenBlocks)
+{
+    UCalculsTest::Liens().ModeTestsAuto = [] { return true; };
+    QStringList noms = {QStringLiteral("MATRIGUN")};
+    UCalculsTest::LireOptionsTrace([&noms] { return noms.isEmpty() ? QString() : noms.takeFirst(); });
+    Construire(2.0);
+    Bloquer(N1);
+    Numeroter();
+    const qint32 avant = UCalculsTest::ResultatTest().count(QStringLiteral("\r\n"));
+    MVOCONS::AssemblerSysteme();
+    const QStringList lignes =
+        UCalculsTest::ResultatTest().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(avant);
+    UCalculsTest::RetablirLiensParDefaut();
+    ASSERT_EQ(lignes.size(), 90);
+    const double L = Long, a = E * A / L, kz = E * Iz / (L * L * L), ky = E * Iy / (L * L * L),
+                 t = G * It / L;
+    // Block (p, q) entry (r, c) of the closed-form matrix of a bar along X.
+    const auto entree = [&](int i, int j) {
+        const int ci = i % 6, cj = j % 6;
+        const double s = (i < 6) == (j < 6) ? 1 : -1;
+        if (ci == 0 && cj == 0)
+            return s * a;
+        if (ci == 3 && cj == 3)
+            return s * t;
+        // Plane xy: v (1), θz (5); plane xz: w (2), θy (4), rotation signs flipped.
+        for (const auto& [dv, dr, k, sg] : {std::tuple{1, 5, kz, 1.0}, std::tuple{2, 4, ky, -1.0}}) {
+            const bool vi = ci == dv, ri = ci == dr, vj = cj == dv, rj = cj == dr;
+            if (vi && vj)
+                return s * 12 * k;
+            if ((vi && rj) || (ri && vj)) {
+                const bool finV = vi ? i >= 6 : j >= 6;
+                return sg * 6 * k * L * (finV ? -1 : 1);
+            }
+            if (ri && rj)
+                return k * L * L * ((i < 6) == (j < 6) ? 4 : 2);
+        }
+        return 0.0;
+    };
+    int ligne = 0;
+    for (int p = 1; p <= 4; ++p)
+        for (int q = p; q <= 4; ++q)
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    const double attendu = 0.1 * entree((p - 1) * 3 + r, (q - 1) * 3 + c);
+                    EXPECT_NEAR(lignes[ligne].toDouble(), attendu, 1e-6 * 0.1 * a) << p << q << r << c;
+                    ++ligne;
+                }
 }
