@@ -73,8 +73,8 @@ void TerminerAnalyse()
     UGlobAnalyse::RetablirProceduresParDefaut();
 }
 
-// n x n bays in plan, m storeys of 3 m, bays of 5 m.
-void Portique(qint32 n, qint32 m)
+// n x n bays in plan, m storeys of 3 m, bays of 5 m, each bar of the given segment count.
+void Portique(qint32 n, qint32 m, qint32 segments)
 {
     Reglement = std::make_unique<TReglementMateriau>(QStringLiteral("EC3"));
     QString ligne = QStringLiteral("S235\t210000\t81000\t7850\t0.000012\t250\t235\t500");
@@ -109,7 +109,7 @@ void Portique(qint32 n, qint32 m)
         TElt* e = UO_Elts::CreerElFiDeType(UO_Elts::IndexTypeElFi(QStringLiteral("biba")));
         UO_BLOC::ProcDefinirBarre(e, ++nb, a, b, true);
         auto* br = static_cast<TBarre*>(e);
-        br->NbTronFV = 1;
+        br->NbTronFV = segments;
         br->matE = Acier.get();
         br->SetTypeB(type);
     };
@@ -145,8 +145,9 @@ enum Phase { Numerotation, Assemblage, Factorisation, Solution };
 void Mesurer(benchmark::State& state, Phase phase)
 {
     const qint32 n = qint32(state.range(0)), m = qint32(state.range(1));
+    const qint32 segments = state.range(2) > 0 ? qint32(state.range(2)) : 1;
     DebuterAnalyse();
-    Portique(n, m);
+    Portique(n, m, segments);
     for (auto _ : state) {
         if (phase != Numerotation)
             state.PauseTiming();
@@ -201,8 +202,9 @@ void BM_Solution(benchmark::State& s)
 }
 
 // 10 x 10 bays, 14 storeys: 10 164 free DOF; 20 x 20 bays, 18 storeys: 47 628.
-#define TAILLES ->Args({10, 14})->Args({20, 18})->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Numerotation) TAILLES;
+#define TAILLES ->Args({10, 14, 1})->Args({20, 18, 1})->Unit(benchmark::kMillisecond)
+// The numbering also with inner calculation points (5 segments per bar, 3 x 3 x 4 and 6 x 6 x 6).
+BENCHMARK(BM_Numerotation) TAILLES->Args({3, 4, 5})->Args({6, 6, 5});
 BENCHMARK(BM_Assemblage) TAILLES;
 BENCHMARK(BM_Factorisation) TAILLES->Iterations(1);
 BENCHMARK(BM_Solution) TAILLES;
