@@ -240,11 +240,11 @@ void BlocAxial(double c, double delta, double P, bool libere0, bool libere1, dou
     if (libere0 && libere1)
         return;
     if (!(c > 0) || !std::isfinite(c)) {
-        // No stiffness: the held end takes the whole load.
+        // No stiffness: a held end takes the whole load.
         if (Q && !libere0)
             Q[0] = -P;
-        else if (Q)
-            Q[1] = 0;
+        else if (Q && !libere1)
+            Q[1] = -P;
         return;
     }
     const double k = 1.0 / c;
