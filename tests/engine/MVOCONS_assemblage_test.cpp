@@ -297,3 +297,34 @@ TEST_F(AssemblageTest, NonLinearReassemblyAddsBothParts)
     EXPECT_NEAR(MatriceRigidite->GetCellStd0(2, 2), k22 + 1.2 * 10000 / Long, 1e-9 * k22);
     EXPECT_NEAR(k11, E * A / Long + 5e6, 1e-9 * k11);
 }
+
+// The force vector of an exciter: the excited case's loads, or a combination's by its factors.
+TEST_F(AssemblageTest, ExciterForceVectors)
+{
+    Structure(true, 0);
+    Construire(2.0);
+    Bloquer(N1);
+    ChargeNoeud(N2, TV6R(0, -100, 0, 0, 0, 0));
+    TChrgt* cas2 = Cas(2);
+    Ch = cas2;
+    ChargeNoeud(N2, TV6R(40, 0, 0, 0, 0, 0));
+    TChrgt* combi = Combi(3, {{cas2, 2.0}});
+    TChrgt* dyn = Cas(4, 12);
+    TExcit e1;
+    e1.ChrgtExcit = UO_Chrgt::TrouverChrgt(1, 0);
+    TExcit e2;
+    e2.ChrgtExcit = combi;
+    dyn->DynExcitateurs = {e1, e2};
+    Numeroter();
+    UO_Chrgt::ChrgtDynamique = dyn;
+    MVOCONS::AssemblerSysteme();
+    UO_Chrgt::ChrgtDynamique = nullptr;
+    const std::vector<double>& f1 = e1.ChrgtExcit->DynForcesExcit;
+    ASSERT_EQ(f1.size(), size_t(NbInconnues));
+    EXPECT_EQ(f1[1], -100.0);
+    EXPECT_EQ(f1[0], 0.0);
+    const std::vector<double>& f3 = combi->DynForcesExcit;
+    ASSERT_EQ(f3.size(), size_t(NbInconnues));
+    EXPECT_EQ(f3[0], 80.0);
+    EXPECT_EQ(f3[1], 0.0);
+}

@@ -571,3 +571,24 @@ TEST_F(BarreTest, MatrigunDumpsTheTenBlocks)
                     ++ligne;
                 }
 }
+
+// The rigid start zone takes its share of a uniform load: its fixed-end shears sum to −q·a.
+TEST_F(BarreTest, RigidZoneTakesItsShareOfAUniformLoad)
+{
+    Construire(3.0, 2, false, 0.2);
+    const double q = -2000;
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, q, 0, 0, 0, 0));
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    ASSERT_EQ(B->SousBarres.size(), 3u);
+    double total = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const TElEREF* e = B->SousBarres[i].PEREFssbar;
+        ASSERT_NE(e, nullptr);
+        const double part = e->ER0(2) + e->ER1(2);
+        EXPECT_NEAR(part, -q * B->SousBarres[i].LgSsBar, 1e-9 * std::abs(q) * Long) << i;
+        total += part;
+    }
+    EXPECT_NEAR(total, -q * Long, 1e-9 * std::abs(q) * Long);
+    EXPECT_NEAR(B->SousBarres[0].LgSsBar, 0.2, 1e-12);
+}
