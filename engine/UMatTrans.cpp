@@ -821,6 +821,33 @@ void EclaterDansMatrice(TMatSky& matK, TMatSky* matKamo, const TMatrice12& Kg, q
         }
 }
 
+void AjouterKuBarre(const TBarre* barre, const double* u, double* r)
+{
+    TMatrice12 K;
+    for (const TSousBarre& sb : barre->SousBarres) {
+        MatriceGlobaleSousBarre(sb, K);
+        qint32 num[12], idx[12], n = 0;
+        for (int e = 0; e < 2; ++e) {
+            const TNoeud* nd =
+                sb.NoeudsSB[size_t(e)] ? UO_Noeud::NoeudOuSource(sb.NoeudsSB[size_t(e)]) : nullptr;
+            if (!nd || nd->IxNdCal0 < 0)
+                continue;
+            for (qint32 d = 1; d <= NbDdlNoeud; ++d)
+                if (const qint32 q = NumeroDdl(nd->IxNdCal0, d); q > 0) {
+                    num[n] = q;
+                    idx[n] = e * 6 + ComposanteDdl(d) - 1;
+                    ++n;
+                }
+        }
+        for (qint32 a = 0; a < n; ++a) {
+            double s = 0;
+            for (qint32 b = 0; b < n; ++b)
+                s += K[size_t(idx[a] * 12 + idx[b])] * u[num[b] - 1];
+            r[num[a] - 1] += s;
+        }
+    }
+}
+
 void DebuterAssemblage()
 {
     ChargesParBarre.clear();
