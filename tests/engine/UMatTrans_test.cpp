@@ -619,3 +619,20 @@ TEST_F(BarreTest, KuFromTheKeptBlocksMatchesTheMatrix)
     for (qint32 i = 0; i < n; ++i)
         EXPECT_NEAR(obtenu[size_t(i)], attendu[size_t(i)], 1e-12 * echelle) << i;
 }
+
+// Plane structure with Z vertical: the bending of the plane XZ, FZ at the tip.
+TEST_F(BarreTest, CantileverInThePlaneWithZVertical)
+{
+    Structure(true, 1);
+    Construire(3.0);
+    Bloquer(N1);
+    const double P = -7000;
+    ChargeNoeud(N2, TV6R(0, 0, P, 0, 0, 0));
+    Resoudre();
+    // The bar's local axis that is global Z gives the inertia.
+    const double I = std::abs(B->McbE(3, 3)) > 0.5 ? Iy : Iz;
+    const double attendu = P * Long * Long * Long / (3 * E * I);
+    EXPECT_NEAR(Deplacement(N2, 3), attendu, 1e-9 * std::abs(attendu));
+    EXPECT_NEAR(Deplacement(N2, 5), -P * Long * Long / (2 * E * I),
+                1e-9 * std::abs(P * Long * Long / (2 * E * I)));
+}
