@@ -1,5 +1,15 @@
 #include "engine/UCalcul.h"
 
+#include "model/UEltsGlb.h"
+
+#include "engine/UC_Noeud.h"
+
+#include "engine/UC_Barre.h"
+
+#include "engine/MVORESOL.h"
+
+#include "engine/MVOCONS.h"
+
 #include "engine/MVOCAGL.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
@@ -103,11 +113,41 @@ TLiensCalcul LiensParDefaut()
     return l;
 }
 
-// A stand-in of a step of the static road: error 103 with the step's name.
-std::function<void()> Remplacant(const QString& nom)
+// Finite elements have no force routine yet: a model that holds some stops with 103, one without
+// has nothing to compute.
+std::function<void()> SiElementsFinis(const QString& nom)
 {
-    return [nom] { Uerr::SignalerErreur(103, QString(), nom); };
+    return [nom] {
+        if (!UEltsGlb::ElementsFinisDuModele.empty())
+            Uerr::SignalerErreur(103, QString(), nom);
+    };
 }
+
+} // namespace
+
+void BrancherRouteStatique()
+{
+    NumeroterSysteme = MVOCONS::NumeroterSysteme;
+    CreerMatricesAmortissement = {};
+    AssemblerSysteme = MVOCONS::AssemblerSysteme;
+    EnregistrerMatriceRigidite = [](const QString& fichier) {
+        if (!MVOCAGL::MatriceRigidite)
+            Uerr::SignalerErreur(103, QString(), QStringLiteral("EnregistrerMatriceRigidite"));
+        MVOCAGL::EnregistrerMatriceRigidite(*MVOCAGL::MatriceRigidite, fichier);
+    };
+    ResolutionStatique = MVORESOL::ResolutionStatique;
+    CalculerEffortsBarres = UC_Barre::CalculerEffortsBarres;
+    CalculerEffortsElementsFinis = SiElementsFinis(QStringLiteral("CalculerEffortsElementsFinis"));
+    CalculerEquilibresNoeuds = UC_Noeud::CalculerEquilibresReactions;
+    LibererMatriceRigidite = [] { MVOCAGL::MatriceRigidite.reset(); };
+    CumulerEffortsBarres = UC_Barre::CumulerEffortsBarresEtats;
+    CumulerEffortsElementsFinis = SiElementsFinis(QStringLiteral("CumulerEffortsElementsFinis"));
+    CombinerResultatsNoeudsEtats = UC_Noeud::CumulerCombinaisonsEtats;
+    RazMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
+    LibererMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
+}
+
+namespace {
 
 void Executer(const std::function<void()>& etape)
 {
@@ -598,22 +638,7 @@ void DemarrerModule()
     NbLignesMarquees = 0;
     RetablirLiensParDefaut();
 
-    NumeroterSysteme = Remplacant(QStringLiteral("NumeroterSysteme"));
-    CreerMatricesAmortissement = {};
-    AssemblerSysteme = Remplacant(QStringLiteral("AssemblerSysteme"));
-    EnregistrerMatriceRigidite = [](const QString&) {
-        Uerr::SignalerErreur(103, QString(), QStringLiteral("EnregistrerMatriceRigidite"));
-    };
-    ResolutionStatique = Remplacant(QStringLiteral("ResolutionStatique"));
-    CalculerEffortsBarres = Remplacant(QStringLiteral("CalculerEffortsBarres"));
-    CalculerEffortsElementsFinis = Remplacant(QStringLiteral("CalculerEffortsElementsFinis"));
-    CalculerEquilibresNoeuds = Remplacant(QStringLiteral("CalculerEquilibresNoeuds"));
-    LibererMatriceRigidite = {};
-    CumulerEffortsBarres = Remplacant(QStringLiteral("CumulerEffortsBarres"));
-    CumulerEffortsElementsFinis = Remplacant(QStringLiteral("CumulerEffortsElementsFinis"));
-    CombinerResultatsNoeudsEtats = Remplacant(QStringLiteral("CombinerResultatsNoeudsEtats"));
-    RazMatricesCalcul = {};
-    LibererMatricesCalcul = {};
+    BrancherRouteStatique();
 
     CalculValeursPropresDynamiques = {};
     AfficherVecteursPropres = {};

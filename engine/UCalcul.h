@@ -93,10 +93,11 @@ TLiensCalcul& Liens();
 void RetablirLiensParDefaut();
 
 // ---------------------------------------------------------------------------
-// Steps of the static road (the engine's modules fill them). Until then each is a stand-in that
-// stops with error 103 and its name. RazMatricesCalcul, LibererMatricesCalcul and
-// LibererMatriceRigidite reset and free what the numbering, the assembly and the solution hold:
-// empty, they are skipped (nothing of theirs can exist yet).
+// Steps of the static road: procedure variables so that tests can follow the driver's order;
+// BrancherRouteStatique (run by DemarrerModule) gives them the engine's routines. The forces of
+// finite elements stop with error 103 while the model holds some. RazMatricesCalcul,
+// LibererMatricesCalcul and LibererMatriceRigidite reset and free what the numbering, the
+// assembly and the solution hold; an empty step is skipped.
 
 extern std::function<void()> NumeroterSysteme;
 // The damping copies of "matrig" (one per ratio), when damping ratios exist; empty: skipped.
@@ -114,6 +115,7 @@ extern std::function<void()> CumulerEffortsElementsFinis;
 extern std::function<void()> CombinerResultatsNoeudsEtats;
 extern std::function<void()> RazMatricesCalcul;
 extern std::function<void()> LibererMatricesCalcul;
+void BrancherRouteStatique();
 
 // Later studies; empty: the study kind ends phase 2 with an 'E' message naming it.
 extern std::function<bool()> CalculValeursPropresDynamiques; // eigen search over the mass matrices

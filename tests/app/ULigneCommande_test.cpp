@@ -137,12 +137,12 @@ TEST_F(LigneCommande, AnErrorAtLine40ExitsOneWithItsMessageAndItsLine)
     EXPECT_EQ(QDir(Dossier.path()).entryList(QDir::Files), (QStringList{"ligne40.html", "ligne40.tvk"}));
 }
 
-TEST_F(LigneCommande, TheEngineStandInFailsTheCalculationAndThePageGoesWhereAsked)
+TEST_F(LigneCommande, AnEngineFailureFailsTheCalculationAndThePageGoesWhereAsked)
 {
     const QString etude =
         Ecrire("noeuds.tvk", Texte({"OPTIONS", "TITRE essai", "NOEUDS", "1 0 0 0", "2 1 0 0"}));
     EXPECT_EQ(Lancer({"-b", etude, "-o", Dossier.filePath("page.html")}), ULigneCommande::SortieEchec);
-    EXPECT_TRUE(Erreur.join('\n').contains("NumeroterSysteme"));
+    EXPECT_TRUE(Erreur.join('\n').contains("Aucun chargement")) << Erreur.join('\n').toStdString();
     EXPECT_EQ(Sortie.last(), Dossier.filePath("page.html"));
     EXPECT_TRUE(QFile::exists(Dossier.filePath("page.html")));
     EXPECT_FALSE(QFile::exists(Dossier.filePath("noeuds.html")));

@@ -146,9 +146,9 @@ TEST_F(RouteCalcul, ContinueRule)
 TEST_F(RouteCalcul, NinetyNineNodesGoOnByThemselvesAHundredWait)
 {
     Texte(Noeuds(99));
-    // Going on by itself reaches the first stand-in of the engine.
+    // Going on by itself reaches the engine, which finds no load case.
     EXPECT_EQ(Route.DemarrerCalcul(), TFinPhase1::EchecResolution);
-    EXPECT_TRUE(Route.CalcTxtInfo.contains("NumeroterSysteme"));
+    EXPECT_TRUE(Route.Boites.join('|').contains("Aucun chargement")) << Route.Boites.join('|').toStdString();
     Texte(Noeuds(100));
     EXPECT_EQ(Route.DemarrerCalcul(), TFinPhase1::Attente);
     EXPECT_TRUE(Route.BtContActif);

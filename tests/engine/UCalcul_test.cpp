@@ -1,6 +1,8 @@
 // The calculation driver: the steps of each study kind in order, the stand-ins of the steps not
 // landed, the phase ends, the warnings' summary, the relays and the purge of the results cache.
+#include "common/Remplacement.h"
 #include "engine/UCalcul.h"
+#include "model/UEltsGlb.h"
 
 #include "common/ProgrammeTest.h"
 #include "engine/MVOCAGL.h"
@@ -136,20 +138,29 @@ TEST_F(PiloteCalcul, ThreeStructureStatesSolveThreeSystemsThenCombine)
     EXPECT_EQ(Etapes, attendu);
 }
 
-TEST_F(PiloteCalcul, StandInsStopWithError103AndTheirName)
+TEST_F(PiloteCalcul, AnEngineFailureEndsPhase2WithOneErrorAndNoResults)
 {
-    // Nothing wired: the first step of the static road is a stand-in.
+    // The engine as wired at start-up, over an empty model: the numbering finds no load case,
+    // an analysis error shown once in a message box.
     EXPECT_FALSE(Phase2());
-    ASSERT_FALSE(Messages.isEmpty());
-    EXPECT_TRUE(Messages.first().startsWith('E'));
-    EXPECT_TRUE(Messages.first().contains("spécification non implantée")) << Messages.first().toStdString();
-    EXPECT_TRUE(Messages.first().contains("NumeroterSysteme"));
-    EXPECT_EQ(Numeros.first(), 103);
+    EXPECT_EQ(Boites, QStringList{"Aucun chargement n'est défini"}) << Boites.join('|').toStdString();
+    EXPECT_TRUE(Messages.filter(QRegularExpression("^E")).isEmpty()) << Messages.join('|').toStdString();
     EXPECT_EQ(Fins, QList<bool>{false});
     EXPECT_FALSE(UCalcul::CalculDemarre);
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
-    // One error only: the releases of what cannot exist yet are skipped.
-    EXPECT_EQ(Messages.filter(QRegularExpression("^E")).size(), 1) << Messages.join('|').toStdString();
+}
+
+TEST_F(PiloteCalcul, FiniteElementForcesStopWith103OnlyWhenTheModelHoldsSome)
+{
+    EXPECT_NO_THROW(UCalcul::CalculerEffortsElementsFinis());
+    TRemplacement garde(UEltsGlb::ElementsFinisDuModele, std::vector<TElt*>{nullptr});
+    UGlobAnalyse::DernierCodeErreur = 0;
+    try {
+        UCalcul::CalculerEffortsElementsFinis();
+        ADD_FAILURE() << "no error";
+    } catch (const EAbandonSilencieux&) {
+    }
+    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 103);
 }
 
 TEST_F(PiloteCalcul, StudyKindsNotBuiltEndPhase2WithAMessageNamingThem)
