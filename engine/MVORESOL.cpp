@@ -364,7 +364,7 @@ bool CalculerReactions(TFMatrix& M, qint32 m, bool silencieux, bool sansVerifica
         if (!silencieux)
             Info(QStringLiteral(" calcul des efforts d'équilibrage des déplacements liés ..."));
         TMatSky K0(QStringLiteral("matrigtmp"), K, true);
-        RechargerMatriceRigidite(K0, UGlobAnalyse::DossierTemporaireEtude + QStringLiteral("matrigdep.tmp"));
+        RechargerMatriceRigidite(K0, MVOCONS::FichierMatriceDependances());
         std::vector<double> kv(static_cast<size_t>(N));
         for (qint32 j = 1; j <= m && j <= MatVecChDepLies.nco; ++j) {
             K0.MxV(kv.data(), PCellMatD(M, 1, j), N);
@@ -410,15 +410,8 @@ bool CalculerReactions(TFMatrix& M, qint32 m, bool silencieux, bool sansVerifica
                 if (ajout)
                     AjouterTorseurResultante(false, j, i0, false, T);
             }
-            if (NoeudsLiesPresents && nd->NdLie != 0 && MatVecChDepLies.MxD && j <= MatVecChDepLies.nco) {
-                TV6R L;
-                for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
-                    const qint32 c = ComposanteDdl(d);
-                    if ((nd->NdLie & (1 << (c - 1))) != 0)
-                        L(c) = *PCellMatD(MatVecChDepLies, (nd->PosDepLie1 - 1) * NbDdlNoeud + d, j);
-                }
-                AjouterTorseurResultante(false, j, i0, false, L);
-            }
+            // The link forces are internal (a penalty pair acts on both nodes, opposite): they do
+            // not enter the reaction resultant, which the supports alone balance.
         }
         for (qint32 k = 0; k < 6; ++k) {
             const double L = v[LigneResultanteCharges() + k - 1], R = v[LigneResultanteReactions() + k - 1];

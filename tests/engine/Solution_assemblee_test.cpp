@@ -5,6 +5,8 @@
 #include "engine/UC_Noeud.h"
 #include "engine/UMatTrans.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace MVOCAGL;
@@ -134,4 +136,40 @@ TEST_F(SolutionAssembleeTest, Tie)
     EXPECT_NEAR(Dep(N2)(1), P * L / (E * A), 1e-9 * P * L / (E * A));
     for (qint32 s = 0; s < B->NbSecResul; ++s)
         EXPECT_NEAR(Efforts(s)(1), -P, 1e-9 * P);
+}
+
+// Two parallel cantilevers whose tips are linked in FY, P on one tip: each deflects PL³/6EI, the
+// link carries P/2 (the force on the linked node: -P/2 in FY); the penalty keeps the residual sound.
+TEST_F(SolutionAssembleeTest, LinkedTips)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    MVOCONS::FonctionDossierTemporaire = [&dossier] { return dossier.path(); };
+    const double P = 1000, L = 3;
+    Structure(true, 0);
+    Construire(L);
+    TNoeud* n3 = Noeud(3, 0, 1);
+    TNoeud* n4 = Noeud(4, L, 1);
+    TBarre* b2 = BarreN(2, n3, n4);
+    b2->matE = Mat;
+    b2->SetTypeB(Type);
+    Bloquer(N1);
+    Bloquer(n3);
+    N2->NdLie = 2;
+    N2->NdMaitre[1] = n4;
+    NoeudsLiesPresents = true;
+    ChargeNoeud(n4, TV6R(0, -P, 0, 0, 0, 0));
+    Calculer();
+    const double f = P * L * L * L / (6 * E * Iz);
+    EXPECT_NEAR(Dep(N2)(2), -f, 1e-4 * f);
+    EXPECT_NEAR(Dep(n4)(2), -f, 1e-4 * f);
+    ASSERT_FALSE(N2->DRN->ResulLies.empty());
+    EXPECT_NEAR(N2->DRN->ResulLies[size_t(Ch->IxResul1 - 1)](2), -P / 2, 1e-4 * P);
+    EXPECT_NEAR(Reac(N1)(2), P / 2, 1e-4 * P);
+    EXPECT_NEAR(Reac(n3)(2), P / 2, 1e-4 * P);
+    EXPECT_LT(MVORESOL::PireResidu, MVORESOL::SeuilResidu);
+    EXPECT_GT(MVORESOL::PireResidu, 0.0);
+    EXPECT_EQ(NbMessages(u'I', QStringLiteral("déséquilibre")), 0);
+    MVOCONS::FonctionDossierTemporaire = nullptr;
+    NoeudsLiesPresents = false;
 }
