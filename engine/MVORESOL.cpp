@@ -266,6 +266,8 @@ void ResolutionStatique()
         enregistrer = true;
     }
 
+    if (!MatriceRigidite || NbCasCalcules > MatVecCh.nco || MatVecCh.nli < NbLignesResultat())
+        throw Exception(QStringLiteral("erreur conception : résolution statique sans système assemblé"));
     // 2.
     QElapsedTimer chrono;
     chrono.start();
@@ -344,6 +346,9 @@ void ResolutionStatique()
 bool CalculerReactions(TFMatrix& M, qint32 m, bool silencieux, bool sansVerification)
 {
     const qint32 n = NbInconnues, N = NbDdlTotal, b = NbDdlBloques;
+    if (!MatriceRigidite || (m > 0 && (!M.MxD || m > M.nco || M.nli < N + b)))
+        throw Exception(
+            QStringLiteral("erreur conception : réactions sans système ou sans lignes de réactions"));
     const TMatSky& K = *MatriceRigidite;
     // 1.
     const QString prefixe = PlusieursEtatsStructure

@@ -173,3 +173,37 @@ TEST_F(SolutionAssembleeTest, LinkedTips)
     MVOCONS::FonctionDossierTemporaire = nullptr;
     NoeudsLiesPresents = false;
 }
+
+// The assembled elastic support and an imposed settlement: a tip spring k gives P/(k + 3EI/L³);
+// a settlement d of a fixed-fixed span's end gives the end shear 12EId/L³ and moment 6EId/L².
+TEST_F(SolutionAssembleeTest, TipSpringAndSettlement)
+{
+    const double P = 1000, L = 3;
+    Structure(true, 0);
+    Construire(L);
+    Bloquer(N1);
+    Bloquer(N2, {});
+    N2->Appui->TypeApp(2) = 1;
+    const double k = 3 * E * Iz / (L * L * L);
+    N2->Appui->CoRigApp(2) = k;
+    ChargeNoeud(N2, TV6R(0, -P, 0, 0, 0, 0));
+    Calculer();
+    const double v = P / (k + 3 * E * Iz / (L * L * L));
+    EXPECT_NEAR(Dep(N2)(2), -v, 1e-9 * v);
+    EXPECT_NEAR(Reac(N2)(2), k * v, 1e-9 * P);
+    EXPECT_NEAR(Reac(N1)(2) + Reac(N2)(2), P, 1e-9 * P);
+    EXPECT_LT(MVORESOL::PireResidu, 1e-10);
+
+    TearDown();
+    SetUp();
+    Structure(true, 0);
+    Construire(L);
+    Bloquer(N1);
+    Bloquer(N2);
+    const double d = -0.01;
+    ChargeNoeud(N2, TV6R(0, d, 0, 0, 0, 0), true);
+    Calculer();
+    EXPECT_EQ(Dep(N2)(2), d);
+    EXPECT_NEAR(Reac(N2)(2), 12 * E * Iz * d / (L * L * L), 1e-9 * std::fabs(12 * E * Iz * d / (L * L * L)));
+    EXPECT_NEAR(Efforts(0)(6), -6 * E * Iz * d / (L * L), 1e-9 * std::fabs(6 * E * Iz * d / (L * L)));
+}
