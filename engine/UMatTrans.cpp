@@ -240,11 +240,11 @@ void BlocAxial(double c, double delta, double P, bool libere0, bool libere1, dou
     if (libere0 && libere1)
         return;
     if (!(c > 0) || !std::isfinite(c)) {
-        // No stiffness: the held end takes the whole load.
+        // No stiffness: a held end takes the whole load.
         if (Q && !libere0)
             Q[0] = -P;
-        else if (Q)
-            Q[1] = 0;
+        else if (Q && !libere1)
+            Q[1] = -P;
         return;
     }
     const double k = 1.0 / c;
@@ -818,6 +818,12 @@ void DebuterAssemblage()
             if (!ec)
                 continue;
             const qint32 kind = ec->TyCh;
+            // Zone loads reach the bars as pieces of the walls and meshes, not built here.
+            if (kind == UO_ElChar::chZoneParoi || kind == UO_ElChar::chZoneMaillage ||
+                kind == UO_ElChar::chMaillage)
+                Uerr::SignalerErreur(
+                    103, QStringLiteral("Chargement ") + QString::number(ch->NumExOXQ) + QStringLiteral("  "),
+                    QStringLiteral(" charges de zone sur parois ou maillages"));
             if (kind != UO_ElChar::chBarre && kind != UO_ElChar::chPoidsPropre &&
                 kind != UO_ElChar::chTemperature && kind != UO_ElChar::chPrecontrainte &&
                 kind != UO_ElChar::chMacroBarre && kind != UO_ElChar::chPoutre)

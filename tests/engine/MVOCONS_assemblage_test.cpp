@@ -252,3 +252,79 @@ TEST_F(AssemblageTest, MassesFromLoadsAndImposedLines)
     EXPECT_NE(ErreurAnalyseDe([] { MVOCONS::CalculerMatricesMasses(); }), QStringLiteral("<aucune erreur>"));
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 115);
 }
+
+// An element of another structure state is counted out; its own node is not numbered.
+TEST_F(AssemblageTest, InactiveElementsAreCounted)
+{
+    Structure(true, 0);
+    Construire(2.0);
+    Bloquer(N1);
+    TNoeud* n3 = Noeud(3, 4.0);
+    UGlobAnalyse::EtatsStrucCourants = 2;
+    TBarre* b2 = BarreN(2, N2, n3);
+    UGlobAnalyse::EtatsStrucCourants = 1;
+    n3->EtatsStruc = 2;
+    b2->matE = Mat;
+    b2->SetTypeB(Type);
+    Numeroter();
+    EXPECT_EQ(NbNoeudsCalcul, 2);
+    UGlobAnalyse::InfosCalculEnregistrees.clear();
+    MVOCONS::AssemblerSysteme();
+    bool vu = false;
+    for (const auto& m : UGlobAnalyse::InfosCalculEnregistrees)
+        vu = vu || m.Texte == QStringLiteral("   ( 1 éléments ignorés )");
+    EXPECT_TRUE(vu);
+    EXPECT_TRUE(MVOCONS::ErreursDiagonale.isEmpty());
+}
+
+// The non-linear reassembly: stiffness and geometric terms together, the springs again.
+TEST_F(AssemblageTest, NonLinearReassemblyAddsBothParts)
+{
+    Structure(true, 0);
+    Construire(2.0);
+    Bloquer(N1);
+    Bloquer(N2, {});
+    N2->Appui->TypeApp(1) = 1;
+    N2->Appui->CoRigApp(1) = 5e6;
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    const double k11 = MatriceRigidite->GetCellStd0(1, 1), k22 = MatriceRigidite->GetCellStd0(2, 2);
+    B->TorsFlb(1) = -10000;
+    UMatriceFortran2::CreerMatrice(MatVecChNL, QStringLiteral("MatVecChNL"), UMatriceFortran2::tmDouble,
+                                   NbLignesResultat(), 1);
+    MVOCONS::ReassemblerNonLineaire();
+    EXPECT_DOUBLE_EQ(MatriceRigidite->GetCellStd0(1, 1), k11);
+    EXPECT_NEAR(MatriceRigidite->GetCellStd0(2, 2), k22 + 1.2 * 10000 / Long, 1e-9 * k22);
+    EXPECT_NEAR(k11, E * A / Long + 5e6, 1e-9 * k11);
+}
+
+// The force vector of an exciter: the excited case's loads, or a combination's by its factors.
+TEST_F(AssemblageTest, ExciterForceVectors)
+{
+    Structure(true, 0);
+    Construire(2.0);
+    Bloquer(N1);
+    ChargeNoeud(N2, TV6R(0, -100, 0, 0, 0, 0));
+    TChrgt* cas2 = Cas(2);
+    Ch = cas2;
+    ChargeNoeud(N2, TV6R(40, 0, 0, 0, 0, 0));
+    TChrgt* combi = Combi(3, {{cas2, 2.0}});
+    TChrgt* dyn = Cas(4, 12);
+    TExcit e1;
+    e1.ChrgtExcit = UO_Chrgt::TrouverChrgt(1, 0);
+    TExcit e2;
+    e2.ChrgtExcit = combi;
+    dyn->DynExcitateurs = {e1, e2};
+    Numeroter();
+    UO_Chrgt::ChrgtDynamique = dyn;
+    MVOCONS::AssemblerSysteme();
+    UO_Chrgt::ChrgtDynamique = nullptr;
+    const std::vector<double>& f1 = e1.ChrgtExcit->DynForcesExcit;
+    ASSERT_EQ(f1.size(), size_t(NbInconnues));
+    EXPECT_EQ(f1[1], -100.0);
+    EXPECT_EQ(f1[0], 0.0);
+    const std::vector<double>& f3 = combi->DynForcesExcit;
+    ASSERT_EQ(f3.size(), size_t(NbInconnues));
+    EXPECT_EQ(f3[0], 80.0);
+    EXPECT_EQ(f3[1], 0.0);
+}

@@ -257,3 +257,27 @@ TEST(UValeursCalcul, RoundNumbersAndDampingIndex)
     EXPECT_EQ(UValeursCalcul::TauxAmortissement.size(), 2u);
     UValeursCalcul::Initialiser();
 }
+
+// A dependency raises the column heights like a two-node element.
+TEST_F(NumerotationTest, DependenciesRaiseColumnHeights)
+{
+    Structure(true, 0);
+    TNoeud* a1 = Noeud(1, 0);
+    TNoeud* a2 = Noeud(2, 1);
+    TNoeud* b1 = Noeud(3, 0, 5);
+    TNoeud* b2 = Noeud(4, 1, 5);
+    BarreN(1, a1, a2);
+    BarreN(2, b1, b2);
+    Cas(1);
+    a1->NdLie = 2;
+    a1->NdMaitre[1] = b2;
+    NoeudsLiesPresents = true;
+    Numeroter();
+    NoeudsLiesPresents = false;
+    EXPECT_EQ(OrdreNoeuds(), (std::vector<qint32>{1, 2, 3, 4}));
+    // Node 4's columns (10..12) reach node 1's first equation.
+    EXPECT_EQ(MatriceRigidite->HtCol(12), 12);
+    EXPECT_EQ(MatriceRigidite->HtCol(10), 10);
+    // Node 3's do not.
+    EXPECT_EQ(MatriceRigidite->HtCol(9), 3);
+}

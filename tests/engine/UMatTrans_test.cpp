@@ -1,8 +1,14 @@
 #include "MoteurTest.h"
 
+#include "engine/UCalculsTest.h"
+
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cmath>
+#include <map>
+#include <set>
 
 using namespace MVOCAGL;
 using UMatTrans::TMatrice12;
@@ -387,4 +393,202 @@ TEST_F(BarreTest, HeatedFixedBar)
     EXPECT_NEAR(std::abs(e->ER0(6)), M, 1e-9 * M);
     EXPECT_NEAR(e->ER0(6), -e->ER1(6), 1e-9 * M);
     EXPECT_NEAR(e->ER0(2), 0, 1e-9 * M);
+}
+
+// Fixed portal with (nearly) rigid axial bars: Δ = Hh³(2 + 3k) / (12 E Ic (1 + 6k)), k = (Ib/L)/(Ic/h).
+TEST_F(BarreTest, FixedPortalSway)
+{
+    Structure(true, 0);
+    Construire(6.0); // the beam, from node 1 to node 2, at the top
+    const double h = 4.0, L = Long, H = 25000;
+    N1->Co = TV3R(0, h, 0);
+    N2->Co = TV3R(L, h, 0);
+    TNoeud* p1 = Noeud(3, 0, 0);
+    TNoeud* p2 = Noeud(4, L, 0);
+    for (TBarre* c : {BarreN(2, p1, N1), BarreN(3, p2, N2)}) {
+        c->matE = Mat;
+        c->SetTypeB(Type);
+    }
+    Bloquer(p1);
+    Bloquer(p2);
+    Type->CarMecaSec(0)->ASec.x *= 1e6;
+    ChargeNoeud(N1, TV6R(H, 0, 0, 0, 0, 0));
+    Resoudre();
+    const double k = (Iz / L) / (Iz / h);
+    const double attendu = H * h * h * h * (2 + 3 * k) / (12 * E * Iz * (1 + 6 * k));
+    EXPECT_NEAR(Deplacement(N1, 1), attendu, 1e-5 * attendu);
+    EXPECT_NEAR(Deplacement(N2, 1), attendu, 1e-5 * attendu);
+}
+
+// Two parallel cantilevers whose tips are linked in FY, the load on one: PL³/6EI at both tips.
+TEST_F(BarreTest, LinkedTips)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    MVOCONS::FonctionDossierTemporaire = [&dossier] { return dossier.path(); };
+    Structure(true, 0);
+    Construire(3.0);
+    TNoeud* n3 = Noeud(3, 0, 1);
+    TNoeud* n4 = Noeud(4, Long, 1);
+    TBarre* b2 = BarreN(2, n3, n4);
+    b2->matE = Mat;
+    b2->SetTypeB(Type);
+    Bloquer(N1);
+    Bloquer(n3);
+    N2->NdLie = 2;
+    N2->NdMaitre[1] = n4;
+    NoeudsLiesPresents = true;
+    const double P = -10000;
+    ChargeNoeud(N2, TV6R(0, P, 0, 0, 0, 0));
+    Resoudre();
+    NoeudsLiesPresents = false;
+    MVOCONS::FonctionDossierTemporaire = nullptr;
+    const double attendu = P * Long * Long * Long / (6 * E * Iz);
+    EXPECT_NEAR(Deplacement(N2, 2), attendu, 1e-4 * std::abs(attendu));
+    EXPECT_NEAR(Deplacement(n4, 2), attendu, 1e-4 * std::abs(attendu));
+}
+
+// Self weight of a cantilever (every bar, global -Y): qL⁴/8EI at the tip with q = ρ·g·A; the
+// running total of weights.
+TEST_F(BarreTest, SelfWeightOfACantilever)
+{
+    Construire(4.0, 3);
+    Bloquer(N1);
+    TElCharBar* g = TElCharBar::Create();
+    g->TyCh = UO_ElChar::chPoidsPropre;
+    g->TousObjets = true;
+    g->SensG = 1;
+    g->CoMulG = -1;
+    Ch->AjouterElChar(g, false);
+    Resoudre();
+    const double q = -Mat->MasseVol * 9.81 * A, L = Long;
+    const double attendu = q * L * L * L * L / (8 * E * Iz);
+    EXPECT_NEAR(Deplacement(N2, 2), attendu, 1e-9 * std::abs(attendu));
+    EXPECT_NEAR(UValeursCalcul::PoidsPropreTotal, Mat->MasseVol * A * L, 1e-9 * Mat->MasseVol * A * L);
+}
+
+// The geometric terms of a bar in tension N: 6N/5L, N/10, 2NL/15 at the free end.
+TEST_F(BarreTest, GeometricTermsOfABarInTension)
+{
+    Structure(true, 0);
+    Construire(2.0);
+    Bloquer(N1);
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    const double N = 30000, L = Long;
+    B->TorsFlb(1) = -N; // compression positive
+    MVOCONS::ConstruireMatriceGeometrique();
+    const TMatSky& Kg = *MatriceGeometrique;
+    EXPECT_EQ(Kg.Nom(), QStringLiteral("matgeom"));
+    EXPECT_NEAR(Kg.GetCellStd0(2, 2), 1.2 * N / L, 1e-9 * N);
+    EXPECT_NEAR(Kg.GetCellStd0(3, 3), 2 * N * L / 15, 1e-9 * N);
+    EXPECT_NEAR(Kg.GetCellStd0(2, 3), -N / 10, 1e-9 * N);
+    EXPECT_NEAR(Kg.GetCellStd0(1, 1), 0, 1e-9 * N);
+    B->IgnorerFlb = true;
+    MVOCONS::ConstruireMatriceGeometrique();
+    EXPECT_EQ(MatriceGeometrique->GetCellStd0(2, 2), 0.0);
+}
+
+// A load marked to act at the bar's ends goes to its nodes by the lever rule: no fixed-end moment.
+TEST_F(BarreTest, DirectLoadGoesToTheEnds)
+{
+    Structure(true, 0);
+    Construire(4.0);
+    Bloquer(N1);
+    const double q = -1000, L = Long;
+    TElCharBar* ec = ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, q, 0, 0, 0, 0));
+    ec->RIN = true;
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, NumeroDdl(N2->IxNdCal0, 2), 1), q * L / 2, 1e-9);
+    EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, NumeroDdl(N2->IxNdCal0, 3), 1), 0, 1e-9);
+    EXPECT_NEAR(*UMatriceFortran2::PCellMatD(MatVecCh, LigneResultanteCharges() + 1, 1), q * L, 1e-9);
+}
+
+// A variable profile: the k-th flexible sub-bar of n takes the section at (k - ½)·100/n %, a rigid
+// start zone the section at 0.
+TEST_F(BarreTest, VariableProfilePositions)
+{
+    Construire(4.0, 4, false, 0.3);
+    Type->ProfilVar = true;
+    B->NbTronFV = 404; // the hundreds count the segments of a variable section
+    Numeroter();
+    ASSERT_EQ(B->SousBarres.size(), 5u);
+    UMatTrans::CaracteristiquesSousBarres(B);
+    std::set<qint32> positions;
+    for (const TCarMeca* c = Type->tblcarmeca; c; c = c->chn)
+        positions.insert(c->posisec100);
+    // 12.5 and 62.5 round half to even.
+    EXPECT_EQ(positions, (std::set<qint32>{0, 12, 38, 62, 88}));
+}
+
+// MATRIGUN: the 10 global blocks of each sub-bar × 0.1, in the documented order.
+TEST_F(BarreTest, MatrigunDumpsTheTenBlocks)
+{
+    UCalculsTest::Liens().ModeTestsAuto = [] { return true; };
+    QStringList noms = {QStringLiteral("MATRIGUN")};
+    UCalculsTest::LireOptionsTrace([&noms] { return noms.isEmpty() ? QString() : noms.takeFirst(); });
+    Construire(2.0);
+    Bloquer(N1);
+    Numeroter();
+    const qint32 avant = UCalculsTest::ResultatTest().count(QStringLiteral("\r\n"));
+    MVOCONS::AssemblerSysteme();
+    const QStringList lignes =
+        UCalculsTest::ResultatTest().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(avant);
+    UCalculsTest::RetablirLiensParDefaut();
+    ASSERT_EQ(lignes.size(), 90);
+    const double L = Long, a = E * A / L, kz = E * Iz / (L * L * L), ky = E * Iy / (L * L * L),
+                 t = G * It / L;
+    // Block (p, q) entry (r, c) of the closed-form matrix of a bar along X.
+    const auto entree = [&](int i, int j) {
+        const int ci = i % 6, cj = j % 6;
+        const double s = (i < 6) == (j < 6) ? 1 : -1;
+        if (ci == 0 && cj == 0)
+            return s * a;
+        if (ci == 3 && cj == 3)
+            return s * t;
+        // Plane xy: v (1), θz (5); plane xz: w (2), θy (4), rotation signs flipped.
+        for (const auto& [dv, dr, k, sg] : {std::tuple{1, 5, kz, 1.0}, std::tuple{2, 4, ky, -1.0}}) {
+            const bool vi = ci == dv, ri = ci == dr, vj = cj == dv, rj = cj == dr;
+            if (vi && vj)
+                return s * 12 * k;
+            if ((vi && rj) || (ri && vj)) {
+                const bool finV = vi ? i >= 6 : j >= 6;
+                return sg * 6 * k * L * (finV ? -1 : 1);
+            }
+            if (ri && rj)
+                return k * L * L * ((i < 6) == (j < 6) ? 4 : 2);
+        }
+        return 0.0;
+    };
+    int ligne = 0;
+    for (int p = 1; p <= 4; ++p)
+        for (int q = p; q <= 4; ++q)
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    const double attendu = 0.1 * entree((p - 1) * 3 + r, (q - 1) * 3 + c);
+                    EXPECT_NEAR(lignes[ligne].toDouble(), attendu, 1e-6 * 0.1 * a) << p << q << r << c;
+                    ++ligne;
+                }
+}
+
+// The rigid start zone takes its share of a uniform load: its fixed-end shears sum to −q·a.
+TEST_F(BarreTest, RigidZoneTakesItsShareOfAUniformLoad)
+{
+    Construire(3.0, 2, false, 0.2);
+    const double q = -2000;
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, q, 0, 0, 0, 0));
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    ASSERT_EQ(B->SousBarres.size(), 3u);
+    double total = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const TElEREF* e = B->SousBarres[i].PEREFssbar;
+        ASSERT_NE(e, nullptr);
+        const double part = e->ER0(2) + e->ER1(2);
+        EXPECT_NEAR(part, -q * B->SousBarres[i].LgSsBar, 1e-9 * std::abs(q) * Long) << i;
+        total += part;
+    }
+    EXPECT_NEAR(total, -q * Long, 1e-9 * std::abs(q) * Long);
+    EXPECT_NEAR(B->SousBarres[0].LgSsBar, 0.2, 1e-12);
 }

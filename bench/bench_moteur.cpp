@@ -1,0 +1,223 @@
+// Numbering, assembly, factorisation and solution of a regular 3D building frame (Y vertical,
+// columns and beams in both directions, base fixed, one segment per bar), about 10^4 and 5·10^4
+// DOF, each phase timed on its own; the stored skyline entries are reported.
+#include "app/UDemarrage.h"
+#include "engine/MVOCAGL.h"
+#include "engine/MVOCONS.h"
+#include "engine/UMatSky.h"
+#include "language/UGlobAnalyse.h"
+#include "model/UBaseDo.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_BLOC.h"
+#include "model/UO_Barre.h"
+#include "model/UO_Chrgt.h"
+#include "model/UO_Couches.h"
+#include "model/UO_ElChar.h"
+#include "model/UO_Elts.h"
+#include "model/UO_Groupe.h"
+#include "model/UO_Materiau.h"
+#include "model/UO_Maxi.h"
+#include "model/UO_Noeud.h"
+#include "model/UO_Repere.h"
+#include "model/UO_Type.h"
+#include "model/UReglesCombiFR.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TReglementMateriau> Reglement;
+std::unique_ptr<TMateriau> Acier;
+
+// The analysis start of the modules a model needs.
+void DebuterAnalyse()
+{
+    UBaseDo::InitialiserObjets();
+    UO_Groupe::InitialiserGroupes();
+    UO_BLOC::InitialiserBlocs();
+    UO_Couches::InitialiserCouches();
+    UEltsGlb::InitialiserElements();
+    UO_Repere::InitialiserReperes();
+    UO_Noeud::InitialiserNoeuds();
+    UReglesCombiFR::ModeReglementCombi = 1;
+    UO_Maxi::InitialiserMaxi();
+    UReglesCombiFR::InitialiserCombinaisons();
+    UO_Chrgt::InitialiserChargements();
+    UO_Type::ViderTypesBarres();
+    UGlobAnalyse::MasqueEtatsActifs = 1;
+    UGlobAnalyse::AxeVerticalZ = 0;
+    MVOCAGL::ProblemePlan = false;
+    MVOCAGL::FixerDimensionProbleme();
+    UGlobAnalyse::ProcInfoCalcul = [](const QString&, double, QChar, qint32) {};
+}
+
+void TerminerAnalyse()
+{
+    MVOCAGL::LibererGlobauxCalcul();
+    UO_BLOC::ViderBlocs();
+    UO_Type::ViderTypesBarres();
+    UO_Noeud::LibererNoeuds();
+    UEltsGlb::LibererElements();
+    UO_Repere::ViderReperes();
+    UO_Groupe::ViderGroupes();
+    UBaseDo::LibererTousLesObjets();
+    UO_Couches::ViderCouches();
+    UO_Maxi::LibererMaxi();
+    UReglesCombiFR::LibererCombinaisons();
+    UO_Chrgt::LibererChargements();
+    UGlobAnalyse::RetablirProceduresParDefaut();
+}
+
+// n x n bays in plan, m storeys of 3 m, bays of 5 m, each bar of the given segment count.
+void Portique(qint32 n, qint32 m, qint32 segments)
+{
+    Reglement = std::make_unique<TReglementMateriau>(QStringLiteral("EC3"));
+    QString ligne = QStringLiteral("S235\t210000\t81000\t7850\t0.000012\t250\t235\t500");
+    Acier.reset(TMateriau::Create<TMateriauEC3>(Reglement.get(), ligne));
+    TTypeBarre* type = TTypeBarre::Create();
+    type->CodeAnaP = 1;
+    type->Bre = 0.2;
+    type->Hre = 0.4;
+    UO_Type::AjouterTypeBarre(type);
+    type->FigerType();
+    const TTypeElFi& biba = UO_Elts::TypesElementsFinis[0];
+    UO_Elts::EnregistrerTypeElFi(biba.nomdutype, UO_Barre::CreerBarre, biba.nnds, biba.descriptif,
+                                 biba.maille, biba.LiSuVo, biba.TECompoActives);
+    std::vector<TNoeud*> nds;
+    const auto index = [n](qint32 i, qint32 j, qint32 k) { return (k * (n + 1) + j) * (n + 1) + i; };
+    qint32 numero = 0;
+    for (qint32 k = 0; k <= m; ++k)
+        for (qint32 j = 0; j <= n; ++j)
+            for (qint32 i = 0; i <= n; ++i) {
+                TNoeud* nd = TNoeud::Create();
+                nd->NumExOXQ = ++numero;
+                nd->Co = TV3R(5.0 * i, 3.0 * k, 5.0 * j);
+                UO_Noeud::AjouterNoeudUtilisateur(nd, false);
+                if (k == 0) {
+                    nd->SetNoeudAppui(true);
+                    UO_Noeud::NoeudsAppuis->AddAppui(nd);
+                }
+                nds.push_back(nd);
+            }
+    qint32 nb = 0;
+    const auto barre = [&](TNoeud* a, TNoeud* b) {
+        TElt* e = UO_Elts::CreerElFiDeType(UO_Elts::IndexTypeElFi(QStringLiteral("biba")));
+        UO_BLOC::ProcDefinirBarre(e, ++nb, a, b, true);
+        auto* br = static_cast<TBarre*>(e);
+        br->NbTronFV = segments;
+        br->matE = Acier.get();
+        br->SetTypeB(type);
+    };
+    for (qint32 k = 1; k <= m; ++k)
+        for (qint32 j = 0; j <= n; ++j)
+            for (qint32 i = 0; i <= n; ++i) {
+                barre(nds[size_t(index(i, j, k - 1))], nds[size_t(index(i, j, k))]);
+                if (i > 0)
+                    barre(nds[size_t(index(i - 1, j, k))], nds[size_t(index(i, j, k))]);
+                if (j > 0)
+                    barre(nds[size_t(index(i, j - 1, k))], nds[size_t(index(i, j, k))]);
+            }
+    TChrgt* cas = TChrgt::Create();
+    cas->SetNuCCM(1);
+    cas->SetNomChrgt(QStringLiteral("vent"));
+    cas->SetChKC(10);
+    UO_Chrgt::EnregistrerChrgt(cas);
+    for (qint32 j = 0; j <= n; ++j) {
+        TNoeud* nd = nds[size_t(index(0, j, m))];
+        TElCharN* ec = TElCharN::Create();
+        ec->TyCh = UO_ElChar::chNoeud;
+        ec->F = TV6R(10000, 0, 0, 0, 0, 0);
+        cas->AjouterElChar(ec, false);
+        ec->AjouterSupport(nd);
+        nd->AjouterElChar(ec);
+    }
+    UEltsGlb::FigerListesElements();
+    UO_Chrgt::OrganiserCasDeCharge();
+}
+
+enum Phase { Numerotation, Assemblage, Factorisation, Solution };
+
+void Mesurer(benchmark::State& state, Phase phase)
+{
+    const qint32 n = qint32(state.range(0)), m = qint32(state.range(1));
+    const qint32 segments = state.range(2) > 0 ? qint32(state.range(2)) : 1;
+    DebuterAnalyse();
+    Portique(n, m, segments);
+    for (auto _ : state) {
+        if (phase != Numerotation)
+            state.PauseTiming();
+        MVOCONS::NumeroterSysteme();
+        if (phase == Assemblage)
+            state.ResumeTiming();
+        if (phase >= Assemblage)
+            MVOCONS::AssemblerSysteme();
+        if (phase == Factorisation)
+            state.ResumeTiming();
+        if (phase >= Factorisation)
+            MVOCAGL::MatriceRigidite->Cholesky_tri(MVOCAGL::NbInconnues, {}, 0);
+        if (phase == Solution) {
+            state.ResumeTiming();
+            MVOCAGL::MatriceRigidite->Cholesky_solve(UMatriceFortran2::PCellMatD(MVOCAGL::MatVecCh, 1, 1),
+                                                     MVOCAGL::NbInconnues, {}, 0);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["inconnues"] = MVOCAGL::NbInconnues;
+    state.counters["termes"] = double(MVOCAGL::MatriceRigidite->NbElts());
+    TerminerAnalyse();
+    Acier.reset();
+    Reglement.reset();
+}
+
+void MesurerOuSignaler(benchmark::State& s, Phase phase)
+{
+    try {
+        Mesurer(s, phase);
+    } catch (...) {
+        s.SkipWithError(("erreur : " + UGlobAnalyse::DernierTexteErreur).toStdString().c_str());
+        TerminerAnalyse();
+    }
+}
+
+void BM_Numerotation(benchmark::State& s)
+{
+    MesurerOuSignaler(s, Numerotation);
+}
+void BM_Assemblage(benchmark::State& s)
+{
+    MesurerOuSignaler(s, Assemblage);
+}
+void BM_Factorisation(benchmark::State& s)
+{
+    MesurerOuSignaler(s, Factorisation);
+}
+void BM_Solution(benchmark::State& s)
+{
+    MesurerOuSignaler(s, Solution);
+}
+
+// 10 x 10 bays, 14 storeys: 10 164 free DOF; 20 x 20 bays, 18 storeys: 47 628.
+#define TAILLES ->Args({10, 14, 1})->Args({20, 18, 1})->Unit(benchmark::kMillisecond)
+// The numbering also with inner calculation points (5 segments per bar, 3 x 3 x 4 and 6 x 6 x 6).
+BENCHMARK(BM_Numerotation) TAILLES->Args({3, 4, 5})->Args({6, 6, 5});
+BENCHMARK(BM_Assemblage) TAILLES;
+BENCHMARK(BM_Factorisation) TAILLES->Iterations(1);
+BENCHMARK(BM_Solution) TAILLES;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    UDemarrage::DemarrerProgramme();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    UDemarrage::ArreterProgramme();
+    return 0;
+}
