@@ -207,3 +207,43 @@ TEST_F(SolutionAssembleeTest, TipSpringAndSettlement)
     EXPECT_NEAR(Reac(N2)(2), 12 * E * Iz * d / (L * L * L), 1e-9 * std::fabs(12 * E * Iz * d / (L * L * L)));
     EXPECT_NEAR(Efforts(0)(6), -6 * E * Iz * d / (L * L), 1e-9 * std::fabs(6 * E * Iz * d / (L * L)));
 }
+
+// A fixed portal (areas x 1e6) under a horizontal load H at the beam: sway
+// Δ = Hh³(2 + 3k) / (12EIc(1 + 6k)), k = (Ib/L)/(Ic/h); each column's base shear is H/2 in its own
+// axes and its base section moment equals the support's moment.
+TEST_F(SolutionAssembleeTest, FixedPortalSway)
+{
+    const double H = 10000, h = 3, Lp = 6;
+    Structure(true, 0);
+    Construire(h);
+    const_cast<TCarMeca*>(Type->CarMecaSec(0))->ASec.x *= 1e6;
+    // Construire's bar becomes the left column: N1 at the base, N2 at the top.
+    N2->Co = TV3R(0, h, 0);
+    ASSERT_TRUE(B->GenMcb(true));
+    B->CalLgBarre();
+    TNoeud* n3 = Noeud(3, Lp, h);
+    TNoeud* n4 = Noeud(4, Lp, 0);
+    TBarre* poutre = BarreN(2, N2, n3);
+    TBarre* droite = BarreN(3, n4, n3);
+    for (TBarre* b : {poutre, droite}) {
+        b->matE = Mat;
+        b->SetTypeB(Type);
+    }
+    Bloquer(N1);
+    Bloquer(n4);
+    ChargeNoeud(N2, TV6R(H, 0, 0, 0, 0, 0));
+    Calculer();
+    const double k = (Iz / Lp) / (Iz / h);
+    const double d = H * h * h * h * (2 + 3 * k) / (12 * E * Iz * (1 + 6 * k));
+    EXPECT_NEAR(Dep(N2)(1), d, 1e-5 * d);
+    EXPECT_NEAR(Dep(n3)(1), d, 1e-5 * d);
+    const size_t slot = size_t(Ch->IxResul1 - 1);
+    for (TBarre* colonne : {B, droite}) {
+        const TEffDep& base = colonne->ResulSecs[0].ResulED[slot];
+        EXPECT_NEAR(std::fabs(base.Eff(2)), H / 2, 1e-5 * H);
+        EXPECT_NEAR(std::fabs(base.Dep(1)), 0, 1e-15);
+        const TNoeud* pied = colonne == B ? N1 : n4;
+        EXPECT_NEAR(std::fabs(base.Eff(6)), std::fabs(Reac(pied)(6)), 1e-9 * H * h);
+    }
+    EXPECT_NEAR(Reac(N1)(1) + Reac(n4)(1), -H, 1e-9 * H);
+}
