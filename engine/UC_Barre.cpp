@@ -83,6 +83,24 @@ void DimensionnerSections(TBarre& b)
             s.ResulED.resize(nb);
 }
 
+struct TCombinaison
+{
+    qint32 slot = 0;
+    std::vector<std::pair<const TChrgt*, double>> termes;
+};
+
+// The cases of a combination with a non-zero global factor.
+std::vector<std::pair<const TChrgt*, double>> TermesCombinaison(const TChrgt& cmb)
+{
+    std::vector<std::pair<const TChrgt*, double>> t;
+    const std::vector<double>& f = cmb.Combi->CMulGlb;
+    for (qint32 c = 1; c < qint32(f.size()) && c <= UO_Chrgt::NbChrgts; ++c)
+        if (f[size_t(c)] != 0)
+            if (const TChrgt* cas = UO_Chrgt::IxCh2Chrgt(c))
+                t.emplace_back(cas, f[size_t(c)]);
+    return t;
+}
+
 } // namespace
 
 TSectionsBarre TableSectionsBarre(const TBarre& barre)
@@ -190,6 +208,44 @@ TV6R EffortSection(const TBarre& barre, qint32 ixSousBarre0, qint32 extremite, c
     return F;
 }
 
+void DeplacementsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
+                               qint32 premierCas, qint32 nbCas, qint32 premiereColonne,
+                               std::vector<TEffDep>& travail)
+{
+    const size_t ns = sections.SousBarre.size();
+    for (qint32 k = 0; k < nbCas; ++k) {
+        const TChrgt* cas = CasDeColonne(premierCas + k);
+        const qint32 j = premiereColonne + k;
+        if ((cas && !cas->ObjetActif()) || j < 1 || j > M.nco)
+            continue;
+        for (size_t s = 0; s < ns; ++s) {
+            const TV6R d = DeplacementSection(barre, qint32(s), M, j);
+            TEffDep& w = travail[size_t(k) * ns + s];
+            for (int c = 1; c <= 6; ++c)
+                w.Dep(c) += d(c);
+        }
+    }
+}
+
+void EffortsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
+                          qint32 premierCas, qint32 nbCas, qint32 premiereColonne,
+                          std::vector<TEffDep>& travail)
+{
+    const size_t ns = sections.SousBarre.size();
+    for (qint32 k = 0; k < nbCas; ++k) {
+        const TChrgt* cas = CasDeColonne(premierCas + k);
+        const qint32 j = premiereColonne + k;
+        if ((cas && !cas->ObjetActif()) || j < 1 || j > M.nco)
+            continue;
+        for (size_t s = 0; s < ns; ++s) {
+            const TV6R f = EffortSection(barre, sections.SousBarre[s], sections.Extremite[s], M, j, cas);
+            TEffDep& w = travail[size_t(k) * ns + s];
+            for (int c = 1; c <= 6; ++c)
+                w.Eff(c) += f(c);
+        }
+    }
+}
+
 void CalculerEffortsBarres()
 {
     using namespace UO_Chrgt;
@@ -198,6 +254,15 @@ void CalculerEffortsBarres()
     const qint32 nbCol = MatVecCh.MxD ? MatVecCh.nco : 0;
     if (UGlobAnalyse::ProcDebutAvct)
         UGlobAnalyse::ProcDebutAvct(elts.Count());
+    // The combinations formed on the raw results and their terms, once for every bar.
+    std::vector<TCombinaison> combinaisons;
+    for (qint32 ic = 1; ic <= NbChrgts; ++ic) {
+        const TChrgt* cmb = IxCh2Chrgt(ic);
+        if (!cmb || cmb->FChKC != 1 || !cmb->Combi || !cmb->FChResolu || !cmb->ObjetActif() ||
+            cmb->Combi->CombiSuperp || cmb->IxResul1 <= 0)
+            continue;
+        combinaisons.push_back(TCombinaison{cmb->IxResul1, TermesCombinaison(*cmb)});
+    }
     std::vector<TEffDep> travail, sismique;
     for (qint32 i = 0; i < elts.Count(); ++i) {
         TBarre* b = BarreActive(elts.GetItem(i));
@@ -207,16 +272,8 @@ void CalculerEffortsBarres()
         const size_t ns = size_t(b->NbSecResul);
         // 2.
         travail.assign(ns * size_t(std::max(nbCol, 0)), TEffDep{});
-        for (qint32 j = 1; j <= nbCol; ++j) {
-            const TChrgt* cas = CasDeColonne(j);
-            if (cas && !cas->ObjetActif())
-                continue;
-            for (size_t s = 0; s < ns; ++s) {
-                TEffDep& w = travail[size_t(j - 1) * ns + s];
-                w.Dep = DeplacementSection(*b, qint32(s), MatVecCh, j);
-                w.Eff = EffortSection(*b, t.SousBarre[s], t.Extremite[s], MatVecCh, j, cas);
-            }
-        }
+        DeplacementsSectionsBarre(*b, t, MatVecCh, 1, nbCol, 1, travail);
+        EffortsSectionsBarre(*b, t, MatVecCh, 1, nbCol, 1, travail);
         DimensionnerSections(*b);
         // 3. Seismic cases: the modal columns combined by the study's rule.
         sismique.assign(ns * size_t(std::max(NbCasSismiques, 0) + 1), TEffDep{});
@@ -268,29 +325,18 @@ void CalculerEffortsBarres()
                     b->ResulSecs[s].ResulED[size_t(cas->IxResul1 - 1)] = travail[size_t(j - 1) * ns + s];
         }
         // 5. Combinations on the raw results.
-        for (qint32 ic = 1; ic <= NbChrgts; ++ic) {
-            const TChrgt* cmb = IxCh2Chrgt(ic);
-            if (!cmb || cmb->FChKC != 1 || !cmb->Combi || !cmb->FChResolu || !cmb->ObjetActif() ||
-                cmb->Combi->CombiSuperp || cmb->IxResul1 <= 0)
-                continue;
-            const std::vector<double>& f = cmb->Combi->CMulGlb;
+        for (const TCombinaison& cmb : combinaisons)
             for (size_t s = 0; s < ns; ++s) {
                 TEffDep r;
-                for (qint32 c = 1; c < qint32(f.size()) && c <= NbChrgts; ++c) {
-                    if (f[size_t(c)] == 0)
-                        continue;
-                    const TChrgt* cas = IxCh2Chrgt(c);
-                    if (!cas)
-                        continue;
+                for (const auto& [cas, f] : cmb.termes) {
                     if (cas->FChKC == 13)
-                        AjouterPondere(r, f[size_t(c)], sismique[size_t(cas->IxSis0) * ns + s]);
+                        AjouterPondere(r, f, sismique[size_t(cas->IxSis0) * ns + s]);
                     else if (cas->IxCal1 >= 1 && cas->IxCal1 <= nbCol)
-                        AjouterPondere(r, f[size_t(c)], travail[size_t(cas->IxCal1 - 1) * ns + s]);
+                        AjouterPondere(r, f, travail[size_t(cas->IxCal1 - 1) * ns + s]);
                 }
-                if (size_t(cmb->IxResul1) <= b->ResulSecs[s].ResulED.size())
-                    b->ResulSecs[s].ResulED[size_t(cmb->IxResul1 - 1)] = r;
+                if (size_t(cmb.slot) <= b->ResulSecs[s].ResulED.size())
+                    b->ResulSecs[s].ResulED[size_t(cmb.slot - 1)] = r;
             }
-        }
         // 6.
         if (UGlobAnalyse::EtatEtude == 1)
             EffortsDynamiquesBarre(*b);
@@ -371,7 +417,7 @@ void CumulerEffortsBarresEtats()
         if (!cmb || cmb->FChKC != 1 || !cmb->Combi || !cmb->FChResolu || !cmb->Combi->CombiSuperp ||
             cmb->IxResul1 <= 0)
             continue;
-        const std::vector<double>& f = cmb->Combi->CMulGlb;
+        const auto termes = TermesCombinaison(*cmb);
         for (qint32 i = 0; i < elts.Count(); ++i) {
             TElt* e = elts.GetItem(i);
             auto* b = e && !e->EltElFi ? dynamic_cast<TBarre*>(e) : nullptr;
@@ -381,12 +427,9 @@ void CumulerEffortsBarresEtats()
                 if (size_t(cmb->IxResul1) > rs.ResulED.size())
                     continue;
                 TEffDep r;
-                for (qint32 c = 1; c < qint32(f.size()) && c <= NbChrgts; ++c) {
-                    const TChrgt* cas = IxCh2Chrgt(c);
-                    if (f[size_t(c)] != 0 && cas && cas->IxResul1 > 0 &&
-                        size_t(cas->IxResul1) <= rs.ResulED.size())
-                        AjouterPondere(r, f[size_t(c)], rs.ResulED[size_t(cas->IxResul1 - 1)]);
-                }
+                for (const auto& [cas, f] : termes)
+                    if (cas->IxResul1 > 0 && size_t(cas->IxResul1) <= rs.ResulED.size())
+                        AjouterPondere(r, f, rs.ResulED[size_t(cas->IxResul1 - 1)]);
                 rs.ResulED[size_t(cmb->IxResul1 - 1)] = r;
             }
         }

@@ -59,6 +59,17 @@ TV6R DeplacementSection(const TBarre& barre, qint32 ixSection0, const TFMatrix& 
 TV6R EffortSection(const TBarre& barre, qint32 ixSousBarre0, qint32 extremite, const TFMatrix& M, qint32 j,
                    const TChrgt* cas);
 
+// For every section and every calculated case k = premierCas .. premierCas + nbCas - 1 (IxCal1)
+// active in the structure state, from column premiereColonne + k - premierCas of M: the
+// displacements, or the forces (with the case's fixed-end forces), added into the work table
+// (entry (k - premierCas) x NbSecResul + section).
+void DeplacementsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
+                               qint32 premierCas, qint32 nbCas, qint32 premiereColonne,
+                               std::vector<TEffDep>& travail);
+void EffortsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
+                          qint32 premierCas, qint32 nbCas, qint32 premiereColonne,
+                          std::vector<TEffDep>& travail);
+
 // Every active bar: sections from MatVecCh for every calculated case, the seismic cases, plain
 // cases and combinations into their slots, the time steps of a dynamic study.
 void CalculerEffortsBarres();
