@@ -277,7 +277,7 @@ void ResolutionStatique()
     DebutAvct(n / 10.0);
 
     // 3.
-    if (!K.Triangulee()) {
+    if (!K.Triangulee() && n > 0) {
         Info(QStringLiteral("Résolution statique en cours ..."));
         Info(QStringLiteral("calcul de la factorisation de Cholesky"));
         CompteurCholesky = 0;
