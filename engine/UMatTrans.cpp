@@ -43,6 +43,8 @@ enum : int {
     mtE = 14,      // the material's E
     mtA = 15,      // the section area
     mtSouple = 16, // 1 for a flexible sub-bar, 0 for a rigid zone
+    mtVz = 17,     // distances from the centroid to the face: for bending about z, about y
+    mtVy = 18,
 };
 
 // Release bits of an end byte.
@@ -59,6 +61,8 @@ struct TTermes
     double P[2] = {0, 0};  // force resultant
     double M0[2] = {0, 0}; // moment of the loads about the start
 };
+
+void ChangerDeBase(TSousBarre& sb, const TMatrice12& Kl, TMatSky& matK, TMatSky* matKamo, bool vidage);
 
 // Per bar, per case: its load elements (every bar's self weight and temperature included).
 struct TChargesCas
@@ -542,15 +546,23 @@ void TermesElement(TBarre* b, TElCharBPM* ec, std::vector<TTermes>& termes, TV6R
             TTermes& t = termes[i];
             t.du += alpha * ec->DifTemp * Ls;
             // A warmer +y (+z) face curves the sub-bar toward -y (-z).
+            // A centroid off mid-depth (v from the +y or +z face) also lengthens the axis.
+            const auto excentre = [&](double h, double v, double dt) {
+                const double e = h - 2 * v;
+                if (std::abs(e) > 0.001)
+                    t.du += alpha * dt * Ls / h * e / 2;
+            };
             if (sb.MT[mtHy] > 0) {
                 const double k = -alpha * ec->DifTempY / sb.MT[mtHy];
                 t.phi[0] += k * Ls;
                 t.d[0] += k * Ls * Ls / 2;
+                excentre(sb.MT[mtHy], sb.MT[mtVz], ec->DifTempY);
             }
             if (sb.MT[mtHz] > 0) {
                 const double k = -alpha * ec->DifTempZ / sb.MT[mtHz];
                 t.phi[1] += k * Ls;
                 t.d[1] += k * Ls * Ls / 2;
+                excentre(sb.MT[mtHz], sb.MT[mtVy], ec->DifTempZ);
             }
         }
         return;
@@ -713,6 +725,8 @@ void CaracteristiquesSousBarres(TBarre* barre)
         sb.MT[mtE] = E;
         sb.MT[mtA] = A;
         sb.MT[mtSouple] = rigide ? 0.0 : 1.0;
+        sb.MT[mtVz] = cm->Vsup.z;
+        sb.MT[mtVy] = cm->Vsup.y;
         sb.mcbSB = barre->McbE;
     }
 }
@@ -737,6 +751,13 @@ void MatriceGlobaleSousBarre(const TSousBarre& sb, TMatrice12& K)
 
 void ChangementDeBaseEtEclatement(TSousBarre& sb, const TMatrice12& Kl, TMatSky& matK, TMatSky* matKamo)
 {
+    ChangerDeBase(sb, Kl, matK, matKamo, true);
+}
+
+namespace {
+
+void ChangerDeBase(TSousBarre& sb, const TMatrice12& Kl, TMatSky& matK, TMatSky* matKamo, bool vidage)
+{
     Rapport(QStringLiteral(" changement de base"));
     const TV3x3R& B = sb.mcbSB;
     for (qint32 p = 1; p <= 4; ++p)
@@ -759,7 +780,7 @@ void ChangementDeBaseEtEclatement(TSousBarre& sb, const TMatrice12& Kl, TMatSky&
                     bloc[a * 3 + c] = s;
                 }
         }
-    if (UCalculsTest::OptionTraceActive(UCalculsTest::OptionMATRIGUN))
+    if (vidage && UCalculsTest::OptionTraceActive(UCalculsTest::OptionMATRIGUN))
         for (double v : sb.RigElSsB)
             UCalculsTest::AjouterValeurTest(QStringLiteral("%.6e"), v * 0.1);
     Rapport(QStringLiteral(" éclatement dans la matrice générale"));
@@ -768,6 +789,8 @@ void ChangementDeBaseEtEclatement(TSousBarre& sb, const TMatrice12& Kl, TMatSky&
     const auto index = [](TNoeud* nd) { return nd ? UO_Noeud::NoeudOuSource(nd)->IxNdCal0 : -1; };
     EclaterDansMatrice(matK, matKamo, Kg, index(sb.NoeudsSB[0]), index(sb.NoeudsSB[1]));
 }
+
+} // namespace
 
 void EclaterDansMatrice(TMatSky& matK, TMatSky* matKamo, const TMatrice12& Kg, qint32 noeudA0, qint32 noeudB0)
 {
@@ -796,6 +819,33 @@ void EclaterDansMatrice(TMatSky& matK, TMatSky* matKamo, const TMatrice12& Kg, q
             if (matKamo)
                 *matKamo->PCellStd(num[a], num[b]) += v;
         }
+}
+
+void AjouterKuBarre(const TBarre* barre, const double* u, double* r)
+{
+    TMatrice12 K;
+    for (const TSousBarre& sb : barre->SousBarres) {
+        MatriceGlobaleSousBarre(sb, K);
+        qint32 num[12], idx[12], n = 0;
+        for (int e = 0; e < 2; ++e) {
+            const TNoeud* nd =
+                sb.NoeudsSB[size_t(e)] ? UO_Noeud::NoeudOuSource(sb.NoeudsSB[size_t(e)]) : nullptr;
+            if (!nd || nd->IxNdCal0 < 0)
+                continue;
+            for (qint32 d = 1; d <= NbDdlNoeud; ++d)
+                if (const qint32 q = NumeroDdl(nd->IxNdCal0, d); q > 0) {
+                    num[n] = q;
+                    idx[n] = e * 6 + ComposanteDdl(d) - 1;
+                    ++n;
+                }
+        }
+        for (qint32 a = 0; a < n; ++a) {
+            double s = 0;
+            for (qint32 b = 0; b < n; ++b)
+                s += K[size_t(idx[a] * 12 + idx[b])] * u[num[b] - 1];
+            r[num[a] - 1] += s;
+        }
+    }
 }
 
 void DebuterAssemblage()
@@ -936,7 +986,7 @@ void AssemblerGeometriqueBarre(TBarre* barre, TMatSky& matK)
         TSousBarre copie;
         copie.mcbSB = sb.mcbSB;
         copie.NoeudsSB = sb.NoeudsSB;
-        ChangementDeBaseEtEclatement(copie, K, matK, nullptr);
+        ChangerDeBase(copie, K, matK, nullptr, false);
     }
 }
 

@@ -47,6 +47,10 @@ void EclaterDansMatrice(TMatSky& matK, TMatSky* matKamo, const TMatrice12& Kglob
 // The global 12 x 12 matrix of a sub-bar rebuilt from its 10 blocks.
 void MatriceGlobaleSousBarre(const TSousBarre& sb, TMatrice12& K);
 
+// r += K·u over the bar's sub-bars, from their kept global blocks (u and r by equation number,
+// equation e at [e - 1], NbDdlTotal values): the bars' part of a residual, without the matrix.
+void AjouterKuBarre(const TBarre* barre, const double* u, double* r);
+
 // Before an element loop that computes fixed-end forces: the load elements of every calculated
 // case are sorted by bar once (each bar then reads its own list).
 void DebuterAssemblage();

@@ -247,8 +247,9 @@ TEST_F(BarreTest, CantileverTipLoadMatchesTheClosedForm)
         }
         EXPECT_NEAR(Deplacement(N2, 2), attenduY, 1e-9 * std::abs(attenduY));
         EXPECT_NEAR(Deplacement(N2, 6), P * L * L / (2 * E * Iz), 1e-9 * std::abs(P * L * L / (2 * E * Iz)));
-        if (!c.plan)
+        if (!c.plan) {
             EXPECT_NEAR(Deplacement(N2, 3), attenduZ, 1e-9 * std::abs(attenduZ));
+        }
     }
 }
 
@@ -591,4 +592,47 @@ TEST_F(BarreTest, RigidZoneTakesItsShareOfAUniformLoad)
     }
     EXPECT_NEAR(total, -q * Long, 1e-9 * std::abs(q) * Long);
     EXPECT_NEAR(B->SousBarres[0].LgSsBar, 0.2, 1e-12);
+}
+
+// The bars' K·u from the kept blocks equals the assembled matrix's product.
+TEST_F(BarreTest, KuFromTheKeptBlocksMatchesTheMatrix)
+{
+    Construire(3.0, 3, true, 0.1, 0.2);
+    TNoeud* n3 = Noeud(3, 3.0, 2.0, 1.0);
+    TBarre* b2 = BarreN(2, N2, n3, 2);
+    b2->matE = Mat;
+    b2->SetTypeB(Type);
+    b2->Relax = TV2B{0, RZ};
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    const qint32 n = NbDdlTotal;
+    const size_t taille = static_cast<size_t>(n);
+    std::vector<double> u(taille), attendu(taille), obtenu(taille, 0.0);
+    for (qint32 i = 0; i < n; ++i)
+        u[size_t(i)] = std::sin(1.0 + i);
+    MatriceRigidite->MxV(attendu.data(), u.data(), n);
+    UMatTrans::AjouterKuBarre(B, u.data(), obtenu.data());
+    UMatTrans::AjouterKuBarre(b2, u.data(), obtenu.data());
+    double echelle = 0;
+    for (double v : attendu)
+        echelle = std::max(echelle, std::abs(v));
+    for (qint32 i = 0; i < n; ++i)
+        EXPECT_NEAR(obtenu[size_t(i)], attendu[size_t(i)], 1e-12 * echelle) << i;
+}
+
+// Plane structure with Z vertical: the bending of the plane XZ, FZ at the tip.
+TEST_F(BarreTest, CantileverInThePlaneWithZVertical)
+{
+    Structure(true, 1);
+    Construire(3.0);
+    Bloquer(N1);
+    const double P = -7000;
+    ChargeNoeud(N2, TV6R(0, 0, P, 0, 0, 0));
+    Resoudre();
+    // The bar's local axis that is global Z gives the inertia.
+    const double I = std::abs(B->McbE(3, 3)) > 0.5 ? Iy : Iz;
+    const double attendu = P * Long * Long * Long / (3 * E * I);
+    EXPECT_NEAR(Deplacement(N2, 3), attendu, 1e-9 * std::abs(attendu));
+    EXPECT_NEAR(Deplacement(N2, 5), -P * Long * Long / (2 * E * I),
+                1e-9 * std::abs(P * Long * Long / (2 * E * I)));
 }
