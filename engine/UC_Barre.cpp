@@ -1,6 +1,7 @@
 #include "engine/UC_Barre.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UMatTrans.h"
 #include "engine/UMatriceFortran2.h"
 #include "language/UGlobAnalyse.h"
 #include "model/UEltsGlb.h"
@@ -120,16 +121,11 @@ TSectionsBarre TableSectionsBarre(const TBarre& barre)
 
 void RigiditeGlobaleSousBarre(const TSousBarre& sb, TMat12& K)
 {
-    static constexpr int P[10] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 3};
-    static constexpr int Q[10] = {0, 1, 2, 3, 1, 2, 3, 2, 3, 3};
-    for (int k = 0; k < 10; ++k)
-        for (int a = 0; a < 3; ++a)
-            for (int c = 0; c < 3; ++c) {
-                const double v = sb.RigElSsB[size_t(9 * k + 3 * a + c)];
-                K[size_t(3 * P[k] + a)][size_t(3 * Q[k] + c)] = v;
-                if (P[k] != Q[k])
-                    K[size_t(3 * Q[k] + c)][size_t(3 * P[k] + a)] = v;
-            }
+    UMatTrans::TMatrice12 k;
+    UMatTrans::MatriceGlobaleSousBarre(sb, k);
+    for (size_t i = 0; i < 12; ++i)
+        for (size_t j = 0; j < 12; ++j)
+            K[i][j] = k[i * 12 + j];
 }
 
 std::array<qint32, 12> EquationsSousBarre(const TSousBarre& sb)
@@ -147,22 +143,7 @@ std::array<qint32, 12> EquationsSousBarre(const TSousBarre& sb)
 
 void ProduitRigiditeBarre(const TBarre* barre, const double* u, double* ku)
 {
-    TMat12 K;
-    for (const TSousBarre& sb : barre->SousBarres) {
-        RigiditeGlobaleSousBarre(sb, K);
-        const auto eq = EquationsSousBarre(sb);
-        double u12[12];
-        for (size_t g = 0; g < 12; ++g)
-            u12[g] = eq[g] > 0 ? u[eq[g] - 1] : 0.0;
-        for (size_t g = 0; g < 12; ++g) {
-            if (eq[g] <= 0)
-                continue;
-            double s = 0;
-            for (size_t h = 0; h < 12; ++h)
-                s += K[g][h] * u12[h];
-            ku[eq[g] - 1] += s;
-        }
-    }
+    UMatTrans::AjouterKuBarre(barre, u, ku);
 }
 
 TV6R DeplacementSection(const TBarre& barre, qint32 ixSection0, const TFMatrix& M, qint32 j)

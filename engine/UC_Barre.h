@@ -41,14 +41,14 @@ struct TSectionsBarre
 };
 TSectionsBarre TableSectionsBarre(const TBarre& barre);
 
-// The 12 x 12 global stiffness of a sub-bar from its ten stored blocks (rows and columns: FX..MZ
-// of its start node, then of its end node).
+// The 12 x 12 global stiffness of a sub-bar from its ten stored blocks (UMatTrans's layout; rows and
+// columns: FX..MZ of its start node, then of its end node).
 using TMat12 = std::array<std::array<double, 12>, 12>;
 void RigiditeGlobaleSousBarre(const TSousBarre& sb, TMat12& K);
 // The equation numbers of those 12 DOF (0: none).
 std::array<qint32, 12> EquationsSousBarre(const TSousBarre& sb);
 
-// ku += K·u of the bar from its sub-bars (u, ku by equation - 1).
+// ku += K·u of the bar from its sub-bars (u, ku by equation - 1): UMatTrans::AjouterKuBarre.
 void ProduitRigiditeBarre(const TBarre* barre, const double* u, double* ku);
 
 // The displacements of a section's node in the bar's local axes, from column j of M (rows of its
