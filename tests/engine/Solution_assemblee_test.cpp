@@ -247,3 +247,46 @@ TEST_F(SolutionAssembleeTest, FixedPortalSway)
     }
     EXPECT_NEAR(Reac(N1)(1) + Reac(n4)(1), -H, 1e-9 * H);
 }
+
+// Propped cantilever under q: 3qL/8 at the prop, qL²/8 at the fixed end; both ends released in RZ
+// between fixed nodes: zero end moments and -qL²/8 at mid-span; torsion T at a tip: TL/(G·It) and
+// MX = -T at the root.
+TEST_F(SolutionAssembleeTest, ProppedReleasedAndTorsion)
+{
+    const double q = 4000, L = 5, T = 800;
+    Structure(true, 0);
+    Construire(L, 2);
+    Bloquer(N1);
+    Bloquer(N2, {2});
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, -q, 0, 0, 0, 0));
+    Calculer();
+    EXPECT_NEAR(Reac(N2)(2), 3 * q * L / 8, 1e-9 * q * L);
+    EXPECT_NEAR(Efforts(0)(6), q * L * L / 8, 1e-9 * q * L * L);
+    EXPECT_NEAR(Efforts(2)(6), 0, 1e-9 * q * L * L);
+
+    TearDown();
+    SetUp();
+    Structure(true, 0);
+    Construire(L, 2);
+    Bloquer(N1);
+    Bloquer(N2);
+    B->Relax = TV2B{32, 32};
+    ChargeBarre(UO_ElChar::pruUniforme, TV6R(0, -q, 0, 0, 0, 0));
+    Calculer();
+    EXPECT_NEAR(Efforts(0)(6), 0, 1e-9 * q * L * L);
+    EXPECT_NEAR(Efforts(1)(6), -q * L * L / 8, 1e-9 * q * L * L);
+    EXPECT_NEAR(Efforts(2)(6), 0, 1e-9 * q * L * L);
+    EXPECT_NEAR(Reac(N1)(6), 0, 1e-9 * q * L * L);
+
+    TearDown();
+    SetUp();
+    Structure(false, 0);
+    Construire(L);
+    Bloquer(N1);
+    ChargeNoeud(N2, TV6R(0, 0, 0, T, 0, 0));
+    Calculer();
+    EXPECT_NEAR(Dep(N2)(4), T * L / (G * It), 1e-9 * T * L / (G * It));
+    EXPECT_NEAR(Efforts(0)(4), -T, 1e-9 * T);
+    EXPECT_NEAR(Efforts(1)(4), -T, 1e-9 * T);
+    EXPECT_NEAR(Reac(N1)(4), -T, 1e-9 * T);
+}
