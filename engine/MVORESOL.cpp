@@ -50,6 +50,12 @@ TChrgt* AjouterColonneDynamique()
     TChrgt* dyn = UO_Chrgt::ChrgtDynamique;
     if (!dyn || dyn->DynPasTempsReference < 0)
         return nullptr;
+    // Once per analysis: a later solution (another structure state) finds its column in place.
+    if (dyn->IxCal1 >= 1 && dyn->IxCal1 <= NbCasCalcules) {
+        if (MatVecCh.nco < NbCasCalcules)
+            UMatriceFortran2::RedimMatrice(MatVecCh, 0, NbCasCalcules);
+        return dyn;
+    }
     ++NbCasCalcules;
     UMatriceFortran2::RedimMatrice(MatVecCh, 0, NbCasCalcules);
     dyn->IxCal1 = NbCasCalcules;
@@ -249,7 +255,8 @@ void ResolutionStatique()
     // the results are solved and stored.
     if (ModeResultats == 2) {
         TChrgt* dyn = UO_Chrgt::ChrgtDynamique;
-        const bool ajout = dyn && dyn->DynPasTempsReference >= 0;
+        const bool ajout =
+            dyn && dyn->DynPasTempsReference >= 0 && (dyn->IxCal1 < 1 || dyn->IxCal1 > NbCasCalcules);
         const bool lisible =
             MatVecCh.mat &&
             QFileInfo(fMvc).size() ==
