@@ -50,6 +50,12 @@ TChrgt* AjouterColonneDynamique()
     TChrgt* dyn = UO_Chrgt::ChrgtDynamique;
     if (!dyn || dyn->DynPasTempsReference < 0)
         return nullptr;
+    // Once per analysis: a later solution (another structure state) finds its column in place.
+    if (dyn->IxCal1 >= 1 && dyn->IxCal1 <= NbCasCalcules) {
+        if (MatVecCh.nco < NbCasCalcules)
+            UMatriceFortran2::RedimMatrice(MatVecCh, 0, NbCasCalcules);
+        return dyn;
+    }
     ++NbCasCalcules;
     UMatriceFortran2::RedimMatrice(MatVecCh, 0, NbCasCalcules);
     dyn->IxCal1 = NbCasCalcules;
@@ -249,7 +255,8 @@ void ResolutionStatique()
     // the results are solved and stored.
     if (ModeResultats == 2) {
         TChrgt* dyn = UO_Chrgt::ChrgtDynamique;
-        const bool ajout = dyn && dyn->DynPasTempsReference >= 0;
+        const bool ajout =
+            dyn && dyn->DynPasTempsReference >= 0 && (dyn->IxCal1 < 1 || dyn->IxCal1 > NbCasCalcules);
         const bool lisible =
             MatVecCh.mat &&
             QFileInfo(fMvc).size() ==
@@ -266,6 +273,8 @@ void ResolutionStatique()
         enregistrer = true;
     }
 
+    if (!MatriceRigidite || NbCasCalcules > MatVecCh.nco || MatVecCh.nli < NbLignesResultat())
+        throw Exception(QStringLiteral("erreur conception : résolution statique sans système assemblé"));
     // 2.
     QElapsedTimer chrono;
     chrono.start();
@@ -275,7 +284,7 @@ void ResolutionStatique()
     DebutAvct(n / 10.0);
 
     // 3.
-    if (!K.Triangulee()) {
+    if (!K.Triangulee() && n > 0) {
         Info(QStringLiteral("Résolution statique en cours ..."));
         Info(QStringLiteral("calcul de la factorisation de Cholesky"));
         CompteurCholesky = 0;
@@ -344,6 +353,9 @@ void ResolutionStatique()
 bool CalculerReactions(TFMatrix& M, qint32 m, bool silencieux, bool sansVerification)
 {
     const qint32 n = NbInconnues, N = NbDdlTotal, b = NbDdlBloques;
+    if (!MatriceRigidite || (m > 0 && (!M.MxD || m > M.nco || M.nli < N + b)))
+        throw Exception(
+            QStringLiteral("erreur conception : réactions sans système ou sans lignes de réactions"));
     const TMatSky& K = *MatriceRigidite;
     // 1.
     const QString prefixe = PlusieursEtatsStructure
@@ -364,7 +376,7 @@ bool CalculerReactions(TFMatrix& M, qint32 m, bool silencieux, bool sansVerifica
         if (!silencieux)
             Info(QStringLiteral(" calcul des efforts d'équilibrage des déplacements liés ..."));
         TMatSky K0(QStringLiteral("matrigtmp"), K, true);
-        RechargerMatriceRigidite(K0, UGlobAnalyse::DossierTemporaireEtude + QStringLiteral("matrigdep.tmp"));
+        RechargerMatriceRigidite(K0, MVOCONS::FichierMatriceDependances());
         std::vector<double> kv(static_cast<size_t>(N));
         for (qint32 j = 1; j <= m && j <= MatVecChDepLies.nco; ++j) {
             K0.MxV(kv.data(), PCellMatD(M, 1, j), N);
@@ -410,15 +422,8 @@ bool CalculerReactions(TFMatrix& M, qint32 m, bool silencieux, bool sansVerifica
                 if (ajout)
                     AjouterTorseurResultante(false, j, i0, false, T);
             }
-            if (NoeudsLiesPresents && nd->NdLie != 0 && MatVecChDepLies.MxD && j <= MatVecChDepLies.nco) {
-                TV6R L;
-                for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
-                    const qint32 c = ComposanteDdl(d);
-                    if ((nd->NdLie & (1 << (c - 1))) != 0)
-                        L(c) = *PCellMatD(MatVecChDepLies, (nd->PosDepLie1 - 1) * NbDdlNoeud + d, j);
-                }
-                AjouterTorseurResultante(false, j, i0, false, L);
-            }
+            // The link forces are internal (a penalty pair acts on both nodes, opposite): they do
+            // not enter the reaction resultant, which the supports alone balance.
         }
         for (qint32 k = 0; k < 6; ++k) {
             const double L = v[LigneResultanteCharges() + k - 1], R = v[LigneResultanteReactions() + k - 1];

@@ -1,6 +1,7 @@
 #include "engine/UC_Barre.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UMatTrans.h"
 #include "engine/UMatriceFortran2.h"
 #include "language/UGlobAnalyse.h"
 #include "model/UEltsGlb.h"
@@ -83,6 +84,24 @@ void DimensionnerSections(TBarre& b)
             s.ResulED.resize(nb);
 }
 
+struct TCombinaison
+{
+    qint32 slot = 0;
+    std::vector<std::pair<const TChrgt*, double>> termes;
+};
+
+// The cases of a combination with a non-zero global factor.
+std::vector<std::pair<const TChrgt*, double>> TermesCombinaison(const TChrgt& cmb)
+{
+    std::vector<std::pair<const TChrgt*, double>> t;
+    const std::vector<double>& f = cmb.Combi->CMulGlb;
+    for (qint32 c = 1; c < qint32(f.size()) && c <= UO_Chrgt::NbChrgts; ++c)
+        if (f[size_t(c)] != 0)
+            if (const TChrgt* cas = UO_Chrgt::IxCh2Chrgt(c))
+                t.emplace_back(cas, f[size_t(c)]);
+    return t;
+}
+
 } // namespace
 
 TSectionsBarre TableSectionsBarre(const TBarre& barre)
@@ -102,16 +121,11 @@ TSectionsBarre TableSectionsBarre(const TBarre& barre)
 
 void RigiditeGlobaleSousBarre(const TSousBarre& sb, TMat12& K)
 {
-    static constexpr int P[10] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 3};
-    static constexpr int Q[10] = {0, 1, 2, 3, 1, 2, 3, 2, 3, 3};
-    for (int k = 0; k < 10; ++k)
-        for (int a = 0; a < 3; ++a)
-            for (int c = 0; c < 3; ++c) {
-                const double v = sb.RigElSsB[size_t(9 * k + 3 * a + c)];
-                K[size_t(3 * P[k] + a)][size_t(3 * Q[k] + c)] = v;
-                if (P[k] != Q[k])
-                    K[size_t(3 * Q[k] + c)][size_t(3 * P[k] + a)] = v;
-            }
+    UMatTrans::TMatrice12 k;
+    UMatTrans::MatriceGlobaleSousBarre(sb, k);
+    for (size_t i = 0; i < 12; ++i)
+        for (size_t j = 0; j < 12; ++j)
+            K[i][j] = k[i * 12 + j];
 }
 
 std::array<qint32, 12> EquationsSousBarre(const TSousBarre& sb)
@@ -129,22 +143,7 @@ std::array<qint32, 12> EquationsSousBarre(const TSousBarre& sb)
 
 void ProduitRigiditeBarre(const TBarre* barre, const double* u, double* ku)
 {
-    TMat12 K;
-    for (const TSousBarre& sb : barre->SousBarres) {
-        RigiditeGlobaleSousBarre(sb, K);
-        const auto eq = EquationsSousBarre(sb);
-        double u12[12];
-        for (size_t g = 0; g < 12; ++g)
-            u12[g] = eq[g] > 0 ? u[eq[g] - 1] : 0.0;
-        for (size_t g = 0; g < 12; ++g) {
-            if (eq[g] <= 0)
-                continue;
-            double s = 0;
-            for (size_t h = 0; h < 12; ++h)
-                s += K[g][h] * u12[h];
-            ku[eq[g] - 1] += s;
-        }
-    }
+    UMatTrans::AjouterKuBarre(barre, u, ku);
 }
 
 TV6R DeplacementSection(const TBarre& barre, qint32 ixSection0, const TFMatrix& M, qint32 j)
@@ -190,6 +189,44 @@ TV6R EffortSection(const TBarre& barre, qint32 ixSousBarre0, qint32 extremite, c
     return F;
 }
 
+void DeplacementsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
+                               qint32 premierCas, qint32 nbCas, qint32 premiereColonne,
+                               std::vector<TEffDep>& travail)
+{
+    const size_t ns = sections.SousBarre.size();
+    for (qint32 k = 0; k < nbCas; ++k) {
+        const TChrgt* cas = CasDeColonne(premierCas + k);
+        const qint32 j = premiereColonne + k;
+        if ((cas && !cas->ObjetActif()) || j < 1 || j > M.nco)
+            continue;
+        for (size_t s = 0; s < ns; ++s) {
+            const TV6R d = DeplacementSection(barre, qint32(s), M, j);
+            TEffDep& w = travail[size_t(k) * ns + s];
+            for (int c = 1; c <= 6; ++c)
+                w.Dep(c) += d(c);
+        }
+    }
+}
+
+void EffortsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
+                          qint32 premierCas, qint32 nbCas, qint32 premiereColonne,
+                          std::vector<TEffDep>& travail)
+{
+    const size_t ns = sections.SousBarre.size();
+    for (qint32 k = 0; k < nbCas; ++k) {
+        const TChrgt* cas = CasDeColonne(premierCas + k);
+        const qint32 j = premiereColonne + k;
+        if ((cas && !cas->ObjetActif()) || j < 1 || j > M.nco)
+            continue;
+        for (size_t s = 0; s < ns; ++s) {
+            const TV6R f = EffortSection(barre, sections.SousBarre[s], sections.Extremite[s], M, j, cas);
+            TEffDep& w = travail[size_t(k) * ns + s];
+            for (int c = 1; c <= 6; ++c)
+                w.Eff(c) += f(c);
+        }
+    }
+}
+
 void CalculerEffortsBarres()
 {
     using namespace UO_Chrgt;
@@ -198,6 +235,15 @@ void CalculerEffortsBarres()
     const qint32 nbCol = MatVecCh.MxD ? MatVecCh.nco : 0;
     if (UGlobAnalyse::ProcDebutAvct)
         UGlobAnalyse::ProcDebutAvct(elts.Count());
+    // The combinations formed on the raw results and their terms, once for every bar.
+    std::vector<TCombinaison> combinaisons;
+    for (qint32 ic = 1; ic <= NbChrgts; ++ic) {
+        const TChrgt* cmb = IxCh2Chrgt(ic);
+        if (!cmb || cmb->FChKC != 1 || !cmb->Combi || !cmb->FChResolu || !cmb->ObjetActif() ||
+            cmb->Combi->CombiSuperp || cmb->IxResul1 <= 0)
+            continue;
+        combinaisons.push_back(TCombinaison{cmb->IxResul1, TermesCombinaison(*cmb)});
+    }
     std::vector<TEffDep> travail, sismique;
     for (qint32 i = 0; i < elts.Count(); ++i) {
         TBarre* b = BarreActive(elts.GetItem(i));
@@ -207,16 +253,8 @@ void CalculerEffortsBarres()
         const size_t ns = size_t(b->NbSecResul);
         // 2.
         travail.assign(ns * size_t(std::max(nbCol, 0)), TEffDep{});
-        for (qint32 j = 1; j <= nbCol; ++j) {
-            const TChrgt* cas = CasDeColonne(j);
-            if (cas && !cas->ObjetActif())
-                continue;
-            for (size_t s = 0; s < ns; ++s) {
-                TEffDep& w = travail[size_t(j - 1) * ns + s];
-                w.Dep = DeplacementSection(*b, qint32(s), MatVecCh, j);
-                w.Eff = EffortSection(*b, t.SousBarre[s], t.Extremite[s], MatVecCh, j, cas);
-            }
-        }
+        DeplacementsSectionsBarre(*b, t, MatVecCh, 1, nbCol, 1, travail);
+        EffortsSectionsBarre(*b, t, MatVecCh, 1, nbCol, 1, travail);
         DimensionnerSections(*b);
         // 3. Seismic cases: the modal columns combined by the study's rule.
         sismique.assign(ns * size_t(std::max(NbCasSismiques, 0) + 1), TEffDep{});
@@ -268,29 +306,18 @@ void CalculerEffortsBarres()
                     b->ResulSecs[s].ResulED[size_t(cas->IxResul1 - 1)] = travail[size_t(j - 1) * ns + s];
         }
         // 5. Combinations on the raw results.
-        for (qint32 ic = 1; ic <= NbChrgts; ++ic) {
-            const TChrgt* cmb = IxCh2Chrgt(ic);
-            if (!cmb || cmb->FChKC != 1 || !cmb->Combi || !cmb->FChResolu || !cmb->ObjetActif() ||
-                cmb->Combi->CombiSuperp || cmb->IxResul1 <= 0)
-                continue;
-            const std::vector<double>& f = cmb->Combi->CMulGlb;
+        for (const TCombinaison& cmb : combinaisons)
             for (size_t s = 0; s < ns; ++s) {
                 TEffDep r;
-                for (qint32 c = 1; c < qint32(f.size()) && c <= NbChrgts; ++c) {
-                    if (f[size_t(c)] == 0)
-                        continue;
-                    const TChrgt* cas = IxCh2Chrgt(c);
-                    if (!cas)
-                        continue;
+                for (const auto& [cas, f] : cmb.termes) {
                     if (cas->FChKC == 13)
-                        AjouterPondere(r, f[size_t(c)], sismique[size_t(cas->IxSis0) * ns + s]);
+                        AjouterPondere(r, f, sismique[size_t(cas->IxSis0) * ns + s]);
                     else if (cas->IxCal1 >= 1 && cas->IxCal1 <= nbCol)
-                        AjouterPondere(r, f[size_t(c)], travail[size_t(cas->IxCal1 - 1) * ns + s]);
+                        AjouterPondere(r, f, travail[size_t(cas->IxCal1 - 1) * ns + s]);
                 }
-                if (size_t(cmb->IxResul1) <= b->ResulSecs[s].ResulED.size())
-                    b->ResulSecs[s].ResulED[size_t(cmb->IxResul1 - 1)] = r;
+                if (size_t(cmb.slot) <= b->ResulSecs[s].ResulED.size())
+                    b->ResulSecs[s].ResulED[size_t(cmb.slot - 1)] = r;
             }
-        }
         // 6.
         if (UGlobAnalyse::EtatEtude == 1)
             EffortsDynamiquesBarre(*b);
@@ -371,7 +398,7 @@ void CumulerEffortsBarresEtats()
         if (!cmb || cmb->FChKC != 1 || !cmb->Combi || !cmb->FChResolu || !cmb->Combi->CombiSuperp ||
             cmb->IxResul1 <= 0)
             continue;
-        const std::vector<double>& f = cmb->Combi->CMulGlb;
+        const auto termes = TermesCombinaison(*cmb);
         for (qint32 i = 0; i < elts.Count(); ++i) {
             TElt* e = elts.GetItem(i);
             auto* b = e && !e->EltElFi ? dynamic_cast<TBarre*>(e) : nullptr;
@@ -381,12 +408,9 @@ void CumulerEffortsBarresEtats()
                 if (size_t(cmb->IxResul1) > rs.ResulED.size())
                     continue;
                 TEffDep r;
-                for (qint32 c = 1; c < qint32(f.size()) && c <= NbChrgts; ++c) {
-                    const TChrgt* cas = IxCh2Chrgt(c);
-                    if (f[size_t(c)] != 0 && cas && cas->IxResul1 > 0 &&
-                        size_t(cas->IxResul1) <= rs.ResulED.size())
-                        AjouterPondere(r, f[size_t(c)], rs.ResulED[size_t(cas->IxResul1 - 1)]);
-                }
+                for (const auto& [cas, f] : termes)
+                    if (cas->IxResul1 > 0 && size_t(cas->IxResul1) <= rs.ResulED.size())
+                        AjouterPondere(r, f, rs.ResulED[size_t(cas->IxResul1 - 1)]);
                 rs.ResulED[size_t(cmb->IxResul1 - 1)] = r;
             }
         }

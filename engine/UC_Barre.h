@@ -41,14 +41,14 @@ struct TSectionsBarre
 };
 TSectionsBarre TableSectionsBarre(const TBarre& barre);
 
-// The 12 x 12 global stiffness of a sub-bar from its ten stored blocks (rows and columns: FX..MZ
-// of its start node, then of its end node).
+// The 12 x 12 global stiffness of a sub-bar from its ten stored blocks (UMatTrans's layout; rows and
+// columns: FX..MZ of its start node, then of its end node).
 using TMat12 = std::array<std::array<double, 12>, 12>;
 void RigiditeGlobaleSousBarre(const TSousBarre& sb, TMat12& K);
 // The equation numbers of those 12 DOF (0: none).
 std::array<qint32, 12> EquationsSousBarre(const TSousBarre& sb);
 
-// ku += K·u of the bar from its sub-bars (u, ku by equation - 1).
+// ku += K·u of the bar from its sub-bars (u, ku by equation - 1): UMatTrans::AjouterKuBarre.
 void ProduitRigiditeBarre(const TBarre* barre, const double* u, double* ku);
 
 // The displacements of a section's node in the bar's local axes, from column j of M (rows of its
@@ -58,6 +58,17 @@ TV6R DeplacementSection(const TBarre& barre, qint32 ixSection0, const TFMatrix& 
 // when one is given (the start ones at a start section, the end ones at an end section).
 TV6R EffortSection(const TBarre& barre, qint32 ixSousBarre0, qint32 extremite, const TFMatrix& M, qint32 j,
                    const TChrgt* cas);
+
+// For every section and every calculated case k = premierCas .. premierCas + nbCas - 1 (IxCal1)
+// active in the structure state, from column premiereColonne + k - premierCas of M: the
+// displacements, or the forces (with the case's fixed-end forces), added into the work table
+// (entry (k - premierCas) x NbSecResul + section).
+void DeplacementsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
+                               qint32 premierCas, qint32 nbCas, qint32 premiereColonne,
+                               std::vector<TEffDep>& travail);
+void EffortsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
+                          qint32 premierCas, qint32 nbCas, qint32 premiereColonne,
+                          std::vector<TEffDep>& travail);
 
 // Every active bar: sections from MatVecCh for every calculated case, the seismic cases, plain
 // cases and combinations into their slots, the time steps of a dynamic study.

@@ -145,6 +145,10 @@ void BrancherRouteStatique()
     CombinerResultatsNoeudsEtats = UC_Noeud::CumulerCombinaisonsEtats;
     RazMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
     LibererMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
+    // The linked nodes' matrix goes to the study's temporary folder, like "matrig.tmp".
+    MVOCONS::FonctionDossierTemporaire = [] {
+        return DossierTemporaireEtude.isEmpty() ? QDir::tempPath() : DossierTemporaireEtude;
+    };
 }
 
 namespace {

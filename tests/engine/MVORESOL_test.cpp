@@ -276,3 +276,17 @@ TEST_F(ResolutionTest, ProgressCountsEveryTenColumns)
     ASSERT_FALSE(pas.empty());
     EXPECT_EQ(pas.front(), 1.0);
 }
+
+// Every DOF blocked: no factorisation, the reactions are the loads' opposites, balanced.
+TEST_F(ResolutionTest, EveryDofBlocked)
+{
+    Console();
+    Bloquer(n2);
+    Assembler();
+    ASSERT_EQ(NbInconnues, 0);
+    ChargerPointe();
+    MVORESOL::ResolutionStatique();
+    EXPECT_NEAR(Reaction(n2, 2), P, 1e-12);
+    EXPECT_EQ(NbMessages(u'I', QStringLiteral("déséquilibre")), 0);
+    EXPECT_EQ(NbMessages(u'E'), 0);
+}

@@ -70,6 +70,12 @@ TEST_F(EtudesTest, TimeHistoryReferenceStepAddsAColumn)
     EXPECT_NEAR(Reaction(n1, 2, 2), P, 1e-9 * P);
     EXPECT_NEAR(Reaction(n1, 6, 2), P * L, 1e-9 * P * L);
     EXPECT_NEAR(Deplacement(n2, 2, 1), Deplacement(n2, 2, 2), 1e-9 * P * L * L * L / (3 * E * I));
+
+    // A second solution of the analysis (another structure state) keeps one column for the case.
+    MVORESOL::ResolutionStatique();
+    EXPECT_EQ(NbCasCalcules, 2);
+    EXPECT_EQ(MatVecCh.nco, 2);
+    EXPECT_EQ(Deplacement(n2, 2, 2), -P * L * L * L / (3 * E * I));
 }
 
 // Seismic cases: nodes take the root of the sum of squares of the modal columns (3 and -4 give 5);
