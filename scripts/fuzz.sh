@@ -5,9 +5,11 @@
 # crash-, leak-, timeout-, oom-). Not run by ./test nor .ci/run; the seed-corpus test of the
 # ordinary build keeps the targets compiling.
 #
-#   scripts/fuzz.sh [-n runs | -t seconds] [-b build-folder] [target ...]
+#   scripts/fuzz.sh [-n runs | -t seconds] [-b build-folder] [-l] [-x] [target ...]
 #
-# Default: 100000 executions of every target, in build-fuzz/. The corpus grows in
+# Default: 100000 executions of every target, in build-fuzz/. Leak detection after every input
+# (-l) slows the file readers tenfold: without it, run the grown corpus once with -l -n 0 to
+# check for leaks. -x skips the build (runs of several targets side by side). The corpus grows in
 # <build>/corpus/<target> (the committed seeds of fuzz/corpus/<target> are read, never written);
 # findings go to <build>/trouvailles/<target>/, logs to <build>/journaux/<target>.log.
 # Extra libFuzzer options may be given in FUZZ_OPTIONS (e.g. "-jobs=3 -workers=3").
@@ -16,12 +18,16 @@ set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 build="$racine/build-fuzz"
 limite=(-runs=100000)
-while getopts "n:t:b:h" opt; do
+fuites=0
+construire=1
+while getopts "n:t:b:lxh" opt; do
     case "$opt" in
         n) limite=(-runs="$OPTARG") ;;
         t) limite=(-max_total_time="$OPTARG") ;;
         b) build="$(realpath -m "$OPTARG")" ;;
-        *) sed -n '2,14p' "$0"; exit 2 ;;
+        l) fuites=1 ;;
+        x) construire=0 ;;
+        *) sed -n '2,17p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -30,16 +36,18 @@ toutes=(langage evaluateur fichpb materiaux profils contours regles matrices reg
 cibles=("$@")
 [ ${#cibles[@]} -eq 0 ] && cibles=("${toutes[@]}")
 
-if [ ! -f "$build/build.ninja" ]; then
+if [ "$construire" = 1 ] && [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$racine" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTRAMVIK_FUZZ=ON -DBUILD_TESTING=OFF -DTRAMVIK_BENCH=OFF >/dev/null
 fi
-ninja -C "$build" -j3 $(printf 'fuzz_%s ' "${cibles[@]}") tramvik_data >/dev/null
+if [ "$construire" = 1 ]; then
+    ninja -C "$build" -j3 $(printf 'fuzz_%s ' "${cibles[@]}") tramvik_data >/dev/null
+fi
 
 resume=()
 for c in "${cibles[@]}"; do
     mkdir -p "$build/corpus/$c" "$build/trouvailles/$c" "$build/journaux"
-    options=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1
+    options=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1 -detect_leaks=$fuites
              -artifact_prefix="$build/trouvailles/$c/")
     [ -f "$racine/fuzz/$c.dict" ] && options+=(-dict="$racine/fuzz/$c.dict")
     journal="$build/journaux/$c.log"
