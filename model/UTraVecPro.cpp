@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace KQZR::StringUtils;
@@ -14,9 +15,11 @@ using KQZR::Utils::Arrondi;
 
 namespace {
 
+// Saturated at the 16-bit range of the points (a NaN gives its bottom).
 qint16 Arrondi16(double x)
 {
-    return qint16(Arrondi(x));
+    return qint16(std::clamp<qint64>(KQZR::Utils::ArrondiEntier(x), std::numeric_limits<qint16>::min(),
+                                     std::numeric_limits<qint16>::max()));
 }
 
 // A whole coordinate of a text, within the 16-bit range.
@@ -236,7 +239,9 @@ void TTraVecPro::ModifierParSymetrie(bool symy, bool symz)
 
 void TTraVecPro::Symetriser(bool symy, QChar DMX, double SymDistG, bool dosAdos)
 {
-    const qint32 d = qint32(Arrondi(SymDistG * 1000 / 2));
+    const qint32 d =
+        qint32(std::clamp<qint64>(KQZR::Utils::ArrondiEntier(SymDistG * 1000 / 2),
+                                  std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     const qint32 c = dosAdos ? d : -d;
     const qint32 n = NbPtsTVP;
     const qint32 ne = NbEltsAbout;
