@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -489,4 +490,20 @@ TEST(UTraVecProSaturation, RotationSaturatesAtThe16BitRange)
     EXPECT_EQ(t.PtsTVP[1].Zp, 0);
     EXPECT_EQ(t.PtsTVP[2].Yp, 71);
     EXPECT_EQ(t.PtsTVP[2].Zp, -71);
+}
+
+// A shift whatever its size: the points saturate, the sum never overflows.
+TEST(UTraVecProSaturation, ShiftSaturatesAtThe16BitRange)
+{
+    TTraVecPro t;
+    t.AjoutPt(-50, 50, 0);
+    t.AjoutPt(32000, -32000, 1);
+    t.deplacement(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    EXPECT_EQ(t.PtsTVP[0].Yp, -32768);
+    EXPECT_EQ(t.PtsTVP[0].Zp, 32767);
+    t.deplacement(1000, -1000);
+    EXPECT_EQ(t.PtsTVP[0].Yp, -31768);
+    EXPECT_EQ(t.PtsTVP[0].Zp, 31767);
+    EXPECT_EQ(t.PtsTVP[1].Yp, -31768);
+    EXPECT_EQ(t.PtsTVP[1].Zp, 31767);
 }
