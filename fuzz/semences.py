@@ -285,11 +285,14 @@ def semences_reglages():
 
 
 def main():
-    if os.path.isdir(CORPUS):
-        shutil.rmtree(CORPUS)
+    # Inputs that the fuzzing found faulty (trouvaille_*) stay among the seeds.
     for c in ["langage", "evaluateur", "fichpb", "materiaux", "profils", "contours", "regles", "matrices",
               "reglages"]:
-        os.makedirs(os.path.join(CORPUS, c))
+        dossier = os.path.join(CORPUS, c)
+        os.makedirs(dossier, exist_ok=True)
+        for n in os.listdir(dossier):
+            if not n.startswith("trouvaille_"):
+                os.remove(os.path.join(dossier, n))
     semences_langage()
     dictionnaire()
     semences_evaluateur()
