@@ -10,8 +10,13 @@
 #include <cstring>
 #include <immintrin.h>
 
+#if defined(__clang__)
+// clang ignores the GCC pragmas (the fuzz build): the same switch for the functions that follow.
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 
 namespace {
 
@@ -78,7 +83,11 @@ inline void Sommes4(vd a, vd b, vd c, vd d, double* out)
 
 #include "engine/UMatSkyNoyauxCorps.h"
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace UMatSkyNoyaux {
 

@@ -274,8 +274,9 @@ void Tvaleur::Dimensionner(quint8 type_, qint32 ndim, const TIndTbl& ind)
             ErreurIndice(MsgDepassementIndice());
         tailles[k] = ind[k];
         nb *= ind[k];
-        // The block size is a 32-bit count of bytes.
-        if (nb * qMax(TailleElement(type_), 1) > std::numeric_limits<qint32>::max())
+        // The block size is a 32-bit count of bytes, and the count has its own bound.
+        if (nb > UEvalExp::NbMaxEltsTableau ||
+            nb * qMax(TailleElement(type_), 1) > std::numeric_limits<qint32>::max())
             ErreurIndice(MsgDepassementIndice());
     }
 

@@ -198,6 +198,10 @@ QString DerniereErreurEval();
 [[noreturn]] void ErreurAffectation(const QString& message);
 [[noreturn]] void ErreurIndice(const QString& message);
 
+// The most elements an array value may hold: the sizes come from a text, and a larger array is
+// a fault of the text rather than a study's need (index error, nothing allocated).
+constexpr qint64 NbMaxEltsTableau = 4194304;
+
 // The messages of the values.
 QString MsgAffectationImpossible(); // "impossible d'affecter la valeur à cette variable"
 QString MsgNombreIndices();         // "valeur scalaire ou nombre d'indices incorrect sur valeur tableau"

@@ -1363,7 +1363,13 @@ void DeclarerVariables(quint8 type)
         qint32 n = 0;
         TIndTbl indices;
         LireDimensions(n, indices);
-        UO_Prog::Variables->DeclarerVariable(nom, type, n, indices);
+        // An array beyond the values' bound is an index error of the text, not a failure of the
+        // program.
+        try {
+            UO_Prog::Variables->DeclarerVariable(nom, type, n, indices);
+        } catch (const EErrIndice& e) {
+            Uerr::ErreurAvecDetail(nom, e.Message(), 61);
+        }
     }
 }
 

@@ -453,7 +453,8 @@ void TGroupe::SetNomObj(const QString& nom)
 
 void TGroupe::Ajouter(qint32 n)
 {
-    GrpTxt += u'\t' + QString::number(n);
+    // A bare "-n" item is a removal: a negative number is added as the list "+-n".
+    GrpTxt += (n < 0 ? QStringLiteral("\t+") : QStringLiteral("\t")) + QString::number(n);
     GrpLst.Clear();
 }
 
@@ -502,7 +503,11 @@ void TGroupe::AnalyserGroupe()
     } garde{this};
 
     for (const QString& item : GrpTxt.split(u'\t', Qt::SkipEmptyParts)) {
-        if (item.startsWith(u'+') || item.startsWith(u'-')) {
+        bool negatif = false;
+        const qint32 n = item.startsWith(QStringLiteral("+-")) ? item.mid(1).toInt(&negatif) : 0;
+        if (negatif) {
+            GrpLst.Add(n);
+        } else if (item.startsWith(u'+') || item.startsWith(u'-')) {
             ArrayOfInteger t;
             DevelopperListe(true, item.mid(1), TypeGroupe, t, this);
             for (qint32 v : t) {
@@ -523,13 +528,19 @@ TGroupe* TGroupe::Dupliquer(qint32 increment)
     if (increment != 0)
         AnalyserGroupe();
     const ArrayOfInteger nums = increment != 0 ? GrpLst.Table() : ArrayOfInteger();
+    // A shifted number beyond the 32-bit range can name no object: refused before any copy.
+    for (qint32 n : nums) {
+        const qint64 decale = qint64(n) + increment;
+        if (decale < std::numeric_limits<qint32>::min() || decale > std::numeric_limits<qint32>::max())
+            Uerr::SignalerErreur(34, QString(), QString::number(decale));
+    }
     TGroupe* g = CreerGroupe(QString(), TypeGroupeDef);
     g->TypeGroupe = TypeGroupe;
     g->AvecFiltre = AvecFiltre;
     g->ContientTout = ContientTout;
     g->GrpTxt = GrpTxt;
     for (qint32 n : nums)
-        g->Ajouter(n + increment);
+        g->Ajouter(qint32(qint64(n) + increment));
     return g;
 }
 

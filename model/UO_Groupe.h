@@ -52,7 +52,8 @@ public:
     // Fills the cache when it is empty.
     void AnalyserGroupe();
     // A new unnamed group of the same type and content; with a non-zero increment, every
-    // expanded number plus the increment is appended as a further item.
+    // expanded number plus the increment is appended as a further item (a negative one as a
+    // number, not a removal); error 34, nothing copied, when a sum leaves the 32-bit range.
     TGroupe* Dupliquer(qint32 increment);
     qint32 NbElts();
     // The count, or "tout" for a group of type 0.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace KQZR::StringUtils;
@@ -14,9 +15,17 @@ using KQZR::Utils::Arrondi;
 
 namespace {
 
+// Saturated at the 16-bit range of the points.
+qint16 Borne16(qint64 v)
+{
+    return qint16(
+        std::clamp<qint64>(v, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+// Rounded and saturated (a NaN gives the bottom of the range).
 qint16 Arrondi16(double x)
 {
-    return qint16(Arrondi(x));
+    return Borne16(KQZR::Utils::ArrondiEntier(x));
 }
 
 // A whole coordinate of a text, within the 16-bit range.
@@ -188,8 +197,8 @@ void TTraVecPro::SwapYZ()
 void TTraVecPro::deplacement(qint32 dy, qint32 dz)
 {
     for (qint32 i = 0; i < NbPtsTVP; ++i) {
-        PtsTVP[i].Yp = qint16(PtsTVP[i].Yp + dy);
-        PtsTVP[i].Zp = qint16(PtsTVP[i].Zp + dz);
+        PtsTVP[i].Yp = Borne16(qint64(PtsTVP[i].Yp) + dy);
+        PtsTVP[i].Zp = Borne16(qint64(PtsTVP[i].Zp) + dz);
     }
 }
 
@@ -236,7 +245,9 @@ void TTraVecPro::ModifierParSymetrie(bool symy, bool symz)
 
 void TTraVecPro::Symetriser(bool symy, QChar DMX, double SymDistG, bool dosAdos)
 {
-    const qint32 d = qint32(Arrondi(SymDistG * 1000 / 2));
+    const qint32 d =
+        qint32(std::clamp<qint64>(KQZR::Utils::ArrondiEntier(SymDistG * 1000 / 2),
+                                  std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
     const qint32 c = dosAdos ? d : -d;
     const qint32 n = NbPtsTVP;
     const qint32 ne = NbEltsAbout;

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     gmsh python3-ezdxf
     python3 clang-format
+    clang libomp-dev
 )
 
 missing=()

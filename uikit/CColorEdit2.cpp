@@ -269,8 +269,9 @@ TColorEdit::~TColorEdit()
 
 void TColorEdit::EnregistrerObjet(TObjCEd* o)
 {
+    // At least 128 more, and doubling: a text of many lines is loaded in linear time.
     if (APDLE.size() == APDLE.capacity())
-        APDLE.reserve(APDLE.capacity() + 128);
+        APDLE.reserve(APDLE.capacity() + std::max<size_t>(128, APDLE.capacity()));
     APDLE.push_back(o);
     FObjetsConnus.insert(o);
     UHandles::HandleDe(o);

@@ -274,6 +274,23 @@ TEST(Tvaleur, SelectErrors)
     s.Select(0, {1, 1, 1}, true);
 }
 
+// The element count of an array has a bound of its own below the 32-bit byte count: a size read
+// from a text never allocates gigabytes.
+TEST(Tvaleur, ArraySizeBound)
+{
+    const qint32 cote = 2048; // 2048 * 2048 = NbMaxEltsTableau
+    ASSERT_EQ(qint64(cote) * cote, UEvalExp::NbMaxEltsTableau);
+    Tvaleur juste = Tvaleur::CreateTbl(TypBooleen, 2, {cote, cote, 0});
+    EXPECT_EQ(juste.NbElts(1) * juste.NbElts(2), UEvalExp::NbMaxEltsTableau);
+    AttendreIndice([&] { (void)Tvaleur::CreateTbl(TypBooleen, 2, {cote, cote + 1, 0}); }, Depassement);
+    AttendreIndice([&] { (void)Tvaleur::CreateTbl(TypReel, 3, {1000, 1000, 1000}); }, Depassement);
+    AttendreIndice(
+        [&] {
+            (void)Tvaleur::CreateTbl(TypTexte, 1, {qint32(UEvalExp::NbMaxEltsTableau) + 1, 0, 0});
+        },
+        Depassement);
+}
+
 TEST(Tvaleur, IndexedAccessorsIgnoreIndicesNotGiven)
 {
     Tvaleur t = TableauEntiers(2, {2, 3, 0}, [](int i1, int i2, int) { return 10 * i1 + i2; });

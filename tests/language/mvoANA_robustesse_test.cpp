@@ -130,3 +130,27 @@ TEST_F(AnalyseTest, RandomTextsEndCleanly)
         EXPECT_EQ(UGlobAnalyse::LecteurCourant, nullptr);
     }
 }
+
+// Inputs that the fuzzing of the reader found faulty, each with the numbered error it now gives.
+TEST_F(AnalyseTest, FuzzFindingsEndInTheirError)
+{
+    const struct
+    {
+        QStringList lignes;
+        qint32 erreur;
+    } cas[] = {
+        // An array of 10^8 elements was allocated and filled (seconds, gigabytes); past the
+        // values' bound the index error left the reading as an exception.
+        {{"ENTIER TA[10000,10000]", "OPTIONS"}, 61},
+        {{"REEL TR[1000,1000,1000]", "OPTIONS"}, 61},
+        {{"FONCTION ENTIER COMPTE(ENTIER N)", "%I = %I", "FINFONCTION", "ENTIER TJ[999999999 COMPTE(2)]",
+          "OPTIONS"},
+         61},
+        {{"TEXTE TT[4194305]", "OPTIONS"}, 61},
+    };
+    for (const auto& c : cas) {
+        EXPECT_FALSE(Lire(c.lignes)) << c.lignes.join(" / ").toStdString();
+        EXPECT_EQ(Erreur(), c.erreur)
+            << c.lignes.join(" / ").toStdString() << " : " << TexteErreur().toStdString();
+    }
+}

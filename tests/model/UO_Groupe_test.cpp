@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 using namespace UO_Groupe;
@@ -240,6 +241,53 @@ TEST_F(UO_GroupeTest, DuplicateThenName)
     EXPECT_EQ(TrouverGroupe(QStringLiteral("G1")), src);
     EXPECT_EQ(TrouverGroupe(QString()), nullptr);
     EXPECT_EQ(src->Dupliquer(0)->ListeBrute(), src->ListeBrute());
+}
+
+// A negative shifted number is a number of the copy, never a removal of its opposite.
+TEST_F(UO_GroupeTest, DuplicateKeepsNegativeShiftedNumbers)
+{
+    const struct
+    {
+        const char* liste;
+        qint32 increment;
+        const char* attendu;
+    } cas[] = {
+        {"1A3", -2, "1,2,3,-1,0,1"},
+        {"1A3", -3, "1,2,3,-2,-1,0"},
+        {"5", -10, "5,-5"},
+        {"2,4", 1, "2,4,3,5"},
+    };
+    for (const auto& c : cas) {
+        TGroupe* src = Groupe("G", 1, c.liste);
+        TGroupe* copie = src->Dupliquer(c.increment);
+        EXPECT_EQ(copie->ListeTexteExpansee(), QString::fromUtf8(c.attendu)) << c.liste << " " << c.increment;
+        EXPECT_EQ(copie->NbElts(), qint32(QString::fromUtf8(c.attendu).count(u',') + 1));
+        // A copy of the copy keeps them too.
+        EXPECT_EQ(copie->Dupliquer(0)->ListeTexteExpansee(), QString::fromUtf8(c.attendu));
+        FinAnalyse();
+        InitialiserGroupes();
+    }
+    // Removals written by Enlever still remove.
+    TGroupe* g = Groupe("H", 1, "1A4");
+    g->Enlever(2);
+    EXPECT_EQ(g->ListeTexteExpansee(), QStringLiteral("1,3,4"));
+}
+
+// A shifted number beyond the 32-bit range is error 34 and nothing is copied; the extremes
+// themselves are reached.
+TEST_F(UO_GroupeTest, DuplicateRefusesAShiftBeyondThe32BitRange)
+{
+    TGroupe* haut = Groupe("HAUT", 1, "2147483647");
+    const QString texte = ErreurDe([&] { haut->Dupliquer(1); });
+    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur % 1000, 34);
+    EXPECT_TRUE(texte.contains(QString::fromUtf8(Uerr::TextesErreurs[34]))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("2147483648"))) << texte.toStdString();
+    EXPECT_EQ(haut->Dupliquer(-1)->ListeTexteExpansee(), QStringLiteral("2147483647,2147483646"));
+
+    TGroupe* bas = Groupe("BAS", 1, "1");
+    bas->Ajouter(std::numeric_limits<qint32>::min() + 1);
+    EXPECT_TRUE(ErreurDe([&] { bas->Dupliquer(-2); }).contains(QStringLiteral("-2147483649")));
+    EXPECT_EQ(bas->Dupliquer(-1)->ListeTexteExpansee(), QStringLiteral("1,-2147483647,0,-2147483648"));
 }
 
 TEST_F(UO_GroupeTest, TypeCompatibility)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -471,4 +472,38 @@ TEST_F(TraVecProTest, CopiesEtRemplacement)
     t.Clear();
     EXPECT_EQ(t.NbPtsTVP + t.NbEltsAbout + t.Fermeture, 0);
     EXPECT_EQ(EltAbout4(1, 2, 3, 4), (TAboutOGL{1, 2, 3, 4}));
+}
+
+// Coordinates that leave the 16-bit range of the points saturate at its ends instead of wrapping
+// (converting such a real was undefined); found by fuzzing the profiles reader.
+TEST(UTraVecProSaturation, RotationSaturatesAtThe16BitRange)
+{
+    TTraVecPro t;
+    t.AjoutPt(32767, 32767, 0);
+    t.AjoutPt(-32768, -32768, 1);
+    t.AjoutPt(100, 0, 1);
+    // Y' = round(c·Y + s·Z), Z' = round(-s·Y + c·Z): the first two land on the Y axis at ±46340.
+    t.rotation(45.0);
+    EXPECT_EQ(t.PtsTVP[0].Yp, 32767);
+    EXPECT_EQ(t.PtsTVP[0].Zp, 0);
+    EXPECT_EQ(t.PtsTVP[1].Yp, -32768);
+    EXPECT_EQ(t.PtsTVP[1].Zp, 0);
+    EXPECT_EQ(t.PtsTVP[2].Yp, 71);
+    EXPECT_EQ(t.PtsTVP[2].Zp, -71);
+}
+
+// A shift whatever its size: the points saturate, the sum never overflows.
+TEST(UTraVecProSaturation, ShiftSaturatesAtThe16BitRange)
+{
+    TTraVecPro t;
+    t.AjoutPt(-50, 50, 0);
+    t.AjoutPt(32000, -32000, 1);
+    t.deplacement(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    EXPECT_EQ(t.PtsTVP[0].Yp, -32768);
+    EXPECT_EQ(t.PtsTVP[0].Zp, 32767);
+    t.deplacement(1000, -1000);
+    EXPECT_EQ(t.PtsTVP[0].Yp, -31768);
+    EXPECT_EQ(t.PtsTVP[0].Zp, 31767);
+    EXPECT_EQ(t.PtsTVP[1].Yp, -31768);
+    EXPECT_EQ(t.PtsTVP[1].Zp, 31767);
 }

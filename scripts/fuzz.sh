@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of fuzz/ with clang++ (libFuzzer, AddressSanitizer, UBSan) in their own
+# build folder and runs each for a number of executions or seconds, then prints per target the
+# executions, the coverage (cov: edges, ft: features) and the findings (files written by libFuzzer:
+# crash-, leak-, timeout-, oom-). Not run by ./test nor .ci/run; the seed-corpus test of the
+# ordinary build keeps the targets compiling.
+#
+#   scripts/fuzz.sh [-n runs | -t seconds] [-b build-folder] [-l] [-x] [target ...]
+#
+# Default: 100000 executions of every target, in build-fuzz/. Leak detection after every input
+# (-l) slows the file readers tenfold: without it, run the grown corpus once with -l -n 0 to
+# check for leaks. -x skips the build (runs of several targets side by side). The corpus grows in
+# <build>/corpus/<target> (the committed seeds of fuzz/corpus/<target> are read, never written);
+# findings go to <build>/trouvailles/<target>/, logs to <build>/journaux/<target>.log.
+# Extra libFuzzer options may be given in FUZZ_OPTIONS (e.g. "-jobs=3 -workers=3").
+set -euo pipefail
+
+racine="$(cd "$(dirname "$0")/.." && pwd)"
+build="$racine/build-fuzz"
+limite=(-runs=100000)
+fuites=0
+construire=1
+while getopts "n:t:b:lxh" opt; do
+    case "$opt" in
+        n) limite=(-runs="$OPTARG") ;;
+        t) limite=(-max_total_time="$OPTARG") ;;
+        b) build="$(realpath -m "$OPTARG")" ;;
+        l) fuites=1 ;;
+        x) construire=0 ;;
+        *) sed -n '2,17p' "$0"; exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+
+toutes=(langage evaluateur fichpb materiaux profils contours regles matrices reglages)
+cibles=("$@")
+[ ${#cibles[@]} -eq 0 ] && cibles=("${toutes[@]}")
+
+if [ "$construire" = 1 ] && [ ! -f "$build/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$racine" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTRAMVIK_FUZZ=ON -DBUILD_TESTING=OFF -DTRAMVIK_BENCH=OFF >/dev/null
+fi
+if [ "$construire" = 1 ]; then
+    ninja -C "$build" -j3 $(printf 'fuzz_%s ' "${cibles[@]}") tramvik_data >/dev/null
+fi
+
+resume=()
+for c in "${cibles[@]}"; do
+    mkdir -p "$build/corpus/$c" "$build/trouvailles/$c" "$build/journaux"
+    options=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1 -detect_leaks=$fuites
+             -artifact_prefix="$build/trouvailles/$c/")
+    [ -f "$racine/fuzz/$c.dict" ] && options+=(-dict="$racine/fuzz/$c.dict")
+    journal="$build/journaux/$c.log"
+    echo "fuzz: $c ${limite[*]}" >&2
+    # shellcheck disable=SC2086
+    (cd "$build/trouvailles/$c" && "$build/bin/fuzz_$c" "${options[@]}" "${limite[@]}" ${FUZZ_OPTIONS:-} \
+        "$build/corpus/$c" "$racine/fuzz/corpus/$c") >"$journal" 2>&1 || true
+    execs=$(grep -ho 'stat::number_of_executed_units: [0-9]*' "$journal" | awk '{s += $2} END {print s + 0}')
+    couverture=$(grep -hoE 'cov: [0-9]+ ft: [0-9]+' "$journal" | tail -1 | sed 's/cov: \([0-9]*\) ft: \([0-9]*\)/\1 \2/')
+    trouvailles=$(find "$build/trouvailles/$c" -maxdepth 1 -type f \
+        \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+    resume+=("$(printf '%-11s %12s %7s %8s %9s' "$c" "$execs" ${couverture:-? ?} "$trouvailles")")
+done
+
+printf '%-11s %12s %7s %8s %9s\n' cible executions cov ft findings
+printf '%s\n' "${resume[@]}"
