@@ -364,7 +364,7 @@ bool CalculerReactions(TFMatrix& M, qint32 m, bool silencieux, bool sansVerifica
         if (!silencieux)
             Info(QStringLiteral(" calcul des efforts d'équilibrage des déplacements liés ..."));
         TMatSky K0(QStringLiteral("matrigtmp"), K, true);
-        RechargerMatriceRigidite(K0, UGlobAnalyse::DossierTemporaireEtude + QStringLiteral("matrigdep.tmp"));
+        RechargerMatriceRigidite(K0, MVOCONS::FichierMatriceDependances());
         std::vector<double> kv(static_cast<size_t>(N));
         for (qint32 j = 1; j <= m && j <= MatVecChDepLies.nco; ++j) {
             K0.MxV(kv.data(), PCellMatD(M, 1, j), N);
