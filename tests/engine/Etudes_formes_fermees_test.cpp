@@ -232,8 +232,8 @@ TEST_F(FormesFermees, SpringElasticEndAndSettlement)
     EXPECT_TRUE(ProcheRel(Dep(2, 2), -f, 1e-9));
     EXPECT_TRUE(ProcheRel(Reac(2, 2), k * f, 1e-9));
 
-    // XSO flexibility 1E-5 in the default units, degree per daN·m: 1e-6·π/180 rad/(N·m).
-    const double s = 1e-6 * M_PI / 180;
+    // XSO flexibility 1E-5 in the default units, degree (0.01745329252 rad) per daN·m.
+    const double s = 1e-6 * 0.01745329252;
     ResoudreSansErreur(Etude("OPTIONS PP Y", PoutrePlane, {"XSO 0 0 1E-5 0 0 0", "TYPE 5E-3 0 8E-6", "1 1 2"},
                              {"A 1 *BB---B"}, {"CAS 1", "N 2 0 -100 0"}));
     EXPECT_TRUE(ProcheRel(Dep(2, 2), -(P * Lp * Lp * Lp / (3 * EI) + P * Lp * Lp * s), 1e-9));
