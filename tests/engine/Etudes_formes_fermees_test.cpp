@@ -317,6 +317,13 @@ TEST_F(FormesFermees, MechanismIsNamedAndLeavesNoResults)
         << erreurs[0].toStdString();
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
     EXPECT_FALSE(Messages.contains("_*** fin de la résolution ***"));
+    EXPECT_FALSE(UCalcul::CalculDemarre);
+
+    // The next run, the support fixed, is clean.
+    ResoudreSansErreur(Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
+                             {"CAS 1", "N 2 0 -100 0"}));
+    EXPECT_TRUE(UGlobAnalyse::ResultatsDisponibles);
+    EXPECT_TRUE(ProcheRel(Dep(2, 2), -1000 * Lp * Lp * Lp / (3 * E * Ip), 1e-9));
 }
 
 // The same study solved twice in a row gives the same results, to the bit.
@@ -343,4 +350,19 @@ TEST_F(FormesFermees, SecondRunGivesTheSameResults)
     EXPECT_NE(premier[6], 0.0); // node 2 sways
     ResoudreSansErreur(l);
     EXPECT_EQ(resultats(), premier);
+}
+
+// In space with Z vertical a bar along X bends under a vertical load about its local y (Iy) and
+// under a horizontal one about its local z (Iz): two cases on a section with Iy = 2 Iz.
+TEST_F(FormesFermees, SpaceCantileverBendsAboutTheRightAxis)
+{
+    constexpr double P = 1000, Iy = 1.6e-5, Iz = 8e-6;
+    ResoudreSansErreur(Etude("OPTIONS PS Z", {"1 0 0 0", "2 4 0 0"},
+                             {"TYPE 5E-3 0 0 1E-5 1.6E-5 8E-6", "1 1 2"}, {"A 1 *BBBBBB"},
+                             {"CAS 1", "N 2 0 0 -100", "CAS 2", "N 2 0 -100 0"}));
+    EXPECT_TRUE(ProcheRel(Dep(2, 3, 1), -P * Lp * Lp * Lp / (3 * E * Iy), 1e-9));
+    EXPECT_NEAR(Dep(2, 2, 1), 0.0, 1e-15);
+    EXPECT_TRUE(ProcheRel(Dep(2, 2, 2), -P * Lp * Lp * Lp / (3 * E * Iz), 1e-9));
+    EXPECT_TRUE(ProcheRel(Dep(2, 6, 2), -P * Lp * Lp / (2 * E * Iz), 1e-9));
+    EXPECT_TRUE(ProcheRel(Dep(2, 5, 1), P * Lp * Lp / (2 * E * Iy), 1e-9));
 }
