@@ -366,3 +366,16 @@ TEST_F(FormesFermees, SpaceCantileverBendsAboutTheRightAxis)
     EXPECT_TRUE(ProcheRel(Dep(2, 6, 2), -P * Lp * Lp / (2 * E * Iz), 1e-9));
     EXPECT_TRUE(ProcheRel(Dep(2, 5, 1), P * Lp * Lp / (2 * E * Iy), 1e-9));
 }
+
+// "matrig" saved where no file can be written: the calculation stops with the failure instead of
+// going on as if the matrix had been kept.
+TEST_F(FormesFermees, AFailedMatrixSaveStopsTheCalculation)
+{
+    UCalcul::Liens().DossierTemporaireDocument = [] { return QStringLiteral("/proc/pas-de-dossier/"); };
+    ASSERT_TRUE(Lire(Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
+                           {"CAS 1", "N 2 0 -100 0"})));
+    EXPECT_FALSE(UCalcul::LancerResolution());
+    EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
+    EXPECT_FALSE(Messages.contains("_*** fin de la résolution ***"));
+    EXPECT_FALSE((MessagesDe('E') + Boites).isEmpty()) << Messages.join('\n').toStdString();
+}
