@@ -190,7 +190,8 @@ void ContraintesFibres(bool signe, const TCarMeca& section, std::array<double, 8
 void EnregistrerMatriceRigidite(TMatSky& matrice, const QString& fichier)
 {
     UGlobAnalyse::ProcInfoCalcul(QStringLiteral("enregistrement de la matrice de rigidité"), 0, u'_', 0);
-    matrice.SaveData(fichier);
+    // A matrix that could not be saved cannot be reloaded: the failure stops the calculation.
+    Uerr::ErreurSiTexte(matrice.SaveData(fichier));
 }
 
 void RechargerMatriceRigidite(TMatSky& matrice, const QString& fichier)

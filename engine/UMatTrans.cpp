@@ -27,6 +27,9 @@ namespace {
 constexpr double Gravite = 9.81;
 // Rigid end zones are this much stiffer than the flexible part.
 constexpr double FacteurRigide = 1000.0;
+// The section of a type given by direct values holds 1e-10 for an area given as 0: such a shear
+// area is no shear area.
+constexpr double AireCisaillementAbsente = 1e-10;
 
 // Layout of TSousBarre::MT (internal to this module).
 enum : int {
@@ -680,8 +683,8 @@ void CaracteristiquesSousBarres(TBarre* barre)
         if (mauvais(EA) || (PlanXYActif() && mauvais(EIz)) || (PlanXZActif() && mauvais(EIy)))
             Uerr::ErreurBarre(NumeroBarre(barre), 189);
         // A zero shear area drops the shear term.
-        const double GAy = (tranchant && G > 0 && Ay > 0) ? k * G * Ay : 0.0;
-        const double GAz = (tranchant && G > 0 && Az > 0) ? k * G * Az : 0.0;
+        const double GAy = (tranchant && G > 0 && Ay > AireCisaillementAbsente) ? k * G * Ay : 0.0;
+        const double GAz = (tranchant && G > 0 && Az > AireCisaillementAbsente) ? k * G * Az : 0.0;
         const double GIt = (G > 0 && It > 0) ? k * G * It : 0.0;
         sb.CM = TV6R(EA, GAy, GAz, GIt, EIy, EIz);
         const double L = sb.LgSsBar;

@@ -130,6 +130,9 @@ qint16 MmPoint(double m)
     return qint16(v);
 }
 
+// The largest size (m) that MmTaille accepts.
+constexpr double TailleTraceeMaxi = 65.534;
+
 // A size in whole mm whose half is a coordinate.
 qint32 MmTaille(double m)
 {
@@ -570,7 +573,11 @@ bool TTypeBarre::CalculerCarMeca(TCarMeca& cm, double x)
         cm.SecTy = std::max(STy, A.y);
         cm.SecTz = std::max(STz, A.z);
         FAccepteGradientThSurY = FAccepteGradientThSurZ = false;
-        ConstruireContour(*this, cm, *tv, [&] { TracerRecRond(*tv, 1, Bre, Hre, 0, axeZ); });
+        // The equivalent rectangle only draws the section: a very stiff direct section (a huge
+        // area) is drawn at the largest size the outline holds rather than refused.
+        ConstruireContour(*this, cm, *tv, [&] {
+            TracerRecRond(*tv, 1, std::min(Bre, TailleTraceeMaxi), std::min(Hre, TailleTraceeMaxi), 0, axeZ);
+        });
         break;
     }
     case 1:

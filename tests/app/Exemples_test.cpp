@@ -1,0 +1,143 @@
+// The three shipped examples: solved by the program run as a process (exit 0, the page's path
+// last), and their displacements and reactions, from an in-process run of the same text, against
+// closed forms worked here. The examples take shear deformation into account (their types give
+// shear areas): the closed forms include it.
+#include "engine/EtudeTexteTest.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr double E = 2.1e11, G = 8.1e10;
+
+class Exemples : public EtudeTexteTest
+{
+protected:
+    static QString Source(const char* nom) { return QStringLiteral(TRAMVIK_EXAMPLES_DIR "/") + nom + ".tvk"; }
+
+    static QStringList Lignes(const char* nom)
+    {
+        QFile f(Source(nom));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nom;
+        QStringList l = QString::fromUtf8(f.readAll()).split('\n');
+        for (QString& s : l)
+            if (s.endsWith('\r'))
+                s.chop(1);
+        return l;
+    }
+
+    void ResoudreExemple(const char* nom)
+    {
+        ASSERT_TRUE(Resoudre(Lignes(nom)))
+            << Messages.join('\n').toStdString() << Boites.join('\n').toStdString();
+        EXPECT_TRUE(MessagesDe('E').isEmpty()) << Messages.join('\n').toStdString();
+        EXPECT_TRUE(MessagesDe('C').isEmpty()) << Messages.join('\n').toStdString();
+    }
+};
+
+// Timoshenko bending stiffness terms of a member: 12, 6L, (4+φ)L², (2-φ)L² over (1+φ)L³/EI.
+struct TRaideur
+{
+    double tt, tr, rr, rr2;
+};
+TRaideur Raideur(double EI, double GA, double L)
+{
+    const double phi = 12 * EI / (GA * L * L), k = EI / ((1 + phi) * L * L * L);
+    return {12 * k, 6 * L * k, (4 + phi) * L * L * k, (2 - phi) * L * L * k};
+}
+
+} // namespace
+
+TEST_F(Exemples, SolveHeadlessAsAProcess)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    for (const char* nom : {"portique", "poutre-continue", "cadre-3d"}) {
+        SCOPED_TRACE(nom);
+        const QString etude = dossier.filePath(QString::fromUtf8(nom) + ".tvk");
+        ASSERT_TRUE(QFile::copy(Source(nom), etude));
+        QProcess p;
+        p.start(QStringLiteral(TRAMVIK_EXE), {"--batch", etude});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+        const QString erreur = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << erreur.toStdString();
+        EXPECT_TRUE(sortie.contains("*** fin de la résolution ***")) << sortie.toStdString();
+        const QStringList lignes = sortie.split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lignes.isEmpty());
+        EXPECT_EQ(lignes.last().trimmed(), dossier.filePath(QString::fromUtf8(nom) + ".html"));
+    }
+}
+
+// Portal fixed at both feet (h = 4, L = 6, one IPE 300 section), 1000 daN at the head: the sway by
+// slope-deflection (shear-corrected member stiffnesses, rigid members axially), unknowns the sway
+// and the two head rotations.
+TEST_F(Exemples, PortalSwayBySlopeDeflection)
+{
+    ResoudreExemple("portique");
+    if (HasFatalFailure())
+        return;
+    constexpr double h = 4, L = 6, I = 8356e-8, Az = 25.7e-4, H = 10000;
+    const TRaideur c = Raideur(E * I, G * Az, h), b = Raideur(E * I, G * Az, L);
+    // Rows: sway, RY of node 2, RY of node 3. The columns' top rotation is RY (du/dz), the
+    // beam's end rotations are -RY at both ends: their signs cancel in its terms.
+    const std::array<std::array<double, 3>, 3> K = {
+        {{2 * c.tt, -c.tr, -c.tr}, {-c.tr, c.rr + b.rr, b.rr2}, {-c.tr, b.rr2, c.rr + b.rr}}};
+    // By symmetry of the two head rotations (θ2 = θ3 = θ): 2·tt·Δ - 2·tr·θ = H and
+    // -tr·Δ + (rr + rr_b + rr2_b)·θ = 0.
+    const double a = K[1][1] + K[1][2];
+    const double sway = H / (K[0][0] - 2 * c.tr * c.tr / a);
+    const double theta = c.tr * sway / a;
+    // The form leaves the axial strains out: the beam's shortening under about H/2 parts the two
+    // heads by (H/2)L/EA, and the columns' lengthening and shortening add a few per mille.
+    constexpr double A = 53.8e-4;
+    const double moyenne = (Dep(2, 1, 2) + Dep(3, 1, 2)) / 2;
+    EXPECT_TRUE(ProcheRel(moyenne, sway, 3e-3));
+    EXPECT_TRUE(ProcheRel(Dep(2, 1, 2) - Dep(3, 1, 2), H / 2 * L / (E * A), 5e-2));
+    EXPECT_TRUE(ProcheRel(Dep(2, 5, 2), theta, 2e-2));
+    EXPECT_TRUE(ProcheRel(Reac(1, 1, 2) + Reac(4, 1, 2), -H, 1e-9));
+    // The combination 3 = 1.35 × case 1 + 1.5 × case 2.
+    EXPECT_NEAR(Dep(2, 1, 3), 1.35 * Dep(2, 1, 1) + 1.5 * Dep(2, 1, 2), 1e-12);
+}
+
+// Two spans of 5 m under 1000 daN/m: by symmetry each span is propped at its end and fixed over
+// the middle support; with shear, R = qL(1/8 + φ/2)/(1/3 + φ), φ = EI/(G·Az·L²) (3qL/8 without),
+// and the middle support takes 2qL - 2R (5qL/4 without).
+TEST_F(Exemples, ContinuousBeamReactions)
+{
+    ResoudreExemple("poutre-continue");
+    if (HasFatalFailure())
+        return;
+    constexpr double L = 5, q = 10000, I = 8356e-8, Az = 25.7e-4;
+    const double phi = E * I / (G * Az * L * L);
+    const double R = q * L * (1.0 / 8 + phi / 2) / (1.0 / 3 + phi);
+    EXPECT_TRUE(ProcheRel(Reac(1, 3), R, 1e-9));
+    EXPECT_TRUE(ProcheRel(Reac(3, 3), R, 1e-9));
+    EXPECT_TRUE(ProcheRel(Reac(2, 3), 2 * q * L - 2 * R, 1e-9));
+    // Within a few per mille of the shear-free 3qL/8 and 5qL/4.
+    EXPECT_TRUE(ProcheRel(Reac(1, 3), 3 * q * L / 8, 1e-2));
+    EXPECT_TRUE(ProcheRel(Reac(2, 3), 5 * q * L / 4, 1e-2));
+    EXPECT_NEAR(Dep(2, 5), 0.0, 1e-15);
+}
+
+// L-frame in space: arm a = 3 along X fixed at node 1, arm b = 2 along Y, 1000 daN down at the tip:
+// P(a³+b³)/3EI + P·a·b²/(G·It), plus the shear of both arms P(a+b)/(G·Az).
+TEST_F(Exemples, LFrameTipDeflection)
+{
+    ResoudreExemple("cadre-3d");
+    if (HasFatalFailure())
+        return;
+    constexpr double a = 3, b = 2, P = 10000, I = 1e-5, It = 2e-5, As = 5e-3;
+    const double f =
+        P * (a * a * a + b * b * b) / (3 * E * I) + P * a * b * b / (G * It) + P * (a + b) / (G * As);
+    EXPECT_TRUE(ProcheRel(Dep(3, 3), -f, 1e-9));
+    EXPECT_TRUE(ProcheRel(Reac(1, 3), P, 1e-9));
+    EXPECT_TRUE(ProcheRel(std::abs(Reac(1, 4)), P * b, 1e-9));
+    EXPECT_TRUE(ProcheRel(std::abs(Reac(1, 5)), P * a, 1e-9));
+}
