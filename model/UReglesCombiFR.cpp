@@ -176,11 +176,12 @@ void TReglesCombiFR::CreerListesCombinaisonsFR()
 // ---------------------------------------------------------------------------------------------
 namespace UReglesCombiFR {
 
-quint8 ModeReglementCombi = 0;
+quint8 ModeReglementCombi;
 std::vector<TReglesCombiFR*> JeuxReglesFR;
 
 void Initialiser()
 {
+    ModeReglementCombi = 0;
     UFichierReglesCombi::ProcReglesFR = AnalyserReglesFR;
 }
 
