@@ -22,6 +22,7 @@
 #include "model/UO_Noeud.h"
 #include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
+#include "model/UO_Type.h"
 #include "model/UReglesCombiFR.h"
 #include "uikit/UUnites.h"
 
@@ -284,6 +285,33 @@ void LireChargePoidsPropre()
     AppliquerChargeObjets(ec, objets);
 }
 
+// Each loaded bar's type must carry the gradients given (error 201); a bar without a type has
+// no section to check.
+void ControlerGradients(const TElCharBar* ec, const std::vector<TObjStrucXQ*>& objets)
+{
+    if (ec->DifTempY == 0 && ec->DifTempZ == 0)
+        return;
+    std::vector<TBarre*> barres;
+    if (objets.empty())
+        barres = ToutesLesBarres();
+    for (TObjStrucXQ* o : objets) {
+        if (auto* p = dynamic_cast<TPoutre*>(o))
+            barres.insert(barres.end(), p->BarresPout.begin(), p->BarresPout.end());
+        else if (auto* b = dynamic_cast<TBarre*>(o))
+            barres.push_back(b);
+    }
+    for (TBarre* b : barres) {
+        TTypeBarre* t = b->TypeB();
+        if (!t)
+            continue;
+        // The flags come with the section's characteristics.
+        t->CarMecaSec(0);
+        if ((ec->DifTempY != 0 && !t->AccepteGradientThSurY()) ||
+            (ec->DifTempZ != 0 && !t->AccepteGradientThSurZ()))
+            Uerr::ErreurBarre(b->NumObj(0), 201);
+    }
+}
+
 void LireChargeThermique()
 {
     TAnalFic& l = Lecteur();
@@ -309,7 +337,9 @@ void LireChargeThermique()
             ec->DifTempZ = LireReelOuErreur(30) * f;
         }
     }
-    AppliquerChargeObjets(ec, LireBarresEtPoutres(false));
+    const std::vector<TObjStrucXQ*> objets = LireBarresEtPoutres(false);
+    ControlerGradients(ec, objets);
+    AppliquerChargeObjets(ec, objets);
 }
 
 void LireChargePrec()
@@ -686,7 +716,8 @@ void LireConvoi(TChrgt* ch)
 void DebuterCas(qint32 code)
 {
     TAnalFic& l = Lecteur();
-    if (UGlobAnalyse::MasqueEtatsActifs == 0)
+    // The reader's state mask, 0 in CHARGES until ETATSACTIFS when several states are declared.
+    if (UGlobAnalyse::EtatsStrucCourants == 0)
         Uerr::SignalerErreur(156);
     QString nom;
     const qint32 numero = LireNomEtNumObj(nom, true);
