@@ -311,7 +311,7 @@ TEST_F(ChargesEtudeTest, NumerosEtNomsDesCas)
     for (const Cas_& c : cas) {
         SCOPED_TRACE(c.lignes.join(" | ").toStdString());
         EXPECT_EQ(ErreurDe(Portique() << c.lignes), c.erreur) << TexteErreur().toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.texte)) << TexteErreur().toStdString();
+        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(ChargesEtudeTest, LimitesEtTypesRefuses)
         trenteTrois << QStringLiteral("CAS %1 G %1").arg(k);
     const Cas_ cas[] = {
         // A load type the rules do not know stops with the model's text.
-        {{"CAS 1 K 1"}, 0, "K"},
+        {{"CAS 1 K 1"}, 0, "Repère de type inconnu : K dans le chargement n° 1"},
         {{"CAS 1 G"}, 53, "1"},
         // Lists of at most 32 cases.
         {QStringList(trenteTrois) << "MAXI 1A33", 16, ""},
@@ -390,6 +390,6 @@ TEST_F(ChargesEtudeTest, LimitesEtTypesRefuses)
         }
         EXPECT_FALSE(ok);
         EXPECT_EQ(Erreur(), c.erreur) << TexteErreur().toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.texte)) << TexteErreur().toStdString();
+        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
     }
 }
