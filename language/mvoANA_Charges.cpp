@@ -248,8 +248,11 @@ void LireChargeNoeuds(bool deplacement)
             const qint32 type = nd->Appui ? nd->Appui->TypeApp(k) : 0;
             if (deplacement && type == 0)
                 Uerr::ErreurNoeud(nd->NumObj(0), 42);
-            if (!deplacement && type == -1)
+            // One warning per node: its text names the node only.
+            if (!deplacement && type == -1) {
                 Uerr::SignalerErreur(10050, QStringLiteral("Noeud ") + nd->NumObj(0) + QStringLiteral("  "));
+                break;
+            }
         }
         Attacher(ec, nd);
     }

@@ -251,6 +251,8 @@ TEST_F(ChargesEtudeTest, AppuisEtComposantesNonNulles)
     const Cas_ cas[] = {
         {"N 1 100 0 0", 0, 1, "Noeud 1"},
         {"N 1 0 0 0", 0, 0, ""},
+        {"N 1 100 100 0", 0, 1, "Noeud 1"},
+        {"N 1,4 100 0 0", 0, 2, "Noeud 1"},
         {"N 4 0 0 5", 0, 0, ""},
         {"N 4 0 7 0", 0, 1, "Noeud 4"},
         {"N 2 100 100 100", 0, 0, ""},
