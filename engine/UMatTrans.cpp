@@ -501,7 +501,10 @@ void TermesElement(TBarre* b, TElCharBPM* ec, std::vector<TTermes>& termes, TV6R
         const bool ponctuel = ec->PRU == UO_ElChar::pruPonctuel;
         const bool uniforme = ec->PRU == UO_ElChar::pruUniforme;
         const double x1 = uniforme ? 0.0 : Abscisse(b, ec, ec->AbsD);
-        const double x2 = uniforme ? L : (ponctuel ? x1 : Abscisse(b, ec, ec->AbsF));
+        // A distributed load given without its end runs to the end of the bar.
+        const double fin =
+            ec->FinDef ? ec->AbsF : (ec->Frac ? 1.0 : (ec->Cef ? L - b->LgXRig.x - b->LgXRig.y : L));
+        const double x2 = uniforme ? L : (ponctuel ? x1 : Abscisse(b, ec, fin));
         TV6R q1 = ec->FD, q2 = uniforme || ponctuel ? ec->FD : ec->FF;
         double a = x1, z = x2;
         if (!ponctuel && z < a) {

@@ -22,6 +22,7 @@
 #include "model/UO_Noeud.h"
 #include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
+#include "model/UO_Type.h"
 #include "model/UReglesCombiFR.h"
 #include "uikit/UUnites.h"
 
@@ -247,8 +248,11 @@ void LireChargeNoeuds(bool deplacement)
             const qint32 type = nd->Appui ? nd->Appui->TypeApp(k) : 0;
             if (deplacement && type == 0)
                 Uerr::ErreurNoeud(nd->NumObj(0), 42);
-            if (!deplacement && type == -1)
+            // One warning per node: its text names the node only.
+            if (!deplacement && type == -1) {
                 Uerr::SignalerErreur(10050, QStringLiteral("Noeud ") + nd->NumObj(0) + QStringLiteral("  "));
+                break;
+            }
         }
         Attacher(ec, nd);
     }
@@ -284,6 +288,33 @@ void LireChargePoidsPropre()
     AppliquerChargeObjets(ec, objets);
 }
 
+// Each loaded bar's type must carry the gradients given (error 201); a bar without a type has
+// no section to check.
+void ControlerGradients(const TElCharBar* ec, const std::vector<TObjStrucXQ*>& objets)
+{
+    if (ec->DifTempY == 0 && ec->DifTempZ == 0)
+        return;
+    std::vector<TBarre*> barres;
+    if (objets.empty())
+        barres = ToutesLesBarres();
+    for (TObjStrucXQ* o : objets) {
+        if (auto* p = dynamic_cast<TPoutre*>(o))
+            barres.insert(barres.end(), p->BarresPout.begin(), p->BarresPout.end());
+        else if (auto* b = dynamic_cast<TBarre*>(o))
+            barres.push_back(b);
+    }
+    for (TBarre* b : barres) {
+        TTypeBarre* t = b->TypeB();
+        if (!t)
+            continue;
+        // The flags come with the section's characteristics.
+        t->CarMecaSec(0);
+        if ((ec->DifTempY != 0 && !t->AccepteGradientThSurY()) ||
+            (ec->DifTempZ != 0 && !t->AccepteGradientThSurZ()))
+            Uerr::ErreurBarre(b->NumObj(0), 201);
+    }
+}
+
 void LireChargeThermique()
 {
     TAnalFic& l = Lecteur();
@@ -309,7 +340,9 @@ void LireChargeThermique()
             ec->DifTempZ = LireReelOuErreur(30) * f;
         }
     }
-    AppliquerChargeObjets(ec, LireBarresEtPoutres(false));
+    const std::vector<TObjStrucXQ*> objets = LireBarresEtPoutres(false);
+    ControlerGradients(ec, objets);
+    AppliquerChargeObjets(ec, objets);
 }
 
 void LireChargePrec()
@@ -686,7 +719,8 @@ void LireConvoi(TChrgt* ch)
 void DebuterCas(qint32 code)
 {
     TAnalFic& l = Lecteur();
-    if (UGlobAnalyse::MasqueEtatsActifs == 0)
+    // The reader's state mask, 0 in CHARGES until ETATSACTIFS when several states are declared.
+    if (UGlobAnalyse::EtatsStrucCourants == 0)
         Uerr::SignalerErreur(156);
     QString nom;
     const qint32 numero = LireNomEtNumObj(nom, true);

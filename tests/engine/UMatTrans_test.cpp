@@ -636,3 +636,35 @@ TEST_F(BarreTest, CantileverInThePlaneWithZVertical)
     EXPECT_NEAR(Deplacement(N2, 5), -P * Long * Long / (2 * E * I),
                 1e-9 * std::abs(P * Long * Long / (2 * E * I)));
 }
+
+// A distributed load whose end was not given runs to the end of the bar, its start in metres or
+// as a fraction: a uniform w over [a, L] of a fixed-fixed span, c = L - a, gives at the start the
+// shear -w (L c³ - c⁴/2) / L³ and the moment -w c³ (4L - 3c) / (12 L²), the shears summing to -w c.
+TEST_F(BarreTest, DistributedLoadWithoutItsEndRunsToTheEnd)
+{
+    Construire(6.0);
+    const double L = Long, w = -4000, a = 2.0, c = L - a;
+    const TV6R q(0, w, 0, 0, 0, 0);
+    TChrgt* metres = Ch;
+    TElCharBar* e1 = ChargeBarre(UO_ElChar::pruLineaire, q, q, a, 0);
+    e1->Frac = false;
+    e1->FinDef = false;
+    TChrgt* fraction = Cas(2);
+    Ch = fraction;
+    ChargeBarre(UO_ElChar::pruLineaire, q, q, a / L, 0)->FinDef = false;
+    Numeroter();
+    MVOCONS::AssemblerSysteme();
+    std::map<const TChrgt*, const TElEREF*> parCas;
+    for (const TElEREF* e = B->SousBarres[0].PEREFssbar; e; e = e->Chn)
+        parCas[e->Cha] = e;
+    ASSERT_EQ(parCas.size(), 2u);
+    const double tol = 1e-9 * std::abs(w) * L * L;
+    for (const TChrgt* cas : {metres, fraction}) {
+        SCOPED_TRACE(cas == metres ? "metres" : "fraction");
+        const TElEREF* e = parCas[cas];
+        ASSERT_TRUE(e);
+        EXPECT_NEAR(e->ER0(2) + e->ER1(2), -w * c, tol);
+        EXPECT_NEAR(e->ER0(2), -w * (L * c * c * c - c * c * c * c / 2) / (L * L * L), tol);
+        EXPECT_NEAR(e->ER0(6), -w * c * c * c * (4 * L - 3 * c) / (12 * L * L), tol);
+    }
+}
