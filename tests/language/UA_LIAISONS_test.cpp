@@ -268,10 +268,7 @@ TEST_F(LiaisonsTest, SupportsCarriedByBars)
         {{"AB 2", "CHARGES"}, 150, "Barre 1 - Noeud 2   : l'appui AB n'accepte qu'une seule barre"},
     };
     for (const Cas& c : cas) {
-        const std::string t = c.lignes.join('/').toStdString();
-        EXPECT_FALSE(LireLiaisons(c.lignes)) << t;
-        EXPECT_EQ(Erreur(), c.erreur) << t;
-        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(LireLiaisons(c.lignes), c.erreur, c.texte)) << c.lignes.join('/').toStdString();
     }
     // Without the loads nothing checks the other bars.
     EXPECT_TRUE(LireLiaisons({"AB 2"}));
@@ -308,9 +305,8 @@ TEST_F(LiaisonsTest, GroupedSupports)
         {{"A 1", "AG 100 7"}, 8},     {{"AG"}, 9},
     };
     for (const Cas& c : cas) {
-        const std::string t = c.lignes.join('/').toStdString();
-        EXPECT_FALSE(LireLiaisons(c.lignes, "OPTIONS PS", n100)) << t;
-        EXPECT_EQ(Erreur(), c.erreur) << t << " : " << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(LireLiaisons(c.lignes, "OPTIONS PS", n100), c.erreur))
+            << c.lignes.join('/').toStdString();
     }
 }
 
@@ -360,8 +356,7 @@ TEST_F(LiaisonsTest, DependentDisplacements)
         qint32 erreur;
     } cas[] = {{"DL 1 TZ", 22}, {"DL TZ", 22}, {"DL 1,2", 9}, {"DL 1,9 TZ", 8}, {"DL 1,2 TZ BTX", 12}};
     for (const Cas& c : cas) {
-        EXPECT_FALSE(LireLiaisons({c.ligne})) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne;
+        EXPECT_TRUE(ErreurLue(LireLiaisons({c.ligne}), c.erreur)) << c.ligne;
     }
 }
 
@@ -399,8 +394,7 @@ TEST_F(LiaisonsTest, Joints)
         qint32 erreur;
     } cas[] = {{"JOINT", 9}, {"JOINT p", 9}, {"JOINT p J2", 9}, {"JOINT p J2 1", 9}, {"JOINT p J2 9 2", 32}};
     for (const Cas& c : cas) {
-        EXPECT_FALSE(LireLiaisons({c.ligne})) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne;
+        EXPECT_TRUE(ErreurLue(LireLiaisons({c.ligne}), c.erreur)) << c.ligne;
     }
 }
 
@@ -437,8 +431,7 @@ TEST_F(LiaisonsTest, WeldedConnections)
             EXPECT_TRUE(LireLiaisons({c.ligne})) << c.ligne;
             continue;
         }
-        EXPECT_FALSE(LireLiaisons({c.ligne})) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne;
+        EXPECT_TRUE(ErreurLue(LireLiaisons({c.ligne}), c.erreur)) << c.ligne;
     }
 }
 
@@ -479,8 +472,7 @@ TEST_F(LiaisonsTest, BadLines)
         {"A BTX", 76},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(LireLiaisons({c.ligne})) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne << " : " << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(LireLiaisons({c.ligne}), c.erreur)) << c.ligne;
     }
     EXPECT_FALSE(LireLiaisons({"X 1"}));
     EXPECT_TRUE(TexteErreur().contains("fonction inconnue (erreur 3 )")) << TexteErreur().toStdString();

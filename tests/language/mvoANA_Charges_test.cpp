@@ -758,9 +758,7 @@ TEST_F(ChargesTest, ErreursDesCharges)
             EXPECT_TRUE(ok) << TexteErreur().toStdString();
             continue;
         }
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(Erreur(), c.erreur) << TexteErreur().toStdString();
-        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(ok, c.erreur, c.texte));
     }
 }
 
@@ -816,9 +814,8 @@ TEST_F(ChargesTest, ErreursDeMaxiDep)
     };
     for (const Cas_& c : cas) {
         SCOPED_TRACE(c.lignes.join(" | ").toStdString());
-        EXPECT_FALSE(Lire(Portique("OPTIONS PP EC RGL DEFAUT_EC.RGC") << "CAS 1 G 1" << c.lignes));
-        EXPECT_EQ(Erreur(), c.erreur) << TexteErreur().toStdString();
-        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(Portique("OPTIONS PP EC RGL DEFAUT_EC.RGC") << "CAS 1 G 1" << c.lignes),
+                              c.erreur, c.texte));
     }
 }
 

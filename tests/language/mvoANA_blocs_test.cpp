@@ -181,8 +181,7 @@ TEST_F(BlocsTest, OrderErrors)
          9},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(c.lignes), c.erreur)) << c.lignes.join('/').toStdString();
     }
     EXPECT_FALSE(Lire(Entete() << "NOEUDS"
                                << "1 0 0 0"
@@ -345,9 +344,8 @@ TEST_F(BlocsTest, WallLines)
         // The walls of the previous reading are freed with its model.
         Parois.clear();
         Lignes.clear();
-        EXPECT_FALSE(Lire(QStringList(debut) << c.ligne)) << c.ligne.toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne.toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.texte)) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(QStringList(debut) << c.ligne), c.erreur, c.texte))
+            << c.ligne.toStdString();
     }
 
     // Wall edges: the numbers go to the bars model.

@@ -52,8 +52,8 @@ TEST_F(ControleTest, PourOverIntegersAndReals)
         {{"ENTIER IX"}, "POUR IX SUR 1 A 2\r\nIX = 5", 72},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(LireOptions(c.declarations, {c.ligne, "FIN"})) << c.ligne.toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne.toStdString();
+        EXPECT_TRUE(ErreurLue(LireOptions(c.declarations, {c.ligne, "FIN"}), c.erreur))
+            << c.ligne.toStdString();
     }
 }
 
@@ -141,9 +141,8 @@ TEST_F(ControleTest, Jumps)
         {{"ALLERA X", "SINON", ">>X"}, 69, "SI/SINON"},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(LireOptions({}, c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.texte)) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(LireOptions({}, c.lignes), c.erreur, c.texte))
+            << c.lignes.join('/').toStdString();
     }
 }
 
@@ -226,9 +225,7 @@ TEST_F(ControleTest, FunctionsAndProcedures)
          "trop d'appels de fonctions imbriqués"},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.texte)) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(c.lignes), c.erreur, c.texte)) << c.lignes.join('/').toStdString();
     }
 }
 

@@ -167,8 +167,7 @@ TEST_F(OptionsTest, StructureStates)
         {{"ETATSACTIFS 2", "CALSIS"}, 155},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(Entete() << c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(Entete() << c.lignes), c.erreur)) << c.lignes.join('/').toStdString();
     }
     // In BARRES a list of states, none given meaning the first one.
     EXPECT_TRUE(Lire(Entete() << modele << "ETATSACTIFS"));
@@ -208,8 +207,7 @@ TEST_F(OptionsTest, LayersAndColours)
         {"COUCHE", 87},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(Entete() << c.ligne)) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne;
+        EXPECT_TRUE(ErreurLue(Lire(Entete() << c.ligne), c.erreur)) << c.ligne;
     }
 }
 
@@ -251,9 +249,8 @@ TEST_F(OptionsTest, StudyKindAndDamping)
         {{"CALFLB 3"}, 12, ""},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(Entete() << c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.suffixe)) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(Entete() << c.lignes), c.erreur, c.suffixe))
+            << c.lignes.join('/').toStdString();
     }
     EXPECT_TRUE(Lire(Entete() << "PARAMS VP_NVL=3"));
 }
