@@ -45,6 +45,22 @@ public:
     qint32 NbNdsDuType() const override { return 2; }
 };
 
+// A row of a table of bad texts: the lines, the error that stops their reading and a part of its
+// message (any message when empty).
+struct TCasErreur
+{
+    QStringList lignes;
+    qint32 erreur = 0;
+    QString texte = QString();
+};
+
+// A row of a table of bad lines: the line and the error that stops its reading.
+struct TLigneErreur
+{
+    const char* ligne;
+    qint32 erreur;
+};
+
 // A freshly started program for each test, the reserved words of the shipped summary file, the
 // reader's procedure variables wired, and an empty configuration folder of the user. Read()
 // runs InitAnalyse and AnalyserFichier on a text, as the calculation driver does.

@@ -121,11 +121,7 @@ TEST_F(BlocsTest, BlocksInTheirOrder)
 TEST_F(BlocsTest, OrderErrors)
 {
     mvoANA::LireOptionsDynamiques = [](qint32) { MVOCAGL::OptionDynamique = true; };
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-    } cas[] = {
+    const TCasErreur cas[] = {
         {{"OPTIONS", "NOEUDS"}, 154},
         {Entete() << "LIAISONS", 13},
         {Entete() << "NOEUDS"
@@ -180,7 +176,7 @@ TEST_F(BlocsTest, OrderErrors)
                   << "BLOC",
          9},
     };
-    for (const Cas& c : cas) {
+    for (const TCasErreur& c : cas) {
         EXPECT_TRUE(ErreurLue(Lire(c.lignes), c.erreur)) << c.lignes.join('/').toStdString();
     }
     EXPECT_FALSE(Lire(Entete() << "NOEUDS"

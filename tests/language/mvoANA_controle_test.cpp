@@ -120,12 +120,7 @@ TEST_F(ControleTest, Jumps)
                                  "  SI %N = 4", "    ALLERA ICI", "  FIN", "FIN"}));
     EXPECT_EQ(Var("%N")->val_I(), 7);
 
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-        QString texte;
-    } cas[] = {
+    const TCasErreur cas[] = {
         // Into a SI skipped over.
         {{"ALLERA DEDANS", "SI FAUX", ">>DEDANS", "FIN"}, 124, "DEDANS : destination"},
         // Into a POUR from outside.
@@ -140,7 +135,7 @@ TEST_F(ControleTest, Jumps)
         {{"ALLERA X", "FIN", "FIN", ">>X"}, 124, "X : destination"},
         {{"ALLERA X", "SINON", ">>X"}, 69, "SI/SINON"},
     };
-    for (const Cas& c : cas) {
+    for (const TCasErreur& c : cas) {
         EXPECT_TRUE(ErreurLue(LireOptions({}, c.lignes), c.erreur, c.texte))
             << c.lignes.join('/').toStdString();
     }
@@ -193,12 +188,7 @@ TEST_F(ControleTest, FunctionsAndProcedures)
     EXPECT_EQ(Var("%C")->val_I(), 4);
     EXPECT_EQ(Var("TB")->NbElts(1), 3);
 
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-        QString texte;
-    } cas[] = {
+    const TCasErreur cas[] = {
         {{"ENTIER I"}, 117, "I : nom de variable illégal ou déjà défini :   (erreur 117 )"},
         {{"ENTIER AA", "REEL AA"}, 117, "AA : nom de variable"},
         {{"ENTIER AA", "FONCTION REEL AA"}, 117, "AA : nom de variable"},
@@ -224,7 +214,7 @@ TEST_F(ControleTest, FunctionsAndProcedures)
          0,
          "trop d'appels de fonctions imbriqués"},
     };
-    for (const Cas& c : cas) {
+    for (const TCasErreur& c : cas) {
         EXPECT_TRUE(ErreurLue(Lire(c.lignes), c.erreur, c.texte)) << c.lignes.join('/').toStdString();
     }
 }
