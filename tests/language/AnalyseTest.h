@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CasErreurTest.h"
 #include "common/ProgrammeTest.h"
 #include "common/Remplacement.h"
 
@@ -43,22 +44,6 @@ public:
     KQZR::Utils::ArrayOfInteger ListeNumNoeuds() override { return {Nds[0]->NumExOXQ, Nds[1]->NumExOXQ}; }
     TNomElt NomDuType() const override { return QStringLiteral("biba"); }
     qint32 NbNdsDuType() const override { return 2; }
-};
-
-// A row of a table of bad texts: the lines, the error that stops their reading and a part of its
-// message (any message when empty).
-struct TCasErreur
-{
-    QStringList lignes;
-    qint32 erreur = 0;
-    QString texte = QString();
-};
-
-// A row of a table of bad lines: the line and the error that stops its reading.
-struct TLigneErreur
-{
-    const char* ligne;
-    qint32 erreur;
 };
 
 // A freshly started program for each test, the reserved words of the shipped summary file, the
