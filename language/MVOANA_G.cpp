@@ -26,11 +26,6 @@ namespace {
 constexpr qint32 TypesPorteursNumero = 2 | 8 | 16;
 constexpr qint32 TypePoutre = 32;
 
-TAnalFic& Lecteur()
-{
-    return LecteurEnCours();
-}
-
 char16_t Maj(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
@@ -239,7 +234,7 @@ void LireListeReels(TAnalFic& lecteur, QChar signe, std::vector<double>& valeurs
 
 void LireDimensions(qint32& nombre, TIndTbl& indices)
 {
-    TAnalFic& lecteur = Lecteur();
+    TAnalFic& lecteur = LecteurEnCours();
     nombre = 0;
     indices = {1, 1, 1};
     if (lecteur.CarPC() != u'[')
@@ -263,7 +258,7 @@ void LireDimensions(qint32& nombre, TIndTbl& indices)
 qint32 LireEntierOblig(bool nonNul)
 {
     qint32 n = 0;
-    if (!Lecteur().LireNbr(n, nonNul))
+    if (!LecteurEnCours().LireNbr(n, nonNul))
         Uerr::SignalerErreur(9);
     return n;
 }
@@ -271,14 +266,14 @@ qint32 LireEntierOblig(bool nonNul)
 double LireReelOblig(bool nonNul)
 {
     double x = 0;
-    if (!Lecteur().LireNbr(x, nonNul))
+    if (!LecteurEnCours().LireNbr(x, nonNul))
         Uerr::SignalerErreur(9);
     return x;
 }
 
 void LireSeparateur(QChar c)
 {
-    TAnalFic& lecteur = Lecteur();
+    TAnalFic& lecteur = LecteurEnCours();
     if (c != u' ') {
         lecteur.SautBlancs();
         const QChar lu = lecteur.LireUpCar();
@@ -313,7 +308,7 @@ void LireCoordonnees(bool entreParentheses, QChar separateur, TV3R& point)
 
 bool AffecterVariable(bool tolerant)
 {
-    TAnalFic& lecteur = Lecteur();
+    TAnalFic& lecteur = LecteurEnCours();
     const qint32 p0 = lecteur.PCar;
     auto pasUneAffectation = [&]() {
         if (!tolerant)
@@ -395,7 +390,7 @@ bool EstNomValide(const QString& nom, const QString& carsSupp)
 
 qint32 LireNomEtNumObj(QString& nom, bool negatifPermis)
 {
-    TAnalFic& lecteur = Lecteur();
+    TAnalFic& lecteur = LecteurEnCours();
     nom.clear();
     const qint32 n = lecteur.LireNumObj(negatifPermis);
     if (n != 0)

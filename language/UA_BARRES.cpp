@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/UValeursCalcul.h"
+#include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_LIAISONS.h"
 #include "language/UA_Materiau.h"
@@ -38,13 +39,10 @@ TReglagesBarres Reglages;
 
 namespace {
 
-// Reserved-word codes read by this module.
-constexpr qint32 CodeBARRES = 3;
-constexpr qint32 CodeBIELLES = 31;
+using namespace CodesMots;
+
+// The codes of the other reserved words this module reads.
 constexpr qint32 CodeNBTRON = 18;
-constexpr qint32 CodePP = 23;
-constexpr qint32 CodeM = 101;
-constexpr qint32 CodeN = 106;
 constexpr qint32 CodeKC = 108;
 constexpr qint32 CodeMU = 116;
 constexpr qint32 CodeNBTRONDEF = 118;
@@ -53,17 +51,6 @@ constexpr qint32 CodeXRI = 225;
 constexpr qint32 CodeORI = 229;
 constexpr qint32 CodeLFD = 231;
 constexpr qint32 CodePROJDEF = 232;
-constexpr qint32 CodeX = 321;
-constexpr qint32 CodeY = 322;
-constexpr qint32 CodeZ = 323;
-constexpr qint32 CodeD = 326;
-constexpr qint32 CodeF = 327;
-constexpr qint32 CodeP = 336;
-constexpr qint32 CodeB = 431;
-constexpr qint32 CodeC = 432;
-constexpr qint32 CodePARAMS = 1072;
-constexpr qint32 CodeRELAX = 1073;
-constexpr qint32 CodeAMORT = 1076;
 constexpr qint32 CodeBLOCAGELAT = 1086;
 constexpr qint32 CodeCV = 1095;
 constexpr qint32 CodeALTAN = 1100;
@@ -73,7 +60,6 @@ constexpr qint32 CodeXSO = 1110;
 // The type commands (read by UA_TypesBarres) that need a material; PERVAR, which continues the
 // last PRS, needs none.
 constexpr qint32 CodesTypes[] = {215, 216, 217, 218, 220, 221, 222, 223, 228, 325, 1096, 1108};
-constexpr qint32 CodePERVAR = 227;
 // The commands that generate or change bars; their module has not landed.
 struct TCdeAVenir
 {

@@ -1,6 +1,7 @@
 #include "language/UA_LIAISONS.h"
 
 #include "engine/MVOCAGL.h"
+#include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_BARRES.h"
 #include "language/UO_Analfic.h"
@@ -25,15 +26,15 @@ quint8 MasqueDdlDefaut;
 
 namespace {
 
+using namespace CodesMots;
+
 // Reserved words of the block's lines.
-constexpr qint32 MotJOINT = 233;
-constexpr qint32 MotASSOU = 235;
-constexpr qint32 MotA = 301;
-constexpr qint32 MotR = 308;
-constexpr qint32 MotRELAX = 1073;
-constexpr qint32 MotDL = 503;
-constexpr qint32 MotAB = 1060;
-constexpr qint32 MotAG = 1088;
+constexpr qint32 CodeJOINT = 233;
+constexpr qint32 CodeASSOU = 235;
+constexpr qint32 CodeA = 301;
+constexpr qint32 CodeDL = 503;
+constexpr qint32 CodeAB = 1060;
+constexpr qint32 CodeAG = 1088;
 
 // What a line says of each component of a support: not given, or its code and stiffness.
 struct TComposantesAppui
@@ -319,26 +320,26 @@ void AnalyserLigneLiaisons()
     TAnalFic& l = MVOANA_G::LecteurEnCours();
     const qint32 code = l.LireMotReserve();
     switch (code) {
-    case MotJOINT:
+    case CodeJOINT:
         LireJoint(l);
         break;
-    case MotASSOU:
+    case CodeASSOU:
         LireAssemblageSoude(l);
         break;
-    case MotA:
+    case CodeA:
         LireAppuis(l);
         break;
-    case MotR:
-    case MotRELAX:
+    case CodeR:
+    case CodeRELAX:
         UA_BARRES::AnalyserRelaxations(code, l);
         break;
-    case MotDL:
+    case CodeDL:
         LireDependances(l);
         break;
-    case MotAB:
+    case CodeAB:
         LireAppuisAB(l);
         break;
-    case MotAG:
+    case CodeAG:
         LireAppuiGroupe(l);
         break;
     default:

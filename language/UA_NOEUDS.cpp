@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "foundation/Exception.h"
+#include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Repere.h"
 #include "language/UGlobAnalyse.h"
@@ -20,6 +21,7 @@
 
 using namespace KQZR::UtilsVect;
 using KQZR::Utils::ArrayOfInteger;
+using MVOANA_G::LecteurEnCours;
 
 namespace UA_NOEUDS {
 
@@ -29,21 +31,15 @@ TEncombrementModele EncombrementModele;
 
 namespace {
 
+using namespace CodesMots;
+
 constexpr double Pi = std::numbers::pi;
 constexpr double DeuxPi = 2 * std::numbers::pi;
 
 // Reserved-word codes of the node lines.
-constexpr qint32 CodeCor = 311;
-constexpr qint32 CodeCop = 312;
-constexpr qint32 CodeCos = 313;
 constexpr qint32 CodeDE = 303;
-constexpr qint32 CodeT = 305;
-constexpr qint32 CodeS = 307;
-constexpr qint32 CodeR = 308;
 constexpr qint32 CodeSA = 309;
 constexpr qint32 CodeSP = 310;
-constexpr qint32 CodeD = 326;
-constexpr qint32 CodeF = 327;
 constexpr qint32 CodeDefcoo = 329;
 constexpr qint32 CodeDeplacer = 1080;
 constexpr qint32 CodeGroupes = 1081;
@@ -53,11 +49,6 @@ constexpr qint32 CodeNF = 1112;
 
 // The most nodes one repeated generation may create (the limit of a list).
 constexpr qint64 MaxNoeudsGeneration = 100000;
-
-TAnalFic& Lecteur()
-{
-    return MVOANA_G::LecteurEnCours();
-}
 
 // The text is written with Y up: the model's own vertical, or the Y-vertical input of EC.
 bool TexteAxeYVertical()
@@ -420,11 +411,11 @@ bool SaisieAxeYVertical()
 
 void AnalyserModeCoordonnees(qint32 code)
 {
-    TAnalFic& l = Lecteur();
-    if (code == CodeCor) {
+    TAnalFic& l = LecteurEnCours();
+    if (code == CodeCOR) {
         ModeCoordonnees = 0;
-    } else if (code == CodeCop || code == CodeCos) {
-        const bool cos = code == CodeCos;
+    } else if (code == CodeCOP || code == CodeCOS) {
+        const bool cos = code == CodeCOS;
         qint32 axe = 0;
         l.SautBlancs();
         if (l.FinLigne()) {
@@ -448,7 +439,7 @@ void AnalyserLigneNoeuds(bool debut)
         ImposerCoordonnee(0, false, 0);
         return;
     }
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     CoordonneesImposees.Deplacer = l.LireMotAttendu(CodeDeplacer);
     // The flag is the line's own: no later creation of a node may find it set.
     struct TFinDeLigne
@@ -603,7 +594,7 @@ void RetirerUnitesCoo(TV3R& valeurs)
 
 TV3R LireCoordonneesMode()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const TCoordonneesImposees& c = CoordonneesImposees;
     const qint32 libres = qint32(std::count(std::begin(c.Imposee), std::end(c.Imposee), false));
     MVOANA_G::TTamponReels lus{};
@@ -619,7 +610,7 @@ TV3R LireCoordonneesMode()
 
 TV3R LirePointNoeud()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (l.LireMotAttendu(CodeCoond))
         return CooModeDePoint(UA_Repere::CooGenEnRepTrav(LireNoeudOblig()->Co));
     return LireCoordonneesMode();
@@ -628,14 +619,14 @@ TV3R LirePointNoeud()
 TNoeud* LireNoeudOblig()
 {
     qint32 n = 0;
-    if (!Lecteur().LireNbr(n, false))
+    if (!LecteurEnCours().LireNbr(n, false))
         Uerr::SignalerErreur(9);
     return UO_Noeud::TrouverNoeud(n, true, 8);
 }
 
 bool LireTransformation(TV3R& donnees, qint32& genre, QChar& axe, TNoeud*& noeudOrigine, double& facteur)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const qint32 p0 = l.PCar;
     const qint32 code = l.LireMotReserve();
     axe = QChar();

@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
+#include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_Profile.h"
@@ -29,6 +30,8 @@ TTypeBarre* TypeArcCourant;
 
 namespace {
 
+using namespace CodesMots;
+
 using MVOANA_G::TTamponReels;
 
 constexpr qint32 CodeARC = 215;
@@ -39,9 +42,7 @@ constexpr qint32 CodeCOMP = 220;
 constexpr qint32 CodePRS = 221;
 constexpr qint32 CodeREC = 222;
 constexpr qint32 CodeROND = 223;
-constexpr qint32 CodePERVAR = 227;
 constexpr qint32 CodeJARRET = 228;
-constexpr qint32 CodeROT = 325;
 constexpr qint32 CodeCAISSON = 1096;
 constexpr qint32 CodeUPRS = 1108;
 

@@ -1,5 +1,6 @@
 #include "language/UO_Prog.h"
 
+#include "language/CodesMots.h"
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
 #include "language/Uerr.h"
@@ -24,8 +25,8 @@ using namespace UO_Prog;
 
 namespace {
 
-constexpr qint32 CodePour = 71;
-constexpr qint32 CodeFonction = 1004;
+using namespace CodesMots;
+
 // Room that a call must leave on the thread's stack: the body of a call runs the reader, the
 // evaluator and further calls on it.
 constexpr std::uintptr_t PileMinimale = 1024 * 1024;
@@ -64,7 +65,7 @@ void Verifier72(const TVariable& v)
 // Frees a popped entry; a POUR closed this way leaves its variable assignable again.
 void LibererCdePrg(TCdePrg* c, bool libererBoucle)
 {
-    if (libererBoucle && c->CodeCde == CodePour && c->VarPOUR)
+    if (libererBoucle && c->CodeCde == CodePOUR && c->VarPOUR)
         c->VarPOUR->BclVar = false;
     delete c;
 }
@@ -253,7 +254,7 @@ void TFonction::EXECFONC(TValArray& arguments)
 void TFonction::FINFONCTION()
 {
     TCdePrg* appel = CdePrgActive();
-    if (!appel || appel->CodeCde != CodeFonction)
+    if (!appel || appel->CodeCde != CodeFONCTION)
         Uerr::SignalerErreur(114);
     for (TCustomVariable* v : appel->VarsAppel)
         Variables->SupprimerEntree(v);
@@ -549,7 +550,7 @@ TCdePrg* EmpilerCdePrg(qint32 code, qint32 ligne, bool active)
 
 TCdePrg* EmpilerFonction(TFonction* fonction)
 {
-    TCdePrg* c = EmpilerCdePrg(CodeFonction, 0, true);
+    TCdePrg* c = EmpilerCdePrg(CodeFONCTION, 0, true);
     c->CdeFonc = fonction;
     return c;
 }

@@ -4,6 +4,7 @@
 #include "engine/UCalculsTest.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"
+#include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
@@ -93,10 +94,11 @@ TCiblesRappels CiblesRappels;
 
 namespace {
 
-// Reserved-word codes.
+using namespace CodesMots;
+
+// The codes of the other reserved words this module reads.
 constexpr qint32 CodeOPTIONS = 1;
 constexpr qint32 CodeNOEUDS = 2;
-constexpr qint32 CodeBARRES = 3;
 constexpr qint32 CodeLIAISONS = 4;
 constexpr qint32 CodePAROIS = 5;
 constexpr qint32 CodeCHARGES = 6;
@@ -110,15 +112,12 @@ constexpr qint32 CodeNUL = 14;
 constexpr qint32 CodeFNUL = 15;
 constexpr qint32 CodeSO = 16;
 constexpr qint32 CodeFSO = 17;
-constexpr qint32 CodePP = 23;
 constexpr qint32 CodePS = 24;
 constexpr qint32 CodePC = 25;
 constexpr qint32 CodeNTR = 30;
-constexpr qint32 CodeBIELLES = 31;
 constexpr qint32 CodeNOP = 32;
 constexpr qint32 CodeDEFIPROP = 41;
 constexpr qint32 CodeGROUPE = 70;
-constexpr qint32 CodePOUR = 71;
 constexpr qint32 CodeSUR = 72;
 constexpr qint32 CodeSI = 73;
 constexpr qint32 CodeSINON = 74;
@@ -134,15 +133,7 @@ constexpr qint32 CodeTEST = 119;
 constexpr qint32 CodeTITRE = 120;
 constexpr qint32 CodeMESSAGE = 203;
 constexpr qint32 CodeTANTQUE = 234;
-constexpr qint32 CodeCOR = 311;
-constexpr qint32 CodeCOP = 312;
-constexpr qint32 CodeCOS = 313;
-constexpr qint32 CodeY = 322;
-constexpr qint32 CodeZ = 323;
 constexpr qint32 CodeREP = 324;
-constexpr qint32 CodeROT = 325;
-constexpr qint32 CodeF = 327;
-constexpr qint32 CodeC = 432;
 constexpr qint32 CodeCALDYN = 901;
 constexpr qint32 CodeCALSIS = 902;
 constexpr qint32 CodeCALFLB = 903;
@@ -150,7 +141,6 @@ constexpr qint32 CodeENTIER = 1000;
 constexpr qint32 CodeREEL = 1001;
 constexpr qint32 CodeBOOLEEN = 1002;
 constexpr qint32 CodeTEXTE = 1003;
-constexpr qint32 CodeFONCTION = 1004;
 constexpr qint32 CodeFINFONCTION = 1005;
 constexpr qint32 CodeEXEC = 1006;
 constexpr qint32 CodeQUITTER = 1007;
@@ -163,8 +153,6 @@ constexpr qint32 CodePAP = 1063;
 constexpr qint32 CodeETATSACTIFS = 1064;
 constexpr qint32 CodeCALNONLIN = 1069;
 constexpr qint32 CodeSIIM = 1071;
-constexpr qint32 CodePARAMS = 1072;
-constexpr qint32 CodeAMORT = 1076;
 constexpr qint32 CodeLANGUE = 1077;
 constexpr qint32 CodeLIRETABLE = 1078;
 constexpr qint32 CodeBORDSPAROI = 1085;
@@ -192,13 +180,6 @@ bool BarresTardives = false;
 // The CHARGES block has been opened in this reading.
 bool ChargesOuvertes = false;
 
-TAnalFic& Lecteur()
-{
-    if (!UGlobAnalyse::LecteurCourant)
-        throw Exception(QStringLiteral("erreur conception : aucun texte en cours de lecture"));
-    return *UGlobAnalyse::LecteurCourant;
-}
-
 void Progression(const QString& texte)
 {
     UGlobAnalyse::ProcInfoCalcul(texte, 0, u'_', 0);
@@ -206,7 +187,7 @@ void Progression(const QString& texte)
 
 void Avancer()
 {
-    LigneMaxAtteinte = std::max(LigneMaxAtteinte, Lecteur().LigneEnCours1());
+    LigneMaxAtteinte = std::max(LigneMaxAtteinte, LecteurEnCours().LigneEnCours1());
     UGlobAnalyse::ProcAvct(LigneMaxAtteinte);
 }
 
@@ -302,7 +283,7 @@ bool ValeurSuivante(QString& liste, QChar separateur, QString& valeur)
 
 quint8 LireTypeFonction()
 {
-    switch (Lecteur().LireMotReserve()) {
+    switch (LecteurEnCours().LireMotReserve()) {
     case CodeENTIER:
         return UEvalExp::TypEntier;
     case CodeREEL:
@@ -323,7 +304,7 @@ quint8 LireTypeFonction()
 // ("FONCTION REEL F(REEL A, ENTIER N)"): they are only met inside expressions.
 QString LireNomNouveau(bool refuserMotsReserves)
 {
-    const QString nom = Lecteur().LireNomVar();
+    const QString nom = LecteurEnCours().LireNomVar();
     if (!nom.isEmpty() &&
         (UO_Prog::Variables->Existe(nom) || (refuserMotsReserves && UO_Commandes::CodeDuMot(nom) > 0)))
         Uerr::ErreurAvecDetail(nom, QString(), 117);
@@ -333,7 +314,7 @@ QString LireNomNouveau(bool refuserMotsReserves)
 // A label line met in the text (the reader on its '>').
 void LigneEtiquette()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     // The labels of a running function were recorded at its declaration.
     if (l.ProcFoncEnCours())
         return;
@@ -358,7 +339,7 @@ void LigneEtiquette()
 // empty stack ends the reading.
 bool LigneSautee(qint32 code)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const bool sautEnAttente = !EtatAnalyse.NomEtiq.isEmpty();
     switch (code) {
     case CodePOUR:
@@ -428,7 +409,7 @@ void LireLigneDuBloc()
         LireLigneAvec(AnalyserLigneNoeuds, "NOEUDS", false);
         return;
     case CodeBARRES:
-        LireLigneAvec(AnalyserLigneBarres, "BARRES", Lecteur());
+        LireLigneAvec(AnalyserLigneBarres, "BARRES", LecteurEnCours());
         return;
     case CodeLIAISONS:
         LireLigneAvec(AnalyserLigneLiaisons, "LIAISONS");
@@ -482,7 +463,7 @@ void ExecuterAvantBlocs(qint32 code)
         break;
     }
     if (TFonction* f = FonctionDeclaree()) {
-        TAnalFic& l = Lecteur();
+        TAnalFic& l = LecteurEnCours();
         if (f->lignedeb == 0)
             f->lignedeb = l.LigAct0 - 1;
         l.PCar = qint32(l.Li.size()) + 1; // the body is read when the function runs
@@ -492,7 +473,7 @@ void ExecuterAvantBlocs(qint32 code)
 // A command inside a block; true when it ended the reading.
 bool ExecuterDansBloc(qint32 code)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     switch (code) {
     case CodeOPTIONS:
         AnalyserOptions();
@@ -885,7 +866,7 @@ qint32 CodeCouleur(qint32 valeur)
 
 void LireOptionCalNonLin()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     MVOCAGL::EtatEtude = 4;
     MVOCAGL::OptionNonLineaire = true;
     l.LireNom();
@@ -897,7 +878,7 @@ void LireOptionCalNonLin()
 
 void LireOptionAmortissement()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (MVOCAGL::ModeAmortissement != 2)
         Uerr::SignalerErreur(13);
     MVOCAGL::TableAmortissement.assign(1, 0.0);
@@ -930,7 +911,7 @@ void VerifierEtatUnique()
 KQZR::Utils::ArrayOfInteger LireListeNumerosObjets(qint32 type)
 {
     KQZR::Utils::ArrayOfInteger numeros;
-    const QString liste = Lecteur().LireListe();
+    const QString liste = LecteurEnCours().LireListe();
     if (!liste.isEmpty())
         UO_Groupe::DevelopperListe(true, liste, type, numeros, nullptr);
     return numeros;
@@ -959,7 +940,7 @@ TNoeud* LireNoeudParoi()
 
 TV2R LirePointParoi()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     l.SautBlancs();
     if (l.UpCarPC() == u'N') {
         l.SautCar();
@@ -1017,7 +998,7 @@ void CreerPlanCharge(TLigneParoi& ligne)
 
 void CreerParoiLineaire(TLigneParoi& ligne)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     ligne.Genre = u'L';
     ligne.Nom = NomParoi("parlin_", ligne.Numero);
     ligne.Origine = LirePointParoi();
@@ -1039,7 +1020,7 @@ void CreerParoiLineaire(TLigneParoi& ligne)
 
 void CreerParoi(TLigneParoi& ligne, bool dalle)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     ligne.Genre = dalle ? u'D' : u'S';
     ligne.Nom = NomParoi("par_", ligne.Numero);
     if (!dalle) {
@@ -1107,7 +1088,7 @@ bool AnalyserFichier(bool preVisu)
             } else if (ExecuterDansBloc(code)) {
                 break;
             }
-            if (!Lecteur().FinLigne())
+            if (!LecteurEnCours().FinLigne())
                 Uerr::SignalerErreur(12);
         }
         TerminerBarresTardives();
@@ -1123,7 +1104,7 @@ bool AnalyserFichier(bool preVisu)
 
 bool CommandeSuivante(qint32& code)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     bool nouvelleLigne = true;
     for (;;) {
         if (EtatAnalyse.StopAnalyse)
@@ -1179,7 +1160,7 @@ bool CommandeSuivante(qint32& code)
 
 void ExecuterCorpsFonction()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const TEtatAnalyse copie = EtatAnalyse;
     EtatAnalyse.NivBlocNul1 = 0;
     EtatAnalyse.SautBlocActif = false;
@@ -1375,7 +1356,7 @@ void DeclarerVariables(quint8 type)
 
 void DebuterFonction()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const TFonction* ouverte = FonctionDeclaree();
     if (EtatAnalyse.CdeActive != 0 || (ouverte && ouverte->lignedeb > 0))
         Uerr::SignalerErreur(59);
@@ -1423,7 +1404,7 @@ void TerminerFonctionDecl()
         Uerr::SignalerErreur(114);
     // An empty body starts at its FINFONCTION, not at the head of the text.
     if (f->lignedeb == 0)
-        f->lignedeb = Lecteur().LigAct0 - 1;
+        f->lignedeb = LecteurEnCours().LigAct0 - 1;
     UO_Prog::LibererCdePrg(UO_Prog::DepilerCdePrg());
 }
 
@@ -1452,7 +1433,7 @@ bool AnalyserCdeFinFonction(qint32 code)
 
 void AnalyserCdeExec()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const QString nom = l.LireNom();
     TFonction* f = nom.isEmpty() ? nullptr : UO_Prog::Variables->TrouverFoncExec(nom);
     if (!f)
@@ -1485,7 +1466,7 @@ void AnalyserCdeExec()
 
 void AnalyserCdeAllerA()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const QString nom = l.LireNomVar();
     if (nom.isEmpty())
         Uerr::SignalerErreur(9);
@@ -1511,7 +1492,7 @@ void AnalyserCdeAllerA()
 
 QString EnregistrerEtiquetteLigne(TEtiquettes& table)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     l.SautBlancs();
     if (l.Li.mid(l.PCar - 1, 2) != QStringLiteral(">>"))
         return QString();
@@ -1545,12 +1526,12 @@ void SauterA(const QString& nom)
         Uerr::SignalerErreur(124, nom);
     EtatAnalyse.NomEtiq.clear();
     EtatAnalyse.SautBlocActif = false;
-    Lecteur().GotoLA(ligne);
+    LecteurEnCours().GotoLA(ligne);
 }
 
 void DebuterSi()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     bool condition = false;
     if (!l.LireBool(condition, false))
         Uerr::SignalerErreur(9);
@@ -1564,13 +1545,13 @@ void AnalyserCdeSinon()
     const TCdePrg* si = UO_Prog::CdePrgActive();
     if (!si || si->CodeCde != CodeSI)
         Uerr::SignalerErreur(69);
-    UO_Prog::EmpilerCdePrg(CodeSINON, Lecteur().LigAct0, si->CdeActive);
+    UO_Prog::EmpilerCdePrg(CodeSINON, LecteurEnCours().LigAct0, si->CdeActive);
     EtatAnalyse.SautBlocActif = true;
 }
 
 void DebuterPour()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const qint32 p0 = l.PCar;
     QString nom = l.LireNomVar();
     // "POUR SUR ...": the word SUR is not the variable.
@@ -1622,7 +1603,7 @@ void DebuterPour()
 
 void DebuterTantQue()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     bool condition = false;
     if (!l.LireBool(condition, false))
         Uerr::SignalerErreur(9);
@@ -1641,7 +1622,7 @@ bool FermerCdeControle()
     // The entry of a running call is closed by its FINFONCTION, never by a FIN.
     if (c->CdeFonc)
         Uerr::SignalerErreur(114);
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     switch (c->CodeCde) {
     case CodePOUR: {
         const bool reel = c->VarPOUR && c->VarPOUR->TypeVal() == UEvalExp::TypReel;
@@ -1669,7 +1650,7 @@ bool FermerCdeControle()
 
 void AnalyserCdeSiIm()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     bool condition = false;
     if (!l.LireBool(condition, true))
         Uerr::SignalerErreur(9);
@@ -1685,7 +1666,7 @@ void AnalyserCdeSiIm()
 
 void AnalyserCdeLireTable()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const QString nom = l.LireNom();
     QString texte;
     if (nom.isEmpty() || !UGlobAnalyse::LiensDocument.TexteTable(nom, texte))
@@ -1698,7 +1679,7 @@ void AnalyserCdeLireTable()
 
 void AnalyserCdeMessage()
 {
-    QString texte = Lecteur().LireTexte(false);
+    QString texte = LecteurEnCours().LireTexte(false);
     if (texte.isEmpty())
         texte = QStringLiteral("impossible de lire le texte du message");
     if (EtatAnalyse.ModePreVisu)
@@ -1715,7 +1696,7 @@ void AnalyserCdeMessage()
 
 void AnalyserCdeDebug(const QString& prefixe)
 {
-    QString texte = Lecteur().LireTexte(false);
+    QString texte = LecteurEnCours().LireTexte(false);
     if (texte.isEmpty())
         texte = QStringLiteral("impossible de lire le texte du message");
     Progression(prefixe + texte);
@@ -1723,7 +1704,7 @@ void AnalyserCdeDebug(const QString& prefixe)
 
 void AnalyserCdeObs()
 {
-    const QString texte = Lecteur().LireTexte(false);
+    const QString texte = LecteurEnCours().LireTexte(false);
     if (!texte.isEmpty())
         UGlobAnalyse::ObservationsEtude += texte + CRLF;
 }
@@ -1759,7 +1740,7 @@ QString ChargerFichierDonnees(const QString& nom, qint32 codeErreur)
 
 void AnalyserOptions()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (FonctionDeclaree())
         Uerr::SignalerErreur(114);
     TerminerBarresTardives();
@@ -1826,7 +1807,7 @@ void AnalyserOptions()
 
 void LireLigneOptions()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const qint32 code = l.LireMotReserve();
     switch (code) {
     case CodeCALDYN:
@@ -1856,7 +1837,7 @@ void LireLigneOptions()
 
 void AnalyserCdeEnTete(qint32 code)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     switch (code) {
     case CodeTITRE:
         MVOCAGL::TitreEtude = l.LireNomMemo();
@@ -1892,7 +1873,7 @@ void AnalyserCdeEnTete(qint32 code)
 
 void VerifierFichierInclus()
 {
-    QString nom = Lecteur().LireFinLigne(true);
+    QString nom = LecteurEnCours().LireFinLigne(true);
     if (!nom.contains(u'/') && !nom.contains(u'\\')) {
         const QString dossier = UGlobAnalyse::RepertoireAppli.isEmpty() ? KQZR::Utils::RepertoireProgramme()
                                                                         : UGlobAnalyse::RepertoireAppli;
@@ -1905,7 +1886,7 @@ void VerifierFichierInclus()
 
 void AnalyserCdeCouche()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const QString nom = l.LireNom();
     if (TCouche* c = UO_Couches::TrouverCouche(nom); c && !nom.isEmpty()) {
         UO_Couches::CoucheCourante = c;
@@ -1922,7 +1903,7 @@ void AnalyserCdeCouche()
 
 void AnalyserCdeCouleur()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (l.FinLigne()) {
         UBaseDo::CouleurCourante = -1;
         return;
@@ -1940,7 +1921,7 @@ void AnalyserCdeEtatsActifs()
         Uerr::SignalerErreur(13);
     UGlobAnalyse::EtatsStrucCourants = 0;
     KQZR::Utils::ArrayOfInteger numeros;
-    const QString liste = Lecteur().LireListe();
+    const QString liste = LecteurEnCours().LireListe();
     if (!liste.isEmpty())
         UO_Groupe::DevelopperListe(true, liste, -1, numeros, nullptr);
     if ((bloc == CodeOPTIONS || bloc == CodeCHARGES) && numeros.size() != 1)
@@ -1971,7 +1952,7 @@ void AnalyserCdeEtatsActifs()
 
 void DebuterBlocNoeuds()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (EtatAnalyse.CdeActive != CodeOPTIONS && EtatAnalyse.CdeActive != CodeNOEUDS)
         Uerr::SignalerErreur(13);
     EtatAnalyse.cdeNdsOK = true;
@@ -2018,7 +1999,7 @@ void FinNoeudsEtMaillages()
 
 void DebuterBlocBarres(qint32 mode)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     DesactiverGroupes();
     FinNoeudsEtMaillages();
     const bool dejaOuvert = EtatAnalyse.CdeActive == CodeBARRES;
@@ -2160,7 +2141,7 @@ void DebuterBlocRequetes()
 void AnalyserCdeBloc()
 {
     DesactiverGroupes();
-    const QString nom = Lecteur().LireNom();
+    const QString nom = LecteurEnCours().LireNom();
     if (nom.isEmpty())
         Uerr::SignalerErreur(9);
     switch (EtatAnalyse.CdeActive) {
@@ -2184,7 +2165,7 @@ void AnalyserCdeBloc()
 
 void LireLigneParois()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (l.LireMotAttendu(CodeBORDSPAROI)) {
         const KQZR::Utils::ArrayOfInteger numeros = LireListeNumerosObjets(-1);
         // The copy of the registry by number is made when CHARGES begins, after this block.

@@ -3,6 +3,7 @@
 #include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/UPtrArray.h"
+#include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Repere.h"
 #include "language/UGlobAnalyse.h"
@@ -46,26 +47,15 @@ std::vector<TLimiteDeplacement> LimitesDeplacements;
 
 namespace {
 
-// Reserved-word codes.
+using namespace CodesMots;
+
+// The codes of the other reserved words this module reads.
 constexpr qint32 CodeCOEF = 51;
-constexpr qint32 CodeM = 101;
-constexpr qint32 CodeN = 106;
 constexpr qint32 CodeREGLES = 115;
-constexpr qint32 CodeT = 305;
-constexpr qint32 CodeS = 307;
-constexpr qint32 CodeR = 308;
-constexpr qint32 CodeX = 321;
-constexpr qint32 CodeY = 322;
-constexpr qint32 CodeZ = 323;
-constexpr qint32 CodeD = 326;
-constexpr qint32 CodeF = 327;
-constexpr qint32 CodeP = 336;
 constexpr qint32 CodeCAS = 401;
 constexpr qint32 CodeCOMBI = 402;
 constexpr qint32 CodeMAXI = 403;
 constexpr qint32 CodeG = 430;
-constexpr qint32 CodeB = 431;
-constexpr qint32 CodeC = 432;
 constexpr qint32 CodePREC = 434;
 constexpr qint32 CodeL = 435;
 constexpr qint32 CodeDYNAMIQUE = 905;
@@ -87,11 +77,6 @@ constexpr qint32 pruBande = 3;
 // Positions of a convoy beyond which the step is refused.
 constexpr double NbMaxPositionsConvoi = 100000;
 
-TAnalFic& Lecteur()
-{
-    return LecteurEnCours();
-}
-
 void Progression(const QString& texte)
 {
     UGlobAnalyse::ProcInfoCalcul(texte, 0, u'_', 0);
@@ -104,7 +89,7 @@ double CoefLu()
 
 bool LireReel(double& x)
 {
-    return Lecteur().LireNbr(x, false);
+    return LecteurEnCours().LireNbr(x, false);
 }
 
 double LireReelOuErreur(qint32 code, const QString& suffixe = QString())
@@ -117,7 +102,7 @@ double LireReelOuErreur(qint32 code, const QString& suffixe = QString())
 
 bool FinDeLigne()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     l.SautBlancs();
     return l.FinLigne() || l.CarPC() == u';';
 }
@@ -126,7 +111,7 @@ bool FinDeLigne()
 KQZR::Utils::ArrayOfInteger LireNumeros(qint32 typeGroupe)
 {
     KQZR::Utils::ArrayOfInteger numeros;
-    const QString liste = Lecteur().LireListe();
+    const QString liste = LecteurEnCours().LireListe();
     if (!liste.isEmpty())
         UO_Groupe::DevelopperListe(true, liste, typeGroupe, numeros, nullptr);
     return numeros;
@@ -263,7 +248,7 @@ void LireChargeNoeuds(bool deplacement)
 
 void LireChargePoidsPropre()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const std::vector<TObjStrucXQ*> objets = LireBarresEtPoutres(false);
     TElCharBar* ec = TElCharBar::Create();
     ec->TyCh = chPoidsPropre;
@@ -317,7 +302,7 @@ void ControlerGradients(const TElCharBar* ec, const std::vector<TObjStrucXQ*>& o
 
 void LireChargeThermique()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     TElCharBar* ec = TElCharBar::Create();
     ec->TyCh = chTemperature;
     const double f = UUnites::FacteurTemperature() * CoefLu();
@@ -348,7 +333,7 @@ void LireChargeThermique()
 void LireChargePrec()
 {
     double x = 0;
-    if (!Lecteur().LireNbr(x, true))
+    if (!LecteurEnCours().LireNbr(x, true))
         Uerr::SignalerErreur(30);
     TElCharBar* ec = TElCharBar::Create();
     ec->TyCh = chPrecontrainte;
@@ -433,7 +418,7 @@ std::vector<TElChar*> ElementsDansLOrdre(TChrgt* ch)
 
 QString LettresDirections()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     QString lettres;
     while (lettres.size() < 3) {
         l.SautBlancs();
@@ -463,7 +448,7 @@ TV6R MapperTorseur(const TV6R& v, const qint32 dest[3], const double coef[3])
 
 void LireCopieCas()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     qint32 n = 0;
     if (!l.LireNbr(n, true))
         Uerr::SignalerErreur(34);
@@ -528,7 +513,7 @@ void LireCopieCas()
 
 void LireLigneConvoi()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     l.LireMotAttendu(CodeB);
     TElCharBar* ec = TElCharBar::Create();
     ec->TyCh = chBarre;
@@ -627,7 +612,7 @@ void CreerCasConvoi(TChrgt* convoi)
 
 void LireTypeEtClasse(TChrgt* ch, qint32 numero)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     l.SautBlancs();
     const qint32 p0 = l.PCar;
     QString repere;
@@ -671,7 +656,7 @@ void LireTypeEtClasse(TChrgt* ch, qint32 numero)
 
 void LireCombinaison(TChrgt* ch)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (ch->FChKC != 10)
         Uerr::SignalerErreur(9);
     ch->FChKC = 1;
@@ -718,7 +703,7 @@ void LireConvoi(TChrgt* ch)
 
 void DebuterCas(qint32 code)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     // The reader's state mask, 0 in CHARGES until ETATSACTIFS when several states are declared.
     if (UGlobAnalyse::EtatsStrucCourants == 0)
         Uerr::SignalerErreur(156);
@@ -814,7 +799,7 @@ bool ReglesValides()
 // A rule name: a quoted text (names may hold blanks) or a word.
 QString LireNomDeRegle()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     l.SautBlancs();
     if (l.CarPC() == u'"') {
         const qint32 fin = l.Li.indexOf(u'"', l.PCar);
@@ -850,7 +835,7 @@ void AnalyserCdeRegles()
 // Lists of cases (classes), each of at most 32, joined with blanks; empty when none.
 QString LireListesCas()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     QStringList listes;
     for (;;) {
         if (FinDeLigne())
@@ -888,7 +873,7 @@ void AnalyserListes(const QString& texte, bool depl)
 
 void AnalyserCdeMaxi()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (UO_Maxi::EtatMaxi)
         Uerr::SignalerErreur(55);
     if (!ReglesValides())
@@ -924,7 +909,7 @@ void AnalyserCdeMaxi()
 
 void AnalyserCdeMaxiDep()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     if (!MVOCAGL::ModeEC)
         Uerr::ErreurTexte(QStringLiteral("la commande MAXIDEP n'est disponible que pour les EUROCODES"));
     LimitesDeplacements.clear();
@@ -974,7 +959,7 @@ void AnalyserCdeMaxiDep()
 
 void LireLigneLimitesMaxi()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     l.SautBlancs();
     TLimiteDeplacement lim;
     lim.Genre = l.UpCarPC();
@@ -1050,7 +1035,7 @@ qint32 LireComposantesCharge(double b, double a, bool tourner, TV6R& valeurs)
 
 void VerifierAxeProjection(TElCharBPM* ec)
 {
-    const qint32 mot = Lecteur().LireMotReserve();
+    const qint32 mot = LecteurEnCours().LireMotReserve();
     if (mot < CodeX || mot > CodeZ)
         Uerr::SignalerErreur(2, QString(), QStringLiteral("XYZ"));
     ec->Axe = mot - CodeX;
@@ -1060,7 +1045,7 @@ void VerifierAxeProjection(TElCharBPM* ec)
 
 void LireRepartitionCharge(TElCharBPM* ec, bool repartitionImpliquee, bool convoi)
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const double fl = UUnites::FacteurLongueur();
     qint32 forme = pruLineaire;
     if (!repartitionImpliquee) {
@@ -1270,7 +1255,7 @@ std::vector<TMorceauCharge> RepartirSurChaine(const std::vector<TBarre*>& chaine
 
 void LireElementCharge()
 {
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const qint32 code = l.LireMotReserve();
     switch (code) {
     case CodeM:
@@ -1319,7 +1304,7 @@ void LireLigneCharges()
         LireLigneLimitesMaxi();
         return;
     }
-    TAnalFic& l = Lecteur();
+    TAnalFic& l = LecteurEnCours();
     const qint32 p0 = l.PCar;
     const qint32 code = l.LireMotReserve();
     switch (code) {
@@ -1398,14 +1383,25 @@ void TerminerChargementCourant()
         Uerr::SignalerErreur(128);
 }
 
-void EffacerReferenceFlambement()
+namespace {
+
+// What a study keeps of its CHARGES block beyond the reading: the buckling case, the displacement
+// limits and their factor.
+void ViderEtatEtude()
 {
-    // A reading stopped inside a case leaves no current case behind it.
-    InitialiserLectureCharges();
     CasFlambement = 0;
     NbValeursPropresFlambement = 0;
     KDefMaxiDep = 0;
     LimitesDeplacements.clear();
+}
+
+} // namespace
+
+void EffacerReferenceFlambement()
+{
+    // A reading stopped inside a case leaves no current case behind it.
+    InitialiserLectureCharges();
+    ViderEtatEtude();
 }
 
 void DemarrerModule()
@@ -1413,10 +1409,7 @@ void DemarrerModule()
     ChrgtCourant = nullptr;
     CoefCas = 1;
     ModeLimitesMaxi = false;
-    CasFlambement = 0;
-    NbValeursPropresFlambement = 0;
-    KDefMaxiDep = 0;
-    LimitesDeplacements.clear();
+    ViderEtatEtude();
 }
 
 void ArreterModule()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CasErreurTest.h"
 #include "common/ProgrammeTest.h"
 #include "common/Remplacement.h"
 
@@ -98,6 +99,25 @@ protected:
     }
     static qint32 Erreur() { return DerniereErreur().Numero; }
     static QString TexteErreur() { return DerniereErreur().Texte; }
+
+    // A reading (its result) that stopped on that error, whose message holds the text (any
+    // message when the text is empty); the failure says what was read instead.
+    static ::testing::AssertionResult ErreurLue(bool lu, qint32 erreur, const QString& texte = QString())
+    {
+        if (lu)
+            return ::testing::AssertionFailure() << "read without error, error " << erreur << " expected";
+        if (Erreur() != erreur)
+            return ::testing::AssertionFailure() << "error " << Erreur() << " instead of " << erreur << " : "
+                                                 << TexteErreur().toStdString();
+        if (!TexteErreur().contains(texte))
+            return ::testing::AssertionFailure() << "message \"" << TexteErreur().toStdString()
+                                                 << "\" without \"" << texte.toStdString() << "\"";
+        return ::testing::AssertionSuccess();
+    }
+    static ::testing::AssertionResult ErreurLue(bool lu, qint32 erreur, const char* texte)
+    {
+        return ErreurLue(lu, erreur, QString::fromUtf8(texte));
+    }
 
     // The texts of the messages of one kind, in order.
     static QStringList Messages(QChar type)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CasErreurTest.h"
 #include "model/ModeleTest.h"
 
 #include "engine/MVOCAGL.h"

@@ -141,12 +141,7 @@ TEST_F(BarresTest, ArcLineTypesEachSegment)
 
 TEST_F(BarresTest, BarLineErrors)
 {
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-    };
-    const Cas cas[] = {
+    const TCasErreur cas[] = {
         {{"1A3 1A2 3A5"}, 5},
         {{"1A2 1A4"}, 6},
         {{"1A3 1 2"}, 6},
@@ -173,7 +168,7 @@ TEST_F(BarresTest, BarLineErrors)
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "CAT IPE300"}, 0},
         {{"CARMAT ACIER 210000 81000 7850 0.000012", "CAT IPE300 1 1 2"}, 0},
     };
-    for (const Cas& c : cas)
+    for (const TCasErreur& c : cas)
         EXPECT_EQ(ErreurDe(c.lignes), c.erreur)
             << c.lignes.join(" / ").toStdString() << " : " << TexteErreur().toStdString();
 }
@@ -241,12 +236,7 @@ TEST_F(BarresTest, ReleasesOfListedBars)
     EXPECT_EQ(Relaxations("RELAX 2 BIELLES"), 0);
     EXPECT_EQ(Barre(2)->Relax, (TV2B{48, 56}));
 
-    struct Cas
-    {
-        const char* ligne;
-        qint32 erreur;
-    };
-    const Cas cas[] = {
+    const TLigneErreur cas[] = {
         {"RELAX 3 D *---LLL F *---LLL", 47},
         {"RELAX 3 D LRZ D LRY", 47},
         {"RELAX 3 BARRES D LRZ", 47},
@@ -258,7 +248,7 @@ TEST_F(BarresTest, ReleasesOfListedBars)
         {"RELAX", 31},
         {"RELAX 9 D LRZ", 32},
     };
-    for (const Cas& c : cas)
+    for (const TLigneErreur& c : cas)
         EXPECT_EQ(Relaxations(QString::fromLatin1(c.ligne)), c.erreur) << c.ligne;
     Relaxations("RELAX 9 D LRZ");
     EXPECT_TRUE(TexteErreur().contains("barre/poutre 9")) << TexteErreur().toStdString();

@@ -250,12 +250,7 @@ TEST_F(LiaisonsTest, SupportsCarriedByBars)
     EXPECT_TRUE(DansTableAppuis(1));
     EXPECT_EQ(UO_Noeud::NoeudsAppuis->Count(), 2);
 
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-        const char* texte;
-    } cas[] = {
+    const TCasErreur cas[] = {
         // Bar 3 ends at node 3 but starts at node 4; there is no bar 4.
         {{"AB 3"}, 151, "Barre 3   : erreur syntaxe appui AB"},
         {{"AB 4"}, 151, "Barre 4   : erreur syntaxe appui AB"},
@@ -267,11 +262,8 @@ TEST_F(LiaisonsTest, SupportsCarriedByBars)
         // Node 2 starts bar 2 and ends bar 1: the loads refuse it.
         {{"AB 2", "CHARGES"}, 150, "Barre 1 - Noeud 2   : l'appui AB n'accepte qu'une seule barre"},
     };
-    for (const Cas& c : cas) {
-        const std::string t = c.lignes.join('/').toStdString();
-        EXPECT_FALSE(LireLiaisons(c.lignes)) << t;
-        EXPECT_EQ(Erreur(), c.erreur) << t;
-        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
+    for (const TCasErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(LireLiaisons(c.lignes), c.erreur, c.texte)) << c.lignes.join('/').toStdString();
     }
     // Without the loads nothing checks the other bars.
     EXPECT_TRUE(LireLiaisons({"AB 2"}));
@@ -297,20 +289,15 @@ TEST_F(LiaisonsTest, GroupedSupports)
     // A supported node carried by a bar may be gathered.
     EXPECT_TRUE(LireLiaisons({"AB 1", "A 4", "AG 100 1A4 SAUF 2,3"}, "OPTIONS PS", n100));
 
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-    } cas[] = {
+    const TCasErreur cas[] = {
         {{"A 1", "AG 100 1A2"}, 179}, {{"A 1", "AG 2 1"}, 180},
         {{"A 1", "AG 100"}, 22},      {{"A 1", "AG 100 100"}, 8},
         {{"A 1", "AG 555 1"}, 8},     {{"A 1", "AG 100 1", "AG 100 1"}, 152},
         {{"A 1", "AG 100 7"}, 8},     {{"AG"}, 9},
     };
-    for (const Cas& c : cas) {
-        const std::string t = c.lignes.join('/').toStdString();
-        EXPECT_FALSE(LireLiaisons(c.lignes, "OPTIONS PS", n100)) << t;
-        EXPECT_EQ(Erreur(), c.erreur) << t << " : " << TexteErreur().toStdString();
+    for (const TCasErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(LireLiaisons(c.lignes, "OPTIONS PS", n100), c.erreur))
+            << c.lignes.join('/').toStdString();
     }
 }
 
@@ -354,14 +341,10 @@ TEST_F(LiaisonsTest, DependentDisplacements)
     ASSERT_TRUE(LireLiaisons({"A 1"}));
     EXPECT_FALSE(MVOCAGL::NoeudsLiesPresents);
 
-    struct Cas
-    {
-        const char* ligne;
-        qint32 erreur;
-    } cas[] = {{"DL 1 TZ", 22}, {"DL TZ", 22}, {"DL 1,2", 9}, {"DL 1,9 TZ", 8}, {"DL 1,2 TZ BTX", 12}};
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(LireLiaisons({c.ligne})) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne;
+    const TLigneErreur cas[] = {
+        {"DL 1 TZ", 22}, {"DL TZ", 22}, {"DL 1,2", 9}, {"DL 1,9 TZ", 8}, {"DL 1,2 TZ BTX", 12}};
+    for (const TLigneErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(LireLiaisons({c.ligne}), c.erreur)) << c.ligne;
     }
 }
 
@@ -393,14 +376,10 @@ TEST_F(LiaisonsTest, Joints)
     // Bars without a material accept no joint (counted warning 20097 of the joints model).
     EXPECT_EQ(Avertissements(97), 3);
 
-    struct Cas
-    {
-        const char* ligne;
-        qint32 erreur;
-    } cas[] = {{"JOINT", 9}, {"JOINT p", 9}, {"JOINT p J2", 9}, {"JOINT p J2 1", 9}, {"JOINT p J2 9 2", 32}};
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(LireLiaisons({c.ligne})) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne;
+    const TLigneErreur cas[] = {
+        {"JOINT", 9}, {"JOINT p", 9}, {"JOINT p J2", 9}, {"JOINT p J2 1", 9}, {"JOINT p J2 9 2", 32}};
+    for (const TLigneErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(LireLiaisons({c.ligne}), c.erreur)) << c.ligne;
     }
 }
 
@@ -422,23 +401,18 @@ TEST_F(LiaisonsTest, WeldedConnections)
     EXPECT_NE(a->AssEr, "(indéfini)");
     EXPECT_FALSE(a->AssEr.isEmpty());
 
-    struct Cas
-    {
-        const char* ligne;
-        qint32 erreur;
-    } cas[] = {{"ASSOU", 9},
-               {"ASSOU S1", 9},
-               {"ASSOU S1 9", 32},
-               {"ASSOU S1 1 2 9", 32},
-               {"ASSOU S1 1 2 3 1 2", 21},
-               {"ASSOU S1 1 2 3 2", 0}};
-    for (const Cas& c : cas) {
+    const TLigneErreur cas[] = {{"ASSOU", 9},
+                                {"ASSOU S1", 9},
+                                {"ASSOU S1 9", 32},
+                                {"ASSOU S1 1 2 9", 32},
+                                {"ASSOU S1 1 2 3 1 2", 21},
+                                {"ASSOU S1 1 2 3 2", 0}};
+    for (const TLigneErreur& c : cas) {
         if (c.erreur == 0) {
             EXPECT_TRUE(LireLiaisons({c.ligne})) << c.ligne;
             continue;
         }
-        EXPECT_FALSE(LireLiaisons({c.ligne})) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne;
+        EXPECT_TRUE(ErreurLue(LireLiaisons({c.ligne}), c.erreur)) << c.ligne;
     }
 }
 
@@ -454,11 +428,7 @@ TEST_F(LiaisonsTest, ReleasesGoToTheReleaseReader)
 
 TEST_F(LiaisonsTest, BadLines)
 {
-    struct Cas
-    {
-        const char* ligne;
-        qint32 erreur;
-    } cas[] = {
+    const TLigneErreur cas[] = {
         {"X 1", 3},
         {"B 1", 3},
         {"TX", 3},
@@ -478,9 +448,8 @@ TEST_F(LiaisonsTest, BadLines)
         // A word of the list that is no reserved word names a group.
         {"A BTX", 76},
     };
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(LireLiaisons({c.ligne})) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne << " : " << TexteErreur().toStdString();
+    for (const TLigneErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(LireLiaisons({c.ligne}), c.erreur)) << c.ligne;
     }
     EXPECT_FALSE(LireLiaisons({"X 1"}));
     EXPECT_TRUE(TexteErreur().contains("fonction inconnue (erreur 3 )")) << TexteErreur().toStdString();

@@ -242,11 +242,7 @@ TEST_F(TypesBarresTest, OptionsDuType)
 TEST_F(TypesBarresTest, OptionsRefusees)
 {
     Structure(true, 0);
-    const struct
-    {
-        const char* ligne;
-        qint32 erreur;
-    } cas[] = {
+    const TLigneErreur cas[] = {
         {"TYPE C Q 1", 9},     {"TYPE C S 1.5", 2},      {"TYPE C S 0", 2},        {"TYPE C S -0.5", 2},
         {"TYPE C F 5", 2},     {"TYPE C R 2", 2},        {"TYPE C G 0", 2},        {"TYPE C C XYZ", 9},
         {"TYPE C W 1E-4", 23}, {"TYPE C W -1E-4 1", 51}, {"TYPE C M C X 0.01", 2}, {"TYPE C M C Y 0", 2},
@@ -315,11 +311,7 @@ TEST_F(TypesBarresTest, OptionMiroir)
 TEST_F(TypesBarresTest, RectanglesRondsEtPlaques)
 {
     Structure(true, 0);
-    const struct
-    {
-        const char* ligne;
-        qint32 erreur;
-    } erreurs[] = {
+    const TLigneErreur erreurs[] = {
         {"REC 0.2 0.4 0.1", 189},
         {"REC 0.4 0.2 0.1", 189},
         {"REC 0.2", 23},
@@ -655,11 +647,7 @@ TEST_F(PRSLeLongTest, UnitesDuTexte)
 
 TEST_F(PRSLeLongTest, Erreurs)
 {
-    const struct
-    {
-        const char* ligne;
-        qint32 erreur;
-    } cas[] = {
+    const TLigneErreur cas[] = {
         {"PRS L 0.2 0.01 0.6 0.008 1A3 1A4", 94},
         {"PRS L FD 0.2 0.01 0.6 0.008 VAR 0.2 0.01 0.3 0.008 1 1A2", 31},
         {"PRS L 0.2 0.01 0.6 0.008 VAR 0.2 0.01 0.3 0.008", 31},

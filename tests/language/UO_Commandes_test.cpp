@@ -1,5 +1,6 @@
 #include "foundation/KQZR.Utils.h"
 #include "foundation/UPtrArray.h"
+#include "language/CodesMots.h"
 #include "language/UO_Commandes.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,46 @@ TEST_F(MotsReservesTest, MotDuCode)
     EXPECT_EQ(MotDuCode(1063), "PAP");
     EXPECT_EQ(MotDuCode(320), ",");
     EXPECT_EQ(MotDuCode(1115), "MAXIDEP");
+}
+
+// The codes the readers share name the words of the table.
+TEST_F(MotsReservesTest, CodesPartagesDesLecteurs)
+{
+    using namespace CodesMots;
+    const struct
+    {
+        qint32 code;
+        const char* mot;
+    } cas[] = {
+        {CodeBARRES, "BARRES"},
+        {CodePP, "PP"},
+        {CodeBIELLES, "BIELLES"},
+        {CodePOUR, "POUR"},
+        {CodeM, "M"},
+        {CodeN, "N"},
+        {CodePERVAR, "PERVAR"},
+        {CodeT, "T"},
+        {CodeS, "S"},
+        {CodeR, "R"},
+        {CodeCOR, "COR"},
+        {CodeCOP, "COP"},
+        {CodeCOS, "COS"},
+        {CodeX, "X"},
+        {CodeY, "Y"},
+        {CodeZ, "Z"},
+        {CodeROT, "ROT"},
+        {CodeD, "D"},
+        {CodeF, "F"},
+        {CodeP, "P"},
+        {CodeB, "B"},
+        {CodeC, "C"},
+        {CodeFONCTION, "FONCTION"},
+        {CodePARAMS, "PARAMS"},
+        {CodeRELAX, "RELAX"},
+        {CodeAMORT, "AMORT"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(MotDuCode(c.code), c.mot) << c.code;
 }
 
 TEST_F(MotsReservesTest, PagesAide)

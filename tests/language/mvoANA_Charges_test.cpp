@@ -679,13 +679,7 @@ TEST_F(ChargesTest, CasSpeciaux)
 
 TEST_F(ChargesTest, ErreursDesCharges)
 {
-    struct Cas_
-    {
-        QStringList lignes;
-        qint32 erreur;
-        const char* texte; // a part of the message
-    };
-    const Cas_ cas[] = {
+    const TCasErreur cas[] = {
         {{"CAS 3", "CAS 3"}, 34, "3"},
         {{"CAS 0"}, 34, ""},
         {{"CAS flb 3"}, 9, ""},
@@ -749,18 +743,16 @@ TEST_F(ChargesTest, ErreursDesCharges)
         // A load type the rules do not know stops with the model's text.
         {{"CAS 1 K 1"}, 0, "K"},
     };
-    for (const Cas_& c : cas) {
+    for (const TCasErreur& c : cas) {
         SCOPED_TRACE(c.lignes.join(" | ").toStdString());
         QStringList texte = Portique("OPTIONS PP Y RGL DEFAUT_FR.RGC");
         texte << c.lignes;
         const bool ok = Lire(texte);
-        if (c.erreur == 0 && QString(c.texte).isEmpty()) {
+        if (c.erreur == 0 && c.texte.isEmpty()) {
             EXPECT_TRUE(ok) << TexteErreur().toStdString();
             continue;
         }
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(Erreur(), c.erreur) << TexteErreur().toStdString();
-        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(ok, c.erreur, c.texte));
     }
 }
 
@@ -793,13 +785,7 @@ TEST_F(ChargesTest, ReglesActivees)
 
 TEST_F(ChargesTest, ErreursDeMaxiDep)
 {
-    struct Cas_
-    {
-        QStringList lignes;
-        qint32 erreur;
-        const char* texte;
-    };
-    const Cas_ cas[] = {
+    const TCasErreur cas[] = {
         {{"MAXIDEP 1 KDEF"}, 0, "KDEF doit être suivi d'une valeur"},
         {{"MAXIDEP 1 RK INCONNUE"}, 0, "INCONNUE : règle inconnue"},
         {{"MAXIDEP 1 XX"}, 9, "paramètre inconnu sur la ligne"},
@@ -814,11 +800,10 @@ TEST_F(ChargesTest, ErreursDeMaxiDep)
         {{"MAXIDEP 1", "L DY 1 1"}, 22, ""},
         {{"MAXIDEP 1", "L DY 1 1 9"}, 8, "Noeud 9"},
     };
-    for (const Cas_& c : cas) {
+    for (const TCasErreur& c : cas) {
         SCOPED_TRACE(c.lignes.join(" | ").toStdString());
-        EXPECT_FALSE(Lire(Portique("OPTIONS PP EC RGL DEFAUT_EC.RGC") << "CAS 1 G 1" << c.lignes));
-        EXPECT_EQ(Erreur(), c.erreur) << TexteErreur().toStdString();
-        EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8(c.texte))) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(Portique("OPTIONS PP EC RGL DEFAUT_EC.RGC") << "CAS 1 G 1" << c.lignes),
+                              c.erreur, c.texte));
     }
 }
 

@@ -121,11 +121,7 @@ TEST_F(BlocsTest, BlocksInTheirOrder)
 TEST_F(BlocsTest, OrderErrors)
 {
     mvoANA::LireOptionsDynamiques = [](qint32) { MVOCAGL::OptionDynamique = true; };
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-    } cas[] = {
+    const TCasErreur cas[] = {
         {{"OPTIONS", "NOEUDS"}, 154},
         {Entete() << "LIAISONS", 13},
         {Entete() << "NOEUDS"
@@ -180,9 +176,8 @@ TEST_F(BlocsTest, OrderErrors)
                   << "BLOC",
          9},
     };
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
+    for (const TCasErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(Lire(c.lignes), c.erreur)) << c.lignes.join('/').toStdString();
     }
     EXPECT_FALSE(Lire(Entete() << "NOEUDS"
                                << "1 0 0 0"
@@ -345,9 +340,8 @@ TEST_F(BlocsTest, WallLines)
         // The walls of the previous reading are freed with its model.
         Parois.clear();
         Lignes.clear();
-        EXPECT_FALSE(Lire(QStringList(debut) << c.ligne)) << c.ligne.toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne.toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.texte)) << TexteErreur().toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(QStringList(debut) << c.ligne), c.erreur, c.texte))
+            << c.ligne.toStdString();
     }
 
     // Wall edges: the numbers go to the bars model.

@@ -52,8 +52,8 @@ TEST_F(ControleTest, PourOverIntegersAndReals)
         {{"ENTIER IX"}, "POUR IX SUR 1 A 2\r\nIX = 5", 72},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(LireOptions(c.declarations, {c.ligne, "FIN"})) << c.ligne.toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne.toStdString();
+        EXPECT_TRUE(ErreurLue(LireOptions(c.declarations, {c.ligne, "FIN"}), c.erreur))
+            << c.ligne.toStdString();
     }
 }
 
@@ -120,12 +120,7 @@ TEST_F(ControleTest, Jumps)
                                  "  SI %N = 4", "    ALLERA ICI", "  FIN", "FIN"}));
     EXPECT_EQ(Var("%N")->val_I(), 7);
 
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-        QString texte;
-    } cas[] = {
+    const TCasErreur cas[] = {
         // Into a SI skipped over.
         {{"ALLERA DEDANS", "SI FAUX", ">>DEDANS", "FIN"}, 124, "DEDANS : destination"},
         // Into a POUR from outside.
@@ -140,10 +135,9 @@ TEST_F(ControleTest, Jumps)
         {{"ALLERA X", "FIN", "FIN", ">>X"}, 124, "X : destination"},
         {{"ALLERA X", "SINON", ">>X"}, 69, "SI/SINON"},
     };
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(LireOptions({}, c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.texte)) << TexteErreur().toStdString();
+    for (const TCasErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(LireOptions({}, c.lignes), c.erreur, c.texte))
+            << c.lignes.join('/').toStdString();
     }
 }
 
@@ -194,12 +188,7 @@ TEST_F(ControleTest, FunctionsAndProcedures)
     EXPECT_EQ(Var("%C")->val_I(), 4);
     EXPECT_EQ(Var("TB")->NbElts(1), 3);
 
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-        QString texte;
-    } cas[] = {
+    const TCasErreur cas[] = {
         {{"ENTIER I"}, 117, "I : nom de variable illégal ou déjà défini :   (erreur 117 )"},
         {{"ENTIER AA", "REEL AA"}, 117, "AA : nom de variable"},
         {{"ENTIER AA", "FONCTION REEL AA"}, 117, "AA : nom de variable"},
@@ -225,10 +214,8 @@ TEST_F(ControleTest, FunctionsAndProcedures)
          0,
          "trop d'appels de fonctions imbriqués"},
     };
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.texte)) << TexteErreur().toStdString();
+    for (const TCasErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(Lire(c.lignes), c.erreur, c.texte)) << c.lignes.join('/').toStdString();
     }
 }
 

@@ -271,8 +271,7 @@ TEST_F(LectureTest, BlockLinesAndAssignments)
         {{"OPTIONS", "TITRE t", "NOEUDS", "SSTITRE x"}, 13, 3},
     };
     for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(c.texte)) << c.texte.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.texte.join('/').toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(c.texte), c.erreur)) << c.texte.join('/').toStdString();
         EXPECT_EQ(LigneErreur, c.ligne0) << c.texte.join('/').toStdString();
     }
     // Before the first block a lone word passes; anything after it is error 12.

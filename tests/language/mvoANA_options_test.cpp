@@ -151,11 +151,7 @@ TEST_F(OptionsTest, StructureStates)
     EXPECT_TRUE(MVOCAGL::PlusieursEtatsStructure);
     EXPECT_EQ(MVOCAGL::EtatsUtilises, 3);
 
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-    } cas[] = {
+    const TCasErreur cas[] = {
         {QStringList(modele) << "ETATSACTIFS 4", 2},
         {QStringList(modele) << "ETATSACTIFS 0", 2},
         {{"ETATSACTIFS 1,2"}, 2},
@@ -166,9 +162,8 @@ TEST_F(OptionsTest, StructureStates)
         {{"ETATSACTIFS 2", "CALNONLIN X 5"}, 155},
         {{"ETATSACTIFS 2", "CALSIS"}, 155},
     };
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(Entete() << c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
+    for (const TCasErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(Lire(Entete() << c.lignes), c.erreur)) << c.lignes.join('/').toStdString();
     }
     // In BARRES a list of states, none given meaning the first one.
     EXPECT_TRUE(Lire(Entete() << modele << "ETATSACTIFS"));
@@ -197,19 +192,14 @@ TEST_F(OptionsTest, LayersAndColours)
     EXPECT_TRUE(Lire(Entete() << "COUCHE _"));
     EXPECT_EQ(UO_Couches::CoucheCourante->NomObj(), "_");
 
-    struct Cas
-    {
-        const char* ligne;
-        qint32 erreur;
-    } cas[] = {
+    const TLigneErreur cas[] = {
         {"COULEUR rouge", 153},
         {"COUCHE C rouge", 2},
         {"COUCHE 1A", 87},
         {"COUCHE", 87},
     };
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(Entete() << c.ligne)) << c.ligne;
-        EXPECT_EQ(Erreur(), c.erreur) << c.ligne;
+    for (const TLigneErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(Lire(Entete() << c.ligne), c.erreur)) << c.ligne;
     }
 }
 
@@ -233,12 +223,7 @@ TEST_F(OptionsTest, StudyKindAndDamping)
     EXPECT_EQ(MVOCAGL::NbIterNonLineaire, 7);
     EXPECT_TRUE(MVOCAGL::OptionNonLineaire);
 
-    struct Cas
-    {
-        QStringList lignes;
-        qint32 erreur;
-        QString suffixe;
-    } cas[] = {
+    const TCasErreur cas[] = {
         {{"CALDYN FREQ", "AMORT 0.02 5 0.05 4"}, 2, " :  : 4 (erreur 2 )"},
         {{"CALDYN FREQ", "AMORT -0.1 5"}, 2, " :  : -0.1 (erreur 2 )"},
         {{"CALDYN FREQ", "AMORT 0.02 0"}, 2, " :  : 0 (erreur 2 )"},
@@ -250,10 +235,9 @@ TEST_F(OptionsTest, StudyKindAndDamping)
         {{"PARAMS INCONNU=3"}, 191, ""},
         {{"CALFLB 3"}, 12, ""},
     };
-    for (const Cas& c : cas) {
-        EXPECT_FALSE(Lire(Entete() << c.lignes)) << c.lignes.join('/').toStdString();
-        EXPECT_EQ(Erreur(), c.erreur) << c.lignes.join('/').toStdString();
-        EXPECT_TRUE(TexteErreur().contains(c.suffixe)) << TexteErreur().toStdString();
+    for (const TCasErreur& c : cas) {
+        EXPECT_TRUE(ErreurLue(Lire(Entete() << c.lignes), c.erreur, c.texte))
+            << c.lignes.join('/').toStdString();
     }
     EXPECT_TRUE(Lire(Entete() << "PARAMS VP_NVL=3"));
 }
