@@ -225,7 +225,7 @@ QString TexteValeurControle(const TControlDeplNd& c, double v)
 
 QString DebutUnites()
 {
-    return QStringLiteral("  (") + TexteNdC(1, 0, 0, false) + QStringLiteral(": ");
+    return QStringLiteral("  (") + TexteNdC(1, 0, 1, true);
 }
 
 bool ComposanteActive(qint32 i)

@@ -29,7 +29,7 @@ namespace MvoListR {
 // Component i (1 to 6) is a degree of freedom of MVOCAGL::TypeStructure (plane Y: 1 2 6; plane Z:
 // 1 3 5; space: all).
 bool ComposanteActive(qint32 i);
-// The start of a units line, "  (" + text 1 + ": ".
+// The start of a units line, "  (" + text 1 + " : ".
 QString DebutUnites();
 // start + force unit + " , " + force unit + "." + length unit + " )" (names trimmed), and
 // start + length unit + " , " + angle unit + " )".
