@@ -274,7 +274,7 @@ const TV6R* SlotNoeud(const std::vector<TV6R>& table, const TChrgt* cas)
 void LigneRepereSorties()
 {
     LstLig(TexteNdC(109, 0, 1, false) +
-           (RepereActif() ? RepereTravail()->NomObj() : TexteNdC(139, 0, 0, false)));
+           (RepereActif() ? RepereTravail()->NomRep : TexteNdC(139, 0, 0, false)));
 }
 
 QString FormatValeurUniteArrondie(bool momentOuRotation, qint32 genre, qint32 decimales, double x)

@@ -124,7 +124,7 @@ void LignesConvention(qint32 style)
     Courant().AjouterLigne(style, TexteNdC(55, 2, 0, false));
     if (Projeter()) {
         QString t = TexteNdC(333, 0, 0, false);
-        Courant().AjouterLigne(style, t.replace(QStringLiteral("%s"), UO_Repere::RepereCourant->NomObj()));
+        Courant().AjouterLigne(style, t.replace(QStringLiteral("%s"), UO_Repere::RepereCourant->NomRep));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "model/UO_Chrgt.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Noeud.h"
+#include "model/UO_Repere.h"
 #include "results/MvoListG.h"
 #include "results/MvoListR.h"
 #include "results/UDefList.h"
@@ -288,4 +289,66 @@ TEST(FormatValeurUniteArrondie, BelowOneHundredthInOutputUnitsIsZero)
     } cas[] = {{0.004, "0.000"}, {-0.0099, "0.000"}, {0.01, "0.010"}, {-0.5, "-0.500"}};
     for (const auto& c : cas)
         EXPECT_EQ(MvoListR::FormatValeurUniteArrondie(false, 3, 3, c.x), c.attendu) << c.x;
+}
+
+TEST_F(ListagesCas, ATimeStepEntryListsTheStepItsLabelNames)
+{
+    Resoudre(Portique, [] {
+        TBarre* b = Barre(2);
+        ASSERT_NE(b, nullptr);
+        ASSERT_GE(b->NbSecResul, 2);
+        // A time-history block of three steps (0, 1, 2) at the origin section, FX = 100, 200, 300 daN.
+        b->ResulSecs[0].EffDynTmp = {TV6R(1000, 0, 0, 0, 0, 0), TV6R(2000, 0, 0, 0, 0, 0),
+                                     TV6R(3000, 0, 0, 0, 0, 0)};
+        TChrgtList pas;
+        pas.listchbase = UO_Chrgt::CasResolus.at(0);
+        pas.listixpdt1 = 2 + 1;
+        pas.listnomch = USelCh::LibellePasDeTemps(2);
+        UO_Chrgt::ListeChrgtsAListes = {pas};
+        TListeAff l = Barres({b});
+        USortiesBarres::ListerResultatsBarres(l, false, false, false, true, false, false);
+    });
+    ASSERT_GE(Textes.size(), 1);
+    const QList<QStringList> r = Rangees(Textes[0]);
+    ASSERT_EQ(r.size(), 2) << Textes[0].toStdString();
+    EXPECT_TRUE(r[0][2].startsWith(QStringLiteral("1 : pdt   2 - t="))) << r[0][2].toStdString();
+    EXPECT_EQ(r[0][3], "300");
+    // No time-history block at the end section: zero, never out of range.
+    EXPECT_EQ(r[1][3], "0");
+}
+
+TEST_F(ListagesCas, ForcesProjectedOnAWorkingFrame)
+{
+    TV6R local, global;
+    Resoudre(Portique, [&] {
+        TBarre* b = Barre(2);
+        ASSERT_NE(b, nullptr);
+        local = b->ResulSecs[0].ResulED.at(size_t(UO_Chrgt::CasResolus.at(0)->IxResul1 - 1)).Eff;
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j) {
+                global(i) += b->McbE(j, i) * local(j);
+                global(i + 3) += b->McbE(j, i) * local(j + 3);
+            }
+        // Axes x' = Z, y' = Y, z' = -X.
+        TRepTrav* f = UO_Repere::RepereReserve;
+        ASSERT_NE(f, nullptr);
+        f->FixerNomRep(QStringLiteral("R1"));
+        f->Mcb = TV3x3R(0, 0, 1, 0, 1, 0, -1, 0, 0);
+        UO_Repere::RepereCourant = f;
+        USortiesBarres::ProjeterSurRepereActif = true;
+        TListeAff l = Barres({b});
+        USortiesBarres::ListerResultatsBarres(l, false, false, false, true, false, false);
+        USortiesBarres::ProjeterSurRepereActif = false;
+        UO_Repere::RepereCourant = UO_Repere::RepereGeneral;
+    });
+    ASSERT_GE(Textes.size(), 1);
+    EXPECT_TRUE(Textes[0].contains(QStringLiteral("efforts projetés dans le repère R1")))
+        << Textes[0].toStdString();
+    const QList<QStringList> r = Rangees(Textes[0]);
+    ASSERT_FALSE(r.isEmpty());
+    // Plane Z: FX, FZ and MY are listed (daN, daN.m).
+    EXPECT_NEAR(r[0][3].toDouble(), global(3) / 10, 0.5) << r[0].join('|').toStdString();
+    EXPECT_NEAR(r[0][5].toDouble(), -global(1) / 10, 0.5) << r[0].join('|').toStdString();
+    EXPECT_NEAR(r[0][7].toDouble(), global(5) / 10, 0.5) << r[0].join('|').toStdString();
+    EXPECT_GT(std::abs(global(1)) + std::abs(global(3)), 1000.0);
 }
