@@ -159,6 +159,12 @@ TEST_F(ListagesCas, ANonListableCaseGivesNoRowAndTabulatedRowsRepeatBarAndEnd)
     EXPECT_EQ(html[0][8], "");
     // The validity lists every solved case, the non-listable one too, all six components.
     EXPECT_TRUE(Textes[2].contains(QStringLiteral("non listé <&>"))) << Textes[2].toStdString();
+    // On the page the name is escaped.
+    QFile page(Dossier.filePath(QStringLiteral("cas.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray octets = page.readAll();
+    EXPECT_TRUE(octets.contains("non list\xe9 &lt;&amp;&gt;")) << octets.toStdString();
+    EXPECT_FALSE(octets.contains("non list\xe9 <&>"));
 }
 
 TEST_F(ListagesCas, RelativeDisplacementsAreZeroAtBothEndsOfTheChain)
@@ -351,4 +357,19 @@ TEST_F(ListagesCas, ForcesProjectedOnAWorkingFrame)
     EXPECT_NEAR(r[0][5].toDouble(), -global(1) / 10, 0.5) << r[0].join('|').toStdString();
     EXPECT_NEAR(r[0][7].toDouble(), global(5) / 10, 0.5) << r[0].join('|').toStdString();
     EXPECT_GT(std::abs(global(1)) + std::abs(global(3)), 1000.0);
+}
+
+TEST_F(ListagesCas, StressesAtBarEndsAreNeverProjected)
+{
+    Resoudre(Portique, [] {
+        USortiesBarres::ProjeterSurRepereActif = true;
+        TListeAff l = Barres({Barre(2)});
+        USortiesBarres::ListerResultatsBarres(l, false, false, true, true, false, false);
+        USortiesBarres::ProjeterSurRepereActif = false;
+    });
+    ASSERT_GE(Textes.size(), 1);
+    EXPECT_TRUE(Textes[0].contains(QStringLiteral("Contraintes aux extrémités des barres")));
+    EXPECT_TRUE(Textes[0].contains(QStringLiteral(" ( unités des contraintes : MPa )")))
+        << Textes[0].toStdString();
+    EXPECT_FALSE(Textes[0].contains(QStringLiteral("projetés")));
 }
