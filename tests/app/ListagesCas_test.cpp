@@ -373,3 +373,36 @@ TEST_F(ListagesCas, StressesAtBarEndsAreNeverProjected)
         << Textes[0].toStdString();
     EXPECT_FALSE(Textes[0].contains(QStringLiteral("projetés")));
 }
+
+TEST_F(ListagesCas, OneNodeListingsFillTheirLayout)
+{
+    Resoudre(Portique, [] {
+        MvoListR::ListerReactionsNoeud(UO_Noeud::TrouverNoeud(1, false, 0));
+        MvoListR::ListerDeplacementsNoeud(UO_Noeud::TrouverNoeud(2, false, 0), true);
+        // A node without support has no reaction listing.
+        MvoListR::ListerReactionsNoeud(UO_Noeud::TrouverNoeud(2, false, 0));
+        // The whole chain 1-2-3-4: its fixed ends are "bloqué".
+        MvoListR::ListerDeplRelatifs();
+    });
+    ASSERT_EQ(Textes.size(), 4); // three listings, then the messages
+    for (int k = 0; k < 2; ++k) {
+        int titres = 0, lignes = 0;
+        for (const QString& l : Textes[k].split(QStringLiteral("\r\n"))) {
+            const QStringList c = Champs(l);
+            if (c.contains(QStringLiteral("FX")) || c.contains(QStringLiteral("dX"))) {
+                EXPECT_EQ(c.size(), 8) << l.toStdString();
+                ++titres;
+            } else if (c.size() > 1) {
+                EXPECT_EQ(c.size(), 8) << l.toStdString();
+                ++lignes;
+            }
+        }
+        EXPECT_EQ(titres, 1);
+        EXPECT_EQ(lignes, 2); // the two cases
+    }
+    const QList<QStringList> r = Rangees(Textes[2]);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r.front()[0], "1");
+    EXPECT_EQ(r.front()[3], "bloqué");
+    EXPECT_EQ(r.back()[7], "bloqué");
+}
