@@ -3,6 +3,8 @@
 #include "app/ULigneCommande.h"
 
 #include "common/ProgrammeTest.h"
+#include "engine/MVOCAGL.h"
+#include "engine/UMatriceFortran2.h"
 #include "foundation/KQZR.Utils.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
@@ -405,4 +407,34 @@ TEST_F(ListagesCas, OneNodeListingsFillTheirLayout)
     EXPECT_EQ(r.front()[0], "1");
     EXPECT_EQ(r.front()[3], "bloqué");
     EXPECT_EQ(r.back()[7], "bloqué");
+}
+
+TEST_F(ListagesCas, ATimeStepEntryOfANodeListsItsStep)
+{
+    Resoudre(Portique, [] {
+        using namespace MVOCAGL;
+        using namespace UMatriceFortran2;
+        TNoeud* n = UO_Noeud::TrouverNoeud(2, false, 0);
+        ASSERT_NE(n, nullptr);
+        const qint32 r = NumeroDdl(n->IxNdCal0, 1); // FX of a plane Z node
+        ASSERT_GE(r, 1);
+        // A time-history block of steps 0, 1, 2: dX of node 2 = 0.1, 0.2, 0.3 m.
+        CreerMatrice(MatDynVecD, QStringLiteral("dyn"), tmDouble, NbInconnues, 3);
+        for (qint32 p = 1; p <= 3; ++p)
+            *PCellMatD(MatDynVecD, r, p) = 0.1 * p;
+        TChrgtList pas;
+        pas.listchbase = UO_Chrgt::CasResolus.at(0);
+        pas.listixpdt1 = 1 + 1;
+        pas.listnomch = USelCh::LibellePasDeTemps(1);
+        UO_Chrgt::ListeChrgtsAListes = {pas};
+        UDefList::FixerProcDemanderListe(
+            [n](const UDefList::TDemandeListe&) { return UDefList::ListeAffUnObjet(n); });
+        MvoListR::ListerDeplacements();
+        LibererMatrice(MatDynVecD);
+    });
+    ASSERT_GE(Textes.size(), 1);
+    const QList<QStringList> r = Rangees(Textes[0]);
+    ASSERT_EQ(r.size(), 1) << Textes[0].toStdString();
+    EXPECT_TRUE(r[0][2].startsWith(QStringLiteral("pdt   1 - t="))) << r[0][2].toStdString();
+    EXPECT_EQ(r[0][3], "0.200");
 }
