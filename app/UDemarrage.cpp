@@ -1,5 +1,6 @@
 #include "app/UDemarrage.h"
 
+#include "app/ULigneCommande.h"
 #include "app/UTestsAuto.h"
 #include "checks/UDemarrageVerifications.h"
 #include "engine/UDemarrageMoteur.h"
@@ -34,6 +35,7 @@ constexpr TEtape Etapes[] = {
     {UDemarrageGraphisme::DemarrerGraphisme, UDemarrageGraphisme::ArreterGraphisme},
     {UDemarrageVerifications::DemarrerVerifications, UDemarrageVerifications::ArreterVerifications},
     {UTestsAuto::DemarrerModule, UTestsAuto::ArreterModule},
+    {ULigneCommande::DemarrerModule, ULigneCommande::ArreterModule},
 };
 
 // How many steps have started; the end runs their ends only.

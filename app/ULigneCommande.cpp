@@ -12,7 +12,10 @@
 #include "language/UO_Commandes.h"
 #include "language/Uerr.h"
 #include "results/MvoListG.h"
+#include "results/MvoListR.h"
 #include "results/UListeurXQ.h"
+#include "results/USelCh.h"
+#include "results/USortiesBarres.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -220,6 +223,26 @@ int Tests(const QString& dossier, const TSorties& s)
 }
 
 } // namespace
+
+void ListerResultatsLot(TNavigateurHtml&)
+{
+    USelCh::ConstruireListe(false);
+    MvoListR::ListerValidite();
+    MvoListR::ListerReactions();
+    MvoListR::ListerDeplacements();
+    TListeAff toutes;
+    USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+}
+
+void DemarrerModule()
+{
+    ListerResultatsPage = ListerResultatsLot;
+}
+
+void ArreterModule()
+{
+    ListerResultatsPage = {};
+}
 
 void DemarrerSession()
 {

@@ -33,9 +33,15 @@ extern std::atomic<bool> ArretSignal;
 // SIGINT sets ArretSignal.
 void InstallerSignalArret();
 
-// The result listings of a solved study on the page (the listings of the next issue fill it);
-// empty: the page holds the messages only.
+// The result listings of a solved study on the page; empty: the page holds the messages only.
+// The module's start installs ListerResultatsLot.
 extern std::function<void(TNavigateurHtml& page)> ListerResultatsPage;
+// The batch listing: every solved case (the default list of cases to list), then the validity,
+// the reactions, the displacements and the bar forces, in this order, every object listed.
+void ListerResultatsLot(TNavigateurHtml& page);
+// Start of the module: ListerResultatsPage is ListerResultatsLot. End: empty.
+void DemarrerModule();
+void ArreterModule();
 
 // What a session needs before its first reading (the main window's start does the same): the
 // program folder, the reserved words, the error explanations and the listing settings.

@@ -59,6 +59,8 @@ void TListeur::Clear()
 void TListeur::Afficher()
 {
     try {
+        if (UListeurXQ::ProcTexteAffiche)
+            UListeurXQ::ProcTexteAffiche(TexteListage());
         if (UListeurXQ::SortiesTabulees)
             CopierTexte();
         else
@@ -91,6 +93,13 @@ void TListeur::CopierTexte()
 
 QString TListeur::AfficherTxt()
 {
+    const QString r = TexteListage();
+    Clear();
+    return r;
+}
+
+QString TListeur::TexteListage() const
+{
     QString r;
     for (qint32 i = 0; i < FNbLignes; ++i) {
         const TLigneListage& l = FLignes[std::size_t(i)];
@@ -101,7 +110,6 @@ QString TListeur::AfficherTxt()
             t = UColonnesListages::AlignerColonnes(t, false, FDataType);
         r += t + QStringLiteral("\r\n");
     }
-    Clear();
     return r;
 }
 
@@ -143,6 +151,7 @@ TListeur* ListeurPrincipal = nullptr;
 TListeur* ListeurInfo = nullptr;
 TListeur* ListeurCourant = nullptr;
 bool SortiesTabulees = false;
+std::function<void(const QString& texte)> ProcTexteAffiche;
 
 TListeur& Courant()
 {
@@ -250,10 +259,12 @@ void Initialiser()
         ListeurInfo = new TListeur;
     ListeurCourant = ListeurPrincipal;
     SortiesTabulees = false;
+    ProcTexteAffiche = {};
 }
 
 void Liberer()
 {
+    ProcTexteAffiche = {};
     ListeurCourant = nullptr;
     delete ListeurInfo;
     ListeurInfo = nullptr;

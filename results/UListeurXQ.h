@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 class TNavigateurHtml;
@@ -40,6 +41,8 @@ public:
     void Afficher();
     // The text rendering of all lines (markup removed, column rows aligned); clears.
     QString AfficherTxt();
+    // The same text, the lines kept.
+    QString TexteListage() const;
     // The HTML of the listing (one table). The lines stay.
     QString ContenuHTML() const;
     // Makes the page the destination (and the default one); init starts a new page headed by the
@@ -79,6 +82,9 @@ extern TListeur* ListeurInfo;
 extern TListeur* ListeurCourant;
 // Tabulated mode of the listings window: listings go to the clipboard as raw text.
 extern bool SortiesTabulees;
+// When set, Afficher first gives it the 132-column text of the listing (golden listings of the
+// tests, a text copy of the page); empty by default.
+extern std::function<void(const QString& texte)> ProcTexteAffiche;
 
 // ListeurCourant (a design error raised when the module was not started).
 TListeur& Courant();

@@ -75,7 +75,8 @@ TEST_F(Exemples, SolveHeadlessAsAProcess)
     }
 }
 
-// Portal fixed at both feet (h = 4, L = 6, one IPE 300 section), 1000 daN at the head: the sway by
+// Portal fixed at both feet (h = 4, L = 6, an IPE 300's inertia, areas of 100 m²), 50000 daN at
+// the head: the sway by
 // slope-deflection (shear-corrected member stiffnesses, rigid members axially), unknowns the sway
 // and the two head rotations.
 TEST_F(Exemples, PortalSwayBySlopeDeflection)
@@ -83,7 +84,7 @@ TEST_F(Exemples, PortalSwayBySlopeDeflection)
     ResoudreExemple("portique");
     if (HasFatalFailure())
         return;
-    constexpr double h = 4, L = 6, I = 8356e-8, Az = 25.7e-4, H = 10000;
+    constexpr double h = 4, L = 6, I = 8356e-8, Az = 100, H = 500000;
     const TRaideur c = Raideur(E * I, G * Az, h), b = Raideur(E * I, G * Az, L);
     // Rows: sway, RY of node 2, RY of node 3. The columns' top rotation is RY (du/dz), the
     // beam's end rotations are -RY at both ends: their signs cancel in its terms.
@@ -96,7 +97,7 @@ TEST_F(Exemples, PortalSwayBySlopeDeflection)
     const double theta = c.tr * sway / a;
     // The form leaves the axial strains out: the beam's shortening under about H/2 parts the two
     // heads by (H/2)L/EA, and the columns' lengthening and shortening add a few per mille.
-    constexpr double A = 53.8e-4;
+    constexpr double A = 100;
     const double moyenne = (Dep(2, 1, 2) + Dep(3, 1, 2)) / 2;
     EXPECT_TRUE(ProcheRel(moyenne, sway, 3e-3));
     EXPECT_TRUE(ProcheRel(Dep(2, 1, 2) - Dep(3, 1, 2), H / 2 * L / (E * A), 5e-2));
@@ -106,7 +107,7 @@ TEST_F(Exemples, PortalSwayBySlopeDeflection)
     EXPECT_NEAR(Dep(2, 1, 3), 1.35 * Dep(2, 1, 1) + 1.5 * Dep(2, 1, 2), 1e-12);
 }
 
-// Two spans of 5 m under 1000 daN/m: by symmetry each span is propped at its end and fixed over
+// Two spans of 5 m under 2000 daN/m: by symmetry each span is propped at its end and fixed over
 // the middle support; with shear, R = qL(1/8 + φ/2)/(1/3 + φ), φ = EI/(G·Az·L²) (3qL/8 without),
 // and the middle support takes 2qL - 2R (5qL/4 without).
 TEST_F(Exemples, ContinuousBeamReactions)
@@ -114,7 +115,7 @@ TEST_F(Exemples, ContinuousBeamReactions)
     ResoudreExemple("poutre-continue");
     if (HasFatalFailure())
         return;
-    constexpr double L = 5, q = 10000, I = 8356e-8, Az = 25.7e-4;
+    constexpr double L = 5, q = 20000, I = 8356e-8, Az = 100;
     const double phi = E * I / (G * Az * L * L);
     const double R = q * L * (1.0 / 8 + phi / 2) / (1.0 / 3 + phi);
     EXPECT_TRUE(ProcheRel(Reac(1, 3), R, 1e-9));
@@ -126,14 +127,14 @@ TEST_F(Exemples, ContinuousBeamReactions)
     EXPECT_NEAR(Dep(2, 5), 0.0, 1e-15);
 }
 
-// L-frame in space: arm a = 3 along X fixed at node 1, arm b = 2 along Y, 1000 daN down at the tip:
+// L-frame in space: arm a = 3 along X fixed at node 1, arm b = 2 along Y, 2000 daN down at the tip:
 // P(a³+b³)/3EI + P·a·b²/(G·It), plus the shear of both arms P(a+b)/(G·Az).
 TEST_F(Exemples, LFrameTipDeflection)
 {
     ResoudreExemple("cadre-3d");
     if (HasFatalFailure())
         return;
-    constexpr double a = 3, b = 2, P = 10000, I = 1e-5, It = 2e-5, As = 5e-3;
+    constexpr double a = 3, b = 2, P = 20000, I = 1e-5, It = 2e-5, As = 100;
     const double f =
         P * (a * a * a + b * b * b) / (3 * E * I) + P * a * b * b / (G * It) + P * (a + b) / (G * As);
     EXPECT_TRUE(ProcheRel(Dep(3, 3), -f, 1e-9));

@@ -1,0 +1,440 @@
+// Edge cases of the result listings, on studies solved by the batch road: the listings run while
+// the results exist (the page's slot) and their text is taken from the writer.
+#include "app/ULigneCommande.h"
+
+#include "common/ProgrammeTest.h"
+#include "engine/MVOCAGL.h"
+#include "engine/UMatriceFortran2.h"
+#include "foundation/KQZR.Utils.h"
+#include "language/UGlobAnalyse.h"
+#include "language/Uerr.h"
+#include "model/UO_Barre.h"
+#include "model/UO_Chrgt.h"
+#include "model/UO_Elts.h"
+#include "model/UO_Noeud.h"
+#include "model/UO_Repere.h"
+#include "results/MvoListG.h"
+#include "results/MvoListR.h"
+#include "results/UDefList.h"
+#include "results/UListeurXQ.h"
+#include "results/USelCh.h"
+#include "results/USortiesBarres.h"
+#include "results/Usorttrv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QStringList Portique = {"OPTIONS PP Z",
+                              "TITRE portique",
+                              "NOEUDS",
+                              "1 0 0",
+                              "2 0 4",
+                              "3 6 4",
+                              "4 6 0",
+                              "BARRES",
+                              "CARMAT ACIER 210000 81000 7850",
+                              "TYPE 100 100 8356E-8 = 1 IPE300",
+                              "1A3 1A4",
+                              "LIAISONS",
+                              "A 1,4 *B-B-B-",
+                              "CHARGES",
+                              "CAS 1 = latérale",
+                              "N 2 50000 0 0",
+                              "CAS 2 = non listé <&>",
+                              "N 3 0 0 -1000"};
+
+class ListagesCas : public ProgrammeTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgrammeTest::SetUp();
+        ASSERT_TRUE(Dossier.isValid());
+        KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
+        KQZR::Utils::EffacerMessagesEnregistres();
+        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
+    }
+    void TearDown() override
+    {
+        UListeurXQ::ProcTexteAffiche = {};
+        UListeurXQ::SortiesTabulees = false;
+        MvoListG::ArretListage = false;
+        UDefList::FixerProcDemanderListe({});
+        KQZR::Utils::FixerRepertoireProgramme(QString());
+        ProgrammeTest::TearDown();
+    }
+
+    // Solves the study and runs the listings while its results exist.
+    void Resoudre(const QStringList& etude, const std::function<void()>& listages)
+    {
+        const QString f = Dossier.filePath(QStringLiteral("cas.tvk"));
+        QFile fichier(f);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fichier.write(etude.join("\r\n").toUtf8());
+        fichier.close();
+        ULigneCommande::ListerResultatsPage = [&](TNavigateurHtml&) {
+            USelCh::ConstruireListe(false);
+            listages();
+        };
+        ULigneCommande::TSorties s;
+        s.Sortie = [](const QString&) {};
+        s.Erreur = [this](const QString& l) { Erreurs << l; };
+        const int code = ULigneCommande::Executer({"Tramvik61", "-b", f}, s);
+        ULigneCommande::ListerResultatsPage = ULigneCommande::ListerResultatsLot;
+        EXPECT_EQ(code, ULigneCommande::SortieResolu);
+    }
+
+    static TBarre* Barre(qint32 numero)
+    {
+        TElements* e = UO_Elts::ElementsCourants;
+        for (qint32 i = 0; e && i < e->Count(); ++i)
+            if (auto* b = dynamic_cast<TBarre*>(e->Items(i)); b && b->NumExOXQ == numero)
+                return b;
+        return nullptr;
+    }
+
+    QStringList Textes;
+    QStringList Erreurs;
+    QTemporaryDir Dossier;
+};
+
+QStringList Champs(const QString& ligne)
+{
+    QStringList r;
+    for (const QString& c : ligne.split(QLatin1Char('|')))
+        r << c.trimmed();
+    return r;
+}
+
+QList<QStringList> Rangees(const QString& listage)
+{
+    QList<QStringList> r;
+    for (const QString& l : listage.split(QStringLiteral("\r\n")))
+        if (const QStringList c = Champs(l); c.size() >= 8 && !l.contains(QLatin1String("FX")) &&
+                                             !l.contains(QLatin1String("dX")) &&
+                                             !l.contains(QLatin1String("sig1")))
+            r << c;
+    return r;
+}
+
+TListeAff Barres(std::initializer_list<TBarre*> barres)
+{
+    TListeAff l = UDefList::ListeAffUnObjet(nullptr);
+    for (TBarre* b : barres)
+        l.objets->Add(b);
+    return l;
+}
+
+} // namespace
+
+TEST_F(ListagesCas, ANonListableCaseGivesNoRowAndTabulatedRowsRepeatBarAndEnd)
+{
+    Resoudre(Portique, [this] {
+        // Case 2 in the list of cases to list, but not listable.
+        UO_Chrgt::CasResolus.at(1)->ChListable = false;
+        TListeAff l = Barres({Barre(2)});
+        USortiesBarres::ListerResultatsBarres(l, false, false, false, true, false, false);
+        UListeurXQ::SortiesTabulees = true;
+        TListeAff l2 = Barres({Barre(2)});
+        USortiesBarres::ListerResultatsBarres(l2, false, false, false, true, false, false);
+        UListeurXQ::SortiesTabulees = false;
+        MvoListR::ListerValidite();
+    });
+    ASSERT_EQ(Textes.size(), 4); // three listings, then the messages
+    EXPECT_FALSE(Textes[0].contains(QLatin1String("non listé")));
+    const QList<QStringList> html = Rangees(Textes[0]);
+    ASSERT_EQ(html.size(), 2);
+    EXPECT_EQ(html[0].mid(0, 2), (QStringList{"2", "or"}));
+    EXPECT_EQ(html[1].mid(0, 2), (QStringList{"", "ex"}));
+    const QList<QStringList> tab = Rangees(Textes[1]);
+    ASSERT_EQ(tab.size(), 2);
+    EXPECT_EQ(tab[1].mid(0, 2), (QStringList{"2", "ex"}));
+    // A plane structure: inactive components are empty cells.
+    EXPECT_EQ(html[0][4], "");
+    EXPECT_EQ(html[0][6], "");
+    EXPECT_EQ(html[0][8], "");
+    // The validity lists every solved case, the non-listable one too, all six components.
+    EXPECT_TRUE(Textes[2].contains(QStringLiteral("non listé <&>"))) << Textes[2].toStdString();
+    // On the page the name is escaped.
+    QFile page(Dossier.filePath(QStringLiteral("cas.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray octets = page.readAll();
+    EXPECT_TRUE(octets.contains("non list\xe9 &lt;&amp;&gt;")) << octets.toStdString();
+    EXPECT_FALSE(octets.contains("non list\xe9 <&>"));
+}
+
+TEST_F(ListagesCas, RelativeDisplacementsAreZeroAtBothEndsOfTheChain)
+{
+    Resoudre(Portique, [] {
+        UDefList::FixerProcDemanderListe([](const UDefList::TDemandeListe&) { return Barres({Barre(2)}); });
+        MvoListR::ListerDeplRelatifs();
+    });
+    ASSERT_GE(Textes.size(), 1);
+    const QList<QStringList> r = Rangees(Textes[0]);
+    ASSERT_EQ(r.size(), 4) << Textes[0].toStdString();
+    for (const QStringList& n : r) {
+        // The beam's shortening is below the shown digits: "0.000" or "-0.000".
+        EXPECT_EQ(n[3].toDouble(), 0.0) << n.join('|').toStdString();
+        EXPECT_EQ(n[5].toDouble(), 0.0) << n.join('|').toStdString();
+    }
+    // The rotations stay as they are (the sway rotates both joints).
+    EXPECT_NE(r[0][7], "0.000");
+}
+
+TEST_F(ListagesCas, BarsThatDoNotFormOneChainShowErrorThirtyOne)
+{
+    Resoudre(Portique, [] {
+        UDefList::FixerProcDemanderListe([](const UDefList::TDemandeListe&) {
+            return Barres({Barre(1), Barre(3)});
+        });
+        MvoListR::ListerDeplRelatifs();
+    });
+    EXPECT_EQ(Textes.size(), 1); // the messages only
+    EXPECT_TRUE(Erreurs.join('\n').contains(Uerr::TexteErreur(31))) << Erreurs.join('\n').toStdString();
+}
+
+TEST_F(ListagesCas, InSpanSectionsRunFromZeroToOne)
+{
+    Resoudre(Portique, [] {
+        TListeAff l = Barres({Barre(2)});
+        USortiesBarres::ListerResultatsBarres(l, true, true, false, false, true, false);
+    });
+    ASSERT_GE(Textes.size(), 1);
+    const QList<QStringList> r = Rangees(Textes[0]);
+    TBarre* b = nullptr;
+    ASSERT_GE(r.size(), 4);
+    // Forces, then local displacements: each block starts at "1|0.00" and ends at "n|1.00".
+    QStringList premieres, dernieres;
+    for (const QStringList& c : r) {
+        if (c[1] == "0.00")
+            premieres << c[0];
+        if (c[1] == "1.00")
+            dernieres << c[0];
+    }
+    EXPECT_EQ(premieres, (QStringList{"1", "1"}));
+    ASSERT_EQ(dernieres.size(), 2);
+    EXPECT_EQ(dernieres[0], dernieres[1]);
+    EXPECT_GT(dernieres[0].toInt(), 1);
+    (void)b;
+}
+
+TEST_F(ListagesCas, NothingIsWrittenWithoutResultsOrWhenStopped)
+{
+    Resoudre(Portique, [] {
+        MvoListG::ArretListage = true;
+        EXPECT_THROW(MvoListR::ListerValidite(), EListageInterrompu);
+        TListeAff l = Barres({Barre(2)});
+        EXPECT_THROW(USortiesBarres::ListerResultatsBarres(l, false, false, false, true, false, false),
+                     EListageInterrompu);
+        MvoListG::ArretListage = false;
+        EXPECT_EQ(UListeurXQ::Courant().NbLignes(), 0);
+    });
+    EXPECT_EQ(Textes.size(), 1); // the messages only
+    Textes.clear();
+    UGlobAnalyse::ResultatsDisponibles = false;
+    MvoListR::ListerValidite();
+    MvoListR::ListerReactions();
+    MvoListR::ListerDeplacements();
+    TListeAff vide;
+    USortiesBarres::ListerResultatsBarres(vide, false, false, false, true, false, false);
+    EXPECT_TRUE(Textes.isEmpty());
+}
+
+TEST_F(ListagesCas, MaximaOfDisplacementsWaitForTheirModule)
+{
+    Resoudre(Portique, [] {
+        EXPECT_ANY_THROW(MvoListR::ListerMaxiDeplacements());
+        EXPECT_EQ(UListeurXQ::Courant().NbLignes(), 0);
+    });
+}
+
+TEST_F(ListagesCas, ACriterionEqualToItsLimitIsNotExceeded)
+{
+    Resoudre(Portique, [] {
+        TNoeud* n = UO_Noeud::TrouverNoeud(2, false, 0);
+        ASSERT_NE(n, nullptr);
+        TControlDeplNd c;
+        c.Nd = n;
+        c.TxtComposantes = QStringLiteral("X");
+        c.limites_def = TV3R(0.02, 0.01, 0);
+        UO_Noeud::ControlesDeplNoeuds = {c};
+        n->ixCDN1 = 1;
+        MvoListR::ProcCritereControle = [](const TControlDeplNd&, qint32 k, MvoListR::TCritereControle& r) {
+            r.Valeur = k == 1 ? 0.02 : 0.015; // at the limit, then above it
+            r.Combinaison = QStringLiteral("ELS");
+            return true;
+        };
+        UListeurXQ::Courant().Init(0, 95);
+        MvoListR::ListerControlesNoeud(n);
+        TListeur& l = UListeurXQ::Courant();
+        QStringList lignes;
+        for (qint32 i = 0; i < l.NbLignes(); ++i)
+            lignes << l.Ligne(i).TexteLigne;
+        l.Clear();
+        UO_Noeud::ControlesDeplNoeuds.clear();
+        n->ixCDN1 = 0;
+        MvoListR::ProcCritereControle = {};
+        ASSERT_EQ(lignes.size(), 6) << lignes.join('\n').toStdString();
+        EXPECT_EQ(lignes[0], "noeud 2 : contrôle du déplacement X absolu");
+        EXPECT_TRUE(lignes[1].contains("$1&&@GCV&0.020 < 0.020&&@gCN&$0 - combinaison : ELS"))
+            << lignes[1].toStdString();
+        EXPECT_TRUE(lignes[3].contains("$2&&@GCR&0.015 > 0.010")) << lignes[3].toStdString();
+    });
+}
+
+TEST(FormatValeurUniteArrondie, BelowOneHundredthInOutputUnitsIsZero)
+{
+    struct
+    {
+        double x;
+        const char* attendu;
+    } cas[] = {{0.004, "0.000"}, {-0.0099, "0.000"}, {0.01, "0.010"}, {-0.5, "-0.500"}};
+    for (const auto& c : cas)
+        EXPECT_EQ(MvoListR::FormatValeurUniteArrondie(false, 3, 3, c.x), c.attendu) << c.x;
+}
+
+TEST_F(ListagesCas, ATimeStepEntryListsTheStepItsLabelNames)
+{
+    Resoudre(Portique, [] {
+        TBarre* b = Barre(2);
+        ASSERT_NE(b, nullptr);
+        ASSERT_GE(b->NbSecResul, 2);
+        // A time-history block of three steps (0, 1, 2) at the origin section, FX = 100, 200, 300 daN.
+        b->ResulSecs[0].EffDynTmp = {TV6R(1000, 0, 0, 0, 0, 0), TV6R(2000, 0, 0, 0, 0, 0),
+                                     TV6R(3000, 0, 0, 0, 0, 0)};
+        TChrgtList pas;
+        pas.listchbase = UO_Chrgt::CasResolus.at(0);
+        pas.listixpdt1 = 2 + 1;
+        pas.listnomch = USelCh::LibellePasDeTemps(2);
+        UO_Chrgt::ListeChrgtsAListes = {pas};
+        TListeAff l = Barres({b});
+        USortiesBarres::ListerResultatsBarres(l, false, false, false, true, false, false);
+    });
+    ASSERT_GE(Textes.size(), 1);
+    const QList<QStringList> r = Rangees(Textes[0]);
+    ASSERT_EQ(r.size(), 2) << Textes[0].toStdString();
+    EXPECT_TRUE(r[0][2].startsWith(QStringLiteral("1 : pdt   2 - t="))) << r[0][2].toStdString();
+    EXPECT_EQ(r[0][3], "300");
+    // No time-history block at the end section: zero, never out of range.
+    EXPECT_EQ(r[1][3], "0");
+}
+
+TEST_F(ListagesCas, ForcesProjectedOnAWorkingFrame)
+{
+    TV6R local, global;
+    Resoudre(Portique, [&] {
+        TBarre* b = Barre(2);
+        ASSERT_NE(b, nullptr);
+        local = b->ResulSecs[0].ResulED.at(size_t(UO_Chrgt::CasResolus.at(0)->IxResul1 - 1)).Eff;
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j) {
+                global(i) += b->McbE(j, i) * local(j);
+                global(i + 3) += b->McbE(j, i) * local(j + 3);
+            }
+        // Axes x' = Z, y' = Y, z' = -X.
+        TRepTrav* f = UO_Repere::RepereReserve;
+        ASSERT_NE(f, nullptr);
+        f->FixerNomRep(QStringLiteral("R1"));
+        f->Mcb = TV3x3R(0, 0, 1, 0, 1, 0, -1, 0, 0);
+        UO_Repere::RepereCourant = f;
+        USortiesBarres::ProjeterSurRepereActif = true;
+        TListeAff l = Barres({b});
+        USortiesBarres::ListerResultatsBarres(l, false, false, false, true, false, false);
+        USortiesBarres::ProjeterSurRepereActif = false;
+        UO_Repere::RepereCourant = UO_Repere::RepereGeneral;
+    });
+    ASSERT_GE(Textes.size(), 1);
+    EXPECT_TRUE(Textes[0].contains(QStringLiteral("efforts projetés dans le repère R1")))
+        << Textes[0].toStdString();
+    const QList<QStringList> r = Rangees(Textes[0]);
+    ASSERT_FALSE(r.isEmpty());
+    // Plane Z: FX, FZ and MY are listed (daN, daN.m).
+    EXPECT_NEAR(r[0][3].toDouble(), global(3) / 10, 0.5) << r[0].join('|').toStdString();
+    EXPECT_NEAR(r[0][5].toDouble(), -global(1) / 10, 0.5) << r[0].join('|').toStdString();
+    EXPECT_NEAR(r[0][7].toDouble(), global(5) / 10, 0.5) << r[0].join('|').toStdString();
+    EXPECT_GT(std::abs(global(1)) + std::abs(global(3)), 1000.0);
+}
+
+TEST_F(ListagesCas, StressesAtBarEndsAreNeverProjected)
+{
+    Resoudre(Portique, [] {
+        USortiesBarres::ProjeterSurRepereActif = true;
+        TListeAff l = Barres({Barre(2)});
+        USortiesBarres::ListerResultatsBarres(l, false, false, true, true, false, false);
+        USortiesBarres::ProjeterSurRepereActif = false;
+    });
+    ASSERT_GE(Textes.size(), 1);
+    EXPECT_TRUE(Textes[0].contains(QStringLiteral("Contraintes aux extrémités des barres")));
+    EXPECT_TRUE(Textes[0].contains(QStringLiteral(" ( unités des contraintes : MPa )")))
+        << Textes[0].toStdString();
+    EXPECT_FALSE(Textes[0].contains(QStringLiteral("projetés")));
+}
+
+TEST_F(ListagesCas, OneNodeListingsFillTheirLayout)
+{
+    Resoudre(Portique, [] {
+        MvoListR::ListerReactionsNoeud(UO_Noeud::TrouverNoeud(1, false, 0));
+        MvoListR::ListerDeplacementsNoeud(UO_Noeud::TrouverNoeud(2, false, 0), true);
+        // A node without support has no reaction listing.
+        MvoListR::ListerReactionsNoeud(UO_Noeud::TrouverNoeud(2, false, 0));
+        // The whole chain 1-2-3-4: its fixed ends are "bloqué".
+        MvoListR::ListerDeplRelatifs();
+    });
+    ASSERT_EQ(Textes.size(), 4); // three listings, then the messages
+    for (int k = 0; k < 2; ++k) {
+        int titres = 0, lignes = 0;
+        for (const QString& l : Textes[k].split(QStringLiteral("\r\n"))) {
+            const QStringList c = Champs(l);
+            if (c.contains(QStringLiteral("FX")) || c.contains(QStringLiteral("dX"))) {
+                EXPECT_EQ(c.size(), 8) << l.toStdString();
+                ++titres;
+            } else if (c.size() > 1) {
+                EXPECT_EQ(c.size(), 8) << l.toStdString();
+                ++lignes;
+            }
+        }
+        EXPECT_EQ(titres, 1);
+        EXPECT_EQ(lignes, 2); // the two cases
+    }
+    const QList<QStringList> r = Rangees(Textes[2]);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r.front()[0], "1");
+    EXPECT_EQ(r.front()[3], "bloqué");
+    EXPECT_EQ(r.back()[7], "bloqué");
+}
+
+TEST_F(ListagesCas, ATimeStepEntryOfANodeListsItsStep)
+{
+    Resoudre(Portique, [] {
+        using namespace MVOCAGL;
+        using namespace UMatriceFortran2;
+        TNoeud* n = UO_Noeud::TrouverNoeud(2, false, 0);
+        ASSERT_NE(n, nullptr);
+        const qint32 r = NumeroDdl(n->IxNdCal0, 1); // FX of a plane Z node
+        ASSERT_GE(r, 1);
+        // A time-history block of steps 0, 1, 2: dX of node 2 = 0.1, 0.2, 0.3 m.
+        CreerMatrice(MatDynVecD, QStringLiteral("dyn"), tmDouble, NbInconnues, 3);
+        for (qint32 p = 1; p <= 3; ++p)
+            *PCellMatD(MatDynVecD, r, p) = 0.1 * p;
+        TChrgtList pas;
+        pas.listchbase = UO_Chrgt::CasResolus.at(0);
+        pas.listixpdt1 = 1 + 1;
+        pas.listnomch = USelCh::LibellePasDeTemps(1);
+        UO_Chrgt::ListeChrgtsAListes = {pas};
+        UDefList::FixerProcDemanderListe(
+            [n](const UDefList::TDemandeListe&) { return UDefList::ListeAffUnObjet(n); });
+        MvoListR::ListerDeplacements();
+        LibererMatrice(MatDynVecD);
+    });
+    ASSERT_GE(Textes.size(), 1);
+    const QList<QStringList> r = Rangees(Textes[0]);
+    ASSERT_EQ(r.size(), 1) << Textes[0].toStdString();
+    EXPECT_TRUE(r[0][2].startsWith(QStringLiteral("pdt   1 - t="))) << r[0][2].toStdString();
+    EXPECT_EQ(r[0][3], "0.200");
+}
