@@ -26,7 +26,6 @@ TFMatrix MatVecChDepLies;
 TFMatrix MatDynVecD;
 TFMatrix MatVecChNL;
 std::vector<TResultanteCas> ResultantesCas;
-bool ResultatsDisponibles;
 std::function<void(const QString& texte)> ProcAfficherRapport;
 
 namespace {
@@ -179,11 +178,14 @@ void ContraintesFibres(bool signe, const TCarMeca& section, std::array<double, 8
         sortie.fill(0);
     const double s = signe ? 1.0 : -1.0;
     const double A = section.ASec.x, Iy = section.ISec.y, Iz = section.ISec.z;
-    const bool plan = TypeStructure != 3;
+    // A plane structure bends in its own plane only: about z with Y vertical, about y with Z
+    // vertical (dropping My there would leave a Z-vertical frame without bending stresses).
+    const bool avecMy = TypeStructure != 1, avecMz = TypeStructure != 2;
     for (qint32 i = 1; i <= n; ++i) {
         const double y = section.CMfib(i, 1), z = section.CMfib(i, 2);
-        const double termeMy = plan ? 0.0 : My * z / Iy;
-        sortie[size_t(i - 1)] = s * (N / A - Mz * y / Iz + termeMy);
+        const double termeMy = avecMy ? My * z / Iy : 0.0;
+        const double termeMz = avecMz ? Mz * y / Iz : 0.0;
+        sortie[size_t(i - 1)] = s * (N / A - termeMz + termeMy);
     }
 }
 

@@ -109,8 +109,8 @@ extern TFMatrix MatVecChNL;      // non-linear loads
 // the origin of the global axes.
 using TResultanteCas = std::array<double, 12>;
 extern std::vector<TResultanteCas> ResultantesCas;
-// Results are there for the result windows.
-extern bool ResultatsDisponibles;
+// Results are there for the result windows: the analysis state's one flag.
+using UGlobAnalyse::ResultatsDisponibles;
 
 // Entry r (1..NbDdlTotal; entry 0 unused): the 1-based position of equation r in TableDdl,
 // filled by the numbering once TableDdl is final.

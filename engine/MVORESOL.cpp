@@ -245,7 +245,6 @@ void ResolutionStatique()
 {
     using namespace UGlobAnalyse;
     ArretCholesky = false;
-    MVOCAGL::ResultatsDisponibles = false;
     UGlobAnalyse::ResultatsDisponibles = false;
     const QString fMvc = FichierCache(QStringLiteral("mvc"));
     const QString fMvcdl = FichierCache(QStringLiteral("mvcdl"));

@@ -63,10 +63,14 @@ TEST(MVOCAGL, TorsorsAndFibreStresses)
     EXPECT_EQ(s[2], 0.0);
     MVOCAGL::ContraintesFibres(false, cm, s, 1000, 20, 40);
     EXPECT_DOUBLE_EQ(s[0], -(1000 / 0.01 - 40 * 0.1 / 4e-5 + 20 * 0.05 / 2e-5));
-    // Plane structures leave the My term out.
+    // A plane structure keeps the bending of its plane only: Mz with Y vertical, My with Z
+    // vertical.
     MVOCAGL::TypeStructure = 1;
     MVOCAGL::ContraintesFibres(true, cm, s, 1000, 20, 40);
     EXPECT_DOUBLE_EQ(s[0], 1000 / 0.01 - 40 * 0.1 / 4e-5);
+    MVOCAGL::TypeStructure = 2;
+    MVOCAGL::ContraintesFibres(true, cm, s, 1000, 20, 40);
+    EXPECT_DOUBLE_EQ(s[0], 1000 / 0.01 + 20 * 0.05 / 2e-5);
     MVOCAGL::FixerDimensionProbleme();
 }
 
