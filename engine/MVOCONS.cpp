@@ -669,16 +669,25 @@ void CalculerMatricesMasses()
     }
 }
 
+// The system's matrix comes from the numbering: assembling without it is a fault of the caller.
+static TMatSky& MatriceNumerotee()
+{
+    if (!MatriceRigidite)
+        throw Exception(QStringLiteral("erreur conception : assemblage sans numérotation du système"));
+    return *MatriceRigidite;
+}
+
 void AssemblerSysteme()
 {
+    TMatSky& K = MatriceNumerotee();
     if (RapportActif)
         Rapport(QStringLiteral("réservations mémoire"));
     UMatriceFortran2::LibererMatrice(MatVecCh);
     UMatriceFortran2::CreerMatrice(MatVecCh, QStringLiteral("MatVecCh"), UMatriceFortran2::tmDouble,
                                    NbLignesResultat(), std::max(NbCasCalcules, 1));
-    ConstruireMatrice(true, false, *MatriceRigidite, true);
+    ConstruireMatrice(true, false, K, true);
     AjouterChargesNoeuds();
-    AjouterAppuisElastiques(*MatriceRigidite);
+    AjouterAppuisElastiques(K);
     if (MassesPresentes)
         CalculerMatricesMasses();
     if (UO_Chrgt::ChrgtDynamique)
@@ -689,7 +698,7 @@ void AssemblerSysteme()
     Progression(QStringLiteral(">>>fin construction"));
     using namespace UCalculsTest;
     if (OptionTraceActive(OptionMATRIGGEN))
-        AjouterMatSkyTest(*MatriceRigidite, QStringLiteral("%.6e"), 0.1);
+        AjouterMatSkyTest(K, QStringLiteral("%.6e"), 0.1);
     if (OptionTraceActive(OptionVECCHARGT))
         AjouterColonnesTest(MatVecCh, 1, NbInconnues, QStringLiteral("%.3f"), 0.1);
     if (OptionTraceActive(OptionMASSES)) {
@@ -704,15 +713,16 @@ void AssemblerSysteme()
 
 void ConstruireMatriceGeometrique()
 {
-    MatriceGeometrique = std::make_unique<TMatSky>(QStringLiteral("matgeom"), *MatriceRigidite, true);
+    MatriceGeometrique = std::make_unique<TMatSky>(QStringLiteral("matgeom"), MatriceNumerotee(), true);
     ConstruireMatrice(false, true, *MatriceGeometrique, false);
 }
 
 void ReassemblerNonLineaire()
 {
-    MatriceRigidite->ClearData();
-    ConstruireMatrice(true, true, *MatriceRigidite, false);
-    AjouterAppuisElastiques(*MatriceRigidite);
+    TMatSky& K = MatriceNumerotee();
+    K.ClearData();
+    ConstruireMatrice(true, true, K, false);
+    AjouterAppuisElastiques(K);
     AjouterDependances(MatVecChNL, 1);
 }
 

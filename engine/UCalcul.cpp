@@ -31,6 +31,9 @@ qint32 PhaseCalcul = 0;
 bool CalculDemarre = false;
 bool CalculEnCours = false;
 bool DonneesConservees = false;
+// A model read by an analysis not yet freed: kept for the preview or left by a preparation
+// that was not ended.
+static bool ModeleEnMemoire = false;
 double MaxiAvancement = 0;
 qint32 NbLignesMarquees = 0;
 
@@ -271,9 +274,13 @@ void PreparerCalcul(bool depuisSections)
     }
     TexteBoutonsEtude = l.VariablesDesBoutons(boutons);
 
+    // A new analysis starts from an empty registry: the previous model is freed, not dropped.
+    if (ModeleEnMemoire)
+        LibererDonneesCalcul();
     ResultatsDisponibles = false;
     CalculDemarre = true;
     CalculEnCours = true;
+    ModeleEnMemoire = true;
     mvoANA::InitAnalyse();
     Executer(RazMatricesCalcul);
     PhaseCalcul = 0;
@@ -281,6 +288,7 @@ void PreparerCalcul(bool depuisSections)
 
 void LibererDonneesCalcul()
 {
+    ModeleEnMemoire = false;
     try {
         mvoANA::FinAnalyse();
     } catch (const EAbandonSilencieux&) {
@@ -638,6 +646,7 @@ void DemarrerModule()
     CalculDemarre = false;
     CalculEnCours = false;
     DonneesConservees = false;
+    ModeleEnMemoire = false;
     MaxiAvancement = 0;
     NbLignesMarquees = 0;
     RetablirLiensParDefaut();

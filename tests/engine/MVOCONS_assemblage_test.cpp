@@ -1,4 +1,5 @@
 #include "MoteurTest.h"
+#include "common/MessageDe.h"
 
 #include "engine/UC_Charges.h"
 #include "engine/UCalculsTest.h"
@@ -99,6 +100,18 @@ TEST_F(AssemblageTest, NodalLoadsOnFixedNodesAndImposedDisplacements)
     UC_Charges::AjouterChargeNodale(&autre, TV6R(1, 1, 1, 1, 1, 1), true, 1, N2->IxNdCal0);
     EXPECT_EQ(Cellule(1), 0.0);
     EXPECT_EQ(Cellule(2), 0.005);
+}
+
+// Without the numbering there is no matrix: every assembly refuses instead of using none.
+TEST_F(AssemblageTest, AssemblingWithoutTheNumberingIsRefused)
+{
+    Structure(true, 0);
+    Construire(2.0);
+    MatriceRigidite.reset();
+    const QString attendu = QStringLiteral("erreur conception : assemblage sans numérotation du système");
+    EXPECT_EQ(MessageDe([] { MVOCONS::AssemblerSysteme(); }), attendu);
+    EXPECT_EQ(MessageDe([] { MVOCONS::ConstruireMatriceGeometrique(); }), attendu);
+    EXPECT_EQ(MessageDe([] { MVOCONS::ReassemblerNonLineaire(); }), attendu);
 }
 
 // Two linked nodes with diagonals 1000 and 2000: a penalty of 2e8 on both diagonals and -2e8

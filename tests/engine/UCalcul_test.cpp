@@ -306,6 +306,22 @@ TEST_F(PiloteCalcul, TheTextComesFromTheSectionsWhenAsked)
     EXPECT_EQ(UCalcul::TexteEtude, "du live");
 }
 
+// A preparation over a model still in memory (kept for the preview or never ended) frees it
+// before the new analysis drops it from the registry.
+TEST_F(PiloteCalcul, ASecondPreparationFreesTheModelStillInMemory)
+{
+    Texte = "OPTIONS\r\nTITRE essai\r\n";
+    UCalcul::LibererMatricesCalcul = [this] { Etapes << QStringLiteral("LibererMatricesCalcul"); };
+    UCalcul::PreparerCalcul(false);
+    EXPECT_EQ(Etapes.size(), 0);
+    UCalcul::PreparerCalcul(false);
+    EXPECT_EQ(Etapes.size(), 1);
+    UCalcul::LibererDonneesCalcul();
+    EXPECT_EQ(Etapes.size(), 2);
+    UCalcul::PreparerCalcul(false);
+    EXPECT_EQ(Etapes.size(), 2);
+}
+
 // ---------------------------------------------------------------------------
 // The purge of the results cache
 
