@@ -7,6 +7,7 @@
 #include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
 #include "language/mvoANA.h"
+#include "model/UFichierReglesCombi.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -60,6 +61,10 @@ void Demarrer()
 void FinEntree()
 {
     mvoANA::FinAnalyse();
+    // The combination rules belong to the document (OPTIONS RGL loads them into it): the next
+    // input is a new document, with none loaded.
+    if (UFichierReglesCombi::FichierReglesCombi)
+        UFichierReglesCombi::FichierReglesCombi->ClearAll();
     UGlobAnalyse::InfosCalculEnregistrees.clear();
     UGlobAnalyse::ArretDemande = false;
     KQZR::Utils::EffacerMessagesEnregistres();

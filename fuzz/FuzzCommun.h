@@ -14,8 +14,8 @@ namespace FuzzCommun {
 // and temporary, the shipped data as the program folder, the automatic-tests mode, no waits, the
 // headless message handler, the reserved words read.
 void Demarrer();
-// The end of an analysis (mvoANA::FinAnalyse) and the messages recorded by the headless
-// procedures forgotten.
+// The end of an analysis (mvoANA::FinAnalyse), the combination rules of the document dropped
+// and the messages recorded by the headless procedures forgotten.
 void FinEntree();
 
 // The input as text: UTF-8 (an editor's text), or the ANSI code page (a file read as 8-bit text).

@@ -132,6 +132,50 @@ ETUDES = [
 ]
 
 
+# Studies that read and solve: bars (catalogue and given types), supports of every kind, load
+# cases and combinations; the seeds of both the language and the calculation targets.
+ETUDES_CALCUL = [
+    ["OPTIONS PP Z", "TITRE console", "NOEUDS", "1 0 0", "2 4 0", "BARRES",
+     "CARMAT ACIER 210000 81000 7850 0.000012", "CAT IPE300", "1 1 2", "LIAISONS", "A 1 *B-B-B-", "CHARGES",
+     "CAS 1 = bout", "N 2 0 -1000 0", "CAS 2 = réparti", "B 1 U G 0 -500", "COMBI 3 : 1 1.35 2 1.5 = ELU"],
+    ["OPTIONS PS Z", "TITRE tréteau", "NOEUDS", "1 0 0 0", "2 0 0 3", "3 4 0 3", "4 4 0 0", "5 4 3 3",
+     "BARRES", "CARMAT ACIER 210000 81000 7850", "TYPE 1E-2 5E-3 5E-3 2E-5 1E-5 1E-5 = 1 TUBE", "1A2 1A3",
+     "3 4 3", "4 3 5", "LIAISONS", "A 1,4 *BBBBBB", "A 5 BTZ", "CHARGES", "CAS 1 = poids", "B 2 U G 0 0 -200",
+     "CAS 2", "N 3 500 0 0", "N 5 0 100 0", "COMBI 4 : 1 1.35 2 1.5"],
+    ["OPTIONS PP Z", "TITRE appuis élastiques", "NOEUDS", "1 0 0", "2 3 0", "3 6 0", "BARRES",
+     "CARMAT ACIER 210000 81000 7850", "TYPE 53.8E-4 25.7E-4 8356E-8 = 1", "1A2 1A3", "LIAISONS",
+     "A 1 BTX BTZ KRY 1000", "A 2 KTZ 1E6", "A 3 BTZ", "CHARGES", "CAS 1", "B 1,2 U G 0 -1000",
+     "CAS 2", "B 1 P G 1.5 0 -2000", "CAS 3", "D 3 0 -0.001 0"],
+    ["OPTIONS PP Z", "TITRE charges de barres", "NOEUDS", "1 0 0", "2 5 0", "3 10 0", "BARRES",
+     "CARMAT ACIER 210000 81000 7850", "TYPE 53.8E-4 25.7E-4 8356E-8 = 1", "1A2 1A2 2A3", "LIAISONS",
+     "A 1 *B-B---", "A 2,3 *--B---", "CHARGES", "CAS 1", "B 1 R G 0 -100", "CAS 2",
+     "B 2 R G D 1 0 -100 : F 4 0 -200", "CAS 3", "B 1 U G F 0 -1", "CAS 4", "B 2 P G 2 0 -50",
+     "COMBI 5 : 1 1 2 1 3 1 4 1"],
+    ["OPTIONS PS Z", "TITRE grille", "NOEUDS", "1 0 0 0", "2 4 0 0", "3 4 4 0", "4 0 4 0", "5 2 2 0",
+     "BARRES", "CARMAT BETON 30000 12500 2500", "TYPE 0.12 0.1 0.1 1E-3 9E-4 1.6E-3 = 1", "1A4 1A4 5", "LIAISONS", "A 1A4 *BBB---", "CHARGES", "CAS 1", "N 5 0 0 -10000", "CAS 2", "B 1A4 U G 0 0 -5"],
+    ["OPTIONS PP Z", "TITRE rotules", "NOEUDS", "1 0 0", "2 0 3", "3 5 3", "4 5 0", "BARRES",
+     "CARMAT ACIER 210000 81000 7850", "CAT IPE300", "1A3 1A4", "LIAISONS", "A 1 *B-B-B-",
+     "A 4 *B-B---", "CHARGES", "CAS 1", "N 2 1000 0 0", "CAS 2", "B 2 U G 0 -800"],
+    ["ENTIER K", "OPTIONS PP Z", "TITRE boucle de noeuds", "NOEUDS", "K = 0", "TANTQUE K < 6",
+     "  K = K+1", "  %X = K*2", "FIN", "1 0 0", "2 2 0", "3 4 0", "4 6 0", "5 8 0", "6 10 0", "BARRES",
+     "CARMAT ACIER 210000 81000 7850", "TYPE 53.8E-4 25.7E-4 8356E-8 = 1", "1A5 1A6", "LIAISONS",
+     "A 1 *B-B-B-", "A 6 *--B---", "CHARGES", "CAS 1", "B 1A5 U G 0 -100"],
+]
+
+
+def crlf(texte):
+    """A file's text with the editor's line ends."""
+    return CRLF.join(texte.splitlines()) + CRLF
+
+
+def semences_calcul():
+    for f in sorted(os.listdir(os.path.join(RACINE, "examples"))):
+        if f.endswith(".tvk"):
+            ecrire("calcul", "exemple_" + f[:-4] + ".txt", crlf(lire(os.path.join("examples", f))))
+    for i, lignes in enumerate(ETUDES_CALCUL):
+        ecrire("calcul", "etude_%02d.txt" % i, CRLF.join(lignes) + CRLF)
+
+
 def semences_langage():
     n = 0
     for f in fichiers_tests(r".*_test\.cpp"):
@@ -141,8 +185,11 @@ def semences_langage():
             if lignes:
                 ecrire("langage", "test_%03d.txt" % n, CRLF.join(lignes))
                 n += 1
-    for i, lignes in enumerate(ETUDES):
+    for i, lignes in enumerate(ETUDES + ETUDES_CALCUL):
         ecrire("langage", "etude_%02d.txt" % i, CRLF.join(lignes) + CRLF)
+    for f in sorted(os.listdir(os.path.join(RACINE, "examples"))):
+        if f.endswith(".tvk"):
+            ecrire("langage", "exemple_" + f[:-4] + ".txt", crlf(lire(os.path.join("examples", f))))
 
 
 def dictionnaire():
@@ -286,7 +333,7 @@ def semences_reglages():
 
 def main():
     # Inputs that the fuzzing found faulty (trouvaille_*) stay among the seeds.
-    for c in ["langage", "evaluateur", "fichpb", "materiaux", "profils", "contours", "regles", "matrices",
+    for c in ["calcul", "langage", "evaluateur", "fichpb", "materiaux", "profils", "contours", "regles", "matrices",
               "reglages"]:
         dossier = os.path.join(CORPUS, c)
         os.makedirs(dossier, exist_ok=True)
@@ -294,6 +341,7 @@ def main():
             if not n.startswith("trouvaille_"):
                 os.remove(os.path.join(dossier, n))
     semences_langage()
+    semences_calcul()
     dictionnaire()
     semences_evaluateur()
     semences_fichpb()

@@ -590,11 +590,26 @@ QString TBarre::NomSection(qint32 ixSection0) const
     return QStringLiteral("S") + QString::number(ixSection0 - ixxr1);
 }
 
+namespace {
+
+// A relative position on the bar in hundredths, saturated at the bar's ends: rigid ends longer
+// than the bar put sections beyond it, and a bar of no length gives NaN (its origin).
+qint32 PositionCentiemes(double relatif)
+{
+    if (!(relatif > 0))
+        return 0;
+    if (relatif >= 1)
+        return 100;
+    return qint32(std::nearbyint(relatif * 100));
+}
+
+} // namespace
+
 QString TBarre::CalCarSec(qint32 ixSection0)
 {
     if (!FTypeB || ixSection0 < 0 || size_t(ixSection0) >= ResulSecs.size())
         return QString();
-    const qint32 pos = FTypeB->ProfilVar ? qint32(std::nearbyint(PosRS(ixSection0, true) * 100)) : 0;
+    const qint32 pos = FTypeB->ProfilVar ? PositionCentiemes(PosRS(ixSection0, true)) : 0;
     TCarMeca* cm = FTypeB->CarMecaSec(pos);
     ResulSecs[size_t(ixSection0)].RCTM.CarMeca = cm;
     return cm->TexteAv;

@@ -32,7 +32,7 @@ while getopts "n:t:b:lxh" opt; do
 done
 shift $((OPTIND - 1))
 
-toutes=(langage evaluateur fichpb materiaux profils contours regles matrices reglages)
+toutes=(calcul langage evaluateur fichpb materiaux profils contours regles matrices reglages)
 cibles=("$@")
 [ ${#cibles[@]} -eq 0 ] && cibles=("${toutes[@]}")
 
@@ -49,7 +49,10 @@ for c in "${cibles[@]}"; do
     mkdir -p "$build/corpus/$c" "$build/trouvailles/$c" "$build/journaux"
     options=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -print_final_stats=1 -detect_leaks=$fuites
              -artifact_prefix="$build/trouvailles/$c/")
-    [ -f "$racine/fuzz/$c.dict" ] && options+=(-dict="$racine/fuzz/$c.dict")
+    # The calculation target reads studies: the language's reserved words.
+    dico="$racine/fuzz/$c.dict"
+    [ "$c" = calcul ] && dico="$racine/fuzz/langage.dict"
+    [ -f "$dico" ] && options+=(-dict="$dico")
     journal="$build/journaux/$c.log"
     echo "fuzz: $c ${limite[*]}" >&2
     # shellcheck disable=SC2086

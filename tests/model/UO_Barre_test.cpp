@@ -741,6 +741,46 @@ TEST_F(BarreTest, CharacteristicsOfASection)
     EXPECT_EQ(b->CalCarSec(2), QString());
 }
 
+// On a variable section the characteristics are taken at the section's position in hundredths
+// of the bar, kept within the bar: a bar of no length (a position 0/0) takes its origin's, rigid
+// ends longer than the bar the end's, never an integer conversion out of range.
+TEST_F(BarreTest, PositionOfASectionOnAVariableTypeStaysWithinTheBar)
+{
+    TTypeBarre* t = Rectangle(0.1, 0.2);
+    t->ProfilVar = true;
+    struct Cas
+    {
+        double xFin; // the second node's abscissa (the first is at 0)
+        TV2R rigides;
+        qint32 section;
+        qint32 attendu;
+    };
+    const Cas cas[] = {
+        {4, TV2R(0, 0), 1, 50},  // the middle of two segments
+        {4, TV2R(0, 0), 2, 100}, // the end
+        {0, TV2R(0, 0), 1, 0},   // no length (the end node moved onto the origin): 0/0
+        {4, TV2R(6, 0), 0, 100}, // rigid end past the bar
+        {4, TV2R(6, 0), 2, 100}, {4, TV2R(1e30, 0), 1, 100}, // far past the range of the integers
+        {4, TV2R(1, 1), 0, 25},                              // the first section at the rigid end
+        {4, TV2R(1, 1), 1, 50},
+    };
+    qint32 numero = 1;
+    for (const Cas& c : cas) {
+        TBarre* b = NouvelleBarre(numero, Noeud(10 * numero, 0), Noeud(10 * numero + 1, 4));
+        ++numero;
+        b->Nds[1]->Co.x = c.xFin;
+        b->SetTypeB(t);
+        b->NbTronFV = 200; // two segments of a variable section
+        b->LgXRig = c.rigides;
+        b->CalLgBarre();
+        b->PreparerBarreAuCalcul();
+        b->CalCarSec(c.section);
+        ASSERT_NE(b->ResulSecs[size_t(c.section)].RCTM.CarMeca, nullptr);
+        EXPECT_EQ(b->ResulSecs[size_t(c.section)].RCTM.CarMeca->posisec100, c.attendu)
+            << c.xFin << " " << c.rigides.x << " " << c.section;
+    }
+}
+
 TEST_F(BarreTest, HintAndWindowOfABar)
 {
     TBarre* b = TBarre::Create();
