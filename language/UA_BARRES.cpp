@@ -141,7 +141,7 @@ void VerifierComposanteActive(qint32 k)
         Uerr::SignalerErreur(18);
 }
 
-// The release reader; sansMot: the specification began with no reserved word at all.
+// The release reader; sansMot: the releases began with no reserved word at all.
 void LireRelaxationsInterne(TAnalFic& l, TRelaxationsLues& r, bool& sansMot)
 {
     r = TRelaxationsLues();
@@ -206,7 +206,7 @@ void LireRelaxationsInterne(TAnalFic& l, TRelaxationsLues& r, bool& sansMot)
             r.Valeurs[0] = bielles ? RelaxBiellesOrigine : 0;
             r.Valeurs[1] = bielles ? RelaxBiellesExtremite : 0;
         } else {
-            // The first word that is not part of the specification stays for the caller.
+            // The first word that is not part of the releases stays for the caller.
             l.PCar = p;
             break;
         }

@@ -95,7 +95,7 @@ qint32 LirePrefixeComposante(TAnalFic& lecteur);
 // "*" and a six-letter word: per component -1 unchanged ("-"), 0 free ("0", "L", "O"), 1
 // blocked ("1", "B", "X"); false (position restored) without "*"; error 9 for a bad word.
 bool LireMasqueComposantes(TAnalFic& lecteur, std::array<qint32, 6>& etats);
-// [B|N] [D spec] [F spec] [BARRES|BIELLES]; nothing at all gives the BARRES default.
+// [B|N] [D releases] [F releases] [BARRES|BIELLES]; nothing at all gives the BARRES default.
 void LireRelaxations(TAnalFic& lecteur, mvoANA::TRelaxationsLues& relaxations);
 // The masked components of each end replaced (a beam: its two extreme ends), then checked.
 void AppliquerRelaxations(TBarrePoutre* barre, const mvoANA::TRelaxationsLues& relaxations);

@@ -168,7 +168,7 @@ extern std::function<void(const QString& liste)> SelectionnerCasAResoudre; // SE
 extern std::function<void(qint32 code)> LireOptionsDynamiques;             // CALDYN 901, CALSIS 902
 
 // Steps of the block starts; empty: skipped (no object of their kind can exist).
-// The release specification of a BARRES line (the values are the default releases of the block,
+// The releases written on a BARRES line (the values are the default releases of the block,
 // one byte per end, a set bit released).
 struct TRelaxationsLues
 {
