@@ -17,6 +17,7 @@
 #include "uikit/UUnites.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace UListeurXQ;
 using USelLangue::TexteNdC;
@@ -27,6 +28,19 @@ std::function<void()> ProcCalculerMaxiDeplNoeuds;
 std::function<bool(const TControlDeplNd& controle, qint32 critere, TCritereControle& r)> ProcCritereControle;
 
 namespace {
+
+// The listing is shown when its body ran whole; a failure (the stop request among them) leaves
+// nothing partial in it.
+void AfficherOuVider(TListeur& l, const std::function<void()>& corps)
+{
+    try {
+        corps();
+    } catch (...) {
+        l.Clear();
+        throw;
+    }
+    l.Afficher();
+}
 
 const QString TitresForces = QStringLiteral("\tFX\tFY\tFZ\tMX\tMY\tMZ");
 const QString TitresDepl = QStringLiteral("\tdX\tdY\tdZ\trX\trY\trZ");
@@ -343,7 +357,7 @@ void ListerValidite()
             r += QLatin1Char('\t') + FormatValeurUniteArrondie(i > 3, 1, dec, t(i));
         return r;
     };
-    try {
+    AfficherOuVider(l, [&] {
         for (TChrgt* ch : UO_Chrgt::CasResolus) {
             MvoListG::TestInterruption();
             if (!ch || ch->IxResul1 < 1 || size_t(ch->IxResul1) > MVOCAGL::ResultantesCas.size())
@@ -353,11 +367,7 @@ void ListerValidite()
                    cellules(TorseurSorties(Torseur(rc, 0))));
             LstCol(QStringLiteral("\t\tR") + cellules(TorseurSorties(Torseur(rc, 6))));
         }
-    } catch (...) {
-        l.Clear();
-        throw;
-    }
-    l.Afficher();
+    });
 }
 
 void ListerReactions()
@@ -370,7 +380,7 @@ void ListerReactions()
         return;
     TListeur& l = Courant();
     EnteteReactions(18, 105);
-    try {
+    AfficherOuVider(l, [&] {
         qint32 parBarre = 0;
         TNoeuds* appuis = UO_Noeud::NoeudsAppuis;
         for (qint32 i = 0; appuis && i < appuis->Count(); ++i) {
@@ -409,11 +419,7 @@ void ListerReactions()
                 }
             }
         }
-    } catch (...) {
-        l.Clear();
-        throw;
-    }
-    l.Afficher();
+    });
 }
 
 void ListerReactionsNoeud(TNoeud* noeud)
@@ -422,13 +428,7 @@ void ListerReactionsNoeud(TNoeud* noeud)
         return;
     TListeur& l = Courant();
     EnteteReactions(20, 110);
-    try {
-        ListerReactionsCas(noeud, QString(), true);
-    } catch (...) {
-        l.Clear();
-        throw;
-    }
-    l.Afficher();
+    AfficherOuVider(l, [&] { ListerReactionsCas(noeud, QString(), true); });
 }
 
 void ListerDeplacements()
@@ -453,15 +453,11 @@ void ListerDeplacements()
     LigneRepereSorties();
     TitreColonnes(TexteNdC(105, 0, 0, false) + TitresDepl);
     LstLigVide();
-    try {
+    AfficherOuVider(l, [&] {
         TNoeuds* noeuds = UO_Noeud::NoeudsCourants;
         for (qint32 i = 0; noeuds && i < noeuds->Count(); ++i)
             ListerDeplNoeudCas(noeuds->Items(i), false);
-    } catch (...) {
-        l.Clear();
-        throw;
-    }
-    l.Afficher();
+    });
 }
 
 void ListerDeplacementsNoeud(TNoeud* noeud, bool montrer)
@@ -562,17 +558,13 @@ void ListerMaxiDeplacements()
     LstTitre1(QStringLiteral("**   ") + TexteNdC(393, 0, 0, false));
     LstUnites(LigneUnitesDeplacements(DebutUnites()));
     LstLigVide();
-    try {
+    AfficherOuVider(l, [&] {
         TNoeuds* noeuds = UO_Noeud::NoeudsCourants;
         for (qint32 i = 0; noeuds && i < noeuds->Count(); ++i) {
             MvoListG::TestInterruption();
             ListerControlesNoeud(noeuds->Items(i));
         }
-    } catch (...) {
-        l.Clear();
-        throw;
-    }
-    l.Afficher();
+    });
 }
 
 void ListerDeplRelatifs()
@@ -622,7 +614,7 @@ void ListerDeplRelatifs()
     LstLigVide();
     TitreColonnes(TexteNdC(105, 0, 0, false) + TitresDepl);
     LstLigVide();
-    try {
+    AfficherOuVider(l, [&] {
         for (size_t k = 0; k < noeuds.size(); ++k) {
             MvoListG::TestInterruption();
             const TNoeud* n = noeuds[k];
@@ -655,11 +647,7 @@ void ListerDeplRelatifs()
             if (k + 1 < noeuds.size())
                 LstLigVide();
         }
-    } catch (...) {
-        l.Clear();
-        throw;
-    }
-    l.Afficher();
+    });
 }
 
 void DemarrerModule()
