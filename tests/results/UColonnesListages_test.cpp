@@ -115,6 +115,9 @@ TEST_F(ColonnesTest, ServiceFileReplacesTheLayouts)
     // Missing lines give the one-column layout.
     EXPECT_EQ(Colonnage(5).SpecColonnes, QStringLiteral("G100"));
     EXPECT_EQ(Colonnage(37).NbColonnes, 1);
+    // The stress layouts, added after the first form of the file, keep their built-in lines.
+    for (int n : {ColonnageContraintesExtremites, ColonnageContraintesTravee})
+        EXPECT_EQ(Colonnage(n).NbColonnes, 11) << "colonnage " << n;
 }
 
 TEST_F(ColonnesTest, CommentOnlyFileOrBadNumberGiveBuiltIns)
@@ -123,8 +126,8 @@ TEST_F(ColonnesTest, CommentOnlyFileOrBadNumberGiveBuiltIns)
     ChargerColonnage();
     EXPECT_EQ(Colonnage(26).StyleTableau, 25);
     EXPECT_TRUE(TextesMessages().isEmpty());
-    // Outside 0 .. 37: layout 0.
-    EXPECT_EQ(Colonnage(38).SpecColonnes, QStringLiteral("G100"));
+    // Outside 0 .. 39: layout 0.
+    EXPECT_EQ(Colonnage(40).SpecColonnes, QStringLiteral("G100"));
     EXPECT_EQ(Colonnage(-1).SpecColonnes, QStringLiteral("G100"));
     EXPECT_EQ(AlignerColonnes(QStringLiteral("a\tb"), false, 99), QStringLiteral("a\tb"));
 }
