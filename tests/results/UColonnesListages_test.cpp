@@ -120,6 +120,20 @@ TEST_F(ColonnesTest, ServiceFileReplacesTheLayouts)
         EXPECT_EQ(Colonnage(n).NbColonnes, 11) << "colonnage " << n;
 }
 
+TEST_F(ColonnesTest, AFileOfThirtyNineLinesGivesTheStressLayoutsToo)
+{
+    QString texte;
+    for (int n = 1; n <= 37; ++n)
+        texte += QStringLiteral("00 G100\r\n");
+    texte += QStringLiteral("00 G50 D50\r\n\r\n");
+    EcrireFichierProgramme(QStringLiteral("colonnage.txt"), texte);
+    ChargerColonnage();
+    EXPECT_EQ(Colonnage(ColonnageContraintesExtremites).SpecColonnes, QStringLiteral("G50 D50"));
+    // No line 39: its built-in line, not one whole-width column.
+    EXPECT_EQ(Colonnage(ColonnageContraintesTravee).NbColonnes, 11);
+    EXPECT_EQ(Colonnage(22).NbColonnes, 1);
+}
+
 TEST_F(ColonnesTest, CommentOnlyFileOrBadNumberGiveBuiltIns)
 {
     EcrireFichierProgramme(QStringLiteral("colonnage.txt"), QStringLiteral(";1\r\n; 2\r\n\r\n"));
