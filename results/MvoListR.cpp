@@ -174,7 +174,7 @@ QString LigneReactions(const TNoeud* n, const TV6R& r)
     if (a && a->AppuiAB && a->barreAB) {
         for (int i = 1; i <= 6; ++i)
             t += QLatin1Char('\t') + TexteForce(i, r(i));
-        return t + QStringLiteral("\t  (*)");
+        return t;
     }
     const TV6R v = VecteurSorties(r);
     for (int i = 1; i <= 6; ++i) {
@@ -193,6 +193,10 @@ void ListerReactionsCas(const TNoeud* n, const QString& prefixe, bool unSeul)
         if (!EntreeListable(e))
             continue;
         ligne += QString::asprintf("%d\t", e.listchbase->NuCCM()) + e.listnomch;
+        // The mark of a support given by a bar ends the label: a cell after the six forces would
+        // be one more than the layout has, and dropped.
+        if (n->Appui && n->Appui->AppuiAB && n->Appui->barreAB)
+            ligne += QStringLiteral("  (*)");
         TV6R r;
         if (e.listixpdt1 >= 1)
             UC_Noeud::ReactionsNoeud(n, e.listixpdt1, r);

@@ -51,7 +51,13 @@ const char* const LignesDefaut[NbColonnages - 1] = {
     "00 G15 G85",
     "00 D04 D04 G30 G04 D04 D04 D04 D04 D07 D07 D07 D07 D07 D07",
     "00 D08 G15 G12 G65",
+    "00 D05 D05 G26 D08 D08 D08 D08 D08 D08 D08 D08",
+    "00 D05 D05 G26 D08 D08 D08 D08 D08 D08 D08 D08",
 };
+
+// Layouts from here on were added after files of 37 lines were written: such a file keeps their
+// built-in lines, not one whole-width column.
+constexpr int PremierColonnageAjoute = 38;
 
 const QLatin1String LigneVide("00 G100");
 
@@ -77,8 +83,10 @@ void Remplir(QString texte)
     texte = LigneVide + QStringLiteral("\r\n") + texte;
     for (int n = 0; n < NbColonnages; ++n) {
         QString ligne = KQZR::StringUtils::StrExtraireLigne(texte);
-        if (n == 0 || KQZR::StringUtils::Rogner(ligne).isEmpty())
+        if (n == 0)
             ligne = LigneVide; // layout 0 is always one whole-width column
+        else if (KQZR::StringUtils::Rogner(ligne).isEmpty())
+            ligne = n >= PremierColonnageAjoute ? QLatin1String(LignesDefaut[n - 1]) : LigneVide;
         t[n] = LireLigneColonnage(ligne);
     }
 }

@@ -3,9 +3,11 @@
 #include <QString>
 #include <QtGlobal>
 
-// Column layouts of the listings: 38 layouts (0 to 37) read from "colonnage.txt" or from the
-// built-in text. A layout gives the columns of the tabular rows (width in percent and alignment
-// letter), their place on a 132-character text line, and may impose the table style.
+// Column layouts of the listings: 40 layouts (0 to 39) read from "colonnage.txt" or from the
+// built-in text. Layouts 38 and 39 (bar-end and in-span fibre stresses: bar or section, end or
+// abscissa, case and eight stresses) come after the 37 lines of the file's first form, so a file
+// without them keeps their built-in lines. A layout gives the columns of the tabular rows (width in percent
+// and alignment letter), their place on a 132-character text line, and may impose the table style.
 //
 // Failures: a missing file selects the built-in layouts silently; an unreadable one selects them
 // with the file's message (message handler). Nothing raises.
@@ -32,13 +34,16 @@ struct TColonnage
 
 namespace UColonnesListages {
 
-constexpr int NbColonnages = 38;
+constexpr int NbColonnages = 40;
+// Layouts of the stress rows, which have two columns more than the force rows of 22 and 21.
+constexpr int ColonnageContraintesExtremites = 38;
+constexpr int ColonnageContraintesTravee = 39;
 constexpr int LargeurLigneTexte = 132;
 
-// The built-in layouts 1 to 37, joined by CR LF.
+// The built-in layouts 1 to 39, joined by CR LF.
 QString ColonnageDefaut();
 
-// Layout n (layout 0 for a number outside 0 .. 37).
+// Layout n (layout 0 for a number outside 0 .. 39).
 const TColonnage& Colonnage(int n);
 
 // Reads one layout line: the table style word, then up to 15 column items (those beyond are

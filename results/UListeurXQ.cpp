@@ -33,7 +33,13 @@ void TListeur::Init(qint32 DataType, qint32 StyleTable25_50_75_95)
     const qint32 impose = UColonnesListages::Colonnage(DataType).StyleTableau;
     FStyleTable = impose != 0 ? impose : StyleTable25_50_75_95;
     FDataType = DataType;
+    FColonnageLignes = DataType;
     Clear();
+}
+
+void TListeur::FixerColonnageLignes(qint32 layout)
+{
+    FColonnageLignes = (layout >= 0 && layout < UColonnesListages::NbColonnages) ? layout : FDataType;
 }
 
 void TListeur::AgrandirLignes()
@@ -48,6 +54,7 @@ void TListeur::AjouterLigne(qint32 style, const QString& ligneseptabs)
     TLigneListage& l = FLignes[std::size_t(FNbLignes++)];
     l.StyleLig = style;
     l.TexteLigne = ligneseptabs;
+    l.Colonnage = FColonnageLignes;
 }
 
 void TListeur::Clear()
@@ -105,9 +112,9 @@ QString TListeur::TexteListage() const
         const TLigneListage& l = FLignes[std::size_t(i)];
         QString t = KQZR::UtilsInterface::TexteRicheVersTexte(l.TexteLigne);
         if (l.StyleLig == 4)
-            t = UColonnesListages::AlignerColonnes(t, true, FDataType);
+            t = UColonnesListages::AlignerColonnes(t, true, l.Colonnage);
         else if (l.StyleLig == 5)
-            t = UColonnesListages::AlignerColonnes(t, false, FDataType);
+            t = UColonnesListages::AlignerColonnes(t, false, l.Colonnage);
         r += t + QStringLiteral("\r\n");
     }
     return r;
@@ -115,17 +122,24 @@ QString TListeur::TexteListage() const
 
 QString TListeur::ContenuHTML() const
 {
-    UTblHtml::DebutTableListage(FStyleTable, FNbLignes, FDataType);
+    qint32 layout = FNbLignes > 0 ? FLignes[0].Colonnage : FDataType;
+    UTblHtml::DebutTableListage(FStyleTable, FNbLignes, layout);
+    QString tables;
     for (qint32 i = 0; i < FNbLignes; ++i) {
         MvoListG::TestInterruption();
         const TLigneListage& l = FLignes[std::size_t(i)];
+        if (l.Colonnage != layout) {
+            // A table has one column group: a block of another layout starts the next table.
+            tables += UTblHtml::TableHtml().FinTable();
+            layout = l.Colonnage;
+            UTblHtml::DebutTableListage(FStyleTable, FNbLignes - i, layout);
+        }
         if (l.StyleLig == 17)
-            UTblHtml::LigneListageHtml(KQZR::UtilsInterface::SupprimerCodesDollar(l.TexteLigne), 10,
-                                       FDataType);
+            UTblHtml::LigneListageHtml(KQZR::UtilsInterface::SupprimerCodesDollar(l.TexteLigne), 10, layout);
         else
-            UTblHtml::LigneListageHtml(l.TexteLigne, l.StyleLig, FDataType);
+            UTblHtml::LigneListageHtml(l.TexteLigne, l.StyleLig, layout);
     }
-    return UTblHtml::FinTableListage();
+    return tables + UTblHtml::FinTableListage();
 }
 
 void TListeur::DefinirWB(TNavigateurHtml* WB, bool init, bool defaut)

@@ -13,15 +13,16 @@ class TNavigateurHtml;
 // the destination page, as 132-column text, or as raw TAB text on the clipboard.
 //
 // Failures: the stop request ("interrompu", EListageInterrompu) and the failures of the clipboard
-// go through to the caller, the lines being cleared first; a layout number outside 0 .. 37 is a
+// go through to the caller, the lines being cleared first; a layout number outside 0 .. 39 is a
 // design error reported through the message handler (layout 0 is used).
 
-// One line: its style code (1 to 17) and its text.
+// One line: its style code (1 to 17), its text and the column layout its columns follow.
 class TLigneListage
 {
 public:
     qint32 StyleLig = 0;
     QString TexteLigne;
+    qint32 Colonnage = 0;
 };
 
 class TListeur
@@ -36,6 +37,9 @@ public:
     // one; the lines are cleared.
     void Init(qint32 DataType, qint32 StyleTable25_50_75_95);
     void AjouterLigne(qint32 style, const QString& ligneseptabs);
+    // The layout of the lines added from now on (Init gives the listing's own): a block whose rows
+    // have another number of columns. In HTML each run of lines of one layout is its own table.
+    void FixerColonnageLignes(qint32 layout);
     // Outputs the listing (HTML to the destination page, or the clipboard in tabulated mode) and
     // clears the lines, even when the output raises.
     void Afficher();
@@ -71,6 +75,7 @@ private:
     TNavigateurHtml* FDestWBdefaut = nullptr;
     TNavigateurHtml* FDestWB = nullptr;
     qint32 FStyleTable = 95;
+    qint32 FColonnageLignes = 0;
 };
 
 namespace UListeurXQ {

@@ -11,6 +11,7 @@
 #include "model/UO_Type.h"
 #include "results/MvoListG.h"
 #include "results/MvoListR.h"
+#include "results/UColonnesListages.h"
 #include "results/UListeurXQ.h"
 #include "results/USelLangue.h"
 #include "results/Usorttrv.h"
@@ -227,7 +228,8 @@ void ListerResultatsBarres(TListeAff& liste, bool enTravee, bool traveeDepl, boo
         listeur.Init(21, 95);
         LstTitre1(QStringLiteral("**") + TexteNdC(56, 3, 0, false));
     } else {
-        listeur.Init(22, 95);
+        // The stress rows have bar, end, case and eight stresses: two columns more than the forces.
+        listeur.Init(ListeContraintes ? UColonnesListages::ColonnageContraintesExtremites : 22, 95);
         if (ListeContraintes) {
             UUnites::ActiverUnitesRubrique(UUnites::ruContraintes);
             LstTitre1(QStringLiteral("**") + TexteNdC(143, 3, 0, false));

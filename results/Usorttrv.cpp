@@ -4,6 +4,7 @@
 #include "model/UO_Chrgt.h"
 #include "model/UO_Type.h"
 #include "results/MvoListR.h"
+#include "results/UColonnesListages.h"
 #include "results/UListeurXQ.h"
 #include "results/USelLangue.h"
 #include "results/USortiesBarres.h"
@@ -86,6 +87,8 @@ void ListerTraveeBarre(TBarre& barre)
             ListerEffortsSection(barre, TexteSectionTravee(i, barre), i);
     }
     if (TraveeContraintes) {
+        // Section, abscissa, case and eight stresses: their own layout, two columns wider.
+        Courant().FixerColonnageLignes(UColonnesListages::ColonnageContraintesTravee);
         UUnites::ActiverUnitesRubrique(UUnites::ruContraintes);
         LstTitre2(TexteNdC(136, 0, 0, false));
         LstUnites(LigneUnitesContraintes(QStringLiteral(" (")));
@@ -93,6 +96,7 @@ void ListerTraveeBarre(TBarre& barre)
                      QStringLiteral("\tsig1\tsig2\tsig3\tsig4\tsig5\tsig6\tsig7\tsig8"));
         for (qint32 i = 0; i < n; ++i)
             ListerContraintesSection(TexteSectionTravee(i, barre), i, barre.PosRS(i, true), barre);
+        Courant().FixerColonnageLignes(Courant().DataType());
     }
     if (TraveeDepl) {
         UUnites::ActiverUnitesRubrique(UUnites::ruDeplacements);

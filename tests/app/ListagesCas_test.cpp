@@ -8,16 +8,19 @@
 #include "foundation/KQZR.Utils.h"
 #include "language/UGlobAnalyse.h"
 #include "language/Uerr.h"
+#include "model/UCarMeca.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
+#include "model/UO_Type.h"
 #include "results/MvoListG.h"
 #include "results/MvoListR.h"
 #include "results/UDefList.h"
 #include "results/UListeurXQ.h"
 #include "results/USelCh.h"
+#include "results/USelLangue.h"
 #include "results/USortiesBarres.h"
 #include "results/Usorttrv.h"
 
@@ -26,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -437,4 +442,319 @@ TEST_F(ListagesCas, ATimeStepEntryOfANodeListsItsStep)
     ASSERT_EQ(r.size(), 1) << Textes[0].toStdString();
     EXPECT_TRUE(r[0][2].startsWith(QStringLiteral("pdt   1 - t="))) << r[0][2].toStdString();
     EXPECT_EQ(r[0][3], "0.200");
+}
+
+namespace {
+
+// Three cantilevers along X fixed at their origin, each with the same tip load: 100000 daN towards
+// the support (compression) and 20000 daN.m about Y, so every section carries N = 1 MN and
+// M = 0.2 MN.m whatever the stiffness. Bar 1: a rectangle 0.1 × 0.2 m; bar 2: the same rectangle
+// at its origin, tapering to 0.1 × 0.4 m at its end; bar 3: that rectangle by its values, with two
+// fibres at z = -0.1 and 0.1 m. A shape without fibres of its own keeps the one fibre at its
+// centroid, so bars 1 and 2 show N/A there.
+const QStringList Consoles = {"OPTIONS PP Z",
+                              "TITRE consoles",
+                              "NOEUDS",
+                              "1 0 0",
+                              "2 4 0",
+                              "3 0 2",
+                              "4 4 2",
+                              "5 0 4",
+                              "6 4 4",
+                              "BARRES",
+                              "CARMAT ACIER 210000 81000 7850",
+                              "REC 0.1 0.2",
+                              "1 1 2",
+                              "COMP 0.1 0.2 VAR 0.1 0.4",
+                              "2 3 4",
+                              "TYPE 0.02 100 6.666666666667E-5",
+                              "FIBRES 0 -0.1 0 0.1",
+                              "3 5 6",
+                              "LIAISONS",
+                              "A 1,3,5 *B-B-B-",
+                              "CHARGES",
+                              "CAS 1 = bout",
+                              "N 2,4,6 -100000 0 20000"};
+
+constexpr double NConsole = 1e6, MConsole = 2e5, BConsole = 0.1; // N, N.m, m
+
+// Height of the tapered rectangle at the relative position x.
+double HauteurConsole(double x)
+{
+    return 0.2 + 0.2 * x;
+}
+
+// One unit of the last digit the cell shows.
+double UniteDernierChiffre(const QString& cellule)
+{
+    const qsizetype p = cellule.indexOf(QLatin1Char('.'));
+    return p < 0 ? 1.0 : std::pow(10.0, -double(cellule.size() - p - 1));
+}
+
+void VerifierValeur(const QString& cellule, double attendu, const char* quoi)
+{
+    bool ok = false;
+    const double v = cellule.toDouble(&ok);
+    ASSERT_TRUE(ok) << quoi << " '" << cellule.toStdString() << "'";
+    EXPECT_NEAR(v, attendu, UniteDernierChiffre(cellule)) << quoi;
+}
+
+// The magnitude a cell shows (where the sign follows a convention pinned elsewhere).
+QString SansSigne(QString cellule)
+{
+    return cellule.remove(QLatin1Char('-'));
+}
+
+// The rows under each stress heading of a listing, block by block.
+QList<QList<QStringList>> BlocsContraintes(const QString& listage)
+{
+    QList<QList<QStringList>> blocs;
+    bool dans = false;
+    for (const QString& l : listage.split(QStringLiteral("\r\n"))) {
+        const QStringList c = Champs(l);
+        if (c.contains(QStringLiteral("sig1"))) {
+            blocs.append(QList<QStringList>());
+            dans = true;
+        } else if (dans && c.size() == 11) {
+            blocs.back().append(c);
+        } else if (dans && !l.trimmed().isEmpty()) {
+            dans = false;
+        }
+    }
+    return blocs;
+}
+
+// Every column heading of the listing has as many fields as its kind of row: 11 for stresses,
+// 9 for forces; column rows stay on the 132-character line.
+void VerifierTitres(const QString& listage)
+{
+    for (const QString& l : listage.split(QStringLiteral("\r\n"))) {
+        const QStringList c = Champs(l);
+        if (c.contains(QStringLiteral("sig1"))) {
+            EXPECT_EQ(c.size(), 11) << l.toStdString();
+            EXPECT_EQ(c.mid(3),
+                      (QStringList{"sig1", "sig2", "sig3", "sig4", "sig5", "sig6", "sig7", "sig8"}));
+        } else if (c.contains(QStringLiteral("FX"))) {
+            EXPECT_EQ(c.size(), 9) << l.toStdString();
+        }
+        if (c.size() > 1) {
+            EXPECT_LE(l.size(), 132) << l.toStdString();
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ListagesCas, StressRowsShowAllEightFibresUnderTheirHeadings)
+{
+    std::array<double, 8> z{};
+    for (int k = 0; k < 8; ++k)
+        z[size_t(k)] = -0.1 + 0.2 * k / 7;
+    Resoudre(Consoles, [&] {
+        TListeAff l = Barres({Barre(3)});
+        USortiesBarres::ListerResultatsBarres(l, false, false, true, true, false, false);
+        // A section with eight fibres across its depth, as a catalogue profile may give.
+        TCarMeca* c = Barre(3)->TypeB()->CarMecaSec(0);
+        ASSERT_NE(c, nullptr);
+        for (int k = 1; k <= 8; ++k) {
+            c->CMfib(k, 1) = 0.01 * k;
+            c->CMfib(k, 2) = z[size_t(k - 1)];
+        }
+        c->CMnbfib = 8;
+        TListeAff l2 = Barres({Barre(3)});
+        USortiesBarres::ListerResultatsBarres(l2, false, false, true, true, false, false);
+        // In span too, beside the forces of the same listing.
+        TListeAff l3 = Barres({Barre(3)});
+        USortiesBarres::ListerResultatsBarres(l3, true, false, false, false, true, true);
+    });
+    ASSERT_EQ(Textes.size(), 4) << Erreurs.join('\n').toStdString();          // three listings, the messages
+    const double A = 0.02, I = BConsole * 0.008 / 12, s = NConsole / A / 1e6; // MPa
+    for (int k = 0; k < 3; ++k)
+        VerifierTitres(Textes[k]);
+    // Two fibres: N/A + M·z/I at z = -0.1 and 0.1 (the sign of M is the engine's own convention:
+    // one sign for every fibre), then zeros.
+    const QList<QList<QStringList>> deux = BlocsContraintes(Textes[0]);
+    ASSERT_EQ(deux.size(), 1);
+    ASSERT_EQ(deux[0].size(), 2); // origin and end
+    const double m = MConsole * 0.1 / I / 1e6;
+    const double signe = deux[0][0][3].toDouble() > s ? 1 : -1;
+    for (const QStringList& r : deux[0]) {
+        VerifierValeur(r[3], s + signe * m, "sig1");
+        VerifierValeur(r[4], s - signe * m, "sig2");
+        for (int k = 5; k < 11; ++k)
+            VerifierValeur(r[k], 0, "fibre absente");
+    }
+    // Eight fibres: every one under its heading, sig7 and sig8 included.
+    for (int t : {1, 2}) {
+        const QList<QList<QStringList>> huit = BlocsContraintes(Textes[t]);
+        ASSERT_EQ(huit.size(), 1);
+        ASSERT_GE(huit[0].size(), 2);
+        for (const QStringList& r : huit[0])
+            for (int k = 0; k < 8; ++k) {
+                SCOPED_TRACE(k + 1);
+                VerifierValeur(r[3 + k], s - signe * MConsole * z[size_t(k)] / I / 1e6, "sig");
+            }
+    }
+    EXPECT_EQ(BlocsContraintes(Textes[1])[0][0].mid(0, 2), (QStringList{"3", "or"}));
+    EXPECT_EQ(BlocsContraintes(Textes[2])[0][0].mid(0, 2), (QStringList{"1", "0.00"}));
+    // The forces of the in-span listing keep their own nine columns.
+    EXPECT_TRUE(Textes[2].contains(QStringLiteral("FX"))) << Textes[2].toStdString();
+}
+
+TEST_F(ListagesCas, ATaperedTypeGivesOtherStressesForTheSameForces)
+{
+    Resoudre(Consoles, [] {
+        TListeAff l = Barres({Barre(1), Barre(2)});
+        USortiesBarres::ListerResultatsBarres(l, false, false, true, true, false, false);
+        TListeAff l2 = Barres({Barre(1), Barre(2)});
+        USortiesBarres::ListerResultatsBarres(l2, true, false, false, false, false, true);
+        TListeAff l3 = Barres({Barre(1), Barre(2)});
+        USortiesBarres::ListerResultatsBarres(l3, false, false, false, true, false, false);
+    });
+    ASSERT_EQ(Textes.size(), 4) << Erreurs.join('\n').toStdString();
+    auto sigma = [](double x) { return NConsole / (BConsole * HauteurConsole(x)) / 1e6; };
+    // The same forces in both bars.
+    const QList<QStringList> efforts = Rangees(Textes[2]);
+    ASSERT_EQ(efforts.size(), 4);
+    for (const QStringList& r : efforts) {
+        VerifierValeur(r[3], NConsole / 10, "FX"); // daN
+        VerifierValeur(r[7], -MConsole / 10, "MY");
+    }
+    // Ends: the sections coincide at the origin, not at the end.
+    const QList<QList<QStringList>> bouts = BlocsContraintes(Textes[0]);
+    ASSERT_EQ(bouts.size(), 1);
+    ASSERT_EQ(bouts[0].size(), 4);
+    VerifierValeur(bouts[0][0][3], sigma(0), "constante, origine");
+    VerifierValeur(bouts[0][1][3], sigma(0), "constante, extrémité");
+    EXPECT_EQ(bouts[0][2][3], bouts[0][0][3]);
+    VerifierValeur(bouts[0][3][3], sigma(1), "variable, extrémité");
+    EXPECT_NE(bouts[0][3][3], bouts[0][1][3]);
+    // In span: each section of the tapered bar at its own height.
+    const QList<QList<QStringList>> travee = BlocsContraintes(Textes[1]);
+    ASSERT_EQ(travee.size(), 2);
+    ASSERT_EQ(travee[0].size(), travee[1].size());
+    ASSERT_GE(travee[1].size(), 3);
+    for (qsizetype i = 0; i < travee[1].size(); ++i) {
+        const QStringList& c = travee[0][i];
+        const QStringList& v = travee[1][i];
+        const double x = v[1].toDouble();
+        SCOPED_TRACE(x);
+        VerifierValeur(c[3], sigma(0), "constante");
+        VerifierValeur(v[3], sigma(x), "variable");
+        if (x == 0)
+            EXPECT_EQ(v[3], c[3]);
+        else
+            EXPECT_NE(v[3], c[3]);
+    }
+}
+
+namespace {
+
+// A beam fixed at both ends, L = 8 m, P = 1000 daN at mid-span: node 1 by a support, node 3 by a
+// support given by bar 3, which starts there. Reactions P/2 and end moments PL/8 at both ends.
+const QStringList AppuiBarre = {"OPTIONS PP Z",
+                                "TITRE appui AB",
+                                "NOEUDS",
+                                "1 0 0",
+                                "2 4 0",
+                                "3 8 0",
+                                "BARRES",
+                                "CARMAT ACIER 210000 81000 7850",
+                                "TYPE 53.8E-4 100 8356E-8",
+                                "1 1 2",
+                                "3 3 2",
+                                "LIAISONS",
+                                "A 1 *B-B-B-",
+                                "AB 3",
+                                "CHARGES",
+                                "CAS 1 = milieu",
+                                "N 2 0 -1000 0"};
+
+// Two equal cantilevers of L = 4 m whose tips move together in Z, P = 1000 daN on the tip of the
+// first: each carries P/2, root moments P·L/2, and the link holds P/2 at both tips.
+const QStringList Lies = {"OPTIONS PP Z",
+                          "TITRE lies",
+                          "NOEUDS",
+                          "1 0 0",
+                          "2 4 0",
+                          "3 0 1",
+                          "4 4 1",
+                          "BARRES",
+                          "CARMAT ACIER 210000 81000 7850",
+                          "TYPE 53.8E-4 100 8356E-8",
+                          "1 1 2",
+                          "2 3 4",
+                          "LIAISONS",
+                          "A 1,3 *B-B-B-",
+                          "DL 2,4 TZ",
+                          "CHARGES",
+                          "CAS 1 = bout",
+                          "N 2 0 -1000 0"};
+
+constexpr double PAppuis = 1000; // daN
+
+} // namespace
+
+TEST_F(ListagesCas, ASupportGivenByABarShowsTheForcesAtTheBarOrigin)
+{
+    Resoudre(AppuiBarre, [] {
+        MvoListR::ListerReactions();
+        MvoListR::ListerReactionsNoeud(UO_Noeud::TrouverNoeud(3, false, 0));
+    });
+    ASSERT_EQ(Textes.size(), 3) << Erreurs.join('\n').toStdString();
+    const double L = 8;
+    const QList<QStringList> r = Rangees(Textes[0]);
+    ASSERT_EQ(r.size(), 2) << Textes[0].toStdString();
+    // Node 1, a support: its active components, no mark.
+    EXPECT_EQ(r[0].mid(0, 3), (QStringList{"1", "1", "milieu"}));
+    VerifierValeur(r[0][3], 0, "FX");
+    VerifierValeur(r[0][5], PAppuis / 2, "FZ");
+    VerifierValeur(SansSigne(r[0][7]), PAppuis * L / 8, "|MY|");
+    EXPECT_EQ(r[0][4], "");
+    // Node 3: the forces at the origin of bar 3, all six, and the mark after the label.
+    EXPECT_EQ(r[1].mid(0, 3), (QStringList{"3", "1", "milieu  (*)"}));
+    VerifierValeur(r[1][3], 0, "FX");
+    VerifierValeur(SansSigne(r[1][5]), PAppuis / 2, "|FZ|");
+    VerifierValeur(SansSigne(r[1][7]), PAppuis * L / 8, "|MY|");
+    for (int k : {4, 6, 8})
+        VerifierValeur(r[1][k], 0, "composante inactive");
+    const QString note = QStringLiteral("(*) : ") + USelLangue::TexteNdC(192, 0, 1, true);
+    EXPECT_EQ(Textes[0].count(note), 1) << Textes[0].toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("appui défini par une barre")));
+    // The one-node listing marks it too, within its columns.
+    const QList<QStringList> un = Rangees(Textes[1]);
+    ASSERT_EQ(un.size(), 1) << Textes[1].toStdString();
+    EXPECT_EQ(un[0].mid(0, 2), (QStringList{"1", "milieu  (*)"}));
+    EXPECT_EQ(un[0].size(), 8);
+}
+
+TEST_F(ListagesCas, LinkedNodesListTheForcesOfTheirLink)
+{
+    Resoudre(Lies, [] { MvoListR::ListerReactions(); });
+    ASSERT_EQ(Textes.size(), 2) << Erreurs.join('\n').toStdString();
+    const double L = 4;
+    const QStringList lignes = Textes[0].split(QStringLiteral("\r\n"));
+    const QString titre = QStringLiteral("**   ") + USelLangue::TexteNdC(213, 0, 0, false);
+    const qsizetype t = lignes.indexOf(titre);
+    ASSERT_GE(t, 0) << Textes[0].toStdString();
+    // The supports above the title: P/2 and P·L/2 at each root.
+    const QList<QStringList> appuis = Rangees(lignes.mid(0, t).join(QStringLiteral("\r\n")));
+    ASSERT_EQ(appuis.size(), 2);
+    for (const QStringList& a : appuis) {
+        VerifierValeur(a[5], PAppuis / 2, "FZ");
+        VerifierValeur(SansSigne(a[7]), PAppuis * L / 2, "|MY|");
+    }
+    // The linked nodes below it: node, case, label and six forces, inactive ones written 0.
+    const QList<QStringList> lies = Rangees(lignes.mid(t + 1).join(QStringLiteral("\r\n")));
+    ASSERT_EQ(lies.size(), 2) << Textes[0].toStdString();
+    EXPECT_EQ(lies[0].mid(0, 3), (QStringList{"2", "1", "bout"}));
+    EXPECT_EQ(lies[1].mid(0, 3), (QStringList{"4", "1", "bout"}));
+    for (const QStringList& n : lies) {
+        ASSERT_EQ(n.size(), 9);
+        for (int k : {3, 4, 6, 7, 8})
+            VerifierValeur(n[k], 0, "sans lien");
+        VerifierValeur(SansSigne(n[5]), PAppuis / 2, "|FZ|");
+    }
+    // The link pulls the two tips towards each other.
+    EXPECT_NEAR(lies[0][5].toDouble() + lies[1][5].toDouble(), 0.0, 1.0);
 }

@@ -115,6 +115,23 @@ TEST_F(ColonnesTest, ServiceFileReplacesTheLayouts)
     // Missing lines give the one-column layout.
     EXPECT_EQ(Colonnage(5).SpecColonnes, QStringLiteral("G100"));
     EXPECT_EQ(Colonnage(37).NbColonnes, 1);
+    // The stress layouts, added after the first form of the file, keep their built-in lines.
+    for (int n : {ColonnageContraintesExtremites, ColonnageContraintesTravee})
+        EXPECT_EQ(Colonnage(n).NbColonnes, 11) << "colonnage " << n;
+}
+
+TEST_F(ColonnesTest, AFileOfThirtyNineLinesGivesTheStressLayoutsToo)
+{
+    QString texte;
+    for (int n = 1; n <= 37; ++n)
+        texte += QStringLiteral("00 G100\r\n");
+    texte += QStringLiteral("00 G50 D50\r\n\r\n");
+    EcrireFichierProgramme(QStringLiteral("colonnage.txt"), texte);
+    ChargerColonnage();
+    EXPECT_EQ(Colonnage(ColonnageContraintesExtremites).SpecColonnes, QStringLiteral("G50 D50"));
+    // No line 39: its built-in line, not one whole-width column.
+    EXPECT_EQ(Colonnage(ColonnageContraintesTravee).NbColonnes, 11);
+    EXPECT_EQ(Colonnage(22).NbColonnes, 1);
 }
 
 TEST_F(ColonnesTest, CommentOnlyFileOrBadNumberGiveBuiltIns)
@@ -123,8 +140,8 @@ TEST_F(ColonnesTest, CommentOnlyFileOrBadNumberGiveBuiltIns)
     ChargerColonnage();
     EXPECT_EQ(Colonnage(26).StyleTableau, 25);
     EXPECT_TRUE(TextesMessages().isEmpty());
-    // Outside 0 .. 37: layout 0.
-    EXPECT_EQ(Colonnage(38).SpecColonnes, QStringLiteral("G100"));
+    // Outside 0 .. 39: layout 0.
+    EXPECT_EQ(Colonnage(40).SpecColonnes, QStringLiteral("G100"));
     EXPECT_EQ(Colonnage(-1).SpecColonnes, QStringLiteral("G100"));
     EXPECT_EQ(AlignerColonnes(QStringLiteral("a\tb"), false, 99), QStringLiteral("a\tb"));
 }

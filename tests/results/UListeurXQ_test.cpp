@@ -51,8 +51,8 @@ TEST_F(ListeurTest, InitTakesTheLayoutStyleFirst)
     l.Init(4, 25);
     EXPECT_EQ(l.StyleTable(), 25);
     EXPECT_TRUE(TextesMessages().isEmpty());
-    // Outside 0 .. 37: a design error through the message handler, layout 0 used.
-    l.Init(38, 50);
+    // Outside 0 .. 39: a design error through the message handler, layout 0 used.
+    l.Init(40, 50);
     EXPECT_EQ(l.DataType(), 0);
     EXPECT_EQ(l.StyleTable(), 50);
     ASSERT_EQ(TextesMessages().size(), 1);
@@ -146,6 +146,35 @@ TEST_F(ListeurTest, TextRenderingAlignsColumnRowsOnly)
     l.Init(0, 95);
     LstBlanc();
     EXPECT_TRUE(l.ContenuHTML().contains(QStringLiteral(">&nbsp;</TD>")));
+}
+
+TEST_F(ListeurTest, ABlockOfAnotherLayoutKeepsAllItsColumns)
+{
+    TListeur& l = Courant();
+    l.Init(21, 95);
+    LstTitresCol(QStringLiteral("1\t2\t3\t4\t5\t6\t7\t8\t9"));
+    l.FixerColonnageLignes(UColonnesListages::ColonnageContraintesTravee);
+    LstTitresCol(QStringLiteral("1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11"));
+    LstCol(QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti\tj\tk"));
+    l.FixerColonnageLignes(l.DataType());
+    LstCol(QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti"));
+    // HTML: one table per run of lines of one layout, each with its own column group.
+    const QString html = l.ContenuHTML();
+    EXPECT_EQ(html.count(QStringLiteral("<TABLE")), 3);
+    EXPECT_EQ(html.count(QStringLiteral("<COL ")), 9 + 11 + 9);
+    EXPECT_TRUE(html.contains(QStringLiteral(">k</TD>"))) << html.toStdString();
+    // Text: each row aligned on its own layout, every field kept.
+    const QStringList r = l.AfficherTxt().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(r[0].split(u'|').size(), 9);
+    EXPECT_EQ(r[1].split(u'|').size(), 11);
+    EXPECT_TRUE(r[2].endsWith(QStringLiteral("k"))) << r[2].toStdString();
+    EXPECT_EQ(r[2].size(), 132);
+    EXPECT_EQ(r[3].split(u'|').size(), 9);
+    // A new listing starts in its own layout again.
+    l.Init(22, 95);
+    LstCol(QStringLiteral("a\tb\tc\td\te\tf\tg\th\ti\tj\tk"));
+    EXPECT_EQ(l.AfficherTxt().split(u'|').size(), 9);
 }
 
 TEST_F(ListeurTest, WrappersAndLineSplitting)
