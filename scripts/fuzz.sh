@@ -76,7 +76,9 @@ for c in "${cibles[@]}"; do
             "$build/corpus/$c" "$racine/fuzz/corpus/$c") >"$journal" 2>&1 &
     done
     wait || true
-    journaux=("$build/journaux/$c".log "$build/journaux/$c"-*.log)
+    shopt -s nullglob
+    journaux=("$build/journaux/$c".log "$build/journaux/$c"-*.log /dev/null)
+    shopt -u nullglob
     execs=$(grep -sho 'stat::number_of_executed_units: [0-9]*' "${journaux[@]}" | awk '{s += $2} END {print s + 0}')
     couverture=$(grep -shoE 'cov: [0-9]+ ft: [0-9]+' "${journaux[@]}" | sort -t' ' -k4 -n | tail -1 | sed 's/cov: \([0-9]*\) ft: \([0-9]*\)/\1 \2/')
     trouvailles=$(find "$build/trouvailles/$c" -maxdepth 1 -type f \
