@@ -23,6 +23,15 @@ namespace FuzzCommun {
 namespace {
 
 std::unique_ptr<QTemporaryDir> DossierPrive;
+qint32 Pas = 0;
+
+void CompterPas(qint32)
+{
+    if (++Pas >= BudgetPas)
+        UGlobAnalyse::ArretDemande = true;
+    if (UGlobAnalyse::ProcCheckArret)
+        UGlobAnalyse::ProcCheckArret();
+}
 
 } // namespace
 
@@ -68,6 +77,12 @@ void FinEntree()
     UGlobAnalyse::InfosCalculEnregistrees.clear();
     UGlobAnalyse::ArretDemande = false;
     KQZR::Utils::EffacerMessagesEnregistres();
+}
+
+void DebuterBudgetPas()
+{
+    mvoANA::ProcPasAPas = CompterPas;
+    Pas = 0;
 }
 
 QString TexteUtf8(const uint8_t* data, size_t size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,12 @@ void Demarrer();
 // The end of an analysis (mvoANA::FinAnalyse), the combination rules of the document dropped
 // and the messages recorded by the headless procedures forgotten.
 void FinEntree();
+
+// The step hook of the language (mvoANA::ProcPasAPas) counting the commands of one input and
+// asking the stop (UGlobAnalyse::ArretDemande) past BudgetPas, so that a loop of the text (TANTQUE,
+// ALLERA, recursive functions) ends in error 181 instead of a hang; the count starts again at 0.
+constexpr qint32 BudgetPas = 2000;
+void DebuterBudgetPas();
 
 // The input as text: UTF-8 (an editor's text), or the ANSI code page (a file read as 8-bit text).
 QString TexteUtf8(const uint8_t* data, size_t size);

@@ -24,8 +24,6 @@
 
 namespace {
 
-// Commands executed before the stop is asked.
-constexpr qint32 BudgetPas = 20000;
 // Equations of the largest model solved: its skyline holds at most NbDdlMaxi (NbDdlMaxi + 1) / 2
 // reals (6 MB) and its factorisation a few hundred million operations.
 constexpr qint64 NbDdlMaxi = 1200;
@@ -33,16 +31,6 @@ constexpr qint64 NbDdlMaxi = 1200;
 const bool Bavard = std::getenv("TRAMVIK_FUZZ_BAVARD") != nullptr;
 // Reals of the largest skyline (checked once the profile is known).
 constexpr qint64 NbTermesSkylineMaxi = NbDdlMaxi * (NbDdlMaxi + 1) / 2;
-
-qint32 Pas = 0;
-
-void CompterPas(qint32)
-{
-    if (++Pas >= BudgetPas)
-        UGlobAnalyse::ArretDemande = true;
-    if (UGlobAnalyse::ProcCheckArret)
-        UGlobAnalyse::ProcCheckArret();
-}
 
 // An upper bound of the equations: six per node of the model and per node the bars will add
 // inside them (one per segment and per rigid end).
@@ -96,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzCommun::Demarrer();
     UGlobAnalyse::ModeTestsAuto = true;
-    mvoANA::ProcPasAPas = CompterPas;
-    Pas = 0;
+    FuzzCommun::DebuterBudgetPas();
     // Every file the calculation writes (the linked nodes' matrix, the results cache) stays in
     // the private folder.
     UGlobAnalyse::DossierTemporaireEtude = FuzzCommun::Dossier() + QStringLiteral("/");

@@ -11,28 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-// Commands executed before the stop is asked.
-constexpr qint32 BudgetPas = 20000;
-qint32 Pas = 0;
-
-void CompterPas(qint32)
-{
-    if (++Pas >= BudgetPas)
-        UGlobAnalyse::ArretDemande = true;
-    if (UGlobAnalyse::ProcCheckArret)
-        UGlobAnalyse::ProcCheckArret();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzCommun::Demarrer();
     UGlobAnalyse::ModeTestsAuto = true;
-    mvoANA::ProcPasAPas = CompterPas;
-    Pas = 0;
+    FuzzCommun::DebuterBudgetPas();
     UGlobAnalyse::TexteEtude = FuzzCommun::TexteUtf8(data, size);
     try {
         mvoANA::InitAnalyse();

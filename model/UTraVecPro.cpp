@@ -381,12 +381,13 @@ bool TTraVecPro::CheckTrigo() const
 
 void TTraVecPro::CalculerTraVecProAjoutRec(qint32 B, qint32 H, bool inv, bool about, bool avertY)
 {
-    if (inv)
-        B = -B;
-    const qint16 a = qint16(B / 2);
-    const qint16 b = qint16(H / 2);
+    // In 64 bits and saturated: a dimension read from a file may be any 32-bit number.
+    const qint16 a = Borne16((inv ? -qint64(B) : qint64(B)) / 2);
+    const qint16 b = Borne16(qint64(H) / 2);
+    const qint16 moinsA = Borne16(-qint64(a));
+    const qint16 moinsB = Borne16(-qint64(b));
     const qint32 n0 = NbPtsTVP;
-    const qint16 coins[4][2] = {{a, b}, {qint16(-a), b}, {qint16(-a), qint16(-b)}, {a, qint16(-b)}};
+    const qint16 coins[4][2] = {{a, b}, {moinsA, b}, {moinsA, moinsB}, {a, moinsB}};
     for (const auto& p : coins)
         if (avertY)
             AjoutPt(p[1], p[0], 0);
@@ -397,13 +398,25 @@ void TTraVecPro::CalculerTraVecProAjoutRec(qint32 B, qint32 H, bool inv, bool ab
         AjoutEltAbout(UTraVecPro::EltAbout4(quint8(n0), quint8(n0 + 1), quint8(n0 + 2), quint8(n0 + 3)));
 }
 
+namespace {
+
+// A dimension less twice the thickness, saturated at the 32-bit range.
+qint32 MoinsDeuxEpaisseurs(qint32 d, qint32 ep)
+{
+    return qint32(std::clamp<qint64>(qint64(d) - 2 * qint64(ep), std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
 void TTraVecPro::CalculerTraVecProRecRond(int typ, qint32 B, qint32 H, qint32 ep, bool avertY)
 {
     Clear();
     if (typ == 1) {
         CalculerTraVecProAjoutRec(B, H, avertY, ep == 0, avertY);
         if (ep > 0) {
-            CalculerTraVecProAjoutRec(B - 2 * ep, H - 2 * ep, !avertY, false, avertY);
+            CalculerTraVecProAjoutRec(MoinsDeuxEpaisseurs(B, ep), MoinsDeuxEpaisseurs(H, ep), !avertY, false,
+                                      avertY);
             using UTraVecPro::EltAbout4;
             AjoutEltAbout(EltAbout4(0, 1, 5, 6));
             AjoutEltAbout(EltAbout4(1, 2, 8, 5));
@@ -433,7 +446,7 @@ void TTraVecPro::CalculerTraVecProRecRond(int typ, qint32 B, qint32 H, qint32 ep
         AjoutEltAbout(e);
         return;
     }
-    cercle(B - 2 * ep, H - 2 * ep, -1);
+    cercle(MoinsDeuxEpaisseurs(B, ep), MoinsDeuxEpaisseurs(H, ep), -1);
     for (int i = 0; i < 16; ++i)
         AjoutEltAbout(UTraVecPro::EltAbout4(quint8(i), quint8(i + 1), quint8(32 - i), quint8(33 - i)));
 }

@@ -5,14 +5,20 @@
 # crash-, leak-, timeout-, oom-). Not run by ./test nor .ci/run; the seed-corpus test of the
 # ordinary build keeps the targets compiling.
 #
-#   scripts/fuzz.sh [-n runs | -t seconds] [-b build-folder] [-l] [-x] [target ...]
+#   scripts/fuzz.sh [-n runs | -t seconds] [-p processes] [-b build-folder] [-l] [-x] [target ...]
 #
 # Default: 100000 executions of every target, in build-fuzz/. Leak detection after every input
 # (-l) slows the file readers tenfold: without it, run the grown corpus once with -l -n 0 to
 # check for leaks. -x skips the build (runs of several targets side by side). The corpus grows in
 # <build>/corpus/<target> (the committed seeds of fuzz/corpus/<target> are read, never written);
 # findings go to <build>/trouvailles/<target>/, logs to <build>/journaux/<target>.log.
-# Extra libFuzzer options may be given in FUZZ_OPTIONS (e.g. "-jobs=3 -workers=3").
+# -p runs that many processes of each target side by side on its corpus (executions summed).
+# Extra libFuzzer options may be given in FUZZ_OPTIONS.
+#
+# Speed: AddressSanitizer records no allocation stacks and fills no new block (ASAN_OPTIONS, unless
+# set), and the private folders go to /dev/shm where it exists (TMPDIR, unless set), since the
+# file readers' writes and syncs cost more than the reading on a disk. A finding is run again
+# with ASAN_OPTIONS= for the full report.
 set -euo pipefail
 
 racine="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,17 +26,24 @@ build="$racine/build-fuzz"
 limite=(-runs=100000)
 fuites=0
 construire=1
-while getopts "n:t:b:lxh" opt; do
+processus=1
+while getopts "n:t:p:b:lxh" opt; do
     case "$opt" in
         n) limite=(-runs="$OPTARG") ;;
         t) limite=(-max_total_time="$OPTARG") ;;
+        p) processus="$OPTARG" ;;
         b) build="$(realpath -m "$OPTARG")" ;;
         l) fuites=1 ;;
         x) construire=0 ;;
-        *) sed -n '2,17p' "$0"; exit 2 ;;
+        *) sed -n '2,23p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
+
+export ASAN_OPTIONS="${ASAN_OPTIONS-malloc_context_size=0:max_malloc_fill_size=0:quarantine_size_mb=16}"
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 
 toutes=(calcul langage evaluateur fichpb materiaux profils contours regles matrices reglages)
 cibles=("$@")
@@ -53,13 +66,21 @@ for c in "${cibles[@]}"; do
     dico="$racine/fuzz/$c.dict"
     [ "$c" = calcul ] && dico="$racine/fuzz/langage.dict"
     [ -f "$dico" ] && options+=(-dict="$dico")
-    journal="$build/journaux/$c.log"
-    echo "fuzz: $c ${limite[*]}" >&2
-    # shellcheck disable=SC2086
-    (cd "$build/trouvailles/$c" && "$build/bin/fuzz_$c" "${options[@]}" "${limite[@]}" ${FUZZ_OPTIONS:-} \
-        "$build/corpus/$c" "$racine/fuzz/corpus/$c") >"$journal" 2>&1 || true
-    execs=$(grep -ho 'stat::number_of_executed_units: [0-9]*' "$journal" | awk '{s += $2} END {print s + 0}')
-    couverture=$(grep -hoE 'cov: [0-9]+ ft: [0-9]+' "$journal" | tail -1 | sed 's/cov: \([0-9]*\) ft: \([0-9]*\)/\1 \2/')
+    echo "fuzz: $c ${limite[*]} x$processus" >&2
+    rm -f "$build/journaux/$c".log "$build/journaux/$c"-*.log
+    for ((k = 1; k <= processus; k++)); do
+        journal="$build/journaux/$c.log"
+        [ "$processus" -gt 1 ] && journal="$build/journaux/$c-$k.log"
+        # shellcheck disable=SC2086
+        (cd "$build/trouvailles/$c" && "$build/bin/fuzz_$c" "${options[@]}" "${limite[@]}" ${FUZZ_OPTIONS:-} \
+            "$build/corpus/$c" "$racine/fuzz/corpus/$c") >"$journal" 2>&1 &
+    done
+    wait || true
+    shopt -s nullglob
+    journaux=("$build/journaux/$c".log "$build/journaux/$c"-*.log /dev/null)
+    shopt -u nullglob
+    execs=$(grep -sho 'stat::number_of_executed_units: [0-9]*' "${journaux[@]}" | awk '{s += $2} END {print s + 0}')
+    couverture=$(grep -shoE 'cov: [0-9]+ ft: [0-9]+' "${journaux[@]}" | sort -t' ' -k4 -n | tail -1 | sed 's/cov: \([0-9]*\) ft: \([0-9]*\)/\1 \2/')
     trouvailles=$(find "$build/trouvailles/$c" -maxdepth 1 -type f \
         \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
     resume+=("$(printf '%-11s %12s %7s %8s %9s' "$c" "$execs" ${couverture:-? ?} "$trouvailles")")

@@ -507,3 +507,22 @@ TEST(UTraVecProSaturation, ShiftSaturatesAtThe16BitRange)
     EXPECT_EQ(t.PtsTVP[1].Yp, -31768);
     EXPECT_EQ(t.PtsTVP[1].Zp, 31767);
 }
+
+// Dimensions at the ends of the 32-bit range (a profile file may give any): the hollow rectangle's
+// inner outline and the mirrored corners saturate, never wrap to the other side.
+TEST(UTraVecProSaturation, HollowRectangleOfExtremeDimensionsSaturates)
+{
+    TTraVecPro t;
+    t.CalculerTraVecProRecRond(1, std::numeric_limits<qint32>::min(), 100, 600, false);
+    ASSERT_EQ(t.NbPtsTVP, 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(std::abs(t.PtsTVP[i].Yp) >= 32767) << i;
+    // The corners keep the rectangle's order: +Y then -Y on each outline.
+    EXPECT_EQ(t.PtsTVP[0].Yp, -32768);
+    EXPECT_EQ(t.PtsTVP[1].Yp, 32767);
+    EXPECT_EQ(t.PtsTVP[0].Zp, 50);
+    EXPECT_EQ(t.PtsTVP[2].Zp, -50);
+    TTraVecPro rond;
+    rond.CalculerTraVecProRecRond(2, std::numeric_limits<qint32>::max(), 100, 2000000000, false);
+    EXPECT_EQ(rond.NbPtsTVP, 34);
+}
