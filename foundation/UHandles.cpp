@@ -57,11 +57,14 @@ void LibererHandle(const void* p)
         return;
     TableHandles& t = Table();
     QMutexLocker lock(&t.verrou);
-    auto it = t.parPointeur.find(p);
-    if (it == t.parPointeur.end())
+    const auto it = t.parPointeur.constFind(p);
+    if (it == t.parPointeur.constEnd())
         return;
-    t.parHandle.remove(it.value());
-    t.parPointeur.erase(it);
+    const quint32 h = it.value();
+    // By key: erasing through the iterator looks for the next entry, a walk over the empty
+    // buckets of a table that held many objects (an editor freeing its line objects one by one).
+    t.parHandle.remove(h);
+    t.parPointeur.remove(p);
 }
 
 bool AUnHandle(const void* p)
