@@ -559,10 +559,22 @@ void AjouterDependances(TFMatrix& L, qint32 m)
     }
     for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
         TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
-        if (!nd->NdLie)
-            continue;
-        if (nd->DRN && nd->DRN->ResulLies.empty())
+        if (nd && nd->NdLie && nd->DRN && nd->DRN->ResulLies.empty())
             nd->DRN->ResulLies.assign(size_t(std::max(UO_Chrgt::NbResultats, 0)), TV6R{});
+    }
+    PourChaqueCouplageLie([&](qint32 r, qint32 s) {
+        *K.PCellSky(r, 1) += p;
+        *K.PCellSky(s, 1) += p;
+        *K.PCellStd(std::min(r, s), std::max(r, s)) -= p;
+    });
+}
+
+void PourChaqueCouplageLie(const std::function<void(qint32 r, qint32 s)>& couplage)
+{
+    for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
+        const TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
+        if (!nd || !nd->NdLie)
+            continue;
         for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
             const qint32 c = ComposanteDdl(d), r = NumeroDdl(i0, d);
             TNoeud* maitre = nd->NdMaitre[size_t(c - 1)];
@@ -572,11 +584,8 @@ void AjouterDependances(TFMatrix& L, qint32 m)
             if (maitre->IxNdCal0 < 0)
                 continue;
             const qint32 s = NumeroDdl(maitre->IxNdCal0, d);
-            if (s <= 0 || s == r)
-                continue;
-            *K.PCellSky(r, 1) += p;
-            *K.PCellSky(s, 1) += p;
-            *K.PCellStd(std::min(r, s), std::max(r, s)) -= p;
+            if (s > 0 && s != r)
+                couplage(r, s);
         }
     }
 }

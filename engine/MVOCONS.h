@@ -38,6 +38,8 @@ void AjouterAppuisElastiques(TMatSky& matrice);
 // solution's residual check.
 extern double PenaliteDependances;
 void AjouterDependances(TFMatrix& L, qint32 m);
+// Each coupled pair of equations of the linked nodes: r of the linked component, s of its master's.
+void PourChaqueCouplageLie(const std::function<void(qint32 r, qint32 s)>& couplage);
 void CalculerMatricesMasses();
 // mass(r) += facteur / 9.81 x MatVecCh(r, column of the case), r = 1..NbDdlTotal.
 void AjouterChargeMasse(double* masses, const TChrgt* cas, double facteur);

@@ -175,26 +175,11 @@ void ProduitRigidite(const double* u, double* ku)
     // The penalty coupling of linked components, as the assembly made it.
     const double p = MVOCONS::PenaliteDependances;
     if (NoeudsLiesPresents && p != 0)
-        for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
-            const TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
-            if (!nd || !nd->NdLie)
-                continue;
-            for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
-                const qint32 c = ComposanteDdl(d), r = NumeroDdl(i0, d);
-                TNoeud* maitre = nd->NdMaitre[size_t(c - 1)];
-                if (r <= 0 || !maitre)
-                    continue;
-                maitre = UO_Noeud::NoeudOuSource(maitre);
-                if (maitre->IxNdCal0 < 0)
-                    continue;
-                const qint32 s = NumeroDdl(maitre->IxNdCal0, d);
-                if (s <= 0 || s == r)
-                    continue;
-                const double t = p * (u[r - 1] - u[s - 1]);
-                ku[r - 1] += t;
-                ku[s - 1] -= t;
-            }
-        }
+        MVOCONS::PourChaqueCouplageLie([&](qint32 r, qint32 s) {
+            const double t = p * (u[r - 1] - u[s - 1]);
+            ku[r - 1] += t;
+            ku[s - 1] -= t;
+        });
 }
 
 bool VerifierResidus(const std::vector<double>& charges, qint32 m)
