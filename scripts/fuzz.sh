@@ -76,9 +76,13 @@ for c in "${cibles[@]}"; do
             "$build/corpus/$c" "$racine/fuzz/corpus/$c") >"$journal" 2>&1 &
     done
     wait || true
-    shopt -s nullglob
-    journaux=("$build/journaux/$c".log "$build/journaux/$c"-*.log /dev/null)
-    shopt -u nullglob
+    # A run of one process writes <target>.log, of several <target>-<k>.log: grep must not be
+    # given the absent one (its status 2 would end the script under pipefail).
+    journaux=()
+    for j in "$build/journaux/$c".log "$build/journaux/$c"-*.log; do
+        [ -f "$j" ] && journaux+=("$j")
+    done
+    journaux+=(/dev/null)
     execs=$(grep -sho 'stat::number_of_executed_units: [0-9]*' "${journaux[@]}" | awk '{s += $2} END {print s + 0}')
     couverture=$(grep -shoE 'cov: [0-9]+ ft: [0-9]+' "${journaux[@]}" | sort -t' ' -k4 -n | tail -1 | sed 's/cov: \([0-9]*\) ft: \([0-9]*\)/\1 \2/')
     trouvailles=$(find "$build/trouvailles/$c" -maxdepth 1 -type f \
