@@ -176,6 +176,12 @@ qint64 ArrondiEntier(double x)
     return qint64(r);
 }
 
+qint32 Borne32(qint64 v)
+{
+    return qint32(
+        std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
 void Dormir(int ms)
 {
     if (ms < 0)

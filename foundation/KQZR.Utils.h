@@ -43,6 +43,8 @@ QString FormatExposant(int decimales, double x);
 double Arrondi(double x);
 // NaN and values beyond the 64-bit range give the smallest 64-bit integer.
 qint64 ArrondiEntier(double x);
+// Saturated at the 32-bit range: a size read from a file or a text may be any number.
+qint32 Borne32(qint64 v);
 
 // ---------------------------------------------------------------------------
 // The one wait primitive. Waits and retries given in milliseconds call it, so that tests

@@ -37,8 +37,7 @@ struct EFinLecture
 // Saturated at the 32-bit range (a NaN gives its bottom): a size read from a text may be any real.
 qint32 Mm(double m)
 {
-    return qint32(std::clamp<qint64>(KQZR::Utils::ArrondiEntier(1000 * m), std::numeric_limits<qint32>::min(),
-                                     std::numeric_limits<qint32>::max()));
+    return KQZR::Utils::Borne32(KQZR::Utils::ArrondiEntier(1000 * m));
 }
 
 // A packed 8-bit text field and back.

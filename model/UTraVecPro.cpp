@@ -245,9 +245,7 @@ void TTraVecPro::ModifierParSymetrie(bool symy, bool symz)
 
 void TTraVecPro::Symetriser(bool symy, QChar DMX, double SymDistG, bool dosAdos)
 {
-    const qint32 d =
-        qint32(std::clamp<qint64>(KQZR::Utils::ArrondiEntier(SymDistG * 1000 / 2),
-                                  std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    const qint32 d = KQZR::Utils::Borne32(KQZR::Utils::ArrondiEntier(SymDistG * 1000 / 2));
     const qint32 c = dosAdos ? d : -d;
     const qint32 n = NbPtsTVP;
     const qint32 ne = NbEltsAbout;
@@ -403,8 +401,7 @@ namespace {
 // A dimension less twice the thickness, saturated at the 32-bit range.
 qint32 MoinsDeuxEpaisseurs(qint32 d, qint32 ep)
 {
-    return qint32(std::clamp<qint64>(qint64(d) - 2 * qint64(ep), std::numeric_limits<qint32>::min(),
-                                     std::numeric_limits<qint32>::max()));
+    return KQZR::Utils::Borne32(qint64(d) - 2 * qint64(ep));
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 # (-l) slows the file readers tenfold: without it, run the grown corpus once with -l -n 0 to
 # check for leaks. -x skips the build (runs of several targets side by side). The corpus grows in
 # <build>/corpus/<target> (the committed seeds of fuzz/corpus/<target> are read, never written);
-# findings go to <build>/trouvailles/<target>/, logs to <build>/journaux/<target>.log.
+# findings go to <build>/trouvailles/<target>/, logs to <build>/journaux/<target>.log (with -p,
+# <target>-<k>.log).
 # -p runs that many processes of each target side by side on its corpus (executions summed).
 # Extra libFuzzer options may be given in FUZZ_OPTIONS.
 #
@@ -35,7 +36,7 @@ while getopts "n:t:p:b:lxh" opt; do
         b) build="$(realpath -m "$OPTARG")" ;;
         l) fuites=1 ;;
         x) construire=0 ;;
-        *) sed -n '2,23p' "$0"; exit 2 ;;
+        *) sed -n '2,22p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
