@@ -245,7 +245,9 @@ void TTraVecPro::ModifierParSymetrie(bool symy, bool symz)
 
 void TTraVecPro::Symetriser(bool symy, QChar DMX, double SymDistG, bool dosAdos)
 {
-    const qint32 d = KQZR::Utils::Borne32(KQZR::Utils::ArrondiEntier(SymDistG * 1000 / 2));
+    // Within ±(2^31 - 1): the half gap and the shift are negated below.
+    const qint32 d = std::max(KQZR::Utils::Borne32(KQZR::Utils::ArrondiEntier(SymDistG * 1000 / 2)),
+                              -std::numeric_limits<qint32>::max());
     const qint32 c = dosAdos ? d : -d;
     const qint32 n = NbPtsTVP;
     const qint32 ne = NbEltsAbout;

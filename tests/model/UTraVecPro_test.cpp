@@ -526,3 +526,24 @@ TEST(UTraVecProSaturation, HollowRectangleOfExtremeDimensionsSaturates)
     rond.CalculerTraVecProRecRond(2, std::numeric_limits<qint32>::max(), 100, 2000000000, false);
     EXPECT_EQ(rond.NbPtsTVP, 34);
 }
+
+// A gap at the bottom of the range (a huge negative or NaN distance from a text): the half gap is
+// kept within ±(2^31 - 1), so its negation never overflows and the outline moves the gap's way.
+TEST(UTraVecProSaturation, DoublingByAGapAtTheBottomOfTheRangeMovesTheGapsWay)
+{
+    for (const double gap : {-1e300, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(gap);
+        TTraVecPro t;
+        t.AjoutPt(10, 20, 0);
+        t.Symetriser(false, u'D', gap, true);
+        ASSERT_EQ(t.NbPtsTVP, 2);
+        EXPECT_EQ(t.PtsTVP[0].Yp, 32767);
+        EXPECT_EQ(t.PtsTVP[0].Zp, 20);
+        TTraVecPro m;
+        m.AjoutPt(10, 20, 0);
+        m.Symetriser(true, u'M', gap, true);
+        ASSERT_EQ(m.NbPtsTVP, 2);
+        EXPECT_EQ(m.PtsTVP[0].Yp, 32767);
+        EXPECT_EQ(m.PtsTVP[0].Zp, 32767);
+    }
+}
