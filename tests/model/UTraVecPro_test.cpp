@@ -531,19 +531,20 @@ TEST(UTraVecProSaturation, HollowRectangleOfExtremeDimensionsSaturates)
 // kept within ±(2^31 - 1), so its negation never overflows and the outline moves the gap's way.
 TEST(UTraVecProSaturation, DoublingByAGapAtTheBottomOfTheRangeMovesTheGapsWay)
 {
-    for (const double gap : {-1e300, std::numeric_limits<double>::quiet_NaN()}) {
-        SCOPED_TRACE(gap);
-        TTraVecPro t;
-        t.AjoutPt(10, 20, 0);
-        t.Symetriser(false, u'D', gap, true);
-        ASSERT_EQ(t.NbPtsTVP, 2);
-        EXPECT_EQ(t.PtsTVP[0].Yp, 32767);
-        EXPECT_EQ(t.PtsTVP[0].Zp, 20);
-        TTraVecPro m;
-        m.AjoutPt(10, 20, 0);
-        m.Symetriser(true, u'M', gap, true);
-        ASSERT_EQ(m.NbPtsTVP, 2);
-        EXPECT_EQ(m.PtsTVP[0].Yp, 32767);
-        EXPECT_EQ(m.PtsTVP[0].Zp, 32767);
-    }
+    struct Cas
+    {
+        bool symy;
+        char16_t lettre;
+        qint16 z; // where the point's Z goes: kept by a doubling about Z, shifted by a mirror
+    };
+    for (const double gap : {-1e300, std::numeric_limits<double>::quiet_NaN()})
+        for (const Cas& c : {Cas{false, u'D', 20}, Cas{true, u'M', 32767}}) {
+            SCOPED_TRACE(testing::Message() << gap << " " << char(c.lettre));
+            TTraVecPro t;
+            t.AjoutPt(10, 20, 0);
+            t.Symetriser(c.symy, QChar(c.lettre), gap, true);
+            ASSERT_EQ(t.NbPtsTVP, 2);
+            EXPECT_EQ(t.PtsTVP[0].Yp, 32767);
+            EXPECT_EQ(t.PtsTVP[0].Zp, c.z);
+        }
 }
