@@ -1,4 +1,4 @@
-#include "engine/UCalcul.h"
+#include "app/UCalcul.h"
 
 #include "model/UEltsGlb.h"
 
@@ -13,10 +13,10 @@
 #include "engine/MVOCAGL.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
-#include "uikit/UUnites.h"
 
 #include <QDir>
 #include <QDirIterator>

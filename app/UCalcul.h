@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language/UGlobAnalyse.h"
+#include "study/UGlobAnalyse.h"
 
 #include <QChar>
 #include <QDateTime>

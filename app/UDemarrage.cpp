@@ -1,5 +1,6 @@
 #include "app/UDemarrage.h"
 
+#include "app/UCalcul.h"
 #include "app/ULigneCommande.h"
 #include "app/UTestsAuto.h"
 #include "checks/UDemarrageVerifications.h"
@@ -8,8 +9,11 @@
 #include "foundation/UDemarrageFondation.h"
 #include "graphics/UDemarrageGraphisme.h"
 #include "language/UDemarrageLangage.h"
+#include "listing/UDemarrageListage.h"
 #include "model/UDemarrageModele.h"
+#include "numeric/UDemarrageNumerique.h"
 #include "results/UDemarrageResultats.h"
+#include "study/UDemarrageEtude.h"
 #include "uikit/UDemarrageComposants.h"
 
 #include <cstddef>
@@ -27,13 +31,17 @@ struct TEtape
 // In start order. A module of app/ with state appends its own pair after the folders.
 constexpr TEtape Etapes[] = {
     {UDemarrageFondation::DemarrerFondation, UDemarrageFondation::ArreterFondation},
+    {UDemarrageNumerique::DemarrerNumerique, UDemarrageNumerique::ArreterNumerique},
+    {UDemarrageEtude::DemarrerEtude, UDemarrageEtude::ArreterEtude},
     {UDemarrageComposants::DemarrerComposants, UDemarrageComposants::ArreterComposants},
-    {UDemarrageLangage::DemarrerLangage, UDemarrageLangage::ArreterLangage},
+    {UDemarrageListage::DemarrerListage, UDemarrageListage::ArreterListage},
     {UDemarrageModele::DemarrerModele, UDemarrageModele::ArreterModele},
+    {UDemarrageLangage::DemarrerLangage, UDemarrageLangage::ArreterLangage},
     {UDemarrageMoteur::DemarrerMoteur, UDemarrageMoteur::ArreterMoteur},
     {UDemarrageResultats::DemarrerResultats, UDemarrageResultats::ArreterResultats},
     {UDemarrageGraphisme::DemarrerGraphisme, UDemarrageGraphisme::ArreterGraphisme},
     {UDemarrageVerifications::DemarrerVerifications, UDemarrageVerifications::ArreterVerifications},
+    {UCalcul::DemarrerModule, UCalcul::ArreterModule},
     {UTestsAuto::DemarrerModule, UTestsAuto::ArreterModule},
     {ULigneCommande::DemarrerModule, ULigneCommande::ArreterModule},
 };

@@ -1,21 +1,21 @@
 #include "app/ULigneCommande.h"
 
+#include "app/UCalcul.h"
 #include "app/UFichPb.h"
 #include "app/URouteCalcul.h"
 #include "app/UTestsAuto.h"
-#include "engine/UCalcul.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
-#include "language/Uerr.h"
-#include "results/MvoListG.h"
+#include "listing/MvoListG.h"
+#include "listing/UListeurXQ.h"
 #include "results/MvoListR.h"
-#include "results/UListeurXQ.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QCommandLineParser>
 #include <QDir>

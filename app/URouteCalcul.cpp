@@ -1,17 +1,17 @@
 #include "app/URouteCalcul.h"
 
 #include "app/UBoutons.h"
+#include "app/UCalcul.h"
 #include "app/UFichPb.h"
 #include "engine/MVOCAGL.h"
-#include "engine/UCalcul.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/U_CRC.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Prog.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "model/UO_Noeud.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
 
 #include <QDateTime>

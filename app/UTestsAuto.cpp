@@ -1,13 +1,13 @@
 #include "app/UTestsAuto.h"
 
+#include "app/UCalcul.h"
 #include "app/UFichPb.h"
-#include "engine/UCalcul.h"
-#include "engine/UCalculsTest.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
+#include "study/UCalculsTest.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QDateTime>
 #include <QDir>

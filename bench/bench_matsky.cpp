@@ -10,7 +10,7 @@
 //
 // The frame profile is read from --profil=<file> (by default the shared bench data beside the
 // source tree): after two "#" lines, one column height per line, the first 49,896 columns free.
-#include "engine/UMatSky.h"
+#include "numeric/UMatSky.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,6 @@
 #include "app/UDemarrage.h"
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
-#include "engine/UMatSky.h"
-#include "language/UGlobAnalyse.h"
 #include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_BLOC.h"
@@ -21,6 +19,8 @@
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
 #include "model/UReglesCombiFR.h"
+#include "numeric/UMatSky.h"
+#include "study/UGlobAnalyse.h"
 
 #include <benchmark/benchmark.h>
 

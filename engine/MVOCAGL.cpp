@@ -1,12 +1,12 @@
 #include "engine/MVOCAGL.h"
 
-#include "engine/UValeursCalcul.h"
+#include "study/UValeursCalcul.h"
 
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UCarMeca.h"
 #include "model/UO_Barre.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 namespace MVOCAGL {
 
@@ -271,88 +271,8 @@ void FixerQuitterResultats(bool valeur)
     QuitterResultatsRetenu = valeur;
 }
 
-bool ProblemePlan = false;
-qint32 TypeStructure = -1;
-qint32 NbDdlNoeud = 6;
-qint32 NbTranslations = 3;
-
-bool ModeEC;
-bool SaisieAxeYVertical;
-bool NumerotationSansOptimisation;
-bool OptionDynamique;
-bool OptionFlambement;
-bool OptionNonLineaire;
-qint32 NbIterNonLineaire;
-qint32 ModeAmortissement;
-std::vector<double> TableAmortissement;
-bool PlusieursEtatsStructure;
-qint32 EtatsUtilises;
-double CoefGlobalCharges;
-double EncombrementMaxiModele;
-bool NoeudsLiesPresents;
-
-QString TitreEtude;
-QString SousTitreEtude;
-QString RefDocEtude;
-QString CommentaireEtude;
-
-bool RapportActif;
-QString RapportExecution;
-
-void FixerDimensionProbleme()
-{
-    if (!ProblemePlan) {
-        TypeStructure = 3;
-        NbDdlNoeud = 6;
-        NbTranslations = 3;
-        return;
-    }
-    TypeStructure = UGlobAnalyse::AxeVerticalZ != 0 ? 2 : 1;
-    NbDdlNoeud = 3;
-    NbTranslations = 2;
-}
-
-void AjouterRapportExecution(const QString& ligne)
-{
-    if (RapportActif)
-        RapportExecution += ligne + QStringLiteral("\r\n");
-}
-
-void InitialiserEtude()
-{
-    TypeStructure = -1;
-    ModeEC = false;
-    SaisieAxeYVertical = false;
-    NumerotationSansOptimisation = false;
-    EtatEtude = 0;
-    OptionDynamique = false;
-    OptionFlambement = false;
-    OptionNonLineaire = false;
-    NbIterNonLineaire = 3;
-    ModeAmortissement = 0;
-    TableAmortissement.clear();
-    // The damping ratios of AMORT and the weight total belong to this analysis only.
-    UValeursCalcul::Initialiser();
-    DernierEtatStructure = 0;
-    PlusieursEtatsStructure = false;
-    EtatsUtilises = 1;
-    CoefGlobalCharges = 1.0;
-    EncombrementMaxiModele = 0;
-    NoeudsLiesPresents = false;
-}
-
 void DemarrerModule()
 {
-    ProblemePlan = false;
-    NbDdlNoeud = 6;
-    NbTranslations = 3;
-    InitialiserEtude();
-    TitreEtude.clear();
-    SousTitreEtude.clear();
-    RefDocEtude.clear();
-    CommentaireEtude.clear();
-    RapportActif = false;
-    RapportExecution.clear();
     LibererGlobauxCalcul();
     ResultantesCas.clear();
     QuitterResultatsRetenu = false;
@@ -361,12 +281,6 @@ void DemarrerModule()
 
 void ArreterModule()
 {
-    TableAmortissement = {};
-    TitreEtude = QString();
-    SousTitreEtude = QString();
-    RefDocEtude = QString();
-    CommentaireEtude = QString();
-    RapportExecution = QString();
     LibererGlobauxCalcul();
     ResultantesCas = {};
     ProcAfficherRapport = nullptr;

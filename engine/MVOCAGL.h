@@ -1,11 +1,12 @@
 #pragma once
 
-#include "engine/UMatSky.h"
-#include "engine/UMatriceFortran2.h"
 #include "foundation/KQZR.UtilsVect.h"
-#include "language/UGlobAnalyse.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Noeud.h"
+#include "numeric/UMatSky.h"
+#include "numeric/UMatriceFortran2.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -17,57 +18,41 @@
 
 struct TCarMeca;
 
-// The program-wide state of one calculation. The command reader sets the structure kind while it
-// reads OPTIONS; every solver reads it.
+// The program-wide state of one calculation: the numbering, the matrices and the results, with the
+// study options that the reader sets (study/UOptionsEtude).
 namespace MVOCAGL {
 
-// Plane problem (OPTIONS); with UGlobAnalyse::AxeVerticalZ it gives the structure kind.
-extern bool ProblemePlan;
-// 1 plane with Y vertical, 2 plane with Z vertical, 3 space; -1 before the first OPTIONS.
-extern qint32 TypeStructure;
-// DOF positions of a calculation node: 3 plane, 6 space.
-extern qint32 NbDdlNoeud;
-// Coordinates of a point: 2 plane, 3 space.
-extern qint32 NbTranslations;
-// TypeStructure, NbDdlNoeud and NbTranslations from ProblemePlan and AxeVerticalZ.
-void FixerDimensionProbleme();
-
-// ---------------------------------------------------------------------------
-// The study as the reader leaves it (OPTIONS, its lines and the block starts).
-
-extern bool ModeEC; // the active combination rules are Eurocode rules
-// OPTIONS Y in the Eurocode mode: the model keeps Z vertical, the text is written with Y up (the
-// node, release and support readers turn what they read).
-extern bool SaisieAxeYVertical;
-extern bool NumerotationSansOptimisation; // NOP: calculation nodes in node-table order
-// 0 static, 1 dynamic, 2 seismic, 3 buckling, 4 non-linear: one variable with the analysis state's.
-using UGlobAnalyse::EtatEtude;
-extern bool OptionDynamique;                   // a dynamic or seismic study (CALDYN, CALSIS)
-extern bool OptionFlambement;                  // CALFLB
-extern bool OptionNonLineaire;                 // CALNONLIN
-extern qint32 NbIterNonLineaire;               // 3 .. 9
-extern qint32 ModeAmortissement;               // damping given by 0 VAL, 1 ELT, 2 FREQ
-extern std::vector<double> TableAmortissement; // FREQ damping: 0, then ratio and frequency pairs
-// Structure states 0 .. DernierEtatStructure; bit j of EtatsUtilises: state j + 1 is given to
-// some object.
-using UGlobAnalyse::DernierEtatStructure;
-extern bool PlusieursEtatsStructure;
-extern qint32 EtatsUtilises;
-extern double CoefGlobalCharges;      // coefficient of every load read
-extern double EncombrementMaxiModele; // the largest extent of the nodes over the three axes, m
-extern bool NoeudsLiesPresents;       // some node depends on another (DL of the supports block)
-
-// Texts of the study.
-extern QString TitreEtude;
-extern QString SousTitreEtude;
-extern QString RefDocEtude;
-extern QString CommentaireEtude;
-
-// The written execution report, when the user asked for one.
-extern bool RapportActif;
-extern QString RapportExecution;
-// The line and CR LF, when the report is on.
-void AjouterRapportExecution(const QString& ligne);
+// The study as the reader leaves it (structure kind, OPTIONS, texts, report): study/UOptionsEtude,
+// seen here under this module's name.
+using UOptionsEtude::AjouterRapportExecution;
+using UOptionsEtude::CoefGlobalCharges;
+using UOptionsEtude::CommentaireEtude;
+using UOptionsEtude::DernierEtatStructure;
+using UOptionsEtude::EncombrementMaxiModele;
+using UOptionsEtude::EtatEtude;
+using UOptionsEtude::EtatsUtilises;
+using UOptionsEtude::FixerDimensionProbleme;
+using UOptionsEtude::InitialiserEtude;
+using UOptionsEtude::ModeAmortissement;
+using UOptionsEtude::ModeEC;
+using UOptionsEtude::NbDdlNoeud;
+using UOptionsEtude::NbIterNonLineaire;
+using UOptionsEtude::NbTranslations;
+using UOptionsEtude::NoeudsLiesPresents;
+using UOptionsEtude::NumerotationSansOptimisation;
+using UOptionsEtude::OptionDynamique;
+using UOptionsEtude::OptionFlambement;
+using UOptionsEtude::OptionNonLineaire;
+using UOptionsEtude::PlusieursEtatsStructure;
+using UOptionsEtude::ProblemePlan;
+using UOptionsEtude::RapportActif;
+using UOptionsEtude::RapportExecution;
+using UOptionsEtude::RefDocEtude;
+using UOptionsEtude::SaisieAxeYVertical;
+using UOptionsEtude::SousTitreEtude;
+using UOptionsEtude::TableAmortissement;
+using UOptionsEtude::TitreEtude;
+using UOptionsEtude::TypeStructure;
 
 // ---------------------------------------------------------------------------
 // Degrees of freedom and the numbering (MVOCONS::NumeroterSysteme fills them).
@@ -156,12 +141,8 @@ void AfficherRapportExecution();
 bool ConfirmerQuitterResultats();
 void FixerQuitterResultats(bool valeur);
 
-// Start of an analysis: TypeStructure -1, a static study, every study flag off, no damping data,
-// one structure state, the load coefficient 1, no extent and no dependency (the texts are the reader's).
-void InitialiserEtude();
-
-// Start of the module (engine folder's start): every variable above at its initial value
-// (space structure, no report). End: the texts and the damping table released.
+// Start of the module (engine folder's start): the numbering, the matrices and the results
+// released, the report window unset. End: the same.
 void DemarrerModule();
 void ArreterModule();
 

@@ -2,12 +2,8 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/UC_Charges.h"
-#include "engine/UCalculsTest.h"
-#include "engine/UMatSky.h"
 #include "engine/UMatTrans.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
@@ -17,6 +13,10 @@
 #include "model/UO_Groupe.h"
 #include "model/UO_MASSES.h"
 #include "model/UO_Noeud.h"
+#include "numeric/UMatSky.h"
+#include "study/UCalculsTest.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QDir>
 

@@ -2,15 +2,15 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
-#include "engine/UCalculsTest.h"
-#include "engine/UMatSky.h"
-#include "engine/UMatriceFortran2.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Noeud.h"
+#include "numeric/UMatSky.h"
+#include "numeric/UMatriceFortran2.h"
+#include "study/UCalculsTest.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -2,13 +2,13 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/UMatTrans.h"
-#include "engine/UMatriceFortran2.h"
-#include "language/UGlobAnalyse.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Noeud.h"
+#include "numeric/UMatriceFortran2.h"
+#include "study/UGlobAnalyse.h"
 
 #include <cmath>
 

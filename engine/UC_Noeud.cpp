@@ -2,12 +2,12 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVORESOL.h"
-#include "engine/UMatriceFortran2.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
 #include "model/UO_Noeud.h"
+#include "numeric/UMatriceFortran2.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <cmath>
 

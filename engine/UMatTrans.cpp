@@ -1,16 +1,16 @@
 #include "engine/UMatTrans.h"
 
 #include "engine/MVOCAGL.h"
-#include "engine/UCalculsTest.h"
-#include "engine/UMatSky.h"
-#include "engine/UValeursCalcul.h"
-#include "language/Uerr.h"
 #include "model/UCarMeca.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_ElChar.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Type.h"
+#include "numeric/UMatSky.h"
+#include "study/UCalculsTest.h"
+#include "study/UValeursCalcul.h"
+#include "study/Uerr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include "foundation/CwinReg.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
 #include "language/mvoANA.h"
 #include "model/UFichierReglesCombi.h"
+#include "study/UGlobAnalyse.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

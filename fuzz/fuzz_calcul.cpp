@@ -6,15 +6,15 @@
 // benchmarks' business, not the fuzzer's.
 #include "FuzzCommun.h"
 
+#include "app/UCalcul.h"
 #include "engine/MVOCAGL.h"
-#include "engine/UCalcul.h"
-#include "engine/UMatSky.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Noeud.h"
+#include "numeric/UMatSky.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <algorithm>
 #include <cstdint>

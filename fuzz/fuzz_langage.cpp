@@ -3,9 +3,9 @@
 // (TANTQUE, ALLERA, recursive functions) ends in error 181 instead of a hang.
 #include "FuzzCommun.h"
 
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <cstdint>
 #include <cstdio>

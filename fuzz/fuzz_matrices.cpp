@@ -3,9 +3,9 @@
 // (TMatSky::LoadData). What is accepted is then walked from its first element to its last.
 #include "FuzzCommun.h"
 
-#include "engine/UMatSky.h"
-#include "engine/UMatriceFortran2.h"
 #include "foundation/Exception.h"
+#include "numeric/UMatSky.h"
+#include "numeric/UMatriceFortran2.h"
 
 #include <cstdint>
 #include <cstring>

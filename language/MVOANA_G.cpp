@@ -1,14 +1,14 @@
 #include "language/MVOANA_G.h"
 
-#include "engine/MVOCAGL.h"
 #include "foundation/Exception.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
-#include "language/Uerr.h"
 #include "model/UBaseDo.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Repere.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 
@@ -291,13 +291,13 @@ void LireCoordonnees(bool entreParentheses, QChar separateur, TV3R& point)
     if (entreParentheses)
         LireSeparateur(u'(');
     double v[3] = {0, 0, 0};
-    const qint32 n = qBound(1, MVOCAGL::NbTranslations, 3);
+    const qint32 n = qBound(1, UOptionsEtude::NbTranslations, 3);
     for (qint32 i = 0; i < n; ++i) {
         if (i > 0)
             LireSeparateur(separateur);
         v[i] = LireReelOblig(false) * UUnites::FacteurLongueur();
     }
-    if (MVOCAGL::TypeStructure == 2)
+    if (UOptionsEtude::TypeStructure == 2)
         std::swap(v[1], v[2]);
     point = TV3R(v[0], v[1], v[2]);
     if (UO_Repere::RepereTravailActif() && UO_Repere::RepereCourant)

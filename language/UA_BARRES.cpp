@@ -1,15 +1,11 @@
 #include "language/UA_BARRES.h"
 
-#include "engine/MVOCAGL.h"
-#include "engine/UValeursCalcul.h"
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_LIAISONS.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_TypesBarres.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "model/UBaseDo.h"
 #include "model/UDivParEd.h"
@@ -24,7 +20,11 @@
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
 #include "model/UParams.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
+#include "study/UUnites.h"
+#include "study/UValeursCalcul.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 
@@ -104,7 +104,7 @@ const TCdeAVenir* CdeAVenir(qint32 code)
 
 bool ProblemeSpatial()
 {
-    return MVOCAGL::TypeStructure == 3;
+    return UOptionsEtude::TypeStructure == 3;
 }
 
 void ExigerEspace()
@@ -132,7 +132,7 @@ quint8 EchangerYZ(quint8 octet)
 quint8 MasqueActifTexte()
 {
     const quint8 m = UA_LIAISONS::MasqueDdlDefaut;
-    return MVOCAGL::SaisieAxeYVertical ? EchangerYZ(m) : m;
+    return UOptionsEtude::SaisieAxeYVertical ? EchangerYZ(m) : m;
 }
 
 void VerifierComposanteActive(qint32 k)
@@ -217,7 +217,7 @@ void LireRelaxationsInterne(TAnalFic& l, TRelaxationsLues& r, bool& sansMot)
         r.Masques[0] = r.Masques[1] = TousComposants;
         r.Valeurs[0] = r.Valeurs[1] = 0;
     }
-    if (MVOCAGL::SaisieAxeYVertical)
+    if (UOptionsEtude::SaisieAxeYVertical)
         for (int i = 0; i < 2; ++i) {
             r.Valeurs[i] = EchangerYZ(r.Valeurs[i]);
             r.Masques[i] = EchangerYZ(r.Masques[i]);
@@ -651,9 +651,11 @@ bool AnalyserReglageAvecMateriau(qint32 code, TAnalFic& l)
     case CodeORI:
         AnalyserOri(l);
         break;
-    default:
-        UParams::AnalyserParamsCalcul(3, l, 190);
+    default: {
+        TLecteurParamsAnalFic lecteur(l);
+        UParams::AnalyserParamsCalcul(3, lecteur, 190);
         break;
+    }
     }
     return true;
 }

@@ -1,11 +1,9 @@
 #include "language/UA_LIAISONS.h"
 
-#include "engine/MVOCAGL.h"
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_BARRES.h"
 #include "language/UO_Analfic.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_AsSou.h"
@@ -14,7 +12,9 @@
 #include "model/UO_Groupe.h"
 #include "model/UO_Joint.h"
 #include "model/UO_Noeud.h"
-#include "uikit/UUnites.h"
+#include "study/UOptionsEtude.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <QString>
 
@@ -124,7 +124,7 @@ TComposantesAppui LireComposantesAppui(TAnalFic& l)
             }
         }
     }
-    if (MVOCAGL::SaisieAxeYVertical) {
+    if (UOptionsEtude::SaisieAxeYVertical) {
         EchangerYZ(c.Donnee);
         EchangerYZ(c.Type);
         EchangerYZ(c.Rigidite);
@@ -214,7 +214,7 @@ void LireDependances(TAnalFic& l)
     if (!une)
         Uerr::SignalerErreur(9);
     // The text's components, as the supports read them.
-    if (MVOCAGL::SaisieAxeYVertical)
+    if (UOptionsEtude::SaisieAxeYVertical)
         EchangerYZ(nommees);
     for (int i = 0; i < 6; ++i)
         if (nommees[i] && !DansMasque(i + 1))
@@ -240,7 +240,7 @@ void LireDependances(TAnalFic& l)
             }
         }
     }
-    MVOCAGL::NoeudsLiesPresents = true;
+    UOptionsEtude::NoeudsLiesPresents = true;
 }
 
 // JOINT type name b1 b2 [b ...].
@@ -302,7 +302,7 @@ void LireAssemblageSoude(TAnalFic& l)
 
 void FixerMasqueDdlDefaut()
 {
-    switch (MVOCAGL::TypeStructure) {
+    switch (UOptionsEtude::TypeStructure) {
     case 1:
         MasqueDdlDefaut = 35;
         break;

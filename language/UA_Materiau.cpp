@@ -6,11 +6,11 @@
 #include "foundation/U_CRC.h"
 #include "language/MVOANA_G.h"
 #include "language/UO_Analfic.h"
-#include "language/Uerr.h"
 #include "model/UFichierMateriaux.h"
 #include "model/UO_Materiau.h"
 #include "model/UReglesCombiFR.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <QFileInfo>
 #include <QStringList>

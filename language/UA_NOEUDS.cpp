@@ -1,16 +1,16 @@
 #include "language/UA_NOEUDS.h"
 
-#include "engine/MVOCAGL.h"
 #include "foundation/Exception.h"
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Repere.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
-#include "language/Uerr.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 
@@ -368,7 +368,7 @@ void AnalyserDefcoo(TAnalFic& l)
     qint32 k = 0;
     if (!l.LireNbr(k, 1, 3))
         Uerr::SignalerErreur(9);
-    if (MVOCAGL::ProblemePlan && k == PositionPlan())
+    if (UOptionsEtude::ProblemePlan && k == PositionPlan())
         Uerr::SignalerErreur(198);
     if (l.FinLigne()) {
         ImposerCoordonnee(k, false, 0);
@@ -406,7 +406,7 @@ void InitialiserModeCoordonnees()
 
 bool SaisieAxeYVertical()
 {
-    return MVOCAGL::SaisieAxeYVertical;
+    return UOptionsEtude::SaisieAxeYVertical;
 }
 
 void AnalyserModeCoordonnees(qint32 code)
@@ -480,7 +480,7 @@ void AnalyserLigneNoeuds(bool debut)
 
 qint32 PositionPlan()
 {
-    if (!MVOCAGL::ProblemePlan)
+    if (!UOptionsEtude::ProblemePlan)
         return 0;
     switch (ModeCoordonnees) {
     case 0:

@@ -4,10 +4,10 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
-#include "language/UGlobAnalyse.h"
 #include "model/UEltsGlb.h"
 #include "model/UProfile.h"
 #include "model/Ucarlam58.h"
+#include "study/UGlobAnalyse.h"
 
 #include <QFileInfo>
 

@@ -1,16 +1,17 @@
 #include "language/UA_Repere.h"
 
-#include "engine/MVOCAGL.h"
 #include "foundation/UtilsGeom.h"
 #include "language/MVOANA_G.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
-#include "language/Uerr.h"
 #include "model/UEltsGlb.h"
+#include "model/UO_BLOC.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <cmath>
 
@@ -174,7 +175,7 @@ void LireRepereCompose(TAnalFic& l, TRepTrav* r, const QString& nom)
 void LireRepereParPoints(TAnalFic& l, TRepTrav* r, const QString& nom)
 {
     r->defrep = CodePoints;
-    const qint32 n = qBound(2, MVOCAGL::NbTranslations, 3);
+    const qint32 n = qBound(2, UOptionsEtude::NbTranslations, 3);
     for (qint32 i = 1; i <= n; ++i)
         r->CPto(i) = LireNoeudRepere(l, nom)->Co;
     if (n == 2)
@@ -270,12 +271,14 @@ void DemarrerModule()
 {
     FonctionParoiRepere = AucuneParoi;
     FonctionMaillageRepere = AucunMaillage;
+    UO_BLOC::ProcCooRepTravEnGen = CooRepTravEnGen;
 }
 
 void ArreterModule()
 {
     FonctionParoiRepere = nullptr;
     FonctionMaillageRepere = nullptr;
+    UO_BLOC::ProcCooRepTravEnGen = nullptr;
 }
 
 void AnalyserCdeRepere()

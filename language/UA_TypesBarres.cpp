@@ -1,14 +1,11 @@
 #include "language/UA_TypesBarres.h"
 
-#include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_Profile.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
@@ -16,7 +13,10 @@
 #include "model/UProfile.h"
 #include "model/UReglesCombiFR.h"
 #include "model/UTraVecPro.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <cmath>
 #include <utility>
@@ -172,7 +172,7 @@ void ValeursDirectes(TAnalFic& lecteur)
         t->Section = TV3R(v[0] * S, v[1] * S, v[2] * S);
         t->Inertie = TV3R(v[3] * I, v[4] * I, v[5] * I);
     } else {
-        if (!MVOCAGL::ProblemePlan || n < 3)
+        if (!UOptionsEtude::ProblemePlan || n < 3)
             Uerr::SignalerErreur(23);
         if (n > 3)
             Uerr::SignalerErreur(12);

@@ -7,21 +7,23 @@
 #include "language/UA_Profile.h"
 #include "language/UA_Repere.h"
 #include "language/UA_TypesBarres.h"
-#include "language/UGlobAnalyse.h"
+#include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "language/mvoANA_Charges.h"
+#include "model/UParams.h"
 
 namespace UDemarrageLangage {
 
 void DemarrerLangage()
 {
-    UGlobAnalyse::DemarrerModule();
-    Uerr::DemarrerModule();
     UO_Commandes::Initialiser();
     UO_Prog::Initialiser();
+    // The file of calculation defaults is read with the command reader.
+    UParams::ProcLecteurLigne = [](const QString& ligne) -> std::unique_ptr<TLecteurParams> {
+        return std::make_unique<TLecteurParamsAnalFic>(ligne);
+    };
     UA_Repere::DemarrerModule();
     UA_NOEUDS::DemarrerModule();
     UA_Materiau::DemarrerModule();
@@ -44,9 +46,9 @@ void ArreterLangage()
     UA_Materiau::ArreterModule();
     UA_NOEUDS::ArreterModule();
     UA_Repere::ArreterModule();
+    UParams::ProcLecteurLigne = nullptr;
     UO_Prog::Finaliser();
     UO_Commandes::Finaliser();
-    UGlobAnalyse::ArreterModule();
 }
 
 } // namespace UDemarrageLangage

@@ -1,9 +1,9 @@
 #include "language/UO_Analfic.h"
 
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
 #include "model/UO_Groupe.h"
+#include "study/UGlobAnalyse.h"
 
 #include <limits>
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "foundation/UEvalExp.h"
-#include "language/Uerr.h"
+#include "model/UParams.h"
+#include "study/Uerr.h"
 
 #include <QChar>
 #include <QPoint>
@@ -183,3 +184,23 @@ extern std::function<double(const QString& table1, const QString& table2, double
 bool PositionLecteurCourant(Uerr::TPositionLecteur& position);
 
 } // namespace UO_Analfic
+
+// The PARAMS analyser's reading (model/UParams) over a reader of the language: the caller's, or
+// one of its own over a line of text.
+class TLecteurParamsAnalFic final : public TLecteurParams
+{
+public:
+    explicit TLecteurParamsAnalFic(TAnalFic& lecteur) : Lecteur(&lecteur) {}
+    explicit TLecteurParamsAnalFic(const QString& ligne)
+        : Propre(std::make_unique<TAnalFic>(TAnalFic::InitStr(ligne))), Lecteur(Propre.get())
+    {
+    }
+    QString LireNom() override { return Lecteur->LireNom(); }
+    QChar LireCar(bool arretCommentaire) override { return Lecteur->LireCar(arretCommentaire); }
+    bool LireNbr(qint32& n, bool nonNul) override { return Lecteur->LireNbr(n, nonNul); }
+    bool LireNbr(double& x, bool nonNul) override { return Lecteur->LireNbr(x, nonNul); }
+
+private:
+    std::unique_ptr<TAnalFic> Propre;
+    TAnalFic* Lecteur;
+};

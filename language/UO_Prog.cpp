@@ -1,10 +1,10 @@
 #include "language/UO_Prog.h"
 
 #include "language/CodesMots.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
-#include "language/Uerr.h"
 #include "model/UBaseDo.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 

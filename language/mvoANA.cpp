@@ -1,7 +1,5 @@
 #include "language/mvoANA.h"
 
-#include "engine/MVOCAGL.h"
-#include "engine/UCalculsTest.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "language/CodesMots.h"
@@ -10,11 +8,9 @@
 #include "language/UA_NOEUDS.h"
 #include "language/UA_Profile.h"
 #include "language/UA_Repere.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
-#include "language/Uerr.h"
 #include "language/mvoANA_Charges.h"
 #include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
@@ -33,8 +29,12 @@
 #include "model/UO_Type.h"
 #include "model/UParams.h"
 #include "model/UReglesCombiFR.h"
-#include "results/USelLangue.h"
-#include "uikit/UUnites.h"
+#include "study/UCalculsTest.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
+#include "study/USelLangue.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -638,7 +638,7 @@ bool ExecuterDansBloc(qint32 code)
 void FinirLectureSansErreur()
 {
     AppelerOuSauter(TerminerChargementCourant);
-    MVOCAGL::AjouterRapportExecution(QStringLiteral("numérote les cas de charge"));
+    UOptionsEtude::AjouterRapportExecution(QStringLiteral("numérote les cas de charge"));
     AppelerOuSauter(OrganiserCasDeCharge);
     AppelerOuSauter(FinaliserMasses);
     if (EtatAnalyse.ModePreVisu)
@@ -702,10 +702,10 @@ void InitialiserTextesEtude()
     ModeLIST = false;
     ModeSO = false;
     UGlobAnalyse::ProprietesDefinies.clear();
-    MVOCAGL::TitreEtude.clear();
-    MVOCAGL::SousTitreEtude.clear();
-    MVOCAGL::CommentaireEtude.clear();
-    MVOCAGL::RefDocEtude = QFileInfo(UGlobAnalyse::NomFichierEtude).completeBaseName();
+    UOptionsEtude::TitreEtude.clear();
+    UOptionsEtude::SousTitreEtude.clear();
+    UOptionsEtude::CommentaireEtude.clear();
+    UOptionsEtude::RefDocEtude = QFileInfo(UGlobAnalyse::NomFichierEtude).completeBaseName();
     UGlobAnalyse::CheminModeleWord = UGlobAnalyse::CheminModeleWordDefaut;
 }
 
@@ -737,14 +737,14 @@ TSequence SequenceInitAnalyse()
         {QStringLiteral("InitialiserEtude"),
          [] {
              UGlobAnalyse::AxeVerticalZ = 0;
-             MVOCAGL::InitialiserEtude();
+             UOptionsEtude::InitialiserEtude();
          }},
         {QStringLiteral("CouleurCourante"), [] { UBaseDo::CouleurCourante = -1; }},
         {QStringLiteral("EffacerReferenceFlambement"), mvoANA_Charges::EffacerReferenceFlambement},
         {QStringLiteral("InitialiserTextesEtude"), InitialiserTextesEtude},
         {QStringLiteral("ModeCoordonneesCOR"), UA_NOEUDS::InitialiserModeCoordonnees},
         {QStringLiteral("InitEtatAnalyse"), InitialiserEtatLecture},
-        {QStringLiteral("OptionNOP"), [] { MVOCAGL::NumerotationSansOptimisation = false; }},
+        {QStringLiteral("OptionNOP"), [] { UOptionsEtude::NumerotationSansOptimisation = false; }},
         {QStringLiteral("InitUnitesDeBase"), UUnites::InitUnitesDeBase},
         {QStringLiteral("InitialiserProgramme"), UO_Prog::InitialiserProgramme},
         {QStringLiteral("InitialiserGroupes"), UO_Groupe::InitialiserGroupes},
@@ -867,21 +867,21 @@ qint32 CodeCouleur(qint32 valeur)
 void LireOptionCalNonLin()
 {
     TAnalFic& l = LecteurEnCours();
-    MVOCAGL::EtatEtude = 4;
-    MVOCAGL::OptionNonLineaire = true;
+    UOptionsEtude::EtatEtude = 4;
+    UOptionsEtude::OptionNonLineaire = true;
     l.LireNom();
     qint32 n = 0;
     if (!l.LireNbr(n, 3, 9))
         Uerr::SignalerErreur(2);
-    MVOCAGL::NbIterNonLineaire = n;
+    UOptionsEtude::NbIterNonLineaire = n;
 }
 
 void LireOptionAmortissement()
 {
     TAnalFic& l = LecteurEnCours();
-    if (MVOCAGL::ModeAmortissement != 2)
+    if (UOptionsEtude::ModeAmortissement != 2)
         Uerr::SignalerErreur(13);
-    MVOCAGL::TableAmortissement.assign(1, 0.0);
+    UOptionsEtude::TableAmortissement.assign(1, 0.0);
     double x = 0;
     double frequencePrecedente = 0;
     qint32 rang = 0;
@@ -894,7 +894,7 @@ void LireOptionAmortissement()
             Uerr::SignalerErreur(2, QString(), QStringLiteral(" : ") + KQZR::Utils::FloatToStr(x));
         if (frequence)
             frequencePrecedente = x;
-        MVOCAGL::TableAmortissement.push_back(x);
+        UOptionsEtude::TableAmortissement.push_back(x);
     }
     if (rang == 0)
         Uerr::SignalerErreur(2, QString(), QStringLiteral(" : aucun amortissement défini"));
@@ -902,7 +902,7 @@ void LireOptionAmortissement()
 
 void VerifierEtatUnique()
 {
-    if (MVOCAGL::PlusieursEtatsStructure)
+    if (UOptionsEtude::PlusieursEtatsStructure)
         Uerr::SignalerErreur(155);
 }
 
@@ -1744,11 +1744,11 @@ void AnalyserOptions()
     if (FonctionDeclaree())
         Uerr::SignalerErreur(114);
     TerminerBarresTardives();
-    MVOCAGL::DernierEtatStructure = 0;
-    MVOCAGL::PlusieursEtatsStructure = false;
-    MVOCAGL::EtatsUtilises = 1;
-    MVOCAGL::SaisieAxeYVertical = false;
-    MVOCAGL::ModeEC = ReglesEC();
+    UOptionsEtude::DernierEtatStructure = 0;
+    UOptionsEtude::PlusieursEtatsStructure = false;
+    UOptionsEtude::EtatsUtilises = 1;
+    UOptionsEtude::SaisieAxeYVertical = false;
+    UOptionsEtude::ModeEC = ReglesEC();
     EtatAnalyse.CdeActive = CodeOPTIONS;
     EtatAnalyse.TypeGrpDef = -1;
     UUnites::InitUnitesDeBase();
@@ -1759,17 +1759,17 @@ void AnalyserOptions()
             break;
         switch (code) {
         case CodePP:
-            MVOCAGL::ProblemePlan = true;
+            UOptionsEtude::ProblemePlan = true;
             break;
         case CodePS:
-            MVOCAGL::ProblemePlan = false;
+            UOptionsEtude::ProblemePlan = false;
             break;
         case CodeNOP:
-            MVOCAGL::NumerotationSansOptimisation = true;
+            UOptionsEtude::NumerotationSansOptimisation = true;
             break;
         case CodeY:
-            if (MVOCAGL::ModeEC) {
-                MVOCAGL::SaisieAxeYVertical = true;
+            if (UOptionsEtude::ModeEC) {
+                UOptionsEtude::SaisieAxeYVertical = true;
                 UGlobAnalyse::LiensDocument.AfficherAvert(8);
             } else {
                 UGlobAnalyse::AxeVerticalZ = 0;
@@ -1791,7 +1791,7 @@ void AnalyserOptions()
             UFichierReglesCombi::FichierReglesCombi->LoadFromString(texte);
             if (!ReglesChargees())
                 Uerr::SignalerErreur(91);
-            MVOCAGL::ModeEC = !UFichierReglesCombi::FichierReglesCombi->reglesFR;
+            UOptionsEtude::ModeEC = !UFichierReglesCombi::FichierReglesCombi->reglesFR;
             UGlobAnalyse::LiensDocument.MajAffRGL();
             break;
         }
@@ -1802,7 +1802,7 @@ void AnalyserOptions()
     if (ReglesChargees() && ecDemande != ReglesEC())
         Uerr::ErreurTexte(
             QStringLiteral("OPTIONS : le mode EC est incompatible avec la règle de combinaison choisie"));
-    MVOCAGL::FixerDimensionProbleme();
+    UOptionsEtude::FixerDimensionProbleme();
 }
 
 void LireLigneOptions()
@@ -1817,16 +1817,18 @@ void LireLigneOptions()
         break;
     case CodeCALFLB:
         VerifierEtatUnique();
-        MVOCAGL::EtatEtude = 3;
-        MVOCAGL::OptionFlambement = true;
+        UOptionsEtude::EtatEtude = 3;
+        UOptionsEtude::OptionFlambement = true;
         break;
     case CodeCALNONLIN:
         VerifierEtatUnique();
         LireOptionCalNonLin();
         break;
-    case CodePARAMS:
-        UParams::AnalyserParamsCalcul(1, l, 2);
+    case CodePARAMS: {
+        TLecteurParamsAnalFic lecteur(l);
+        UParams::AnalyserParamsCalcul(1, lecteur, 2);
         break;
+    }
     case CodeAMORT:
         LireOptionAmortissement();
         break;
@@ -1840,16 +1842,16 @@ void AnalyserCdeEnTete(qint32 code)
     TAnalFic& l = LecteurEnCours();
     switch (code) {
     case CodeTITRE:
-        MVOCAGL::TitreEtude = l.LireNomMemo();
+        UOptionsEtude::TitreEtude = l.LireNomMemo();
         break;
     case CodeSSTITRE:
-        MVOCAGL::SousTitreEtude = l.LireNomMemo();
+        UOptionsEtude::SousTitreEtude = l.LireNomMemo();
         break;
     case CodeREFDOC:
-        MVOCAGL::RefDocEtude = l.LireNomMemo();
+        UOptionsEtude::RefDocEtude = l.LireNomMemo();
         break;
     case CodeCOMMENT:
-        MVOCAGL::CommentaireEtude = l.LireNomMemo();
+        UOptionsEtude::CommentaireEtude = l.LireNomMemo();
         break;
     case CodeDEFIPROP:
         UGlobAnalyse::ProprietesDefinies += l.LireFinLigne(true) + CRLF;
@@ -1931,12 +1933,12 @@ void AnalyserCdeEtatsActifs()
         // The states are bits of 32-bit masks.
         if (numeros[0] < 1 || numeros[0] > 32)
             Uerr::SignalerErreur(2);
-        MVOCAGL::DernierEtatStructure = numeros[0] - 1;
-        MVOCAGL::PlusieursEtatsStructure = numeros[0] > 1;
-        MVOCAGL::EtatsUtilises = 0;
+        UOptionsEtude::DernierEtatStructure = numeros[0] - 1;
+        UOptionsEtude::PlusieursEtatsStructure = numeros[0] > 1;
+        UOptionsEtude::EtatsUtilises = 0;
     } else {
         for (qint32 n : numeros) {
-            if (n < 1 || n > MVOCAGL::DernierEtatStructure + 1)
+            if (n < 1 || n > UOptionsEtude::DernierEtatStructure + 1)
                 Uerr::SignalerErreur(2);
             masque |= quint32(1) << (n - 1);
         }
@@ -1944,7 +1946,7 @@ void AnalyserCdeEtatsActifs()
     if (masque == 0)
         masque = 1;
     UGlobAnalyse::EtatsStrucCourants = qint32(masque);
-    MVOCAGL::EtatsUtilises |= qint32(masque);
+    UOptionsEtude::EtatsUtilises |= qint32(masque);
 }
 
 // =============================================================================================
@@ -1956,7 +1958,7 @@ void DebuterBlocNoeuds()
     if (EtatAnalyse.CdeActive != CodeOPTIONS && EtatAnalyse.CdeActive != CodeNOEUDS)
         Uerr::SignalerErreur(13);
     EtatAnalyse.cdeNdsOK = true;
-    if (MVOCAGL::TitreEtude.isEmpty())
+    if (UOptionsEtude::TitreEtude.isEmpty())
         Uerr::SignalerErreur(154);
     RevenirAuRepereGeneral();
     for (;;) {
@@ -2030,7 +2032,7 @@ void DebuterBlocMaillages()
     TerminerBarresTardives();
     DesactiverGroupes();
     FinNoeudsEtMaillages();
-    if (MVOCAGL::ProblemePlan)
+    if (UOptionsEtude::ProblemePlan)
         Uerr::SignalerErreur(167);
     Progression(QStringLiteral("lecture des MAILLAGES"));
     EtatAnalyse.CdeActive = CodeMAILLAGES;
@@ -2069,11 +2071,11 @@ void DebuterBlocLiaisons()
             mini = TV3R(std::min(mini.x, p.x), std::min(mini.y, p.y), std::min(mini.z, p.z));
             maxi = TV3R(std::max(maxi.x, p.x), std::max(maxi.y, p.y), std::max(maxi.z, p.z));
         }
-        MVOCAGL::EncombrementMaxiModele = std::max({maxi.x - mini.x, maxi.y - mini.y, maxi.z - mini.z});
+        UOptionsEtude::EncombrementMaxiModele = std::max({maxi.x - mini.x, maxi.y - mini.y, maxi.z - mini.z});
     }
     QString indefinis;
-    for (qint32 j = 0; j <= MVOCAGL::DernierEtatStructure; ++j)
-        if ((quint32(MVOCAGL::EtatsUtilises) & (quint32(1) << j)) == 0)
+    for (qint32 j = 0; j <= UOptionsEtude::DernierEtatStructure; ++j)
+        if ((quint32(UOptionsEtude::EtatsUtilises) & (quint32(1) << j)) == 0)
             indefinis += u' ' + QString::number(j + 1);
     if (!indefinis.isEmpty())
         Uerr::SignalerErreur(157, QString(), indefinis);
@@ -2099,7 +2101,7 @@ void DebuterBlocParois()
 void DebuterBlocMasses()
 {
     TerminerBarresTardives();
-    if (!MVOCAGL::OptionDynamique)
+    if (!UOptionsEtude::OptionDynamique)
         Uerr::SignalerErreur(116);
     if (!EtatAnalyse.cdeLiaisOK)
         Uerr::SignalerErreur(13);
@@ -2115,13 +2117,13 @@ void DebuterBlocCharges()
     TerminerBarresTardives();
     if (!EtatAnalyse.cdeLiaisOK)
         Uerr::SignalerErreur(13);
-    if (MVOCAGL::OptionDynamique && !EtatAnalyse.cdeMassOK)
+    if (UOptionsEtude::OptionDynamique && !EtatAnalyse.cdeMassOK)
         Uerr::SignalerErreur(111);
     RevenirAuRepereGeneral();
     ChargesOuvertes = true;
     AppelerOuSauter(ControlerAppuisAB);
     DesactiverGroupes();
-    UGlobAnalyse::EtatsStrucCourants = MVOCAGL::DernierEtatStructure == 0 ? 1 : 0;
+    UGlobAnalyse::EtatsStrucCourants = UOptionsEtude::DernierEtatStructure == 0 ? 1 : 0;
     Progression(QStringLiteral("lecture des CHARGES"));
     UBaseDo::CopierRegistre();
     EtatAnalyse.CdeActive = CodeCHARGES;

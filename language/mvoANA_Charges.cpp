@@ -1,15 +1,12 @@
 #include "language/mvoANA_Charges.h"
 
-#include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/UPtrArray.h"
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Repere.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
-#include "language/Uerr.h"
 #include "model/UCombinaisonsEC.h"
 #include "model/UEltsGlb.h"
 #include "model/UFichierReglesCombi.h"
@@ -25,7 +22,10 @@
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
 #include "model/UReglesCombiFR.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 
@@ -84,7 +84,7 @@ void Progression(const QString& texte)
 
 double CoefLu()
 {
-    return CoefCas * MVOCAGL::CoefGlobalCharges;
+    return CoefCas * UOptionsEtude::CoefGlobalCharges;
 }
 
 bool LireReel(double& x)
@@ -260,7 +260,7 @@ void LireChargePoidsPropre()
     if (sens >= CodeX && sens <= CodeZ) {
         ec->SensG = sens - CodeX;
         // The text's Y is the model's Z with the Y-vertical input, and its Z the model's Y.
-        if (MVOCAGL::SaisieAxeYVertical && ec->SensG > 0)
+        if (UOptionsEtude::SaisieAxeYVertical && ec->SensG > 0)
             ec->SensG = 3 - ec->SensG;
     } else {
         l.PCar = p0;
@@ -616,7 +616,7 @@ void LireTypeEtClasse(TChrgt* ch, qint32 numero)
     l.SautBlancs();
     const qint32 p0 = l.PCar;
     QString repere;
-    if (UGlobAnalyse::LangageEtendu || MVOCAGL::ModeEC) {
+    if (UGlobAnalyse::LangageEtendu || UOptionsEtude::ModeEC) {
         repere = l.LireNom();
         // A command word of several letters is no load type.
         if (repere.size() > 1 && UO_Commandes::ChercherMotReserve(repere))
@@ -738,7 +738,7 @@ void DebuterCas(qint32 code)
         // No dynamic or seismic study can be defined yet.
         Uerr::SignalerErreur(116, QString(), QStringLiteral(" : ") + ch->NomAbrege());
     } else if (mot == CodeFLB) {
-        if (MVOCAGL::OptionDynamique || code == CodeCONVOI)
+        if (UOptionsEtude::OptionDynamique || code == CodeCONVOI)
             Uerr::SignalerErreur(127);
         if (CasFlambement != 0)
             Uerr::SignalerErreur(126);
@@ -910,7 +910,7 @@ void AnalyserCdeMaxi()
 void AnalyserCdeMaxiDep()
 {
     TAnalFic& l = LecteurEnCours();
-    if (!MVOCAGL::ModeEC)
+    if (!UOptionsEtude::ModeEC)
         Uerr::ErreurTexte(QStringLiteral("la commande MAXIDEP n'est disponible que pour les EUROCODES"));
     LimitesDeplacements.clear();
     KDefMaxiDep = 0;
@@ -1002,7 +1002,7 @@ void LireLigneLimitesMaxi()
 
 qint32 LireComposantesCharge(double b, double a, bool tourner, TV6R& valeurs)
 {
-    const bool plan = MVOCAGL::ProblemePlan;
+    const bool plan = UOptionsEtude::ProblemePlan;
     const qint32 maxi = plan ? (a == 0 ? 2 : 3) : (a == 0 ? 3 : 6);
     double lus[6] = {};
     qint32 n = 0;
@@ -1013,7 +1013,7 @@ qint32 LireComposantesCharge(double b, double a, bool tourner, TV6R& valeurs)
     static const qint32 ordre2[3] = {1, 3, 5};
     static const qint32 ordre3[6] = {1, 2, 3, 4, 5, 6};
     const qint32* ordre =
-        MVOCAGL::TypeStructure == 1 ? ordre1 : (MVOCAGL::TypeStructure == 2 ? ordre2 : ordre3);
+        UOptionsEtude::TypeStructure == 1 ? ordre1 : (UOptionsEtude::TypeStructure == 2 ? ordre2 : ordre3);
     valeurs = TV6R();
     const double c = CoefLu();
     for (qint32 i = 0; i < maxi; ++i)
@@ -1021,7 +1021,7 @@ qint32 LireComposantesCharge(double b, double a, bool tourner, TV6R& valeurs)
     TV3R f = Force(valeurs);
     TV3R m = Moment(valeurs);
     // The text's Y-vertical axes first, as for points, then the working frame.
-    if (MVOCAGL::SaisieAxeYVertical) {
+    if (UOptionsEtude::SaisieAxeYVertical) {
         f = DepuisSaisieYVerticale(f);
         m = DepuisSaisieYVerticale(m);
     }
@@ -1039,7 +1039,8 @@ void VerifierAxeProjection(TElCharBPM* ec)
     if (mot < CodeX || mot > CodeZ)
         Uerr::SignalerErreur(2, QString(), QStringLiteral("XYZ"));
     ec->Axe = mot - CodeX;
-    if ((MVOCAGL::TypeStructure == 1 && ec->Axe == 2) || (MVOCAGL::TypeStructure == 2 && ec->Axe == 1))
+    if ((UOptionsEtude::TypeStructure == 1 && ec->Axe == 2) ||
+        (UOptionsEtude::TypeStructure == 2 && ec->Axe == 1))
         Uerr::SignalerErreur(48);
 }
 
@@ -1317,7 +1318,7 @@ void LireLigneCharges()
         } else {
             if (!l.LireNbr(x, true))
                 Uerr::SignalerErreur(30);
-            MVOCAGL::CoefGlobalCharges = x;
+            UOptionsEtude::CoefGlobalCharges = x;
         }
         return;
     }

@@ -1,11 +1,11 @@
-#include "results/MvoListG.h"
+#include "listing/MvoListG.h"
 
-#include "results/UListeurXQ.h"
+#include "listing/UListeurXQ.h"
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsVect.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "results/UColonnesListages.h"
+#include "listing/UColonnesListages.h"
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"

@@ -1,8 +1,8 @@
-#include "results/UListeurXQ.h"
+#include "listing/UListeurXQ.h"
 
-#include "results/MvoListG.h"
-#include "results/UColonnesListages.h"
-#include "results/UTblHtml.h"
+#include "listing/MvoListG.h"
+#include "listing/UColonnesListages.h"
+#include "listing/UTblHtml.h"
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.HtmlUtils.h"

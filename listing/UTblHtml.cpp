@@ -1,6 +1,6 @@
-#include "results/UTblHtml.h"
+#include "listing/UTblHtml.h"
 
-#include "results/UColonnesListages.h"
+#include "listing/UColonnesListages.h"
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.HtmlUtils.h"

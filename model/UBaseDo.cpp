@@ -2,10 +2,10 @@
 
 #include "foundation/KQZR.Utils.h"
 #include "foundation/UHandles.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Couches.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "model/UCarMeca.h"
 
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UO_Type.h"
 #include "model/UProfile.h"
 #include "model/UReglesCombiFR.h"
 #include "model/UTraVecPro.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <algorithm>
 #include <cmath>

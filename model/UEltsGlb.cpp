@@ -1,8 +1,8 @@
 #include "model/UEltsGlb.h"
 
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UO_Groupe.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 using namespace UO_Elts;
 

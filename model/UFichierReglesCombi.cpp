@@ -2,8 +2,8 @@
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/Uerr.h"
 #include "model/UCombinaisonsEC.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 

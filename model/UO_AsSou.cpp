@@ -1,11 +1,11 @@
 #include "model/UO_AsSou.h"
 
 #include "foundation/KQZR.Utils.h"
+#include "listing/UListeurXQ.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Type.h"
-#include "results/UListeurXQ.h"
-#include "results/USelLangue.h"
+#include "study/USelLangue.h"
 
 #include <QStringList>
 

@@ -1,11 +1,10 @@
 #include "model/UO_BLOC.h"
 
 #include "foundation/Exception.h"
-#include "language/UA_Repere.h"
-#include "language/Uerr.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
+#include "study/Uerr.h"
 
 using namespace KQZR::UtilsVect;
 
@@ -43,6 +42,7 @@ namespace UO_BLOC {
 TTblONmXQ* Blocs = nullptr;
 TBloc* BlocCourant = nullptr;
 TProcDefinirBarre ProcDefinirBarre;
+std::function<TV3R(const TV3R& point)> ProcCooRepTravEnGen;
 
 namespace {
 
@@ -134,6 +134,8 @@ void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 i
         Uerr::SignalerErreur(160, QString(), QStringLiteral("bloc ") + nomBloc);
     if (bloc->EltsBlc->Count() > 0 && !ProcDefinirBarre)
         throw Exception(QStringLiteral("erreur conception : définition des barres non installée"));
+    if (!ProcCooRepTravEnGen)
+        throw Exception(QStringLiteral("erreur conception : repère de travail non installé"));
 
     // What the block holds now: inserted into itself (its tables current), the copies must not
     // be copied again.
@@ -147,7 +149,7 @@ void InsererBloc(const QString& nomBloc, const QString& prefixeGroupes, qint32 i
             Uerr::SignalerErreur(7, QString::number(numero));
         TNoeud* nd = TNoeud::Create();
         nd->NumExOXQ = numero;
-        nd->Co = UA_Repere::CooRepTravEnGen(SommeV3R(ndb->Co, translation));
+        nd->Co = ProcCooRepTravEnGen(SommeV3R(ndb->Co, translation));
         UO_Noeud::AjouterNoeudUtilisateur(nd, false);
         AjouterAuxGroupesCopies(ndb, prefixeGroupes, numero);
     }

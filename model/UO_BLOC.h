@@ -45,6 +45,9 @@ extern TBloc* BlocCourant;
 // bar with the flag false. The bar module installs UO_Barre::DefinirBarre when it starts.
 using TProcDefinirBarre = std::function<void(TElt* barre, qint32 numero, TNoeud* n1, TNoeud* n2, bool flag)>;
 extern TProcDefinirBarre ProcDefinirBarre;
+// The point of the working frame in the global axes (the language's UA_Repere::CooRepTravEnGen),
+// through which the copied nodes are placed; the language folder's start installs it.
+extern std::function<TV3R(const TV3R& point)> ProcCooRepTravEnGen;
 
 // Start of the module: the table Blocs, no current block, no bar definition (the bar module's
 // start installs it). End: no current block, the table freed (the blocks belong to the registry).

@@ -1,8 +1,6 @@
 #include "model/UO_Barre.h"
 
 #include "foundation/UtilsGeom.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UCarMeca.h"
 #include "model/UDivParEd.h"
 #include "model/UEltsGlb.h"
@@ -13,6 +11,8 @@
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
 #include "model/UParams.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,13 @@
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Combi.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_MASSES.h"
 #include "model/UO_Noeud.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <algorithm>
 #include <cmath>

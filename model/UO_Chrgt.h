@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/UMatriceFortran2.h"
 #include "foundation/KQZR.UtilsVect.h"
 #include "model/UBaseDo.h"
 #include "model/UCombinaisonsEC.h"
+#include "numeric/UMatriceFortran2.h"
 
 #include <QString>
 #include <QtGlobal>

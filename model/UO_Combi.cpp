@@ -1,8 +1,8 @@
 #include "model/UO_Combi.h"
 
 #include "foundation/KQZR.StringUtils.h"
-#include "language/Uerr.h"
 #include "model/UO_Chrgt.h"
+#include "study/Uerr.h"
 
 using namespace KQZR::StringUtils;
 

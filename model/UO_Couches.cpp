@@ -1,6 +1,6 @@
 #include "model/UO_Couches.h"
 
-#include "language/Uerr.h"
+#include "study/Uerr.h"
 
 namespace UO_Couches {
 

@@ -1,10 +1,10 @@
 #include "model/UO_ElChar.h"
 
 #include "foundation/Exception.h"
-#include "language/UGlobAnalyse.h"
+#include "listing/MvoListG.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
-#include "results/MvoListG.h"
+#include "study/UGlobAnalyse.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "model/UO_Groupe.h"
 
-#include "language/Uerr.h"
 #include "model/UO_BLOC.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 

@@ -1,13 +1,13 @@
 #include "model/UO_Joint.h"
 
 #include "foundation/KQZR.Utils.h"
-#include "language/Uerr.h"
+#include "listing/UListeurXQ.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
-#include "results/UListeurXQ.h"
-#include "results/USelLangue.h"
+#include "study/USelLangue.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 

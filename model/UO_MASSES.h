@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/UMatriceFortran2.h"
 #include "foundation/KQZR.UtilsVect.h"
 #include "model/UBaseDo.h"
+#include "numeric/UMatriceFortran2.h"
 
 #include <QString>
 #include <QtGlobal>

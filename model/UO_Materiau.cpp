@@ -2,11 +2,11 @@
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/U_CRC.h"
+#include "listing/MvoListG.h"
 #include "model/UCombinaisonsEC.h"
 #include "model/UReglesCombiFR.h"
-#include "results/MvoListG.h"
-#include "results/USelLangue.h"
-#include "uikit/UUnites.h"
+#include "study/USelLangue.h"
+#include "study/UUnites.h"
 
 #include <cmath>
 #include <limits>

@@ -3,9 +3,9 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/UHandles.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UO_Groupe.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <limits>
 

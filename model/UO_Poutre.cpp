@@ -1,8 +1,8 @@
 #include "model/UO_Poutre.h"
 
-#include "language/Uerr.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Groupe.h"
+#include "study/Uerr.h"
 
 using namespace KQZR::UtilsVect;
 

@@ -1,8 +1,8 @@
 #include "model/UO_Repere.h"
 
 #include "foundation/UtilsGeom.h"
-#include "language/UGlobAnalyse.h"
 #include "model/UO_Noeud.h"
+#include "study/UGlobAnalyse.h"
 
 #include <algorithm>
 

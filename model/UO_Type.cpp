@@ -3,16 +3,16 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
+#include "listing/MvoListG.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Materiau.h"
 #include "model/UProfile.h"
-#include "results/MvoListG.h"
-#include "results/USelLangue.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/USelLangue.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "model/UParams.h"
 
+#include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UO_Analfic.h"
-#include "language/Uerr.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <cmath>
 #include <memory>
@@ -32,6 +32,7 @@ TParamsCalcul ParamsCalculDefaut;
 TparamsBarres ParamsBarresDefaut;
 std::vector<TparamsBarres> ParamsBarres;
 qint32 IxParamsBarresCourant = 0;
+std::function<std::unique_ptr<TLecteurParams>(const QString& ligne)> ProcLecteurLigne;
 
 namespace {
 
@@ -157,8 +158,10 @@ void LireLigneDefauts(const QString& ligne, qint32 mode)
     const std::vector<TparamsBarres> jeux = ParamsBarres;
     const qint32 ix = IxParamsBarresCourant;
     try {
-        TAnalFic af = TAnalFic::InitStr(ligne);
-        AnalyserParamsCalcul(mode, af, 190);
+        if (!ProcLecteurLigne)
+            throw Exception(QStringLiteral("erreur conception : lecteur de lignes non installé"));
+        const std::unique_ptr<TLecteurParams> af = ProcLecteurLigne(ligne);
+        AnalyserParamsCalcul(mode, *af, 190);
     } catch (const EAbandonSilencieux&) {
         ParamsCalcul = params;
         ParamsBarres = jeux;
@@ -184,7 +187,7 @@ QString TexteSpectre(qint32 code)
     return code >= 0 && code < 5 ? QString::fromLatin1(textes[code]) : QString();
 }
 
-void AnalyserParamsCalcul(qint32 mode, TAnalFic& af, qint32 codeErreur)
+void AnalyserParamsCalcul(qint32 mode, TLecteurParams& af, qint32 codeErreur)
 {
     if (mode != 1 && mode != 3) {
         Uerr::SignalerErreur(codeErreur);

@@ -3,9 +3,21 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
-class TAnalFic;
+// What the PARAMS analyser reads of a line. The command reader (TAnalFic) gives it through
+// language/UO_Analfic's TLecteurParamsAnalFic.
+class TLecteurParams
+{
+public:
+    virtual ~TLecteurParams() = default;
+    virtual QString LireNom() = 0;
+    virtual QChar LireCar(bool arretCommentaire) = 0;
+    virtual bool LireNbr(qint32& n, bool nonNul) = 0;
+    virtual bool LireNbr(double& x, bool nonNul) = 0;
+};
 
 // The calculation parameters (eigenvalue solver settings and the partial factors of the Eurocode
 // checks) and the per-bar parameter sets, set by the PARAMS keyword and by the file
@@ -83,7 +95,10 @@ QString TexteSpectre(qint32 code);
 // NAME=value pairs of the current line: mode 1 the global parameters, mode 3 a per-bar set (the
 // first identical set becomes current, else the set is appended); any other mode reports
 // codeErreur.
-void AnalyserParamsCalcul(qint32 mode, TAnalFic& af, qint32 codeErreur);
+void AnalyserParamsCalcul(qint32 mode, TLecteurParams& af, qint32 codeErreur);
+// A reader of one line of text for the file of defaults: the command reader's, installed by the
+// language folder's start (the model sits below the language).
+extern std::function<std::unique_ptr<TLecteurParams>(const QString& ligne)> ProcLecteurLigne;
 // Start of an analysis: the defaults, one set, set 0 current.
 void InitialiserParamsCalcul();
 // Program start: "PARAMS_CALCUL_DEFAUTS.TXT" of the program folder, line 1 the global parameters,

@@ -2,10 +2,10 @@
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UO_Chrgt.h"
-#include "results/USelLangue.h"
+#include "study/UGlobAnalyse.h"
+#include "study/USelLangue.h"
+#include "study/Uerr.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "engine/UMatSky.h"
+#include "numeric/UMatSky.h"
 
-#include "engine/UMatSkyNoyaux.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
+#include "numeric/UMatSkyNoyaux.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/UMatriceFortran2.h"
+#include "numeric/UMatriceFortran2.h"
 
 #include <QString>
 #include <QtGlobal>

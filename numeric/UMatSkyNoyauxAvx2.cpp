@@ -2,7 +2,7 @@
 // compiled for those processors, and only its unnamed namespace: UMatSky calls it when the
 // processor reports both extensions. Every header comes before the target switch, so that no
 // inline function shared with the rest of the program is compiled for AVX2 here.
-#include "engine/UMatSkyNoyaux.h"
+#include "numeric/UMatSkyNoyaux.h"
 
 #include <cmath>
 #include <cstddef>
@@ -81,7 +81,7 @@ inline void Sommes4(vd a, vd b, vd c, vd d, double* out)
 
 } // namespace
 
-#include "engine/UMatSkyNoyauxCorps.h"
+#include "numeric/UMatSkyNoyauxCorps.h"
 
 #if defined(__clang__)
 #pragma clang attribute pop

@@ -1,5 +1,5 @@
 // TMatSky's kernels in two-lane vectors: SSE2, which every x86-64 processor has (NEON elsewhere).
-#include "engine/UMatSkyNoyaux.h"
+#include "numeric/UMatSkyNoyaux.h"
 
 #include <cmath>
 #include <cstddef>
@@ -65,7 +65,7 @@ inline void Sommes4(vd a, vd b, vd c, vd d, double* out)
 
 } // namespace
 
-#include "engine/UMatSkyNoyauxCorps.h"
+#include "numeric/UMatSkyNoyauxCorps.h"
 
 namespace UMatSkyNoyaux {
 

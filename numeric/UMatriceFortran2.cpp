@@ -1,4 +1,4 @@
-#include "engine/UMatriceFortran2.h"
+#include "numeric/UMatriceFortran2.h"
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"

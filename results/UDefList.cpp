@@ -1,13 +1,13 @@
 #include "results/UDefList.h"
 
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"

@@ -1,23 +1,15 @@
 #include "results/UDemarrageResultats.h"
 
 #include "results/MvoListR.h"
-#include "results/UColonnesListages.h"
 #include "results/UDefList.h"
-#include "results/UListeurXQ.h"
 #include "results/USelCh.h"
-#include "results/USelLangue.h"
 #include "results/USortiesBarres.h"
-#include "results/UTblHtml.h"
 #include "results/Usorttrv.h"
 
 namespace UDemarrageResultats {
 
 void DemarrerResultats()
 {
-    UColonnesListages::Initialiser();
-    UTblHtml::Initialiser();
-    USelLangue::Initialiser();
-    UListeurXQ::Initialiser();
     USelCh::Initialiser();
     UDefList::Initialiser();
     MvoListR::DemarrerModule();
@@ -31,10 +23,6 @@ void ArreterResultats()
     MvoListR::ArreterModule();
     UDefList::Liberer();
     USelCh::Liberer();
-    UListeurXQ::Liberer();
-    USelLangue::Liberer();
-    UTblHtml::Liberer();
-    UColonnesListages::Liberer();
 }
 
 } // namespace UDemarrageResultats

@@ -1,7 +1,9 @@
 #include "results/USortiesBarres.h"
 
 #include "engine/MVOCAGL.h"
-#include "language/UGlobAnalyse.h"
+#include "listing/MvoListG.h"
+#include "listing/UColonnesListages.h"
+#include "listing/UListeurXQ.h"
 #include "model/UBaseDo.h"
 #include "model/UCarMeca.h"
 #include "model/UO_Barre.h"
@@ -9,13 +11,11 @@
 #include "model/UO_Elts.h"
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
-#include "results/MvoListG.h"
 #include "results/MvoListR.h"
-#include "results/UColonnesListages.h"
-#include "results/UListeurXQ.h"
-#include "results/USelLangue.h"
 #include "results/Usorttrv.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/USelLangue.h"
+#include "study/UUnites.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 #include "results/Usorttrv.h"
 
+#include "listing/UColonnesListages.h"
+#include "listing/UListeurXQ.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Type.h"
 #include "results/MvoListR.h"
-#include "results/UColonnesListages.h"
-#include "results/UListeurXQ.h"
-#include "results/USelLangue.h"
 #include "results/USortiesBarres.h"
-#include "uikit/UUnites.h"
+#include "study/USelLangue.h"
+#include "study/UUnites.h"
 
 using namespace UListeurXQ;
 using USelLangue::TexteNdC;

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Checks the #include edges between the folders of the tree.
+"""Checks the #include edges between the folders of the tree against their order.
 
-Fails on:
+scripts/layers.txt gives the folders in order, lowest first ("<level> <folder>: <what it holds and
+why it sits there>"; folders of one level stand side by side), then the allowed edges
+("<from> -> <to>: <reason>"), each from a folder to one below it. The check fails on:
   (a) a file outside every gui/ folder that includes a header of a gui/ folder;
-  (b) a file of foundation/ that includes a header of another folder;
-  (c) an edge between two folders that scripts/layers.txt does not list.
-It also fails on a listed edge that no file uses unless it is marked "expected", and on a
-line of the list without a reason. It prints the ten heaviest header closures of the folders
-(the headers a header brings with it, counted in lines of the tree's own headers).
+  (b) an include from a folder to one above it or beside it;
+  (c) an include down the order along an edge that the list does not give;
+  (d) a cycle in the graph of the folders' edges;
+  (e) a folder of sources that stands nowhere in the order.
+It also fails on a listed edge that no file uses unless it is marked "expected", on an edge of the
+list that does not go down the order, and on a line without a reason. It prints the order checked
+and the ten heaviest header closures of the folders (the headers a header brings with it, counted
+in lines of the tree's own headers).
 
 Usage: check-layers.py [--root DIR] [--layers FILE] [--heaviest N]
 """
@@ -18,11 +23,11 @@ import re
 import subprocess
 import sys
 
-# Folders whose edges are checked; tests/, bench/ and scripts/ may include any folder.
-FOLDERS = ("foundation", "uikit", "model", "language", "engine", "results", "graphics", "checks", "app",
-           "plugins")
+# Top-level folders free of the order: they may include any folder.
+FREE = ("tests", "bench", "scripts", "fuzz")
 EXTENSIONS = (".h", ".hpp", ".c", ".cc", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+FOLDER = re.compile(r"^(\d+)\s+([A-Za-z_]+)\s*:\s*(.*)$")
 EDGE = re.compile(r"^([A-Za-z_]+)\s*->\s*([A-Za-z_]+)\s*:\s*(.*)$")
 
 
@@ -46,9 +51,9 @@ def source_files(root):
     return sorted(n for n in names if n.endswith(EXTENSIONS) and os.path.isfile(os.path.join(root, n)))
 
 
-def folder_of(path):
-    first = path.split("/", 1)[0]
-    return first if first in FOLDERS else None
+def top_of(path):
+    parts = path.split("/", 1)
+    return parts[0] if len(parts) > 1 else None
 
 
 def in_gui(path):
@@ -71,38 +76,90 @@ def resolve(include, path, known):
 
 
 def read_layers(path, shown, errors):
+    """The folders' levels and the allowed edges (value: marked expected)."""
+    levels = {}
     edges = {}
+    pending = []
     for number, line in enumerate(open(path, encoding="utf-8").read().splitlines(), 1):
         text = line.strip()
         if not text or text.startswith("#"):
             continue
+        f = FOLDER.match(text)
+        if f:
+            level, folder, reason = int(f.group(1)), f.group(2), f.group(3).strip()
+            if folder in levels:
+                errors.append(f"{shown}:{number}: the folder {folder} stands twice in the order")
+            elif not reason:
+                errors.append(f"{shown}:{number}: the folder {folder} gives no reason for its place")
+            else:
+                levels[folder] = level
+            continue
         m = EDGE.match(text)
         if not m:
-            errors.append(f"{shown}:{number}: not an edge \"<from> -> <to>: <reason>\": {text}")
+            errors.append(f"{shown}:{number}: neither a folder \"<level> <folder>: <reason>\" nor an edge "
+                          f"\"<from> -> <to>: <reason>\": {text}")
             continue
-        source, target, reason = m.group(1), m.group(2), m.group(3).strip()
+        pending.append((number, text, m.group(1), m.group(2), m.group(3).strip()))
+    for number, text, source, target, reason in pending:
         expected = reason.startswith("expected:")
         if expected:
             reason = reason[len("expected:"):].strip()
-        if source not in FOLDERS or target not in FOLDERS or source == target:
+        if source not in levels or target not in levels or source == target:
             errors.append(f"{shown}:{number}: unknown folder or self edge: {text}")
         elif not reason:
             errors.append(f"{shown}:{number}: the edge {source} -> {target} gives no reason")
-        elif source == "foundation":
-            errors.append(f"{shown}:{number}: foundation/ includes no other folder: {text}")
+        elif levels[target] >= levels[source]:
+            errors.append(f"{shown}:{number}: the edge {source} -> {target} does not go down the order: {text}")
         elif (source, target) in edges:
             errors.append(f"{shown}:{number}: the edge {source} -> {target} is listed twice")
         else:
             edges[(source, target)] = expected
-    return edges
+    return levels, edges
 
 
-def heaviest_closures(root, files, includes, count):
+def order_text(levels):
+    by_level = {}
+    for folder, level in levels.items():
+        by_level.setdefault(level, []).append(folder)
+    return " < ".join(" | ".join(by_level[l]) for l in sorted(by_level))
+
+
+def find_cycle(edges):
+    """One cycle of the folder graph as a list of folders (first repeated last), or None."""
+    graph = {}
+    for source, target in edges:
+        graph.setdefault(source, []).append(target)
+    state = {}
+    stack = []
+
+    def visit(n):
+        state[n] = 1
+        stack.append(n)
+        for m in sorted(graph.get(n, ())):
+            if state.get(m) == 1:
+                return stack[stack.index(m):] + [m]
+            if m not in state:
+                found = visit(m)
+                if found:
+                    return found
+        stack.pop()
+        state[n] = 2
+        return None
+
+    for n in sorted(graph):
+        if n not in state:
+            found = visit(n)
+            if found:
+                return found
+    return None
+
+
+def heaviest_closures(root, files, includes, count, levels):
     lines = {}
     every = [f for f in files if f.endswith((".h", ".hpp"))]
     for h in every:
         lines[h] = len(read_lines(root, h))
-    headers = [h for h in every if folder_of(h)]
+    headers = [h for h in every if top_of(h) in levels]
     memo = {}
 
     def closure(h, stack):
@@ -137,13 +194,17 @@ def main():
 
     shown = os.path.relpath(layers, root)
     errors = []
-    allowed = read_layers(layers, shown, errors)
+    levels, allowed = read_layers(layers, shown, errors)
     files = source_files(root)
     known = set(files)
     includes = {}
     used = {}
+    unplaced = {}
     for path in files:
-        source = folder_of(path)
+        top = top_of(path)
+        source = top if top in levels else None
+        if top and top not in levels and top not in FREE:
+            unplaced.setdefault(top, path)
         for number, line in enumerate(read_lines(root, path), 1):
             m = INCLUDE.match(line)
             if not m:
@@ -152,18 +213,26 @@ def main():
             if target_path is None:
                 continue
             includes.setdefault(path, []).append(target_path)
-            where = f"{path}:{number}: #include \"{m.group(1)}\""
+            where = f"{path}:{number} includes {m.group(1)}"
             if in_gui(target_path) and not in_gui(path):
                 errors.append(f"{where}: a file outside gui/ includes a gui/ header")
-            target = folder_of(target_path)
+            t = top_of(target_path)
+            target = t if t in levels else None
             if source is None or target is None or source == target:
                 continue
             used.setdefault((source, target), where)
-            if source == "foundation":
-                errors.append(f"{where}: foundation/ includes no other folder")
+            if levels[target] > levels[source]:
+                errors.append(f"{where}: {source} may not use {target} (it sits below it)")
+            elif levels[target] == levels[source]:
+                errors.append(f"{where}: {source} may not use {target} (they stand side by side)")
             elif (source, target) not in allowed:
                 errors.append(f"{where}: the edge {source} -> {target} is not listed in {shown}")
 
+    for top, path in sorted(unplaced.items()):
+        errors.append(f"{path}: the folder {top} holds sources but stands nowhere in the order of {shown}")
+    cycle = find_cycle(used)
+    if cycle:
+        errors.append("the folders form a cycle: " + " -> ".join(cycle))
     for (source, target), expected in sorted(allowed.items()):
         if not expected and (source, target) not in used:
             errors.append(f"{shown}: the edge {source} -> {target} is used by no file: "
@@ -172,9 +241,10 @@ def main():
             print(f"note: the expected edge {source} -> {target} is now used ({used[(source, target)]}): "
                   "drop its \"expected:\" mark")
 
+    print("The order checked, lowest first: " + order_text(levels))
     if args.heaviest > 0:
         print(f"The {args.heaviest} heaviest header closures (lines of the tree's headers, headers):")
-        for weight, count, header in heaviest_closures(root, files, includes, args.heaviest):
+        for weight, count, header in heaviest_closures(root, files, includes, args.heaviest, levels):
             print(f"  {weight:6d} {count:4d}  {header}")
 
     for e in errors:
@@ -182,7 +252,7 @@ def main():
     if errors:
         print(f"check-layers: {len(errors)} error(s)")
         return 1
-    print(f"check-layers: {len(files)} files, {len(used)} folder edges, all listed")
+    print(f"check-layers: {len(files)} files, {len(used)} folder edges, all listed and down the order")
     return 0
 
 

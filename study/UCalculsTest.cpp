@@ -1,13 +1,13 @@
-#include "engine/UCalculsTest.h"
+#include "study/UCalculsTest.h"
 
 #include "foundation/KQZR.StringUtils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
-#include "engine/UMatSky.h"
-#include "engine/UMatriceFortran2.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
+#include "numeric/UMatSky.h"
+#include "numeric/UMatriceFortran2.h"
 
 #include <QDateTime>
 #include <QDir>

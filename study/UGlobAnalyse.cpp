@@ -1,7 +1,7 @@
-#include "language/UGlobAnalyse.h"
+#include "study/UGlobAnalyse.h"
 
 #include "foundation/KQZR.StringUtils.h"
-#include "language/Uerr.h"
+#include "study/Uerr.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "results/USelLangue.h"
+#include "study/USelLangue.h"
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"

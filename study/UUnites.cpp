@@ -1,10 +1,10 @@
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QCoreApplication>
 #include <QDir>

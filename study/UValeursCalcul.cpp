@@ -1,4 +1,4 @@
-#include "engine/UValeursCalcul.h"
+#include "study/UValeursCalcul.h"
 
 namespace UValeursCalcul {
 

@@ -1,9 +1,9 @@
-#include "language/Uerr.h"
+#include "study/Uerr.h"
 
 #include "foundation/KQZR.StringUtils.h"
 
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
+#include "study/UGlobAnalyse.h"
 
 #include <QCoreApplication>
 #include <QFile>

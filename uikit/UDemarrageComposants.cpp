@@ -1,13 +1,11 @@
 #include "uikit/UDemarrageComposants.h"
 
 #include "uikit/CColorEdit2.h"
-#include "uikit/UUnites.h"
 
 namespace UDemarrageComposants {
 
 void DemarrerComposants()
 {
-    UUnites::DemarrerModule();
     CColorEdit2::Initialiser();
 }
 

@@ -1,6 +1,6 @@
 #include "results/gui/UDefListGui.h"
 
-#include "results/gui/UExecModal.h"
+#include "foundation/gui/UExecModal.h"
 
 #include "model/UO_Groupe.h"
 

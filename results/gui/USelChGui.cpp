@@ -1,6 +1,6 @@
 #include "results/gui/USelChGui.h"
 
-#include "results/gui/UExecModal.h"
+#include "foundation/gui/UExecModal.h"
 
 #include "results/USelCh.h"
 

@@ -1,6 +1,6 @@
 #include "results/gui/USortTrvGui.h"
 
-#include "results/gui/UExecModal.h"
+#include "foundation/gui/UExecModal.h"
 
 #include "results/Usorttrv.h"
 

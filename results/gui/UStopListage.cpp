@@ -1,6 +1,6 @@
 #include "results/gui/UStopListage.h"
 
-#include "results/MvoListG.h"
+#include "listing/MvoListG.h"
 
 #include <QPushButton>
 #include <QStyle>

@@ -1,8 +1,8 @@
-#include "results/gui/USelLangueGui.h"
+#include "study/gui/USelLangueGui.h"
 
-#include "results/gui/UExecModal.h"
+#include "foundation/gui/UExecModal.h"
 
-#include "results/USelLangue.h"
+#include "study/USelLangue.h"
 
 #include "foundation/gui/KQZR.UtilsGui.h"
 

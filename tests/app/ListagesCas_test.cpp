@@ -4,10 +4,9 @@
 
 #include "common/ProgrammeTest.h"
 #include "engine/MVOCAGL.h"
-#include "engine/UMatriceFortran2.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
+#include "listing/MvoListG.h"
+#include "listing/UListeurXQ.h"
 #include "model/UCarMeca.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
@@ -15,14 +14,15 @@
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
-#include "results/MvoListG.h"
+#include "numeric/UMatriceFortran2.h"
 #include "results/MvoListR.h"
 #include "results/UDefList.h"
-#include "results/UListeurXQ.h"
 #include "results/USelCh.h"
-#include "results/USelLangue.h"
 #include "results/USortiesBarres.h"
 #include "results/Usorttrv.h"
+#include "study/UGlobAnalyse.h"
+#include "study/USelLangue.h"
+#include "study/Uerr.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 
 #include "common/ProgrammeTest.h"
 #include "foundation/KQZR.Utils.h"
-#include "results/UListeurXQ.h"
+#include "listing/UListeurXQ.h"
 
 #include <QDir>
 #include <QFile>

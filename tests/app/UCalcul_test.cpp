@@ -1,16 +1,16 @@
 // The calculation driver: the steps of each study kind in order, the stand-ins of the steps not
 // landed, the phase ends, the warnings' summary, the relays and the purge of the results cache.
+#include "app/UCalcul.h"
 #include "common/Remplacement.h"
-#include "engine/UCalcul.h"
 #include "model/UEltsGlb.h"
 
 #include "common/ProgrammeTest.h"
 #include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,6 @@
 #include "app/UDemarrage.h"
 #include "common/MessageDe.h"
 #include "common/ProgrammeTest.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_BLOC.h"
@@ -11,7 +9,9 @@
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 // automatic tests' loop itself with an engine made of recording steps.
 #include "app/ULigneCommande.h"
 
+#include "app/UCalcul.h"
 #include "app/URouteCalcul.h"
 #include "app/UTestsAuto.h"
 #include "common/ProgrammeTest.h"
-#include "engine/UCalcul.h"
-#include "engine/UCalculsTest.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
-#include "results/UListeurXQ.h"
+#include "listing/UListeurXQ.h"
+#include "study/UCalculsTest.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QDir>
 #include <QFile>

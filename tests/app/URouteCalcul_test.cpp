@@ -3,15 +3,15 @@
 // and the step-by-step loop.
 #include "app/URouteCalcul.h"
 
+#include "app/UCalcul.h"
 #include "app/UFichPb.h"
 #include "common/ProgrammeTest.h"
-#include "engine/UCalcul.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/U_CRC.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
-#include "language/Uerr.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
 
 #include <QFile>

@@ -2,9 +2,8 @@
 
 #include "common/ProgrammeTest.h"
 
-#include "engine/UCalcul.h"
+#include "app/UCalcul.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Commandes.h"
 #include "language/mvoANA.h"
 #include "model/UEltsGlb.h"
@@ -14,6 +13,7 @@
 #include "model/UO_Noeud.h"
 #include "model/UO_Type.h"
 #include "model/UReglesCombiFR.h"
+#include "study/UGlobAnalyse.h"
 
 #include <QRegularExpression>
 #include <QStringList>

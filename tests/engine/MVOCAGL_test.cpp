@@ -1,5 +1,5 @@
 #include "engine/MVOCAGL.h"
-#include "language/UGlobAnalyse.h"
+#include "study/UGlobAnalyse.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "common/MessageDe.h"
 
 #include "engine/UC_Charges.h"
-#include "engine/UCalculsTest.h"
 #include "model/UO_Combi.h"
 #include "model/UO_MASSES.h"
+#include "study/UCalculsTest.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #include "SolutionTest.h"
 
-#include "language/Uerr.h"
+#include "study/Uerr.h"
 
 #include <gtest/gtest.h>
 

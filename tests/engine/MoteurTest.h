@@ -4,15 +4,15 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
-#include "engine/UMatSky.h"
 #include "engine/UMatTrans.h"
-#include "engine/UMatriceFortran2.h"
-#include "engine/UValeursCalcul.h"
-#include "language/UGlobAnalyse.h"
 #include "model/UCarMeca.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_ElChar.h"
+#include "numeric/UMatSky.h"
+#include "numeric/UMatriceFortran2.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UValeursCalcul.h"
 
 #include <vector>
 

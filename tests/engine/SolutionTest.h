@@ -5,7 +5,7 @@
 #include "engine/MVORESOL.h"
 #include "engine/UC_Barre.h"
 #include "engine/UC_Noeud.h"
-#include "engine/UMatriceFortran2.h"
+#include "numeric/UMatriceFortran2.h"
 
 #include <QTemporaryDir>
 

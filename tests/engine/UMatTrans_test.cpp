@@ -1,6 +1,6 @@
 #include "MoteurTest.h"
 
-#include "engine/UCalculsTest.h"
+#include "study/UCalculsTest.h"
 
 #include <gtest/gtest.h>
 

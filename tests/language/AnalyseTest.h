@@ -7,15 +7,15 @@
 #include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
 #include "language/MVOANA_G.h"
-#include "language/UGlobAnalyse.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
-#include "language/Uerr.h"
 #include "language/mvoANA.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Noeud.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "LangageTest.h"
 
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
+#include "study/UGlobAnalyse.h"
 
 #include <QMap>
 #include <QStringList>

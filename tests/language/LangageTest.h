@@ -9,7 +9,7 @@
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
 
 #include <functional>
 #include <memory>

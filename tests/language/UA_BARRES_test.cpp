@@ -1,6 +1,5 @@
 #include "AnalyseTest.h"
 
-#include "engine/UValeursCalcul.h"
 #include "language/UA_BARRES.h"
 #include "language/UA_LIAISONS.h"
 #include "language/UA_TypesBarres.h"
@@ -10,7 +9,8 @@
 #include "model/UO_Poutre.h"
 #include "model/UO_Type.h"
 #include "model/UParams.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
+#include "study/UValeursCalcul.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 #include "AnalyseTest.h"
 
-#include "engine/UCalculsTest.h"
+#include "study/UCalculsTest.h"
 
 using namespace UGlobAnalyse;
 

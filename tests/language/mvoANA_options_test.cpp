@@ -1,10 +1,10 @@
 #include "AnalyseTest.h"
 #include "common/Remplacement.h"
 
-#include "engine/UCalculsTest.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_Couches.h"
+#include "study/UCalculsTest.h"
 
 #include <QDir>
 #include <QFile>

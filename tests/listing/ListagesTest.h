@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ProgrammeTest.h"
-#include "results/MvoListG.h"
+#include "listing/MvoListG.h"
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"

@@ -1,12 +1,12 @@
-#include "results/MvoListG.h"
+#include "listing/MvoListG.h"
 
-#include "results/UListeurXQ.h"
+#include "listing/UListeurXQ.h"
 
-#include "ListagesTest.h"
+#include "listing/ListagesTest.h"
 
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.UtilsVect.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
 
 #include <QTimer>
 

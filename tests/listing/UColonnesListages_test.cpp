@@ -1,7 +1,7 @@
 #include "app/UDemarrage.h"
-#include "results/UColonnesListages.h"
+#include "listing/UColonnesListages.h"
 
-#include "ListagesTest.h"
+#include "listing/ListagesTest.h"
 
 #include "common/FichierInouvrable.h"
 

@@ -1,11 +1,11 @@
 #include "app/UDemarrage.h"
-#include "results/UListeurXQ.h"
+#include "listing/UListeurXQ.h"
 
-#include "results/MvoListG.h"
-#include "results/UColonnesListages.h"
-#include "results/UTblHtml.h"
+#include "listing/MvoListG.h"
+#include "listing/UColonnesListages.h"
+#include "listing/UTblHtml.h"
 
-#include "ListagesTest.h"
+#include "listing/ListagesTest.h"
 
 #include "foundation/KQZR.HtmlUtils.h"
 

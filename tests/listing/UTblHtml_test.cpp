@@ -1,9 +1,9 @@
-#include "results/UTblHtml.h"
+#include "listing/UTblHtml.h"
 
-#include "results/UColonnesListages.h"
-#include "results/UListeurXQ.h"
+#include "listing/UColonnesListages.h"
+#include "listing/UListeurXQ.h"
 
-#include "ListagesTest.h"
+#include "listing/ListagesTest.h"
 
 #include "common/FichierInouvrable.h"
 #include "foundation/KQZR.HtmlUtils.h"

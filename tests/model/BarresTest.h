@@ -9,7 +9,7 @@
 #include "model/UO_Materiau.h"
 #include "model/UO_Poutre.h"
 #include "model/UO_Type.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
 
 #include <cmath>
 #include <memory>

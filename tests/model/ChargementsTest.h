@@ -2,14 +2,14 @@
 
 #include "NoeudsEltsTest.h"
 
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
 #include "model/UCombinaisonsEC.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
 #include "model/UO_Maxi.h"
 #include "model/UReglesCombiFR.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <QStringList>
 

@@ -2,11 +2,11 @@
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/EtatErreursTest.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_Materiau.h"
 #include "model/UReglesCombiFR.h"
-#include "uikit/UUnites.h"
+#include "study/EtatErreursTest.h"
+#include "study/UUnites.h"
 
 #include <QFile>
 #include <QStringList>

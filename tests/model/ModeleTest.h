@@ -2,11 +2,11 @@
 
 #include "foundation/KQZR.Utils.h"
 #include "foundation/UHandles.h"
-#include "language/EtatErreursTest.h"
 #include "model/UBaseDo.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Couches.h"
 #include "model/UO_Groupe.h"
+#include "study/EtatErreursTest.h"
 
 #include <functional>
 

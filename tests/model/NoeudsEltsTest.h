@@ -2,7 +2,6 @@
 
 #include "ModeleTest.h"
 
-#include "language/UGlobAnalyse.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Couches.h"
@@ -10,6 +9,7 @@
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
+#include "study/UGlobAnalyse.h"
 
 #include <cmath>
 

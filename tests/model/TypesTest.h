@@ -3,14 +3,14 @@
 #include "ModeleTest.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
-#include "language/UGlobAnalyse.h"
 #include "model/UCarMeca.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Type.h"
 #include "model/UReglesCombiFR.h"
 #include "model/Ucarlam58.h"
-#include "uikit/UUnites.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UUnites.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "common/Remplacement.h"
 #include "foundation/KQZR.Utils.h"
-#include "results/UListeurXQ.h"
-#include "results/USelLangue.h"
+#include "listing/UListeurXQ.h"
+#include "study/USelLangue.h"
 
 #include <gtest/gtest.h>
 

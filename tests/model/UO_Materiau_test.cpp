@@ -1,11 +1,11 @@
 #include "DonneesTest.h"
 
 #include "foundation/U_CRC.h"
+#include "listing/MvoListG.h"
 #include "model/UCombinaisonsEC.h"
 #include "model/UFichierMateriaux.h"
 #include "model/UO_Materiau.h"
-#include "results/MvoListG.h"
-#include "results/USelLangue.h"
+#include "study/USelLangue.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "model/UO_Materiau.h"
 #include "model/UO_Type.h"
 #include "model/UProfile.h"
-#include "results/USelLangue.h"
+#include "study/USelLangue.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "model/UO_MASSES.h"
 #include "model/UO_Maxi.h"
 #include "model/UParams.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ QString Analyser(qint32 mode, const QString& ligne, qint32 code = 190)
 {
     auto af = std::make_unique<TAnalFic>(TAnalFic::InitStr(ligne));
     try {
-        AnalyserParamsCalcul(mode, *af, code);
+        TLecteurParamsAnalFic lecteur(*af);
+        AnalyserParamsCalcul(mode, lecteur, code);
     } catch (const EAbandonSilencieux&) {
         return UGlobAnalyse::DernierTexteErreur;
     }

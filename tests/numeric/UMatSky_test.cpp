@@ -1,6 +1,6 @@
 #include "common/MessageDe.h"
-#include "engine/UMatSky.h"
 #include "foundation/Exception.h"
+#include "numeric/UMatSky.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "common/MessageDe.h"
-#include "engine/UMatriceFortran2.h"
 #include "foundation/Exception.h"
+#include "numeric/UMatriceFortran2.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,12 @@ SOUND_TREE = {
     "engine/UCalcul.h": '#pragma once\n#include "foundation/UBase.h"\n',
 }
 
-SOUND_LAYERS = """# edges of the fixture
+SOUND_LAYERS = """# order and edges of the fixture
+1 foundation: the base
+2 language: the errors
+3 model: the objects
+4 engine: the solvers
+4 results: the listings, beside the solvers
 model -> foundation: the base
 model -> language: the errors
 engine -> foundation: the base
@@ -49,7 +54,8 @@ class CheckLayers(unittest.TestCase):
     def test_a_sound_tree_passes_and_lists_its_heaviest_headers(self):
         code, out = self.run_check()
         self.assertEqual(code, 0, out)
-        self.assertIn("all listed", out)
+        self.assertIn("all listed and down the order", out)
+        self.assertIn("The order checked, lowest first: foundation < language < model < engine | results", out)
         self.assertIn("model/UObjet.h", out)
 
     def test_each_fault_fails_with_its_file_and_reason(self):
@@ -58,19 +64,36 @@ class CheckLayers(unittest.TestCase):
              {"model/UObjet.cpp": '#include "model/UObjet.h"\n#include "model/gui/UFenetre.h"\n',
               "model/gui/UFenetre.h": "#pragma once\n"},
              SOUND_LAYERS,
-             'model/UObjet.cpp:2: #include "model/gui/UFenetre.h": a file outside gui/ includes a gui/ header'),
+             "model/UObjet.cpp:2 includes model/gui/UFenetre.h: a file outside gui/ includes a gui/ header"),
             ("a core test includes a gui/ header",
              {"tests/model/UObjet_test.cpp": '#include "foundation/gui/UFenetreBase.h"\n'},
              SOUND_LAYERS,
-             "tests/model/UObjet_test.cpp:1: #include \"foundation/gui/UFenetreBase.h\": a file outside gui/"),
+             "tests/model/UObjet_test.cpp:1 includes foundation/gui/UFenetreBase.h: a file outside gui/"),
             ("foundation includes another folder",
              {"foundation/UBase.cpp": '#include "foundation/UBase.h"\n#include "model/UObjet.h"\n'},
              SOUND_LAYERS,
-             'foundation/UBase.cpp:2: #include "model/UObjet.h": foundation/ includes no other folder'),
-            ("an edge that is not listed",
+             "foundation/UBase.cpp:2 includes model/UObjet.h: foundation may not use model (it sits below it)"),
+            ("an upward include",
              {"language/UErreurs.h": '#pragma once\n#include "model/UObjet.h"\n'},
              SOUND_LAYERS,
-             "language/UErreurs.h:2: #include \"model/UObjet.h\": the edge language -> model is not listed"),
+             "language/UErreurs.h:2 includes model/UObjet.h: language may not use model (it sits below it)"),
+            ("an include down the order along an edge that is not listed",
+             {"engine/UCalcul.h": '#pragma once\n#include "foundation/UBase.h"\n#include "language/UErreurs.h"\n'},
+             SOUND_LAYERS,
+             "engine/UCalcul.h:3 includes language/UErreurs.h: the edge engine -> language is not listed"),
+            ("an include beside",
+             {"results/UListe.h": '#pragma once\n#include "engine/UCalcul.h"\n'},
+             SOUND_LAYERS,
+             "results/UListe.h:2 includes engine/UCalcul.h: results may not use engine (they stand side by side)"),
+            ("a cycle of two folders",
+             {"results/UListe.h": '#pragma once\n#include "engine/UCalcul.h"\n',
+              "engine/UCalcul.h": '#pragma once\n#include "foundation/UBase.h"\n#include "results/UListe.h"\n'},
+             SOUND_LAYERS,
+             "the folders form a cycle: engine -> results -> engine"),
+            ("a folder of sources outside the order",
+             {"extras/UAutre.cpp": '#include "model/UObjet.h"\n'},
+             SOUND_LAYERS,
+             "extras/UAutre.cpp: the folder extras holds sources but stands nowhere in the order"),
             ("a listed edge that no file uses",
              {"model/UObjet.cpp": '#include "model/UObjet.h"\n'},
              SOUND_LAYERS,
@@ -78,11 +101,19 @@ class CheckLayers(unittest.TestCase):
             ("an edge without a reason",
              {},
              SOUND_LAYERS + "engine -> language:\n",
-             "layers.txt:6: the edge engine -> language gives no reason"),
-            ("an edge out of foundation in the list",
+             "layers.txt:11: the edge engine -> language gives no reason"),
+            ("an edge up the order in the list",
              {},
              SOUND_LAYERS + "foundation -> model: never\n",
-             "layers.txt:6: foundation/ includes no other folder: foundation -> model"),
+             "layers.txt:11: the edge foundation -> model does not go down the order"),
+            ("an edge beside in the list",
+             {},
+             SOUND_LAYERS + "results -> engine: never\n",
+             "layers.txt:11: the edge results -> engine does not go down the order"),
+            ("a folder without a reason for its place",
+             {},
+             SOUND_LAYERS + "5 app:\n",
+             "layers.txt:11: the folder app gives no reason for its place"),
         ]
         for name, changes, layers, message in cases:
             with self.subTest(name):

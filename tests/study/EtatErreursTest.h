@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/ProgrammeTest.h"
-#include "language/UGlobAnalyse.h"
-#include "language/Uerr.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <gtest/gtest.h>
 

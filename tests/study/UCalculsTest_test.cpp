@@ -1,7 +1,7 @@
-#include "engine/UCalculsTest.h"
-#include "engine/UMatSky.h"
-#include "engine/UMatriceFortran2.h"
 #include "foundation/Exception.h"
+#include "numeric/UMatSky.h"
+#include "numeric/UMatriceFortran2.h"
+#include "study/UCalculsTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "EtatErreursTest.h"
+#include "study/EtatErreursTest.h"
 
 #include <limits>
 

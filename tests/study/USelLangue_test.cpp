@@ -1,6 +1,6 @@
-#include "results/USelLangue.h"
+#include "study/USelLangue.h"
 
-#include "ListagesTest.h"
+#include "listing/ListagesTest.h"
 
 #include "common/FichierInouvrable.h"
 

@@ -1,6 +1,6 @@
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
 
-#include "language/EtatErreursTest.h"
+#include "study/EtatErreursTest.h"
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.StringUtils.h"

@@ -1,4 +1,4 @@
-#include "EtatErreursTest.h"
+#include "study/EtatErreursTest.h"
 
 #include "common/FichierInouvrable.h"
 #include "foundation/KQZR.Utils.h"

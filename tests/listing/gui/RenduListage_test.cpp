@@ -1,9 +1,9 @@
 // A listing page as the program's HTML view renders it: the same QTextDocument is printed and
 // written to PDF, so what it lays out is what every output shows.
-#include "results/UListeurXQ.h"
-#include "results/UTblHtml.h"
+#include "listing/UListeurXQ.h"
+#include "listing/UTblHtml.h"
 
-#include "../ListagesTest.h"
+#include "listing/ListagesTest.h"
 
 #include "foundation/KQZR.HtmlUtils.h"
 

@@ -2,7 +2,7 @@
 
 #include "results/Usorttrv.h"
 
-#include "../ListagesTest.h"
+#include "listing/ListagesTest.h"
 
 #include <QCheckBox>
 #include <QDialog>

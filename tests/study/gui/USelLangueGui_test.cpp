@@ -1,10 +1,10 @@
-#include "results/gui/USelLangueGui.h"
 #include "results/gui/UStopListage.h"
+#include "study/gui/USelLangueGui.h"
 
-#include "results/MvoListG.h"
-#include "results/USelLangue.h"
+#include "listing/MvoListG.h"
+#include "study/USelLangue.h"
 
-#include "../ListagesTest.h"
+#include "listing/ListagesTest.h"
 
 #include <QComboBox>
 #include <QPushButton>

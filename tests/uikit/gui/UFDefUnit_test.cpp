@@ -5,7 +5,7 @@
 #include "foundation/CwinReg.h"
 #include "foundation/HtmlHelpAPIqz.h"
 #include "foundation/KQZR.Utils.h"
-#include "uikit/UUnites.h"
+#include "study/UUnites.h"
 
 #include <gtest/gtest.h>
 
