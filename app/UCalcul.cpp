@@ -1,5 +1,7 @@
 #include "app/UCalcul.h"
 
+#include "checks/Uversec.h"
+
 #include "model/UEltsGlb.h"
 
 #include "engine/UC_Noeud.h"
@@ -65,7 +67,8 @@ std::function<bool()> FlambementApresStatique;
 
 std::function<void()> PreparerListagesModele;
 std::function<void()> LireCouleursDessinModele;
-std::function<void()> LancerVersec;
+std::function<void(bool enArrierePlan)> LancerVersec;
+std::function<void()> ArreterVersec;
 std::function<void()> CalculerMaxiEchellesDessin;
 std::function<void()> AfficherListagesResultats;
 
@@ -246,6 +249,7 @@ void FinAvancementCalcul()
 void PreparerCalcul(bool depuisSections)
 {
     using namespace UGlobAnalyse;
+    Executer(ArreterVersec);
     TLiensCalcul& l = Liens();
     l.ViderDonneesTemporaires();
     l.RazMarquesErreur();
@@ -288,6 +292,7 @@ void PreparerCalcul(bool depuisSections)
 
 void LibererDonneesCalcul()
 {
+    Executer(ArreterVersec);
     ModeleEnMemoire = false;
     try {
         mvoANA::FinAnalyse();
@@ -572,10 +577,14 @@ bool LancerResolution()
         }
         InfoCalcul(QStringLiteral("*** fin de la résolution ***"), 0, QChar('_'), 0);
         l.DecocherRapportExecution();
-        Executer(LancerVersec);
+        if (LancerVersec)
+            LancerVersec(true);
         Executer(CalculerMaxiEchellesDessin);
         Executer(AfficherListagesResultats);
         if (MVOCAGL::OptionFlambement && UGlobAnalyse::EtatEtude == 0) {
+            // No result changes under a running pass.
+            if (LancerVersec)
+                LancerVersec(false);
             if (!FlambementApresStatique)
                 ok = EtudeNonImplantee(QStringLiteral("étude de flambement"));
             else
@@ -584,7 +593,8 @@ bool LancerResolution()
                 TerminerCalcul(false);
                 return false;
             }
-            Executer(LancerVersec);
+            if (LancerVersec)
+                LancerVersec(true);
             Executer(AfficherListagesResultats);
         }
         return true;
@@ -666,7 +676,11 @@ void DemarrerModule()
 
     PreparerListagesModele = {};
     LireCouleursDessinModele = {};
-    LancerVersec = {};
+    LancerVersec = Uversec::LancerVersec;
+    ArreterVersec = [] {
+        Uversec::ArreterVersec();
+        Uversec::VersecFaite = false;
+    };
     CalculerMaxiEchellesDessin = {};
     AfficherListagesResultats = {};
 }

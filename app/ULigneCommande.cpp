@@ -4,6 +4,7 @@
 #include "app/UFichPb.h"
 #include "app/URouteCalcul.h"
 #include "app/UTestsAuto.h"
+#include "checks/UCalCtrTextes.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -11,6 +12,7 @@
 #include "language/UO_Commandes.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
+#include "model/UO_Maxi.h"
 #include "results/MvoListR.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
@@ -232,6 +234,8 @@ void ListerResultatsLot(TNavigateurHtml&)
     MvoListR::ListerDeplacements();
     TListeAff toutes;
     USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+    if (UO_Maxi::MaxiDefini(false))
+        UCalCtrTextes::ListerVerificationsSections();
 }
 
 void DemarrerModule()
@@ -250,6 +254,9 @@ void DemarrerSession()
     if (!dossier.isEmpty() && !dossier.endsWith(QLatin1Char('/')))
         dossier += QLatin1Char('/');
     UGlobAnalyse::RepertoireAppli = dossier;
+    // The settings' materials catalogue, else the one of the program folder.
+    if (UGlobAnalyse::CheminCatalogueMateriaux.isEmpty() || !QFileInfo::exists(UGlobAnalyse::CheminCatalogueMateriaux))
+        UGlobAnalyse::CheminCatalogueMateriaux = dossier + QStringLiteral("MATERIAUX.CATMAT");
     UO_Commandes::InitMotsReserves();
     Uerr::ChargerAideErreurs();
     UListeurXQ::ChargerParamsListages();

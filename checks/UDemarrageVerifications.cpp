@@ -1,15 +1,20 @@
 #include "checks/UDemarrageVerifications.h"
 
+#include "checks/UCalCtrEC3.h"
+#include "checks/Uversec.h"
+
 namespace UDemarrageVerifications {
 
 void DemarrerVerifications()
 {
-    // No module of this folder has state to start yet.
+    Uversec::DemarrerModule();
+    UCalCtrEC3::DemarrerModule();
 }
 
 void ArreterVerifications()
 {
-    // No module of this folder has state to end yet.
+    UCalCtrEC3::ArreterModule();
+    Uversec::ArreterModule();
 }
 
 } // namespace UDemarrageVerifications

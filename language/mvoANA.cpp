@@ -1792,6 +1792,7 @@ void AnalyserOptions()
             if (!ReglesChargees())
                 Uerr::SignalerErreur(91);
             UOptionsEtude::ModeEC = !UFichierReglesCombi::FichierReglesCombi->reglesFR;
+            UReglesCombiFR::ModeReglementCombi = UOptionsEtude::ModeEC ? 1 : 0;
             UGlobAnalyse::LiensDocument.MajAffRGL();
             break;
         }

@@ -8,6 +8,10 @@
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -502,6 +506,10 @@ using namespace UCarMeca;
 
 PCarMeca TTypeBarre::CarMecaSec(qint32 PosSec100)
 {
+    // The section verification's thread and the listings may ask at once; a record is linked
+    // into the chain only whole.
+    static QRecursiveMutex verrou;
+    QMutexLocker garde(&verrou);
     if (!ProfilVar)
         PosSec100 = 0;
     for (PCarMeca c = tblcarmeca; c; c = c->chn)

@@ -498,8 +498,7 @@ void ListerControlesNoeud(const TNoeud* noeud)
         ix = c.ixchn1;
         QString ref;
         if (c.Nd1 && c.Nd2)
-            ref = QString::asprintf(TexteNdC(398, 0, 0, false).toUtf8().constData(), c.Nd1->NuNdX(),
-                                    c.Nd2->NuNdX());
+            ref = USelLangue::FormaterTexte(TexteNdC(398, 0, 0, false), {c.Nd1->NuNdX(), c.Nd2->NuNdX()});
         else
             ref = TexteNdC(399, 0, 0, false);
         if (c.BarreRef)

@@ -4,6 +4,9 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 
+#include <cmath>
+#include <cstring>
+
 using KQZR::StringUtils::Rogner;
 
 namespace USelLangue {
@@ -219,6 +222,96 @@ void Liberer()
 {
     delete Etat;
     Etat = nullptr;
+}
+
+namespace {
+
+struct TConversion
+{
+    qsizetype Debut = 0;
+    qsizetype Fin = 0;   // past the conversion character
+    QByteArray Spec;     // "%" flags width precision, without length modifier
+    char Code = 0;
+};
+
+// The conversions of a format; false when one is not a plain numeric conversion.
+bool AnalyserFormat(const QString& f, std::vector<TConversion>& conv)
+{
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        if (f[i] != QLatin1Char('%'))
+            continue;
+        if (i + 1 < f.size() && f[i + 1] == QLatin1Char('%')) {
+            ++i;
+            continue;
+        }
+        TConversion c;
+        c.Debut = i;
+        c.Spec = "%";
+        qsizetype j = i + 1;
+        while (j < f.size() && QStringLiteral("-+ #0").contains(f[j]))
+            c.Spec += char(f[j++].unicode());
+        qsizetype chiffres = 0;
+        while (j < f.size() && f[j].isDigit() && f[j].unicode() < 128) {
+            c.Spec += char(f[j++].unicode());
+            ++chiffres;
+        }
+        if (chiffres > 2)
+            return false;
+        if (j < f.size() && f[j] == QLatin1Char('.')) {
+            c.Spec += '.';
+            ++j;
+            chiffres = 0;
+            while (j < f.size() && f[j].isDigit() && f[j].unicode() < 128) {
+                c.Spec += char(f[j++].unicode());
+                ++chiffres;
+            }
+            if (chiffres > 2)
+                return false;
+        }
+        while (j < f.size() && (f[j] == QLatin1Char('l') || f[j] == QLatin1Char('h')))
+            ++j;
+        if (j >= f.size())
+            return false;
+        const char code = char(f[j].unicode() < 128 ? f[j].unicode() : 0);
+        if (!code || !std::strchr("diuxXfFeEgG", code))
+            return false;
+        c.Code = code;
+        c.Fin = j + 1;
+        conv.push_back(c);
+        i = j;
+    }
+    return true;
+}
+
+} // namespace
+
+QString FormaterTexte(const QString& format, const std::vector<TValeurFormat>& valeurs)
+{
+    std::vector<TConversion> conv;
+    if (AnalyserFormat(format, conv) && conv.size() == valeurs.size()) {
+        QString r;
+        qsizetype pos = 0;
+        for (size_t k = 0; k < conv.size(); ++k) {
+            const TConversion& c = conv[k];
+            r += format.mid(pos, c.Debut - pos).replace(QStringLiteral("%%"), QStringLiteral("%"));
+            const TValeurFormat& v = valeurs[k];
+            if (std::strchr("diuxX", c.Code)) {
+                const QByteArray spec = c.Spec + "ll" + c.Code;
+                const qint64 x = v.Entier ? v.I : (std::isfinite(v.R) ? qint64(std::trunc(v.R)) : 0);
+                r += QString::asprintf(spec.constData(), qlonglong(x));
+            } else {
+                const QByteArray spec = c.Spec + c.Code;
+                r += QString::asprintf(spec.constData(), v.Entier ? double(v.I) : v.R);
+            }
+            pos = c.Fin;
+        }
+        r += format.mid(pos).replace(QStringLiteral("%%"), QStringLiteral("%"));
+        return r;
+    }
+    QString r = format;
+    for (const TValeurFormat& v : valeurs)
+        r += QLatin1Char(' ') + (v.Entier ? QString::number(v.I) : QString::asprintf("%.2f", v.R));
+    return r;
 }
 
 } // namespace USelLangue

@@ -38,6 +38,23 @@ QString NomLangueSorties();
 // after `avant` blanks, followed by " :" when deuxPoints, then `apres` blanks. "manque
 // textesndc.txt" when no text could be loaded.
 QString TexteNdC(qint32 n, qint32 avant, qint32 apres, bool deuxPoints);
+// One value given to a numbered text used as a format: an integer or a real.
+struct TValeurFormat
+{
+    bool Entier = false;
+    qint64 I = 0;
+    double R = 0;
+    TValeurFormat(int v) : Entier(true), I(v) {}
+    TValeurFormat(qint64 v) : Entier(true), I(v) {}
+    TValeurFormat(double v) : R(v) {}
+};
+
+// A text of the file used as a format, checked before use: only numeric conversions (d i u x X
+// for integers, f F e E g G for reals, flags, a width and a precision below 100, "%%"), exactly
+// one per value; a value is converted to its conversion's kind. A text that does not pass gives
+// the text followed by the values (blank-separated, reals "%.2f").
+QString FormaterTexte(const QString& format, const std::vector<TValeurFormat>& valeurs);
+
 // The dialog of the output language; makes the chosen one current on OK (true).
 bool ChoisirLangueSorties();
 

@@ -72,7 +72,7 @@ protected:
         CumulerEffortsBarres = etape("CumulerEffortsBarres");
         CumulerEffortsElementsFinis = etape("CumulerEffortsElementsFinis");
         CombinerResultatsNoeudsEtats = etape("CombinerResultatsNoeudsEtats");
-        LancerVersec = etape("LancerVersec");
+        LancerVersec = [this](bool) { Etapes << QStringLiteral("LancerVersec"); };
         AfficherListagesResultats = etape("AfficherListagesResultats");
     }
 
