@@ -131,8 +131,8 @@ extern std::function<void()> CalculNonLineaire; // the non-linear window takes o
 extern std::function<bool()> FlambementApresStatique;
 
 // Subsystems above the engine; empty: skipped (headless, nothing to show).
-extern std::function<void()> PreparerListagesModele;     // the listings window, new model
-extern std::function<void()> LireCouleursDessinModele;   // the drawing's colours of the model
+extern std::function<void()> PreparerListagesModele;   // the listings window, new model
+extern std::function<void()> LireCouleursDessinModele; // the drawing's colours of the model
 // The section checks: started in the background after a solution (true), waited for (false)
 // before a following buckling run; the pass stopped and forgotten before anything frees or
 // replaces the model or its results. DemarrerModule fills both with the checks' routines.

@@ -255,7 +255,8 @@ void DemarrerSession()
         dossier += QLatin1Char('/');
     UGlobAnalyse::RepertoireAppli = dossier;
     // The settings' materials catalogue, else the one of the program folder.
-    if (UGlobAnalyse::CheminCatalogueMateriaux.isEmpty() || !QFileInfo::exists(UGlobAnalyse::CheminCatalogueMateriaux))
+    if (UGlobAnalyse::CheminCatalogueMateriaux.isEmpty() ||
+        !QFileInfo::exists(UGlobAnalyse::CheminCatalogueMateriaux))
         UGlobAnalyse::CheminCatalogueMateriaux = dossier + QStringLiteral("MATERIAUX.CATMAT");
     UO_Commandes::InitMotsReserves();
     Uerr::ChargerAideErreurs();

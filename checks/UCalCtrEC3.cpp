@@ -103,19 +103,6 @@ void Titre(TCalculNT& calc, const QString& definition, const QString& reference)
     AjouterDetailTexte(calc, definition, QString(), reference, QString());
 }
 
-QString Msg(const std::exception_ptr& e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const Exception& x) {
-        return x.Message();
-    } catch (const std::exception& x) {
-        return QString::fromLocal8Bit(x.what());
-    } catch (...) {
-    }
-    return QStringLiteral("exception inconnue");
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -232,7 +219,7 @@ qint32 VerifSectionEC3(qint32 famille, bool lamine, TResulCtMax& rctm, TCalculNT
         StabiliteEC3(famille, lamine, deversement, rctm, cm, mat, barre, calc);
     } catch (...) {
         // A failure is never a pass: result 1, the criteria so far still merge.
-        Uversec::AjouterMessagePasse(&barre, Msg(std::current_exception()));
+        Uversec::AjouterMessagePasse(&barre, Uversec::MessageDe(std::current_exception()));
         resultat = 1;
     }
     return resultat;
@@ -303,8 +290,8 @@ qint32 ClasseTubeEC3(TMateriauEC3& mat, TCalculNT& calc, const TCarMeca& cm, dou
 }
 
 qint32 ClassePaireParoisEC3(const TCalculNT& calc, double A, double M, double e, double c, double t,
-                            double lambdab, double lambdao, double rapportHauteur, double N, qint32& classeAutre,
-                            qint32& classePliee)
+                            double lambdab, double lambdao, double rapportHauteur, double N,
+                            qint32& classeAutre, qint32& classePliee)
 {
     const double fy = calc.EC3.fy;
     const double s = M == 0 ? 0 : std::abs(M / e);
@@ -362,13 +349,13 @@ qint32 ClasseCaissonEC3(TCalculNT& calc, const TCarMeca& cm, double Mz, double M
         if (My != 0) {
             // Catalogue boxes carry no distance between the webs: the lever of the webs' axes.
             const double e = cm.eaA != 0 ? cm.eaA : cm.bsem - cm.tweb;
-            classe = std::max(classe, ClassePaireParoisEC3(calc, A, Mz, e, cw, cm.tweb, lw, lf, cm.hweb / cm.htot, N,
-                                                           ameAutre, amePliee));
+            classe = std::max(classe, ClassePaireParoisEC3(calc, A, Mz, e, cw, cm.tweb, lw, lf,
+                                                           cm.hweb / cm.htot, N, ameAutre, amePliee));
         }
         if (Mz != 0)
-            classe = std::max(classe, ClassePaireParoisEC3(calc, A, My, cm.htot - cm.tsem, cf, cm.tsem, lf, lw,
-                                                           (cm.bsem - 2 * cm.tweb) / cm.bsem, N, semAutre,
-                                                           semPliee));
+            classe = std::max(classe,
+                              ClassePaireParoisEC3(calc, A, My, cm.htot - cm.tsem, cf, cm.tsem, lf, lw,
+                                                   (cm.bsem - 2 * cm.tweb) / cm.bsem, N, semAutre, semPliee));
     } else {
         semAxial = N >= 0 ? K(LimC, lf) : 1;
         ameAxial = K(LimC, lw);
@@ -568,7 +555,8 @@ void SectionEfficaceIEC3(TCalculNT& calc, const TCarMeca& cm, bool lamine, doubl
     calc.EC3.Weff4.z = I / std::max(w - Kk, F + Kk);
 }
 
-double SectionEfficaceParoisEC3(bool classe4, double h, double t, double k, double c, double lambda, double& module)
+double SectionEfficaceParoisEC3(bool classe4, double h, double t, double k, double c, double lambda,
+                                double& module)
 {
     const double lp = lambda / 18.744;
     double rho = lp > 0.673 ? std::min(1.0, (lp - 0.22) / (lp * lp)) : 1;
@@ -634,13 +622,14 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
         const double fu = mat.fu(cm.epmax);
         const double Nu = 0.9 * A * type.SecNsSecB * fu / g2;
         const double taux = std::max(std::abs(N) / Npl, std::abs(N) / Nu);
-        AjouterCritere(calc, 1, QStringLiteral("6.2.3 (traction)"),
-                       QString::asprintf("MAX( %.2fkN / (%.1f x %.0f / %.2f) , %.2fkN / (0.9 x %.1f x %.2f x %.0f "
-                                         "/ %.2f)) ",
-                                         std::abs(N) * 1e-3, A * 1e4, fyMPa, g0, std::abs(N) * 1e-3, A * 1e4,
-                                         type.SecNsSecB, fu * 1e-6, g2) +
-                           TexteTaux(taux),
-                       0, taux);
+        AjouterCritere(
+            calc, 1, QStringLiteral("6.2.3 (traction)"),
+            QString::asprintf("MAX( %.2fkN / (%.1f x %.0f / %.2f) , %.2fkN / (0.9 x %.1f x %.2f x %.0f "
+                              "/ %.2f)) ",
+                              std::abs(N) * 1e-3, A * 1e4, fyMPa, g0, std::abs(N) * 1e-3, A * 1e4,
+                              type.SecNsSecB, fu * 1e-6, g2) +
+                TexteTaux(taux),
+            0, taux);
         AjouterDetail(calc, QStringLiteral("résistance à la traction (kN)"), QStringLiteral("N&&-pl,Rd&"),
                       QStringLiteral("6.2.3 (6.6)"), 1, Npl);
         AjouterDetail(calc, QStringLiteral("résistance à la traction (kN)"), QStringLiteral("N&&-u,Rd&"),
@@ -648,10 +637,11 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
     } else {
         Npl = calc.Acal.x * fy / g0;
         const double taux = std::abs(N) / Npl;
-        AjouterCritere(calc, 1, QStringLiteral("6.2.4 (compression)"),
-                       QString::asprintf("%.2fkN / (%.1f x %.0f / %.2f) ", N * 1e-3, calc.Acal.x * 1e4, fyMPa, g0) +
-                           TexteTaux(taux),
-                       0, taux);
+        AjouterCritere(
+            calc, 1, QStringLiteral("6.2.4 (compression)"),
+            QString::asprintf("%.2fkN / (%.1f x %.0f / %.2f) ", N * 1e-3, calc.Acal.x * 1e4, fyMPa, g0) +
+                TexteTaux(taux),
+            0, taux);
         AjouterDetail(calc, QStringLiteral("résistance à la compression (kN)"), QStringLiteral("N&&-c,Rd&"),
                       QStringLiteral("6.2.4 (6.10)"), 1, Npl);
     }
@@ -661,10 +651,11 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
     double Vply = calc.Acal.y * fycis / g0, Vplz = calc.Acal.z * fycis / g0;
     const auto cisaillement = [&](double V, double aire, double Vpl, const char* axe) {
         const double taux = V / Vpl;
-        AjouterCritere(calc, 1, QStringLiteral("6.2.6 (tranchant %1)").arg(QLatin1String(axe)),
-                       QString::asprintf("%.2fkN / (%.1f x %.0f / %.2f) ", V * 1e-3, aire * 1e4, fycis * 1e-6, g0) +
-                           TexteTaux(taux),
-                       1, taux);
+        AjouterCritere(
+            calc, 1, QStringLiteral("6.2.6 (tranchant %1)").arg(QLatin1String(axe)),
+            QString::asprintf("%.2fkN / (%.1f x %.0f / %.2f) ", V * 1e-3, aire * 1e4, fycis * 1e-6, g0) +
+                TexteTaux(taux),
+            1, taux);
         AjouterDetail(calc, QStringLiteral("résistance au cisaillement %1 (kN)").arg(QLatin1String(axe)),
                       QStringLiteral("V&&-pl,Rd&"), QStringLiteral("6.2.6 (6.18)"), 1, Vpl);
     };
@@ -694,16 +685,16 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
         if (rigides) {
             const double ktsl = std::max(2.1 / tw * std::cbrt(Isb / hw),
                                          9 * Carre(hw / a) * std::pow(Isb / (tw * tw * tw * hw), 0.75));
-            AjouterDetail(calc, QStringLiteral("coef.voilt. par cisaillt"), QStringLiteral("k&&-& &&\\t&SB&&-&"),
-                          QStringLiteral("p5, A3"), 0, ktsl);
+            AjouterDetail(calc, QStringLiteral("coef.voilt. par cisaillt"),
+                          QStringLiteral("k&&-& &&\\t&SB&&-&"), QStringLiteral("p5, A3"), 0, ktsl);
             const double kt = hw > a ? 4 + 5.34 * Carre(hw / a) + ktsl : 5.34 + 4 * Carre(hw / a) + ktsl;
-            AjouterDetail(calc, QStringLiteral("coef.voilt. par cisaillt"), QStringLiteral("k&&-& &&\\t&&&-&"),
-                          QStringLiteral("p5, A3"), 0, kt);
+            AjouterDetail(calc, QStringLiteral("coef.voilt. par cisaillt"),
+                          QStringLiteral("k&&-& &&\\t&&&-&"), QStringLiteral("p5, A3"), 0, kt);
             limite = 31 * e.epsilon * std::sqrt(kt) / eta;
         } else
             limite = 72 * e.epsilon / eta;
-        AjouterDetail(calc, QStringLiteral("voilement : h/t limite"), QStringLiteral("(h&&-w&/t&&-w&)&&-lim&"),
-                      QStringLiteral("p5, 5.1"), 0, limite);
+        AjouterDetail(calc, QStringLiteral("voilement : h/t limite"),
+                      QStringLiteral("(h&&-w&/t&&-w&)&&-lim&"), QStringLiteral("p5, 5.1"), 0, limite);
         AjouterDetail(calc, QStringLiteral("voilement : h/t effectif"), QStringLiteral("h&&-w&/t&&-w&"),
                       QStringLiteral("p5, 5.1"), 0, hw / tw);
         if (hw / tw > limite) {
@@ -713,11 +704,11 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
             const double Vbw = chiw * fy * calc.Acal.z / (g1 * 1.732);
             const double taux = Vz / Vbw;
             AjouterCritere(calc, 1, QStringLiteral("6.2.6 (voilement âme)"),
-                           QString::asprintf("VZ&&-ed&/V&&-bw,Rd& = %.2fkN / %.2fkN = %.2f", Vz * 1e-3, Vbw * 1e-3,
-                                             taux),
+                           QString::asprintf("VZ&&-ed&/V&&-bw,Rd& = %.2fkN / %.2fkN = %.2f", Vz * 1e-3,
+                                             Vbw * 1e-3, taux),
                            1, taux);
-            AjouterDetail(calc, QStringLiteral("résist.voilt, coef.contrib.âme"), QStringLiteral("&&\\c&&&-w&"),
-                          QStringLiteral("p5, 5.3 (T5.1)"), 0, chiw);
+            AjouterDetail(calc, QStringLiteral("résist.voilt, coef.contrib.âme"),
+                          QStringLiteral("&&\\c&&&-w&"), QStringLiteral("p5, 5.3 (T5.1)"), 0, chiw);
             AjouterDetail(calc, QStringLiteral("résist.voilement âme (kN)"), QStringLiteral("V&&-bw,Rd&"),
                           QStringLiteral("6.2.6 (6.18)"), 1, Vbw);
         } else
@@ -728,10 +719,12 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
         const double taux = (hw / tw) / limSem;
         if (taux > 1) {
             AjouterCritere(calc, 1, QStringLiteral("EC3-1-5, 8 (8.1) (voilement âme par semelle)"),
-                           QString::asprintf("h/t (=%.1f) / limite (=%.1f) ", hw / tw, limSem) + TexteTaux(taux), 1,
-                           taux);
+                           QString::asprintf("h/t (=%.1f) / limite (=%.1f) ", hw / tw, limSem) +
+                               TexteTaux(taux),
+                           1, taux);
             AjouterDetail(calc, QStringLiteral("résist.voilt, voilt.âme par sem."),
-                          QStringLiteral("(h&&-w&/t&&-w&)&&-lim&"), QStringLiteral("EC3-1-5, 8 (8.1)"), 0, limSem);
+                          QStringLiteral("(h&&-w&/t&&-w&)&&-lim&"), QStringLiteral("EC3-1-5, 8 (8.1)"), 0,
+                          limSem);
         }
     }
 
@@ -742,10 +735,11 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
     if (Wt != 0) {
         const double TRd = Wt * fycis / g0;
         const double taux = T / TRd;
-        AjouterCritere(calc, 1, QStringLiteral("6.2.7 (torsion)"),
-                       QString::asprintf("%.2fkN.m / (%.1f x %.0f / %.2f) ", T * 1e-3, Wt * 1e6, fycis * 1e-6, g0) +
-                           TexteTaux(taux),
-                       1, taux);
+        AjouterCritere(
+            calc, 1, QStringLiteral("6.2.7 (torsion)"),
+            QString::asprintf("%.2fkN.m / (%.1f x %.0f / %.2f) ", T * 1e-3, Wt * 1e6, fycis * 1e-6, g0) +
+                TexteTaux(taux),
+            1, taux);
         AjouterDetail(calc, QStringLiteral("résist.torsion (kN.m)"), QStringLiteral("T&&-Rd&"),
                       QStringLiteral("6.2.7"), 1, TRd);
     }
@@ -805,30 +799,30 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
         const double c = Max0(1 - n * n);
         MyRd *= c;
         MzRd *= c;
-        AjouterDetail(calc, QStringLiteral("s.rect:réduc.mt.résist. due à N"), coef, QStringLiteral("6.2.9 (6.32)"), 0,
-                      c);
+        AjouterDetail(calc, QStringLiteral("s.rect:réduc.mt.résist. due à N"), coef,
+                      QStringLiteral("6.2.9 (6.32)"), 0, c);
     } else if (caisson) {
         const double aw = std::min(0.5, 1 - 2 * cm.bsem * cm.tsem / A);
         const double cy = Borne((1 - n) / (1 - 0.5 * aw), 0, 1);
         MyRd *= cy;
-        AjouterDetail(calc, QStringLiteral("RHS:réduc.mt.résist.Y due à N"), coef, QStringLiteral("6.2.9 (6.39)"), 0,
-                      cy);
+        AjouterDetail(calc, QStringLiteral("RHS:réduc.mt.résist.Y due à N"), coef,
+                      QStringLiteral("6.2.9 (6.39)"), 0, cy);
         const double af = std::min(0.5, 1 - 2 * cm.htot * cm.tweb / A);
         const double cz = Borne((1 - n) / (1 - 0.5 * af), 0, 1);
         MzRd *= cz;
-        AjouterDetail(calc, QStringLiteral("RHS:réduc.mt.résist.Z due à N"), coef, QStringLiteral("6.2.9 (6.40)"), 0,
-                      cz);
+        AjouterDetail(calc, QStringLiteral("RHS:réduc.mt.résist.Z due à N"), coef,
+                      QStringLiteral("6.2.9 (6.40)"), 0, cz);
     } else if (circulaire) {
         const double c = Max0(1 - std::pow(n, 1.7));
         MyRd *= c;
         MzRd *= c;
-        AjouterDetail(calc, QStringLiteral("s.rect:réduc.mt.résist. due à N"), coef, QStringLiteral("6.2.9 (6.41)"), 0,
-                      c);
+        AjouterDetail(calc, QStringLiteral("s.rect:réduc.mt.résist. due à N"), coef,
+                      QStringLiteral("6.2.9 (6.41)"), 0, c);
     } else {
         const double a = std::min(0.5, 1 - 2 * cm.bsem * cm.tsem / A);
         const double cy = Borne((1 - n) / (1 - 0.5 * a), 0, 1);
-        AjouterDetail(calc, QStringLiteral("s.IH:réduc.mt.résist.Y due à N"), coef, QStringLiteral("6.2.9 (6.36)"), 0,
-                      cy);
+        AjouterDetail(calc, QStringLiteral("s.IH:réduc.mt.résist.Y due à N"), coef,
+                      QStringLiteral("6.2.9 (6.36)"), 0, cy);
         const double cz = n <= a ? 1 : Max0(1 - Carre((n - a) / (1 - a)));
         AjouterDetail(calc, QStringLiteral("s.IH:réduc.mt.résist.Z due à N"), coef,
                       QStringLiteral("6.2.9 (6.37/6.38)"), 0, cz);
@@ -856,8 +850,8 @@ void ResistancesSectionEC3(qint32 famille, const TCarMeca& cm, TMateriauEC3& mat
     }
     const double taux = std::pow(My / MyRd, alpha) + std::pow(Mz / MzRd, beta);
     AjouterCritere(calc, 1, critere,
-                   QString::asprintf("(%.2f / %.2f)^%.2f + (%.2f / %.2f)^%.2f ", My * 1e-3, MyRd * 1e-3, alpha,
-                                     Mz * 1e-3, MzRd * 1e-3, beta) +
+                   QString::asprintf("(%.2f / %.2f)^%.2f + (%.2f / %.2f)^%.2f ", My * 1e-3, MyRd * 1e-3,
+                                     alpha, Mz * 1e-3, MzRd * 1e-3, beta) +
                        TexteTaux(taux),
                    0, taux);
     Titre(calc, QStringLiteral("flexion biaxiale,combinaison M N"), QStringLiteral("6.2.9 (6.41)"));
@@ -893,11 +887,11 @@ void VerifContraintesFibresEC3(const TCarMeca& cm, TMateriauEC3&, TCalculNT& cal
     }
     if (ix == 0)
         return;
-    AjouterCritere(calc, 1, QStringLiteral("6.2.1 (6.1) sur fibre ") + QString::number(ix),
-                   QString::asprintf("(%.0f² + 3 x %.0f²) / (%.0f / %.2f)² ", sMax * 1e-6, tMax * 1e-6, fy * 1e-6,
-                                     g0) +
-                       TexteTaux(meilleur),
-                   0, meilleur);
+    AjouterCritere(
+        calc, 1, QStringLiteral("6.2.1 (6.1) sur fibre ") + QString::number(ix),
+        QString::asprintf("(%.0f² + 3 x %.0f²) / (%.0f / %.2f)² ", sMax * 1e-6, tMax * 1e-6, fy * 1e-6, g0) +
+            TexteTaux(meilleur),
+        0, meilleur);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -914,8 +908,8 @@ double ElancementReduit(double Ncr, double fy, double aire)
     return std::sqrt(aire * fy / Ncr);
 }
 
-double MomentCritiqueDeversement(bool fermee, const TBarre& barre, const TCarMeca& cm, bool uniforme, double G,
-                                 double E)
+double MomentCritiqueDeversement(bool fermee, const TBarre& barre, const TCarMeca& cm, bool uniforme,
+                                 double G, double E)
 {
     const double L = barre.Ldev;
     const double It = cm.ISec.x, Iz = cm.ISec.z, Iw = cm.InerSector;
@@ -929,7 +923,8 @@ double MomentCritiqueDeversement(bool fermee, const TBarre& barre, const TCarMec
 
 double EffortCritiqueTorsion(const TBarre& barre, const TCarMeca& cm, double G, double E)
 {
-    return (E * cm.InerSector * Pi * Pi / Carre(barre.Ldev) + G * cm.ISec.x) * cm.ASec.x / (cm.ISec.y + cm.ISec.z);
+    return (E * cm.InerSector * Pi * Pi / Carre(barre.Ldev) + G * cm.ISec.x) * cm.ASec.x /
+           (cm.ISec.y + cm.ISec.z);
 }
 
 void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtMax& rctm, const TCarMeca& cm,
@@ -955,7 +950,9 @@ void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtM
         const double I = y ? cm.ISec.y : cm.ISec.z;
         const double L = y ? rctm.lfcalZ : rctm.lfcalY;
         qint32 courbe = y ? barre.CourbeFlbGiPiCalc.x : barre.CourbeFlbGiPiCalc.y;
-        Titre(calc, y ? QStringLiteral("flambement plan xOz (sens Y)") : QStringLiteral("flambement plan xOy (sens Z)"),
+        Titre(calc,
+              y ? QStringLiteral("flambement plan xOz (sens Y)")
+                : QStringLiteral("flambement plan xOy (sens Z)"),
               QStringLiteral("6.3.1.2"));
         TFlb& f = flb[k];
         if (L != 0) {
@@ -971,13 +968,13 @@ void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtM
             courbe = 1;
         }
         f.NbRd = f.chi * A * fy / g1;
-        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;élanct.réduit"), QStringLiteral("&&\\l&&&-red&"), vide, 0,
-                      f.lambda);
+        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;élanct.réduit"), QStringLiteral("&&\\l&&&-red&"),
+                      vide, 0, f.lambda);
         AjouterDetailTexte(calc, QStringLiteral("&nbsp;&nbsp;courbe flb."), vide, QStringLiteral("T6.2"),
                            QLatin1String(NomCourbeFlb(courbe)));
         AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;coef.réduc."),
-                      y ? QStringLiteral("&&\\c&&&-Y&") : QStringLiteral("&&\\c&&&-Z&"), QStringLiteral("(6.47,48)"), 0,
-                      f.chi);
+                      y ? QStringLiteral("&&\\c&&&-Y&") : QStringLiteral("&&\\c&&&-Z&"),
+                      QStringLiteral("(6.47,48)"), 0, f.chi);
         AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;résist.de calcul (kN)"), QStringLiteral("N&&-b,Rd&"),
                       QStringLiteral("(6.47,48)"), 1, f.NbRd);
     }
@@ -990,8 +987,8 @@ void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtM
     if (deversement) {
         Titre(calc, QStringLiteral("déversement"), QStringLiteral("6.3.2, 6.3.3"));
         const double Mcr = MomentCritiqueDeversement(fermee, barre, cm, false, G, E);
-        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;mt.crit.dévt.élast.(kN.m)"), QStringLiteral("M&&-cr&"),
-                      QStringLiteral("AN, Annexe MCR"), 1, Mcr);
+        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;mt.crit.dévt.élast.(kN.m)"),
+                      QStringLiteral("M&&-cr&"), QStringLiteral("AN, Annexe MCR"), 1, Mcr);
         const double l2 = calc.Wcal.y * fy / Mcr;
         const double lLT = std::sqrt(l2);
         AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;élanct.réduit"), QStringLiteral("&&\\l&&&-LT&"),
@@ -1029,14 +1026,14 @@ void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtM
         }
         (void)lamine;
         const QString ref = QStringLiteral("6.3.2.3, ") + suffixe;
-        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;élanct.réd.lim. pour dévt."), QStringLiteral("&&\\l&&&-LT,0&"),
-                      ref, 0, l0);
-        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;facteur d'imperfection"), QStringLiteral("&&\\a&&&-LT&"), ref,
-                      0, aLT);
-        AjouterDetailTexte(calc, QStringLiteral("&nbsp;&nbsp;courbe dévt."), vide, QStringLiteral("6.3.2.3, T6.5"),
-                           QLatin1String(NomCourbeDev(courbe)));
-        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;coefficient &&\\b&"), vide, QStringLiteral("6.3.2.3, 1 (note)"),
-                      0, beta);
+        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;élanct.réd.lim. pour dévt."),
+                      QStringLiteral("&&\\l&&&-LT,0&"), ref, 0, l0);
+        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;facteur d'imperfection"),
+                      QStringLiteral("&&\\a&&&-LT&"), ref, 0, aLT);
+        AjouterDetailTexte(calc, QStringLiteral("&nbsp;&nbsp;courbe dévt."), vide,
+                           QStringLiteral("6.3.2.3, T6.5"), QLatin1String(NomCourbeDev(courbe)));
+        AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;coefficient &&\\b&"), vide,
+                      QStringLiteral("6.3.2.3, 1 (note)"), 0, beta);
         const double phi = 0.5 * (1 + aLT * (lLT - l0) + beta * l2);
         AjouterDetail(calc, vide, QStringLiteral("&&\\F&&&-LT&"), QStringLiteral("6.3.2.3"), 0, phi);
         chiLT = std::min(1 / (phi + std::sqrt(Max0(phi * phi - beta * l2))), std::min(1.0, 1 / l2));
@@ -1048,8 +1045,8 @@ void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtM
             chiLT = std::min(chiLT / f, std::min(1.0, 1 / l2));
             AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;coefficient f"), QStringLiteral("f"),
                           QStringLiteral("6.3.2.3, 2 (note)"), 0, f);
-            AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;coef.réduc.modifié"), QStringLiteral("&&\\c&&&-LT,mod&"),
-                          QStringLiteral("6.3.2.3 (6.58)"), 0, chiLT);
+            AjouterDetail(calc, QStringLiteral("&nbsp;&nbsp;coef.réduc.modifié"),
+                          QStringLiteral("&&\\c&&&-LT,mod&"), QStringLiteral("6.3.2.3 (6.58)"), 0, chiLT);
         }
     }
 
@@ -1088,12 +1085,12 @@ void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtM
         const double Mcr0 = MomentCritiqueDeversement(fermee, barre, cm, true, G, E);
         lambda0 = std::sqrt(calc.Wcal.y * fy / Mcr0);
         const double NcrT = EffortCritiqueTorsion(barre, cm, G, E);
-        AjouterDetail(calc, QStringLiteral("eff.norm.crit.flbt.tors.(kN)"), QStringLiteral("N&&-cr,T&"), tA1, 1,
-                      NcrT);
+        AjouterDetail(calc, QStringLiteral("eff.norm.crit.flbt.tors.(kN)"), QStringLiteral("N&&-cr,T&"), tA1,
+                      1, NcrT);
         p = std::sqrt(Max0((1 - N / NcrT) * (1 - NsNcrz)));
         lambda0lim = 0.2 * std::sqrt(barre.CoefC * p);
-        AjouterDetail(calc, QStringLiteral("valeur lim.SecCal pour élanct.dévt."), QStringLiteral("&&\\l&&&-0,lim&"),
-                      tA1, 0, lambda0lim);
+        AjouterDetail(calc, QStringLiteral("valeur lim.SecCal pour élanct.dévt."),
+                      QStringLiteral("&&\\l&&&-0,lim&"), tA1, 0, lambda0lim);
         if (lambda0 > lambda0lim) {
             if (Np < 1)
                 Cmy = 1;
@@ -1118,7 +1115,8 @@ void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtM
         kzy = Cmy * CmLT * muz / (1 - NsNcry);
         if (plastique) {
             bLT = 0.5 * aLT * lambda0 * lambda0 * My * Mz / (chiLT * Mply * Mplz);
-            Cyy = 1 + (wy - 1) * ((2 - 1.6 / wy * Cmy * Cmy * lambdaMax - 1.6 / wy * Cmy * Cmy * lambdaMax * lambdaMax) *
+            Cyy = 1 + (wy - 1) * ((2 - 1.6 / wy * Cmy * Cmy * lambdaMax -
+                                   1.6 / wy * Cmy * Cmy * lambdaMax * lambdaMax) *
                                       npl -
                                   bLT);
             Cyy = std::max(Cyy, cm.Wel.y / cm.Wpl.y);
@@ -1146,7 +1144,8 @@ void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtM
             Cyz = std::max(Cyz, 0.6 * std::sqrt(wz / wy) * cm.Wel.z / cm.Wpl.z);
             kyz *= 0.6 * std::sqrt(wz / wy) / Cyz;
             eLT = 1.7 * aLT * lambda0 / (0.1 + l4) * My / (Cmy * chiLT * Mply);
-            Czz = 1 + (wz - 1) * ((2 - 1.6 / wz * Cmz * Cmz * lambdaMax - 1.6 / wz * Cmz * Cmz * lambdaMax * lambdaMax) *
+            Czz = 1 + (wz - 1) * ((2 - 1.6 / wz * Cmz * Cmz * lambdaMax -
+                                   1.6 / wz * Cmz * Cmz * lambdaMax * lambdaMax) *
                                       npl -
                                   eLT);
             Czz = std::max(Czz, cm.Wel.z / cm.Wpl.z);

@@ -46,8 +46,8 @@ qint32 ClasseCaissonEC3(TCalculNT& calc, const TCarMeca& cm, double Mz, double M
 // One pair of box parts bent by a moment, the other pair; the part classes (other, bent) are the
 // larger over F1 and F2.
 qint32 ClassePaireParoisEC3(const TCalculNT& calc, double A, double M, double e, double c, double t,
-                            double lambdab, double lambdao, double rapportHauteur, double N, qint32& classeAutre,
-                            qint32& classePliee);
+                            double lambdab, double lambdao, double rapportHauteur, double N,
+                            qint32& classeAutre, qint32& classePliee);
 qint32 ClasseProfilIEC3(TCalculNT& calc, const TCarMeca& cm, double Mz, double My, double N);
 
 // Effective class-4 values.
@@ -70,8 +70,8 @@ void ReduireModuleCisaillement(double& W, double h, double t, qint32 classe, dou
 // Member stability (6.3, Annex A).
 double CoefReductionFlambement(qint32 courbe, double lambda);
 double ElancementReduit(double Ncr, double fy, double aire);
-double MomentCritiqueDeversement(bool fermee, const TBarre& barre, const TCarMeca& cm, bool uniforme, double G,
-                                 double E);
+double MomentCritiqueDeversement(bool fermee, const TBarre& barre, const TCarMeca& cm, bool uniforme,
+                                 double G, double E);
 double EffortCritiqueTorsion(const TBarre& barre, const TCarMeca& cm, double G, double E);
 void StabiliteEC3(qint32 famille, bool lamine, bool deversement, const TResulCtMax& rctm, const TCarMeca& cm,
                   TMateriauEC3& mat, const TBarre& barre, TCalculNT& calc);

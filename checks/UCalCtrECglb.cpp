@@ -95,7 +95,8 @@ void AjouterRemarqueFR(QChar separateur, const QString& texte, TCalculNT& calc)
         return;
     QString& r = calc.FR.tauxSigDev;
     if (!r.trimmed().isEmpty())
-        r = UO_Barre::TexteCourt(r + QLatin1Char(' ') + separateur + QLatin1Char(' '), UO_Barre::LgMaxRemarqueFR);
+        r = UO_Barre::TexteCourt(r + QLatin1Char(' ') + separateur + QLatin1Char(' '),
+                                 UO_Barre::LgMaxRemarqueFR);
     r = UO_Barre::TexteCourt(r + t, UO_Barre::LgMaxRemarqueFR);
 }
 

@@ -91,10 +91,11 @@ void CorpsEurocode(TDataAff& d, const TResulCtMax& rctm, const TCalculNT& c, qin
         v += QString::asprintf("&&P  &B=%.1f H=%.1f (cm)", c.EC6.B * 100, c.EC6.H * 100) + CrLf;
     else {
         const TV3R I = rctm.CarMeca ? rctm.CarMeca->ISec : TV3R();
-        v += QString::asprintf("&&P  &A=%.2f Aty=%.2f Atz=%.2f Ix=%.0f Iy=%.0f Iz=%.0f Wx=%.2f Wy=%.2f Wz=%.2f "
-                               "(cm)",
-                               c.Acal.x * 1e4, c.Acal.y * 1e4, c.Acal.z * 1e4, I.x * 1e8, I.y * 1e8, I.z * 1e8,
-                               c.Wcal.x * 1e6, c.Wcal.y * 1e6, c.Wcal.z * 1e6) +
+        v += QString::asprintf(
+                 "&&P  &A=%.2f Aty=%.2f Atz=%.2f Ix=%.0f Iy=%.0f Iz=%.0f Wx=%.2f Wy=%.2f Wz=%.2f "
+                 "(cm)",
+                 c.Acal.x * 1e4, c.Acal.y * 1e4, c.Acal.z * 1e4, I.x * 1e8, I.y * 1e8, I.z * 1e8,
+                 c.Wcal.x * 1e6, c.Wcal.y * 1e6, c.Wcal.z * 1e6) +
              CrLf;
     }
     const qint32 ligne = ix == 0 ? c.ECixVerifDimNT.x : c.ECixVerifDimNT.y;
@@ -103,8 +104,9 @@ void CorpsEurocode(TDataAff& d, const TResulCtMax& rctm, const TCalculNT& c, qin
         if (l.Taux >= 0.9 * Uversec::TauxPlafond())
             v += Txt(371) + QStringLiteral(" : ") + l.Texte + CrLf;
         else {
-            v += Txt(371) + QStringLiteral(" : ") + Taux(l.Taux * 100, QLatin1Char('V'), QLatin1Char('R'), 999, 100) +
-                 QStringLiteral(" % - ") + Txt(372) + QStringLiteral(" : ") + l.Critere + CrLf;
+            v += Txt(371) + QStringLiteral(" : ") +
+                 Taux(l.Taux * 100, QLatin1Char('V'), QLatin1Char('R'), 999, 100) + QStringLiteral(" % - ") +
+                 Txt(372) + QStringLiteral(" : ") + l.Critere + CrLf;
             v += Txt(373) + QStringLiteral(" :") + CrLf;
             ListeCriteres(1, v, c);
             QString liste2;
@@ -141,7 +143,8 @@ void CorpsFrancais(TDataAff& d, const TResulCtMax& rctm, const TCalculNT& c)
     if (acier)
         s += QString::asprintf(" (%.1f MPa)", fr.tauxN * sig1 / 100 * 1e-6);
     l << s;
-    const auto lignePlan = [&](bool z, double I, double lf, double lambda, double plafond, double kf, double ampli) {
+    const auto lignePlan = [&](bool z, double I, double lf, double lambda, double plafond, double kf,
+                               double ampli) {
         QString t = QString::asprintf(z ? "Iz = %.0f cm4" : "Iy = %.0f cm4", I * 1e8);
         t += QString::asprintf(z ? "   Lf = %.2f m   $3&&\\l&$0 = " : "  Lf = %.2f m  $3&&\\l&$0 = ", lf) +
              Taux(lambda, V, R, plafond, 200);
@@ -152,9 +155,9 @@ void CorpsFrancais(TDataAff& d, const TResulCtMax& rctm, const TCalculNT& c)
         return t;
     };
     const auto ligneMoment = [&](const char* m, double M, const char* t, double T, double taux) {
-        QString x = QString::fromLatin1(m) + Gras(M * 1e-3) + QStringLiteral(" kN.m") + QString::fromLatin1(t) +
-                    Gras(T * 1e-3) + QStringLiteral(" kN") + Txt(177) + Taux(taux, V, R, 1000, 100) +
-                    QStringLiteral(" %");
+        QString x = QString::fromLatin1(m) + Gras(M * 1e-3) + QStringLiteral(" kN.m") +
+                    QString::fromLatin1(t) + Gras(T * 1e-3) + QStringLiteral(" kN") + Txt(177) +
+                    Taux(taux, V, R, 1000, 100) + QStringLiteral(" %");
         if (acier)
             x += QString::asprintf(" (%.1f MPa)", taux * sig0 / 100 * 1e-6);
         return x;
@@ -171,11 +174,13 @@ void CorpsFrancais(TDataAff& d, const TResulCtMax& rctm, const TCalculNT& c)
         l << QString();
     else if (type && type->CalVoil)
         l << Txt(180) +
-                 QStringLiteral(" (S$3&&\\s&$0 x $3&&\\s&$0 / $3&&\\s&$0*) ² + ($3&&\\t&$0 / $3&&\\t&$0*) ² : ") +
+                 QStringLiteral(
+                     " (S$3&&\\s&$0 x $3&&\\s&$0 / $3&&\\s&$0*) ² + ($3&&\\t&$0 / $3&&\\t&$0*) ² : ") +
                  Taux(fr.tauxSecuVoil, V, R, 1000, 100);
     else
         l << QStringLiteral("$2&&@CR&") + Txt(181) + QStringLiteral("&&@CN&$0");
-    l << Txt(179) + QStringLiteral("$3&&\\t&$0 = ") + Taux(fr.tauxTau, V, R, 1000, 100) + QStringLiteral(" %");
+    l << Txt(179) + QStringLiteral("$3&&\\t&$0 = ") + Taux(fr.tauxTau, V, R, 1000, 100) +
+             QStringLiteral(" %");
     d.Verifs = l.join(CrLf) + CrLf;
 }
 
@@ -242,17 +247,18 @@ qint32 RemplirDataAff(TDataAff& d, const TResulCtMax& rctm, qint32 k, bool detai
     const TMateriau* mat = b.matE;
     d = TDataAff();
     d.Titre = rctm.Titre;
-    d.LbEltCaption = USelLangue::TexteNdC(170, 0, 1, false) + QString::number(b.NumExOXQ) + QLatin1Char(' ') + b.NomSection(rctm.IxSec0) +
-                     QLatin1Char(' ') + Txt(rctm.MuImpose ? 169 : 168);
+    d.LbEltCaption = USelLangue::TexteNdC(170, 0, 1, false) + QString::number(b.NumExOXQ) + QLatin1Char(' ') +
+                     b.NomSection(rctm.IxSec0) + QLatin1Char(' ') + Txt(rctm.MuImpose ? 169 : 168);
     if (UO_Barre::CoefMuGlobal > 0)
         d.LbEltCaption += QString::asprintf(" - Mu = %.2f", UO_Barre::CoefMuGlobal);
     if (type)
-        d.LbSectCaption = type->NomDuProfil(0) + QStringLiteral(" (") + USelLangue::TexteNdC(174, 0, 1, false) + type->RepType() +
-                          QLatin1Char(')') +
-                          QString::asprintf(" (=%.1f kg/ml)",
-                                            (type->SecDeb() + type->SecFin()) * (mat ? mat->MasseVol : 0) / 2) +
+        d.LbSectCaption = type->NomDuProfil(0) + QStringLiteral(" (") +
+                          USelLangue::TexteNdC(174, 0, 1, false) + type->RepType() + QLatin1Char(')') +
+                          QString::asprintf(" (=%.1f kg/ml)", (type->SecDeb() + type->SecFin()) *
+                                                                  (mat ? mat->MasseVol : 0) / 2) +
                           QStringLiteral(" ( ") + (mat ? mat->NomMateriau : QString()) + QStringLiteral(" )");
-    d.LbCombiCaption = c.CombiActions + QStringLiteral(" ( ") + QString::number(rctm.nbchk) + QStringLiteral(" cmb. ");
+    d.LbCombiCaption =
+        c.CombiActions + QStringLiteral(" ( ") + QString::number(rctm.nbchk) + QStringLiteral(" cmb. ");
     if (rctm.nberr > 0)
         d.LbCombiCaption += QString::number(rctm.nberr) + QStringLiteral(" err. ");
     d.LbCombiCaption += QLatin1Char(')');
@@ -308,11 +314,11 @@ QString TexteVerification(const TResulCtMax& rctm, qint32 k, qint32 mode)
         };
         t += titre("Effort normal") + lignes(1, 1);
         if (UGlobAnalyse::AxeVerticalZ)
-            t += titre("Plan xOz (inertie principale)") + lignes(4, 5) + titre("Plan xOy (inertie secondaire)") +
-                 lignes(2, 3);
+            t += titre("Plan xOz (inertie principale)") + lignes(4, 5) +
+                 titre("Plan xOy (inertie secondaire)") + lignes(2, 3);
         else
-            t += titre("Plan xOy (inertie principale)") + lignes(2, 3) + titre("Plan xOz (inertie secondaire)") +
-                 lignes(4, 5);
+            t += titre("Plan xOy (inertie principale)") + lignes(2, 3) +
+                 titre("Plan xOz (inertie secondaire)") + lignes(4, 5);
         t += titre("Résultats") + lignes(6, 8);
     } else
         t += d.Verifs;

@@ -83,6 +83,8 @@ void Temporiser(int ms)
         KQZR::UtilsInterface::Temporiser(ms);
 }
 
+} // namespace
+
 QString MessageDe(const std::exception_ptr& e)
 {
     try {
@@ -97,6 +99,8 @@ QString MessageDe(const std::exception_ptr& e)
     }
     return QStringLiteral("exception inconnue");
 }
+
+namespace {
 
 // The check of a code whose module has not landed.
 qint32 VerifNonImplantee(TResulCtMax&, TCalculNT&, TCalculNT&, TCalculNT&)
@@ -160,7 +164,8 @@ void LancerVersec(bool enArrierePlan)
         MessagesVersec.clear();
         auto* t = new TThreadVersec;
         ThreadVersec = t;
-        QObject::connect(t, &QThread::finished, Recepteur, [t] { FinThreadVersec(t); }, Qt::QueuedConnection);
+        QObject::connect(
+            t, &QThread::finished, Recepteur, [t] { FinThreadVersec(t); }, Qt::QueuedConnection);
         t->start();
         if (enArrierePlan)
             return;
@@ -273,7 +278,9 @@ void ExecuterPasse(const std::function<bool()>& arret, std::atomic<double>* avan
         const size_t nbe = elements.size();
         if (nbe > 0 && !ProcVerifierElementFini)
             MessagesPasse +=
-                QStringLiteral("vérification des éléments finis : spécification non implantée (erreur 103 )") + CrLf;
+                QStringLiteral(
+                    "vérification des éléments finis : spécification non implantée (erreur 103 )") +
+                CrLf;
         for (size_t i = 1; i <= nbe; ++i) {
             if (arret && arret()) {
                 MessagesPasse.clear();
@@ -420,8 +427,8 @@ void VerifSectionBarre(TBarre* barre, qint32 n)
     for (TCalculNT& e : r.CalculNT) {
         QString t = e.PCmbMax ? e.PCmbMax->CMC.CombiMaxiTxt + UO_Chrgt::TexteInstantDyn(e.DynTemps1)
                               : QStringLiteral("<aucune combi applicable>");
-        t += QStringLiteral(" (B ") + QString::number(barre->NumExOXQ) + QStringLiteral("/") + barre->NomSection(n) +
-             QStringLiteral(")");
+        t += QStringLiteral(" (B ") + QString::number(barre->NumExOXQ) + QStringLiteral("/") +
+             barre->NomSection(n) + QStringLiteral(")");
         e.CombiActions = UO_Barre::TexteCourt(t, UO_Barre::LgMaxCombiActions);
     }
     if (r.CalculNT[0].tauxSig > r.CalculNT[1].TxTrtMaxi) {
@@ -445,7 +452,8 @@ bool VerifSectionSelonReglement(TResulCtMax& rctm, TCalculNT& calc, qint32 pas)
     TBarre* barre = rctm.BarSec;
     if (!cm || cm->ASec.x * cm->SecTy * cm->SecTz == 0) {
         const TTypeBarre* type = barre ? barre->TypeB() : nullptr;
-        throw EErreurAnalyse((type ? type->NomDuProfil(1) : QString()) + QStringLiteral(" : A ou At est = 0"));
+        throw EErreurAnalyse((type ? type->NomDuProfil(1) : QString()) +
+                             QStringLiteral(" : A ou At est = 0"));
     }
     const qint32 code = barre && barre->matE ? barre->matE->CodeReglement : 0;
     qint32 r = 0;

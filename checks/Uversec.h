@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <functional>
 
 class TMateriau;
@@ -45,9 +46,9 @@ namespace Uversec {
 // Ratios at or above it are not computable (TXSIGNCREF of the miscellaneous parameters, 1E9).
 double TauxPlafond();
 
-extern TThreadVersec* ThreadVersec;  // the running thread, or none
+extern TThreadVersec* ThreadVersec;   // the running thread, or none
 extern std::atomic<bool> VersecFaite; // a complete pass stands
-extern QString MessagesVersec;       // the messages of the last pass
+extern QString MessagesVersec;        // the messages of the last pass
 // The largest section ratios (0 the larger of 1 and 2, 1 normal, 2 shear), and per entry the
 // count of section ratios at or above the ceiling, which stay out of the largest.
 extern std::array<double, 3> TauxMaxiCalcules;
@@ -57,13 +58,16 @@ extern double TauxInfini; // 11 × the ceiling, set at each pass
 // A design code: the material constants of a combination's working record, and its check
 // (check record, working record, the two envelopes; 0 when the combination passed).
 using TConstantesMateriau = std::function<void(TMateriau* materiau, const TCarMeca& cm, TCalculNT& calc)>;
-using TVerifBarre = std::function<qint32(TResulCtMax& rctm, TCalculNT& calc, TCalculNT& env0, TCalculNT& env1)>;
+using TVerifBarre =
+    std::function<qint32(TResulCtMax& rctm, TCalculNT& calc, TCalculNT& env0, TCalculNT& env1)>;
 // Registers (or replaces) the entry of a rule code; an empty constants routine is allowed.
 void EnregistrerVerification(qint32 codeReglement, TConstantesMateriau constantes, TVerifBarre verifier);
 void RetirerVerification(qint32 codeReglement);
 
 // Adds "barre n : message" to the messages of the pass (a check's own report of its failure).
 void AjouterMessagePasse(const TBarre* barre, const QString& message);
+// The message of a caught exception, as a pass reports it.
+QString MessageDe(const std::exception_ptr& e);
 
 // Starts or awaits a pass; nothing without a MAXI command.
 void LancerVersec(bool enArrierePlan);

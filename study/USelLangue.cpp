@@ -229,8 +229,8 @@ namespace {
 struct TConversion
 {
     qsizetype Debut = 0;
-    qsizetype Fin = 0;   // past the conversion character
-    QByteArray Spec;     // "%" flags width precision, without length modifier
+    qsizetype Fin = 0; // past the conversion character
+    QByteArray Spec;   // "%" flags width precision, without length modifier
     char Code = 0;
 };
 

@@ -4,8 +4,12 @@
 // shear areas): the closed forms include it.
 #include "engine/EtudeTexteTest.h"
 
+#include "checks/Uversec.h"
+#include "model/UCarMeca.h"
+
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
@@ -141,4 +145,53 @@ TEST_F(Exemples, LFrameTipDeflection)
     EXPECT_TRUE(ProcheRel(Reac(1, 3), P, 1e-9));
     EXPECT_TRUE(ProcheRel(std::abs(Reac(1, 4)), P * b, 1e-9));
     EXPECT_TRUE(ProcheRel(std::abs(Reac(1, 5)), P * a, 1e-9));
+}
+
+// The steel beam: an IPE 300 in S235 over 6 m under a uniform moment M = 50 kN·m (G), checked by
+// Eurocode 3 under the MAXI combinations: its sheet on the batch page shows class 1, (6.61) at
+// 1.35 M / (χLT Wpl fy / γM1) and the bending criterion at (1.35 M / Mc,Rd)², χLT of the
+// Eurocode's option (rolled I, h/b ≤ 2: curve b, λLT,0 0.4, β 0.75).
+TEST_F(Exemples, PoutreAcierVerifieeSurLaPage)
+{
+    Uversec::ProcTemporiser = [](int) {
+        if (Uversec::ThreadVersec)
+            Uversec::ThreadVersec->wait(50);
+    };
+    UGlobAnalyse::CheminCatalogueMateriaux = QStringLiteral(TRAMVIK_DATA_DIR "/MATERIAUX.CATMAT");
+    ResoudreExemple("poutre-acier");
+    if (HasFatalFailure())
+        return;
+    const TCarMeca* cm = Barre(1)->TypeB()->CarMecaSec(0);
+    const TMateriau* mat = Barre(1)->matE;
+    const double fy = 235e6, Wpl = cm->Wpl.y, E = mat->ModuleE, G = mat->ModuleG, L = 6;
+    const double Iz = cm->ISec.z, It = cm->ISec.x, Iw = cm->InerSector;
+    const double Mcr =
+        M_PI * M_PI * E * Iz / (L * L) * std::sqrt(Iw / Iz + L * L * G * It / (M_PI * M_PI * E * Iz));
+    const double l2 = Wpl * fy / Mcr, l = std::sqrt(l2);
+    const double phi = 0.5 * (1 + 0.34 * (l - 0.4) + 0.75 * l2);
+    const double chi = std::min(1 / (phi + std::sqrt(phi * phi - 0.75 * l2)), 1 / l2);
+    const double M = 1.35 * 50e3;
+    const QString t61 = QString::asprintf("%3.0f", 100 * M / (chi * Wpl * fy));
+    const QString tM = QString::asprintf("%3.0f", 100 * std::pow(M / (Wpl * fy), 2));
+    UGlobAnalyse::CheminCatalogueMateriaux.clear();
+
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString etude = dossier.filePath("poutre-acier.tvk");
+    ASSERT_TRUE(QFile::copy(Source("poutre-acier"), etude));
+    QProcess p;
+    p.start(QStringLiteral(TRAMVIK_EXE), {"--batch", etude});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile f(dossier.filePath("poutre-acier.html"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString page = QString::fromLatin1(f.readAll());
+    page.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    page.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    EXPECT_TRUE(page.contains(QStringLiteral("section (classe 1) :"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(t61 + QStringLiteral(" % - Crit\u00e8re : 6.3.3-6.61 (instab My)")))
+        << t61.toStdString();
+    EXPECT_TRUE(page.contains(tM + QStringLiteral(" % - Crit\u00e8re : 6.2.9 - 6.2.10 (moment)")))
+        << tM.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("My= 67.50 kN.m")));
 }

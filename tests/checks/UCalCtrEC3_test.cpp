@@ -117,7 +117,8 @@ TEST_F(EC3Test, ResistancesIPE300S235)
     EXPECT_EQ(c.EC3.classec14, 2);
     EXPECT_TRUE(ProcheRel(Taux(c, QStringLiteral("6.2.4 (compression)")), 300e3 / (A * fy / g1), 1e-9));
     c = Verifier(0, 0, 0, 0, 80e3, 0);
-    EXPECT_TRUE(ProcheRel(Taux(c, QStringLiteral("6.2.9 - 6.2.10 (moment)")), std::pow(80e3 / (Wpl * fy), 2), 1e-9));
+    EXPECT_TRUE(
+        ProcheRel(Taux(c, QStringLiteral("6.2.9 - 6.2.10 (moment)")), std::pow(80e3 / (Wpl * fy), 2), 1e-9));
     // Shear Z; above half of Vpl,z,Rd the moment resistance is reduced (6.30).
     const double Vpl = Cm->SecTrPlas.y * fy / 1.732;
     const double V = 0.8 * Vpl;
@@ -173,7 +174,8 @@ TEST_F(EC3Test, DeversementOptionsEurocodeEtAnnexe)
         ASSERT_TRUE(Poutre("S235", "IPE300", k.lfd)) << Messages.join("\n").toStdString();
         const double E = Mat->ModuleE, G = Mat->ModuleG, fy = 235e6, Wpl = Cm->Wpl.y;
         const double Iz = Cm->ISec.z, It = Cm->ISec.x, Iw = Cm->InerSector, L = 6;
-        const double Mcr = Pi * Pi * E * Iz / (L * L) * std::sqrt(Iw / Iz + L * L * G * It / (Pi * Pi * E * Iz));
+        const double Mcr =
+            Pi * Pi * E * Iz / (L * L) * std::sqrt(Iw / Iz + L * L * G * It / (Pi * Pi * E * Iz));
         EXPECT_TRUE(ProcheRel(MomentCritiqueDeversement(false, *B, *Cm, false, G, E), Mcr, 1e-9));
         EXPECT_NEAR(Mcr * 1e-3, 90.47, 0.05);
         const double l2 = Wpl * fy / Mcr, l = std::sqrt(l2);
@@ -184,7 +186,8 @@ TEST_F(EC3Test, DeversementOptionsEurocodeEtAnnexe)
         EXPECT_NEAR(chi, k.chiLT, 0.0006);
         const double My = 40e3;
         TCalculNT c = Verifier(0, 0, 0, 0, My, 0);
-        EXPECT_TRUE(ProcheRel(Taux(c, QStringLiteral("6.3.3-6.61 (instab My)")), My / (chi * Wpl * fy), 1e-9));
+        EXPECT_TRUE(
+            ProcheRel(Taux(c, QStringLiteral("6.3.3-6.61 (instab My)")), My / (chi * Wpl * fy), 1e-9));
     }
 }
 
@@ -208,13 +211,15 @@ TEST_F(EC3Test, FlexionCompressionAnnexeA)
     const double wy = std::min(1.5, Cm->Wpl.y / Cm->Wel.y), wz = std::min(1.5, Cm->Wpl.z / Cm->Wel.z);
     const double npl = N / (A * fy), lmax = std::max(ly, lz);
     const double Cmy = 1 + 0.2412 * ry, Cmz = 1 + 0.2412 * rz; // ψ = 1
-    double Cyy = 1 + (wy - 1) * ((2 - 1.6 / wy * Cmy * Cmy * lmax - 1.6 / wy * Cmy * Cmy * lmax * lmax) * npl);
+    double Cyy =
+        1 + (wy - 1) * ((2 - 1.6 / wy * Cmy * Cmy * lmax - 1.6 / wy * Cmy * Cmy * lmax * lmax) * npl);
     Cyy = std::max(Cyy, Cm->Wel.y / Cm->Wpl.y);
     double Czy = 1 + (wy - 1) * ((2 - 14 * Cmy * Cmy * lmax * lmax / std::pow(wy, 5)) * npl);
     Czy = std::max(Czy, 0.6 * std::sqrt(wy / wz) * Cm->Wel.y / Cm->Wpl.y);
     double Cyz = 1 + (wz - 1) * ((2 - 14 * Cmz * Cmz * lmax * lmax / std::pow(wz, 5)) * npl);
     Cyz = std::max(Cyz, 0.6 * std::sqrt(wz / wy) * Cm->Wel.z / Cm->Wpl.z);
-    double Czz = 1 + (wz - 1) * ((2 - 1.6 / wz * Cmz * Cmz * lmax - 1.6 / wz * Cmz * Cmz * lmax * lmax) * npl);
+    double Czz =
+        1 + (wz - 1) * ((2 - 1.6 / wz * Cmz * Cmz * lmax - 1.6 / wz * Cmz * Cmz * lmax * lmax) * npl);
     Czz = std::max(Czz, Cm->Wel.z / Cm->Wpl.z);
     const double kyy = Cmy * muy / (1 - ry) / Cyy;
     const double kzy = Cmy * muz / (1 - ry) * 0.6 * std::sqrt(wy / wz) / Czy;

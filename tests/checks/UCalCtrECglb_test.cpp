@@ -31,8 +31,8 @@ TEST_F(ECglbTest, TexteTauxSelonLeRatio)
         double taux;
         const char* texte;
     } cas[] = {
-        {0.999, "= 1.00 (< 1)"}, {1.0, "= 1.00 ( = 1)"},         {1.03, "= 1.03 ( = 1)"},
-        {1.031, "= 1.03 (** > 1 **)"}, {0, "= 0.00 (< 1)"},        {12.5, "= 12.50 (** > 1 **)"},
+        {0.999, "= 1.00 (< 1)"},       {1.0, "= 1.00 ( = 1)"}, {1.03, "= 1.03 ( = 1)"},
+        {1.031, "= 1.03 (** > 1 **)"}, {0, "= 0.00 (< 1)"},    {12.5, "= 12.50 (** > 1 **)"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(TexteTaux(c.taux), QString::fromUtf8(c.texte)) << c.taux;
@@ -83,9 +83,10 @@ TEST_F(ECglbTest, DetailsParGenre)
     AjouterDetail(c, QStringLiteral("contrainte"), QStringLiteral("fy"), QString(), 2, 235e6);
     AjouterDetail(c, QString(), QStringLiteral("x"), QString(), 0, 1.005);
     AjouterDetailTexte(c, QStringLiteral("d"), QStringLiteral("s"), QStringLiteral("r"), QStringLiteral("v"));
-    EXPECT_EQ(c.ECdetailscal, QStringLiteral("effort\tN\t6.2\t12.35\r\ncontrainte\tfy\t\t235.0\r\n\tx\t\t1.00\r\n"
-                                             "d\ts\tr\tv\r\n")
-                                  .replace(QStringLiteral("1.00\r"), QString::asprintf("%.2f\r", 1.005)));
+    EXPECT_EQ(c.ECdetailscal,
+              QStringLiteral("effort\tN\t6.2\t12.35\r\ncontrainte\tfy\t\t235.0\r\n\tx\t\t1.00\r\n"
+                             "d\ts\tr\tv\r\n")
+                  .replace(QStringLiteral("1.00\r"), QString::asprintf("%.2f\r", 1.005)));
 }
 
 TEST_F(ECglbTest, EnveloppesPremiereCombinaisonPuisStrictementPlusGrand)

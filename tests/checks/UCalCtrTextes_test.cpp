@@ -38,9 +38,12 @@ protected:
         c.EC3.classec14 = 1;
         c.Acal = TV3R(53.81e-4, 31.3e-4, 25.7e-4);
         c.Wcal = TV3R(0, 628.4e-6, 125.2e-6);
-        UCalCtrECglb::AjouterCritere(c, 1, QStringLiteral("6.2.3 (traction)"), QStringLiteral("t1"), 0, 0.0098);
-        UCalCtrECglb::AjouterCritere(c, 1, QStringLiteral("6.2.9 - 6.2.10 (moment)"), QStringLiteral("t2"), 0, 0.2089);
-        UCalCtrECglb::AjouterCritere(c, 2, QStringLiteral("6.3.3-6.61 (instab My)"), QStringLiteral("t3"), 0, 12.5);
+        UCalCtrECglb::AjouterCritere(c, 1, QStringLiteral("6.2.3 (traction)"), QStringLiteral("t1"), 0,
+                                     0.0098);
+        UCalCtrECglb::AjouterCritere(c, 1, QStringLiteral("6.2.9 - 6.2.10 (moment)"), QStringLiteral("t2"), 0,
+                                     0.2089);
+        UCalCtrECglb::AjouterCritere(c, 2, QStringLiteral("6.3.3-6.61 (instab My)"), QStringLiteral("t3"), 0,
+                                     12.5);
         UCalCtrECglb::AjouterDetail(c, QStringLiteral("d"), QStringLiteral("s"), QStringLiteral("r"), 0, 1);
         return r;
     }
@@ -75,31 +78,34 @@ TEST_F(TextesTest, FicheEurocode3EnTroisModes)
     ASSERT_TRUE(Poutre()) << Messages.join("\n").toStdString();
     const TResulCtMax& r = RecordEC3();
     const double kg = (B->TypeB()->SecDeb() + B->TypeB()->SecFin()) * 7850 / 2;
-    const QString entete = QStringLiteral(" Elément     : Barre 1 ") + B->NomSection(0) +
-                           QStringLiteral(" flambement calculé\r\n Section     : ") + B->TypeB()->NomDuProfil(0) +
-                           QString::asprintf(" (type T1) (=%.1f kg/ml) ( S235 )\r\n", kg) +
-                           QStringLiteral(" Combinaison : 1.35 G1 (B 1/N1) ( 3 cmb. )\r\n"
-                                          " Instabilité : Lf z = 5.00 m  Lf y = 5.00 m - Ldév = 6.00 m  C1 = 1.00  "
-                                          "C2 = 0.00  kc = 1.00\r\n\r\n");
-    const QString corps = QStringLiteral(
-        "efforts de calcul :\r\n"
-        "&&P  &N= &&@G&-12.35&&@g& kN, Vy= &&@G&0.00&&@g& kN, Vz= &&@G&2.50&&@g& kN\r\n"
-        "&&P  &T= &&@G&0.00&&@g& kN.m, My= &&@G&67.50&&@g& kN.m, Mz= &&@G&0.00&&@g& kN.m\r\n"
-        "section (classe 1) :\r\n");
+    const QString entete =
+        QStringLiteral(" Elément     : Barre 1 ") + B->NomSection(0) +
+        QStringLiteral(" flambement calculé\r\n Section     : ") + B->TypeB()->NomDuProfil(0) +
+        QString::asprintf(" (type T1) (=%.1f kg/ml) ( S235 )\r\n", kg) +
+        QStringLiteral(" Combinaison : 1.35 G1 (B 1/N1) ( 3 cmb. )\r\n"
+                       " Instabilité : Lf z = 5.00 m  Lf y = 5.00 m - Ldév = 6.00 m  C1 = 1.00  "
+                       "C2 = 0.00  kc = 1.00\r\n\r\n");
+    const QString corps =
+        QStringLiteral("efforts de calcul :\r\n"
+                       "&&P  &N= &&@G&-12.35&&@g& kN, Vy= &&@G&0.00&&@g& kN, Vz= &&@G&2.50&&@g& kN\r\n"
+                       "&&P  &T= &&@G&0.00&&@g& kN.m, My= &&@G&67.50&&@g& kN.m, Mz= &&@G&0.00&&@g& kN.m\r\n"
+                       "section (classe 1) :\r\n");
     const QString mode0 = TexteVerification(r, 0, 0);
     EXPECT_TRUE(mode0.startsWith(entete + corps)) << mode0.toStdString();
-    const QString fin = QStringLiteral("taux : $2&&@GICR&&&P> 999&&&@giCN&$0 % - critère : 6.3.3-6.61 (instab My)\r\n"
-                                       "critères de résistance :\r\n"
-                                       "  $1&&@GICV&&&P  1&&&@giCN&$0 % - Critère : 6.2.3 (traction) : t1\r\n"
-                                       "  $1&&@GICV&&&P 21&&&@giCN&$0 % - Critère : 6.2.9 - 6.2.10 (moment) : t2\r\n"
-                                       "critères d'instabilité :\r\n"
-                                       "  $2&&@GICR&&&P> 999&&&@giCN&$0 % - Critère : 6.3.3-6.61 (instab My) : t3\r\n");
+    const QString fin =
+        QStringLiteral("taux : $2&&@GICR&&&P> 999&&&@giCN&$0 % - critère : 6.3.3-6.61 (instab My)\r\n"
+                       "critères de résistance :\r\n"
+                       "  $1&&@GICV&&&P  1&&&@giCN&$0 % - Critère : 6.2.3 (traction) : t1\r\n"
+                       "  $1&&@GICV&&&P 21&&&@giCN&$0 % - Critère : 6.2.9 - 6.2.10 (moment) : t2\r\n"
+                       "critères d'instabilité :\r\n"
+                       "  $2&&@GICR&&&P> 999&&&@giCN&$0 % - Critère : 6.3.3-6.61 (instab My) : t3\r\n");
     EXPECT_TRUE(mode0.endsWith(fin)) << mode0.toStdString();
     const QString mode1 = TexteVerification(r, 0, 1);
     EXPECT_FALSE(mode1.contains(QLatin1Char('$')));
     EXPECT_TRUE(mode1.contains(QStringLiteral("&&@GICR&&&P> 999&&&@giCN& % - critère")));
     const QString mode2 = TexteVerification(r, 0, 2);
-    EXPECT_TRUE(mode2.contains(QStringLiteral("N= -12.35 kN, Vy= 0.00 kN, Vz= 2.50 kN"))) << mode2.toStdString();
+    EXPECT_TRUE(mode2.contains(QStringLiteral("N= -12.35 kN, Vy= 0.00 kN, Vz= 2.50 kN")))
+        << mode2.toStdString();
     EXPECT_TRUE(mode2.contains(QStringLiteral("> 999 % - Critère : 6.3.3-6.61 (instab My) : t3")));
     EXPECT_FALSE(mode2.contains(QStringLiteral("&&")));
     // The governing line only for the shear choice: none, so no ratio line.
@@ -135,19 +141,24 @@ TEST_F(TextesTest, FicheFrancaiseRemplieALaMain)
     c.ValMax = TV6R(100e3, 0, 0, 0, 0, 0);
     r.lfcalY = 5;
     r.LambdaY = 150;
-    const QString t = TexteVerification(r, 0, 1);
+    B->TypeB()->CalVoil = false;
+    const QString t = TexteVerification(r, 0, 1); // steel: the stresses of an EC material are 0 MPa
     Mat->CodeReglement = 69651;
-    EXPECT_TRUE(t.contains(QStringLiteral("Instabilité : déversement : Ldév = 6.00 m  C = 1.00  KD = &&@G&1.10&&@g&")))
+    EXPECT_TRUE(t.contains(
+        QStringLiteral("Instabilité : déversement : Ldév = 6.00 m  C = 1.00  KD = &&@G&1.10&&@g&")))
         << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("&&@G& Effort normal :&&@g&\r\n  A = 54 cm²   N = &&@G&100.00&&@g& kN  k1 = "
-                                          "1.25   taux = &&@GICN&&&P45&&&@giCN& %\r\n")))
+    EXPECT_TRUE(t.contains(
+        QStringLiteral("&&@G& Effort normal :&&@g&\r\n  A = 54 cm²   N = &&@G&100.00&&@g& kN  k1 = "
+                       "1.25   taux = &&@GICN&&&P45&&&@giCN& % (0.0 MPa)\r\n")))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("&&@G& Plan xOz (inertie principale) :&&@g&"))); // Z vertical
-    EXPECT_TRUE(t.contains(QStringLiteral("  Iz = ") + QString::asprintf("%.0f", Cm->ISec.z * 1e8) +
-                           QStringLiteral(" cm4   Lf = 5.00 m   &&\\l& = &&@GICV&&&P150&&&@giCN&   kf = 1.50   "
-                                          "(amplification 20.0 %)\r\n")))
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("  Iz = ") + QString::asprintf("%.0f", Cm->ISec.z * 1e8) +
+                   QStringLiteral(" cm4   Lf = 5.00 m   &&\\l& = &&@GICV&&&P150&&&@giCN&   kf = 1.50   "
+                                  "(amplification 20.0 %)\r\n")))
         << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("  taux &&\\s& = dév. = &&@GICV&&&P85&&&@giCN& %\r\n"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("  taux &&\\s& = dév. = &&@GICV&&&P85&&&@giCN& %\r\n")))
+        << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("  &&@CR&voilement non vérifié&&@CN&\r\n"))) << t.toStdString();
 }
 
@@ -160,5 +171,6 @@ TEST_F(TextesTest, FormateurVerifie)
     EXPECT_EQ(FormaterTexte(QStringLiteral("%n"), {1}), QStringLiteral("%n 1"));
     EXPECT_EQ(FormaterTexte(QStringLiteral("%1000d"), {1}), QStringLiteral("%1000d 1"));
     EXPECT_EQ(FormaterTexte(QStringLiteral("100%% %d"), {7.9}), QStringLiteral("100% 7"));
-    EXPECT_EQ(FormaterTexte(QStringLiteral("noeuds %d et %d"), {qint64(4), qint64(5)}), QStringLiteral("noeuds 4 et 5"));
+    EXPECT_EQ(FormaterTexte(QStringLiteral("noeuds %d et %d"), {qint64(4), qint64(5)}),
+              QStringLiteral("noeuds 4 et 5"));
 }

@@ -5,6 +5,7 @@
 #include "listing/MvoListG.h"
 #include "model/UCombinaisonsEC.h"
 #include "model/UDivParEd.h"
+#include "model/UO_Chrgt.h"
 #include "model/UO_Maxi.h"
 
 #include <gtest/gtest.h>
@@ -136,18 +137,20 @@ TEST_F(VersecTest, MessagesDeLaPasse)
         std::function<void(VersecTest&)> apres;
         const char* message;
     } cas[] = {
-        {"fibres", [](VersecTest& t) { t.Cm->CMdeffib = false; }, [](VersecTest& t) { t.Cm->CMdeffib = true; },
-         "barre 1 : fibres indéfinies\r\n"},
-        {"règlement",
-         [](VersecTest& t) { t.Mat->RegltMateriau->codeReglementCalcul &= ~4096; },
-         [](VersecTest& t) { t.Mat->RegltMateriau->codeReglementCalcul |= 4096; }, "barre 1 : règlement non supporté\r\n"},
-        {"flambement", [](VersecTest& t) { t.B->SetValLfdOk(false); }, [](VersecTest& t) { t.B->SetValLfdOk(true); },
+        {"fibres", [](VersecTest& t) { t.Cm->CMdeffib = false; },
+         [](VersecTest& t) { t.Cm->CMdeffib = true; }, "barre 1 : fibres indéfinies\r\n"},
+        {"règlement", [](VersecTest& t) { t.Mat->RegltMateriau->codeReglementCalcul &= ~4096; },
+         [](VersecTest& t) { t.Mat->RegltMateriau->codeReglementCalcul |= 4096; },
+         "barre 1 : règlement non supporté\r\n"},
+        {"flambement", [](VersecTest& t) { t.B->SetValLfdOk(false); },
+         [](VersecTest& t) { t.B->SetValLfdOk(true); },
          "barre 1 : aucun paramètre flb/dévt dans le fichier\r\n"},
         {"aire", [](VersecTest& t) { t.Cm->SecTy = 0; }, [](VersecTest&) {}, " : A ou At est = 0\r\n"},
         {"code", [](VersecTest& t) { t.Mat->CodeReglement = 12345; },
          [](VersecTest& t) { t.Mat->CodeReglement = 69651; }, "barre 1 : dbgversec_maxctbar2\r\n"},
         {"non implanté", [](VersecTest& t) { t.Mat->CodeReglement = 69698; },
-         [](VersecTest& t) { t.Mat->CodeReglement = 69651; }, "spécification non implantée (erreur 103 )\r\n"},
+         [](VersecTest& t) { t.Mat->CodeReglement = 69651; },
+         "spécification non implantée (erreur 103 )\r\n"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
@@ -202,7 +205,9 @@ TEST_F(VersecTest, PasseEnArrierePlanAttendue)
 {
     ASSERT_TRUE(Poutre()) << Messages.join("\n").toStdString();
     QStringList vus;
-    Uversec::ProcAfficherTexte = [&vus](const QString& titre, const QString& texte) { vus << titre << texte; };
+    Uversec::ProcAfficherTexte = [&vus](const QString& titre, const QString& texte) {
+        vus << titre << texte;
+    };
     Cm->CMdeffib = false;
     Uversec::LancerVersec(true);
     EXPECT_NE(Uversec::ThreadVersec, nullptr);
@@ -224,4 +229,33 @@ TEST_F(VersecTest, PasseEnArrierePlanAttendue)
     Uversec::LancerVersec(true);
     Uversec::ArreterVersec();
     EXPECT_EQ(Uversec::ThreadVersec, nullptr);
+}
+
+TEST_F(VersecTest, PasDeTempsDuCasDynamique)
+{
+    ASSERT_TRUE(Poutre()) << Messages.join("\n").toStdString();
+    // Case 1 taken as the dynamic case, its combination steps 3 to 7 of 10 stored steps.
+    TChrgt* dyn = Cas(1);
+    dyn->DynOrigineTableauTemps = 2;
+    dyn->DynPasTempsDebCombi = 5;
+    dyn->DynPasTempsFinCombi = 9;
+    for (TResulSection& s : B->ResulSecs) {
+        s.EffDynTmp.assign(10, TV6R());
+        for (size_t k = 0; k < 10; ++k)
+            s.EffDynTmp[k](3) = 1000.0 * double(k);
+    }
+    UO_Chrgt::ChrgtDynamique = dyn;
+    Passe();
+    UO_Chrgt::ChrgtDynamique = nullptr;
+    EXPECT_EQ(Section(0).RCTM.nbchk, 5 * NbCombis());
+    ASSERT_EQ(Pas.size(), size_t(5 * NbCombis() * B->NbSecResul));
+    EXPECT_EQ(std::vector<qint32>(Pas.begin(), Pas.begin() + 5), (std::vector<qint32>{4, 5, 6, 7, 8}));
+    // The shear of the envelope: the largest coefficient at the last step (FZ = coefficient × 7000).
+    EXPECT_EQ(Section(0).RCTM.CalculNT[1].DynTemps1, 8);
+    // Steps beyond the stored ones are not read.
+    dyn->DynPasTempsFinCombi = 40;
+    UO_Chrgt::ChrgtDynamique = dyn;
+    Passe();
+    UO_Chrgt::ChrgtDynamique = nullptr;
+    EXPECT_EQ(Section(0).RCTM.nbchk, 7 * NbCombis());
 }

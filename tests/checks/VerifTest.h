@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         EtudeTexteTest::SetUp();
+        UGlobAnalyse::CheminCatalogueMateriaux = QStringLiteral(TRAMVIK_DATA_DIR "/MATERIAUX.CATMAT");
         UCalcul::LancerVersec = {};
         // No sleep: a wait gives the thread its chance and the end its delivery.
         Uversec::ProcTemporiser = [](int) {
@@ -32,12 +33,19 @@ protected:
         };
     }
 
+    void TearDown() override
+    {
+        EtudeTexteTest::TearDown();
+        UGlobAnalyse::CheminCatalogueMateriaux.clear();
+    }
+
     // IPE300 (or another profile) of a steel between nodes 1 and 2 at 6 m, simply supported in the
     // plane XZ, the moment m (daN·m) at both ends in case 1 (G, class 1), MAXI over that class.
     bool Poutre(const char* acier = "S235", const char* profil = "IPE300", const char* lfd = "LFD 5 5 6",
                 double m = 5000, const QStringList& suite = {})
     {
         QStringList t = {QStringLiteral("OPTIONS PP EC RGL DEFAUT_EC.RGC"),
+                         QStringLiteral("TITRE poutre"),
                          QStringLiteral("NOEUDS"),
                          QStringLiteral("1 0 0"),
                          QStringLiteral("2 6 0"),
@@ -105,6 +113,7 @@ protected:
         return c;
     }
 
+public:
     static constexpr double Pi = std::numbers::pi;
     TBarre* B = nullptr;
     TCarMeca* Cm = nullptr;
