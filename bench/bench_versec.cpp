@@ -1,8 +1,8 @@
 // One section verification pass over a solved continuous steel beam of 2,000 bars (IPE 300, S235,
 // a support at every node, 5 result sections per bar) under the MAXI combinations of the Eurocode
-// rules over one permanent and several variable cases: the Eurocode 3 check against the same pass
-// whose check only sums its forces. The counters give the bars, the sections, the combinations and
-// the ratio of the two times.
+// rules over two permanent and three variable cases (104 combinations): the Eurocode 3 check
+// against the same pass whose check only sums its forces. The counters give the bars, the
+// sections, the combinations and the ratio of the two times.
 #include "app/UCalcul.h"
 #include "app/UDemarrage.h"
 #include "checks/UCalCtrEC3.h"
@@ -30,7 +30,8 @@ namespace {
 
 constexpr qint32 NbBarres = 2000;
 
-// Node moments of alternating pattern per case, so that every combination changes the forces.
+// One case per class (a class holds one kind of action), node moments of an alternating pattern
+// per case, so that every combination changes the forces.
 QString Etude()
 {
     QStringList t = {QStringLiteral("OPTIONS PP EC RGL DEFAUT_EC.RGC"), QStringLiteral("TITRE banc"),
@@ -45,13 +46,14 @@ QString Etude()
     for (qint32 i = 2; i <= NbBarres + 1; ++i)
         t << QStringLiteral("A %1 *L-B-L-").arg(i);
     t << QStringLiteral("CHARGES");
-    const char* types[] = {"G", "QB", "S", "W", "T"};
+    // Two permanent, exploitation, snow and wind: 104 combinations under the default rules.
+    const char* types[] = {"G", "G", "QB", "S", "W"};
     for (qint32 c = 0; c < 5; ++c) {
-        t << QStringLiteral("CAS %1 %2 1 = cas %1").arg(c + 1).arg(QLatin1String(types[c]));
+        t << QStringLiteral("CAS %1 %2 %1 = cas %1").arg(c + 1).arg(QLatin1String(types[c]));
         for (qint32 i = 1; i <= NbBarres + 1; i += c + 1)
             t << QStringLiteral("N %1 0 0 %2").arg(i).arg((i / (c + 1)) % 2 ? 1500 + 100 * c : -1200);
     }
-    t << QStringLiteral("MAXI 1");
+    t << QStringLiteral("MAXI 1A5");
     return t.join(QStringLiteral("\r\n"));
 }
 
@@ -74,7 +76,10 @@ bool Resoudre()
     l.TexteEditeur = [] { return Texte; };
     l.Donnee = [](const QString&) { return QString(); };
     l.EcrireDonnee = [](const QString&, const QString&) {};
-    l.CalcInfoCalcul = [](const QString&, double, QChar, qint32) {};
+    l.CalcInfoCalcul = [](const QString& t, double, QChar k, qint32) {
+        if (k == QLatin1Char('E'))
+            std::fprintf(stderr, "%s\n", t.toLocal8Bit().constData());
+    };
     l.MessageSouris = [](const QString&) {};
     l.InformationTemporisee = [](const QString&) {};
     l.FinDuCalcul = [](bool) {};
