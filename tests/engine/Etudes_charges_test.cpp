@@ -212,7 +212,8 @@ TEST_F(EtudesCharges, GradientOnAFixedBar)
     for (const TCas& c : cas) {
         SCOPED_TRACE(std::string(c.options) + " " + c.charge);
         const bool espace = QString::fromLatin1(c.options).contains("PS");
-        ResoudreSansErreur(Etude(c.options, espace ? QStringList{"1 0 0 0", "2 4 0 0"} : QStringList{"1 0 0", "2 4 0"},
+        ResoudreSansErreur(Etude(c.options,
+                                 espace ? QStringList{"1 0 0 0", "2 4 0 0"} : QStringList{"1 0 0", "2 4 0"},
                                  {"NBTRON 2", "REC 0.1 0.2", "1 1 2"}, {c.appui}, {"CAS 1", c.charge}));
         if (HasFatalFailure())
             return;
