@@ -54,18 +54,7 @@ protected:
     static QStringList Etude(const QString& options, const QStringList& noeuds, const QStringList& barres,
                              const QStringList& liaisons, const QStringList& charges)
     {
-        QStringList l{options, QStringLiteral("TITRE essai"), QStringLiteral("NOEUDS")};
-        l << noeuds << QStringLiteral("BARRES") << Acier << barres << QStringLiteral("LIAISONS") << liaisons
-          << QStringLiteral("CHARGES") << charges;
-        return l;
-    }
-    // Without error; warnings (a node used by no bar becomes descriptive) are allowed.
-    void ResoudreSansErreur(const QStringList& l)
-    {
-        ASSERT_TRUE(Resoudre(l)) << Messages.join('\n').toStdString() << Boites.join('\n').toStdString();
-        EXPECT_TRUE(MessagesDe('E').isEmpty()) << Messages.join('\n').toStdString();
-        EXPECT_TRUE(UGlobAnalyse::DernierCodeErreur == 0 || UGlobAnalyse::DernierCodeErreur >= 10000)
-            << UGlobAnalyse::DernierCodeErreur;
+        return EtudeDeBlocs(options, noeuds, Acier, barres, liaisons, charges);
     }
     // A reaction of a descriptive node (a grouped support).
     static double ReacDes(qint32 noeud, qint32 composante, qint32 cas)
@@ -236,10 +225,12 @@ TEST_F(EtudesCharges, PortalFeetGivenByTheirBars)
     constexpr double V = 1000, H = 1000, q = 1000;
     for (const char* xri : {"XRI 0 0", "XRI 0.5 0"}) {
         SCOPED_TRACE(xri);
-        ResoudreSansErreur(Etude(
-            "OPTIONS PP Y", {"1 0 0", "2 0 4", "3 6 4", "4 6 0", "100 3 0"},
-            {"TYPE 5E-3 0 8E-6", xri, "1 1 2", "4 4 3", "XRI 0 0", "2 2 3"}, {"AB 1,4", "AG 100 1,4"},
-            {"CAS 1", "N 2,3 0 -100 0", "CAS 2", "N 2,3 50 0 0", "CAS 3", "B 2 U G 0 -100", "N 2 100 0 0"}));
+        ResoudreSansErreur(Etude("OPTIONS PP Y", {"1 0 0", "2 0 4", "3 6 4", "4 6 0", "100 3 0"},
+                                 {"TYPE 5E-3 0 8E-6", xri, "1 1 2", "4 4 3", "XRI 0 0", "2 2 3"},
+                                 {"AB 1,4", "AG 100 1,4"},
+                                 {"CAS 1", "N 2,3 0 -100 0", "CAS 2", "N 2,3 50 0 0", "CAS 3",
+                                  "B 2 U G 0 -100", "N 2 100 0 0"}),
+                           true);
         if (HasFatalFailure())
             return;
         EXPECT_TRUE(ProcheRel(Reac(1, 2, 1), V, 1e-9));
