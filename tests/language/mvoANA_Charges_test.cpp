@@ -778,7 +778,7 @@ TEST_F(ChargesTest, UneLectureArreteeDansUnConvoiNeLaissePasDeCasCourant)
     EXPECT_EQ(UO_Chrgt::NbChrgts, 0);
 }
 
-TEST_F(ChargesTest, UnConvoiPlusLongQueSonCheminNeCreeAucunCas)
+TEST_F(ChargesTest, ConvoyLongerThanItsPathMakesNoCase)
 {
     // Axles 12 m apart on a 10 m path.
     EXPECT_TRUE(ErreurLue(Lire(Chemin() << "CONVOI 100 1 1,2"
