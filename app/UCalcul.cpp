@@ -15,6 +15,7 @@
 #include "engine/MVOCAGL.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
+#include "graphics/UVariablesDessin.h"
 #include "language/mvoANA.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
@@ -69,7 +70,6 @@ std::function<void()> PreparerListagesModele;
 std::function<void()> LireCouleursDessinModele;
 std::function<void(bool enArrierePlan)> LancerVersec;
 std::function<void()> ArreterVersec;
-std::function<void()> CalculerMaxiEchellesDessin;
 std::function<void()> AfficherListagesResultats;
 
 namespace {
@@ -579,7 +579,7 @@ bool LancerResolution()
         l.DecocherRapportExecution();
         if (LancerVersec)
             LancerVersec(true);
-        Executer(CalculerMaxiEchellesDessin);
+        UVariablesDessin::CalculerMaxiEchellesDessin(true);
         Executer(AfficherListagesResultats);
         if (MVOCAGL::OptionFlambement && UGlobAnalyse::EtatEtude == 0) {
             // No result changes under a running pass.
@@ -681,7 +681,6 @@ void DemarrerModule()
         Uversec::ArreterVersec();
         Uversec::VersecFaite = false;
     };
-    CalculerMaxiEchellesDessin = {};
     AfficherListagesResultats = {};
 }
 

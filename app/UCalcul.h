@@ -138,8 +138,7 @@ extern std::function<void()> LireCouleursDessinModele; // the drawing's colours 
 // replaces the model or its results. DemarrerModule fills both with the checks' routines.
 extern std::function<void(bool enArrierePlan)> LancerVersec;
 extern std::function<void()> ArreterVersec;
-extern std::function<void()> CalculerMaxiEchellesDessin; // scale maxima with results
-extern std::function<void()> AfficherListagesResultats;  // listings window in results mode
+extern std::function<void()> AfficherListagesResultats; // listings window in results mode
 
 // ---------------------------------------------------------------------------
 // The phases (called by the main window).
