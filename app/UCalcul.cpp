@@ -5,6 +5,7 @@
 #include "engine/UC_Noeud.h"
 
 #include "engine/UC_Barre.h"
+#include "engine/UC_ElFi.h"
 
 #include "engine/MVORESOL.h"
 
@@ -116,16 +117,6 @@ TLiensCalcul LiensParDefaut()
     return l;
 }
 
-// Finite elements have no force routine yet: a model that holds some stops with 103, one without
-// has nothing to compute.
-std::function<void()> SiElementsFinis(const QString& nom)
-{
-    return [nom] {
-        if (!UEltsGlb::ElementsFinisDuModele.empty())
-            Uerr::SignalerErreur(103, QString(), nom);
-    };
-}
-
 } // namespace
 
 void BrancherRouteStatique()
@@ -140,11 +131,11 @@ void BrancherRouteStatique()
     };
     ResolutionStatique = MVORESOL::ResolutionStatique;
     CalculerEffortsBarres = UC_Barre::CalculerEffortsBarres;
-    CalculerEffortsElementsFinis = SiElementsFinis(QStringLiteral("CalculerEffortsElementsFinis"));
+    CalculerEffortsElementsFinis = UC_ElFi::CalculerEffortsElfis;
     CalculerEquilibresNoeuds = UC_Noeud::CalculerEquilibresReactions;
     LibererMatriceRigidite = [] { MVOCAGL::MatriceRigidite.reset(); };
     CumulerEffortsBarres = UC_Barre::CumulerEffortsBarresEtats;
-    CumulerEffortsElementsFinis = SiElementsFinis(QStringLiteral("CumulerEffortsElementsFinis"));
+    CumulerEffortsElementsFinis = UC_ElFi::CombinerEffortsElfis;
     CombinerResultatsNoeudsEtats = UC_Noeud::CumulerCombinaisonsEtats;
     RazMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
     LibererMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;

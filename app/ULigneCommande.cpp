@@ -11,9 +11,11 @@
 #include "language/UO_Commandes.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
+#include "model/UEltsGlb.h"
 #include "results/MvoListR.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
+#include "results/USortiesElFis.h"
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 
@@ -232,6 +234,12 @@ void ListerResultatsLot(TNavigateurHtml&)
     MvoListR::ListerDeplacements();
     TListeAff toutes;
     USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+    if (!UEltsGlb::ElementsFinisDuModele.empty()) {
+        // Every element, stresses in axes, upper face.
+        USortiesElFis::DefinirCtrSortiesElFis(0, 1, 0);
+        USortiesElFis::Choix.ListeNums.clear();
+        USortiesElFis::ListerElFis();
+    }
 }
 
 void DemarrerModule()

@@ -3,6 +3,10 @@
 #include "engine/MVOCAGL.h"
 #include "engine/MVORESOL.h"
 #include "engine/UC_Barre.h"
+#include "engine/UC_ElFi.h"
+#include "engine/UElFi_CUBE8.h"
+#include "engine/UElFi_DKT18.h"
+#include "engine/UElFi_TETRA4.h"
 #include "engine/UMatTrans.h"
 
 namespace UDemarrageMoteur {
@@ -13,10 +17,16 @@ void DemarrerMoteur()
     UMatTrans::DemarrerModule();
     MVORESOL::DemarrerModule();
     UC_Barre::DemarrerModule();
+    UC_ElFi::DemarrerModule();
+    // The formulations fill their slots of the element-type registry.
+    UElFi_CUBE8::DemarrerModule();
+    UElFi_DKT18::DemarrerModule();
+    UElFi_TETRA4::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UC_ElFi::ArreterModule();
     UC_Barre::ArreterModule();
     UMatTrans::ArreterModule();
     MVOCAGL::ArreterModule();

@@ -2,6 +2,7 @@
 
 #include "language/UA_BARRES.h"
 #include "language/UA_LIAISONS.h"
+#include "language/UA_Maillages.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
 #include "language/UA_Profile.h"
@@ -34,10 +35,12 @@ void DemarrerLangage()
     // After mvoANA: they fill the reader's slots.
     UA_LIAISONS::DemarrerModule();
     UA_BARRES::DemarrerModule();
+    UA_Maillages::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    UA_Maillages::ArreterModule();
     UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();
     mvoANA_Charges::ArreterModule();

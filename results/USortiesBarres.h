@@ -45,6 +45,8 @@ public:
 };
 // Installs a progress (nil: the headless one); returns the previous one.
 std::shared_ptr<TProgressionListage> FixerProgression(std::shared_ptr<TProgressionListage> p);
+// The installed progress, or the headless one; shared with the element listings.
+TProgressionListage& ProgressionCourante();
 
 // The label of an entry: static forces of the case's slot or the forces of the entry's time step;
 // zero when the section or the slot does not exist.

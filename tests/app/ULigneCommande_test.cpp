@@ -233,7 +233,7 @@ TEST_F(LigneCommande, CtrlCInTheTestsIsAbandonBeforeTheNextFile)
 // program that has not landed yet (error 103).
 TEST_F(LigneCommande, ExamplesHoldNoErrorOfTheirOwn)
 {
-    for (const char* nom : {"portique", "poutre-continue", "cadre-3d"}) {
+    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt"}) {
         SCOPED_TRACE(nom);
         Sortie.clear();
         Erreur.clear();
