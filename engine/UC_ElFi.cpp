@@ -78,17 +78,6 @@ void Info(const QString& t)
     UGlobAnalyse::ProcInfoCalcul(t, 0, u'_', 0);
 }
 
-std::vector<std::pair<const TChrgt*, double>> Termes(const TChrgt& cmb)
-{
-    std::vector<std::pair<const TChrgt*, double>> t;
-    const std::vector<double>& f = cmb.Combi->CMulGlb;
-    for (qint32 c = 1; c < qint32(f.size()) && c <= UO_Chrgt::NbChrgts; ++c)
-        if (f[size_t(c)] != 0)
-            if (const TChrgt* cas = UO_Chrgt::IxCh2Chrgt(c))
-                t.emplace_back(cas, f[size_t(c)]);
-    return t;
-}
-
 bool CombinaisonResolue(const TChrgt* c)
 {
     return c && c->FChKC == 1 && c->Combi && c->FChResolu && c->IxResul1 > 0;
@@ -196,7 +185,7 @@ void CalculerEffortsElfis()
             const TChrgt* cmb = IxCh2Chrgt(ic);
             if (!CombinaisonResolue(cmb) || cmb->IxResul1 > R)
                 continue;
-            const auto termes = Termes(*cmb);
+            const auto termes = UC_Barre::TermesCombinaison(*cmb);
             for (qint32 p = 0; p < np; ++p)
                 for (qint32 c = 0; c < nc; ++c) {
                     double s = 0;
@@ -244,7 +233,7 @@ void CombinerEffortsElfis()
             const TChrgt* cmb = IxCh2Chrgt(ic);
             if (!CombinaisonResolue(cmb) || cmb->IxResul1 > R)
                 continue;
-            const auto termes = Termes(*cmb);
+            const auto termes = UC_Barre::TermesCombinaison(*cmb);
             for (qint32 p = 0; p < e->EFNbPtsCalEff; ++p)
                 for (qint32 c = 0; c < e->EFNbCompoEff; ++c) {
                     double s = 0;

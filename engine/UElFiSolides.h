@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/UC_ElFi.h"
 #include "model/UO_ElFi.h"
 
 #include <array>
@@ -27,5 +28,53 @@ void AjouterGeometrique(std::vector<double>& K, const std::vector<TV3R>& gradien
 std::vector<TV3R> ForcesDilatation(const std::vector<double>& DB, qint32 n, double vol, double alpha);
 // Per column of depnds: -DB·d plus the thermal stress on the normal ones, into eff[0, c, k].
 void Contraintes(const TElFi& e, const std::vector<double>& DB, TTableauVar& eff, const TTableauVar& depnds);
+
+// The slots that both formulations fill the same way, for a formulation T with CalculerRigidite
+// (which also sets its D·B) and CalculerRigiditeGeometriqueVol.
+
+// The stiffness (with the element's loads when caleff) or the geometric stiffness assembled.
+template <typename T>
+bool CalculerEtAssembler(T& e, qint32 Rig0_Geom1, TMatSky* matK, TMatSky* matKamo, bool caleff)
+{
+    const std::vector<qint32> eqs = UC_ElFi::EquationsElement(e, 3);
+    if (Rig0_Geom1 == 0) {
+        UC_ElFi::AssemblerMatrice(e.CalculerRigidite(), eqs, matK, matKamo);
+        if (caleff)
+            e.AjouterChargesSurElfi();
+    } else if (!e.IgnorerFlb) {
+        UC_ElFi::AssemblerMatrice(e.CalculerRigiditeGeometriqueVol(), eqs, matK, nullptr);
+    }
+    return true;
+}
+
+// ku += K·u, K recomputed: the element keeps no matrix.
+template <typename T> void AjouterProduitRigidite(const T& e, const double* u, double* ku)
+{
+    std::vector<double> db;
+    double v = 0;
+    UC_ElFi::AjouterProduit(e.Rigidite(db, v), UC_ElFi::EquationsElement(e, 3), u, ku);
+}
+
+// The forces of a unit temperature rise and the restrained stress αE/(1-2ν) in CtrTh; DB is the
+// formulation's D·B, computed first when empty.
+template <typename T>
+std::vector<TV3R> ChargesDeDilatation(T& e, const std::vector<double>& DB, double& CtrTh)
+{
+    Elasticite(e);
+    const double E = e.matE->ModuleE, nu = e.matE->Nu, alpha = e.matE->CoefDilTh;
+    CtrTh = alpha * E / (1 - 2 * nu);
+    if (DB.empty())
+        e.CalculerRigidite();
+    return ForcesDilatation(DB, e.nbndselt, e.EFvol, alpha);
+}
+
+// The stresses of every column; DB computed first when empty.
+template <typename T>
+void CalculerEfforts(T& e, const std::vector<double>& DB, TTableauVar& eff, const TTableauVar& depnds)
+{
+    if (DB.empty())
+        e.CalculerRigidite();
+    Contraintes(e, DB, eff, depnds);
+}
 
 } // namespace UElFiSolides

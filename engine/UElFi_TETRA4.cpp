@@ -80,40 +80,22 @@ std::vector<double> TElFi_TETRA4::CalculerRigiditeGeometriqueVol() const
 
 bool TElFi_TETRA4::CalculerEtAssembler(qint32 Rig0_Geom1, TMatSky* matK, TMatSky* matKamo, bool caleff)
 {
-    const std::vector<qint32> eqs = UC_ElFi::EquationsElement(*this, 3);
-    if (Rig0_Geom1 == 0) {
-        UC_ElFi::AssemblerMatrice(CalculerRigidite(), eqs, matK, matKamo);
-        if (caleff)
-            AjouterChargesSurElfi();
-    } else if (!IgnorerFlb) {
-        UC_ElFi::AssemblerMatrice(CalculerRigiditeGeometriqueVol(), eqs, matK, nullptr);
-    }
-    return true;
+    return UElFiSolides::CalculerEtAssembler(*this, Rig0_Geom1, matK, matKamo, caleff);
 }
 
 void TElFi_TETRA4::AjouterProduitRigidite(const double* u, double* ku) const
 {
-    // Recomputed: the element keeps no matrix.
-    std::vector<double> db;
-    double v = 0;
-    UC_ElFi::AjouterProduit(Rigidite(db, v), UC_ElFi::EquationsElement(*this, 3), u, ku);
+    UElFiSolides::AjouterProduitRigidite(*this, u, ku);
 }
 
 std::vector<TV3R> TElFi_TETRA4::ChargesDeDilatation(double& CtrTh)
 {
-    UElFiSolides::Elasticite(*this);
-    const double E = matE->ModuleE, nu = matE->Nu, alpha = matE->CoefDilTh;
-    CtrTh = alpha * E / (1 - 2 * nu);
-    if (DxB.empty())
-        CalculerRigidite();
-    return UElFiSolides::ForcesDilatation(DxB, 4, EFvol, alpha);
+    return UElFiSolides::ChargesDeDilatation(*this, DxB, CtrTh);
 }
 
 void TElFi_TETRA4::CalculerEfforts(TTableauVar& eff, const TTableauVar& depnds)
 {
-    if (DxB.empty())
-        CalculerRigidite();
-    UElFiSolides::Contraintes(*this, DxB, eff, depnds);
+    UElFiSolides::CalculerEfforts(*this, DxB, eff, depnds);
 }
 
 QString TElFi_TETRA4::AfficherEfforts(TChrgt* ch)

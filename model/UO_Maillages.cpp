@@ -938,8 +938,10 @@ void TMailSurface::CopierSur(TObjMail* src, const QString& mode, const TV3R& Vec
 // ---------------------------------------------------------------------------------------------
 // TMailVolume
 
-void TMailVolume::CreerMailleCube(const std::array<qint32, 24>& uvw, const TIdentMaille& refM, qint32 elfi,
-                                  TMateriau* mat)
+void TMailVolume::CreerMailleReguliere(const qint32* uvw, size_t n, qint32 f,
+                                       const std::array<size_t, 3>& sens,
+                                       const std::array<std::pair<size_t, size_t>, 2>& echanges,
+                                       const TIdentMaille& refM, qint32 elfi, TMateriau* mat)
 {
     if (!MSSuppRegulier)
         return;
@@ -949,53 +951,34 @@ void TMailVolume::CreerMailleCube(const std::array<qint32, 24>& uvw, const TIden
     TMaille& m = FTblMailles[ix];
     m.Maillage = this;
     m.IndexMaille = qint32(ix);
-    m.nbnm = 8;
-    m.nbfm = 6;
-    for (size_t i = 0; i < 8; ++i)
+    m.nbnm = qint32(n);
+    m.nbfm = f;
+    for (size_t i = 0; i < n; ++i)
         m.ndsm[i] = IndexNoeudMaillage(uvw[3 * i], uvw[3 * i + 1], uvw[3 * i + 2]);
     if (MVSensMaille == 0) {
         auto P = [&](size_t i) { return FTblNdsMaill.at(size_t(m.ndsm[i])).NdMa->Co; };
-        const double s =
-            ProdScalV3R(ProdVectV3R(DiffV3R(P(1), P(0)), DiffV3R(P(3), P(0))), DiffV3R(P(4), P(0)));
+        const double s = ProdScalV3R(ProdVectV3R(DiffV3R(P(sens[0]), P(0)), DiffV3R(P(sens[1]), P(0))),
+                                     DiffV3R(P(sens[2]), P(0)));
         MVSensMaille = s < 0 ? 2 : 1;
     }
-    if (MVSensMaille == 2) {
-        std::swap(m.ndsm[1], m.ndsm[3]);
-        std::swap(m.ndsm[5], m.ndsm[7]);
-    }
+    if (MVSensMaille == 2)
+        for (const auto& [a, b] : echanges)
+            std::swap(m.ndsm[a], m.ndsm[b]);
     m.TypeElFi = elfi;
     m.mat = mat;
     m.refuvw = refM;
 }
 
+void TMailVolume::CreerMailleCube(const std::array<qint32, 24>& uvw, const TIdentMaille& refM, qint32 elfi,
+                                  TMateriau* mat)
+{
+    CreerMailleReguliere(uvw.data(), 8, 6, {1, 3, 4}, {{{1, 3}, {5, 7}}}, refM, elfi, mat);
+}
+
 void TMailVolume::CreerMaillePrisme(const std::array<qint32, 18>& uvw, const TIdentMaille& refM, qint32 elfi,
                                     TMateriau* mat)
 {
-    if (!MSSuppRegulier)
-        return;
-    const size_t ix = (size_t(refM.mailW0) * size_t(MSnbmV) + refM.mailV0) * size_t(MSnbmU) + refM.mailU0;
-    if (ix >= FTblMailles.size())
-        ErreurConstruction();
-    TMaille& m = FTblMailles[ix];
-    m.Maillage = this;
-    m.IndexMaille = qint32(ix);
-    m.nbnm = 6;
-    m.nbfm = 5;
-    for (size_t i = 0; i < 6; ++i)
-        m.ndsm[i] = IndexNoeudMaillage(uvw[3 * i], uvw[3 * i + 1], uvw[3 * i + 2]);
-    if (MVSensMaille == 0) {
-        auto P = [&](size_t i) { return FTblNdsMaill.at(size_t(m.ndsm[i])).NdMa->Co; };
-        const double s =
-            ProdScalV3R(ProdVectV3R(DiffV3R(P(1), P(0)), DiffV3R(P(2), P(0))), DiffV3R(P(3), P(0)));
-        MVSensMaille = s < 0 ? 2 : 1;
-    }
-    if (MVSensMaille == 2) {
-        std::swap(m.ndsm[1], m.ndsm[2]);
-        std::swap(m.ndsm[4], m.ndsm[5]);
-    }
-    m.TypeElFi = elfi;
-    m.mat = mat;
-    m.refuvw = refM;
+    CreerMailleReguliere(uvw.data(), 6, 5, {1, 2, 3}, {{{1, 2}, {4, 5}}}, refM, elfi, mat);
 }
 
 void TMailVolume::CreerMailleVolIrreg(qint32, qint32 nbnds, qint32 nbfaces, const std::vector<qint32>& IxNds1,

@@ -265,6 +265,12 @@ public:
 
 private:
     void CreerElFiVolume(TMaille& M, const std::vector<qint32>& nds);
+    // A regular cell of n nodes (u, v, w triples) and f faces; the first cell fixes the sense
+    // from the triple product of the edges from node 0 to the nodes "sens", and a reversed
+    // sense swaps the node pairs "echanges".
+    void CreerMailleReguliere(const qint32* uvw, size_t n, qint32 f, const std::array<size_t, 3>& sens,
+                              const std::array<std::pair<size_t, size_t>, 2>& echanges,
+                              const TIdentMaille& refM, qint32 elfi, TMateriau* mat);
 };
 
 namespace UO_Maillages {
