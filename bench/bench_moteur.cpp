@@ -1,6 +1,8 @@
 // Numbering, assembly, factorisation and solution of a regular 3D building frame (Y vertical,
 // columns and beams in both directions, base fixed, one segment per bar), about 10^4 and 5·10^4
 // DOF, each phase timed on its own; the stored skyline entries are reported.
+#include "AnalyseBanc.h"
+
 #include "app/UDemarrage.h"
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
@@ -33,45 +35,6 @@ namespace {
 
 std::unique_ptr<TReglementMateriau> Reglement;
 std::unique_ptr<TMateriau> Acier;
-
-// The analysis start of the modules a model needs.
-void DebuterAnalyse()
-{
-    UBaseDo::InitialiserObjets();
-    UO_Groupe::InitialiserGroupes();
-    UO_BLOC::InitialiserBlocs();
-    UO_Couches::InitialiserCouches();
-    UEltsGlb::InitialiserElements();
-    UO_Repere::InitialiserReperes();
-    UO_Noeud::InitialiserNoeuds();
-    UReglesCombiFR::ModeReglementCombi = 1;
-    UO_Maxi::InitialiserMaxi();
-    UReglesCombiFR::InitialiserCombinaisons();
-    UO_Chrgt::InitialiserChargements();
-    UO_Type::ViderTypesBarres();
-    UGlobAnalyse::MasqueEtatsActifs = 1;
-    UGlobAnalyse::AxeVerticalZ = 0;
-    MVOCAGL::ProblemePlan = false;
-    MVOCAGL::FixerDimensionProbleme();
-    UGlobAnalyse::ProcInfoCalcul = [](const QString&, double, QChar, qint32) {};
-}
-
-void TerminerAnalyse()
-{
-    MVOCAGL::LibererGlobauxCalcul();
-    UO_BLOC::ViderBlocs();
-    UO_Type::ViderTypesBarres();
-    UO_Noeud::LibererNoeuds();
-    UEltsGlb::LibererElements();
-    UO_Repere::ViderReperes();
-    UO_Groupe::ViderGroupes();
-    UBaseDo::LibererTousLesObjets();
-    UO_Couches::ViderCouches();
-    UO_Maxi::LibererMaxi();
-    UReglesCombiFR::LibererCombinaisons();
-    UO_Chrgt::LibererChargements();
-    UGlobAnalyse::RetablirProceduresParDefaut();
-}
 
 // n x n bays in plan, m storeys of 3 m, bays of 5 m, each bar of the given segment count.
 void Portique(qint32 n, qint32 m, qint32 segments)
@@ -146,7 +109,7 @@ void Mesurer(benchmark::State& state, Phase phase)
 {
     const qint32 n = qint32(state.range(0)), m = qint32(state.range(1));
     const qint32 segments = state.range(2) > 0 ? qint32(state.range(2)) : 1;
-    DebuterAnalyse();
+    AnalyseBanc::DebuterAnalyse(0);
     Portique(n, m, segments);
     for (auto _ : state) {
         if (phase != Numerotation)
@@ -169,7 +132,7 @@ void Mesurer(benchmark::State& state, Phase phase)
     }
     state.counters["inconnues"] = MVOCAGL::NbInconnues;
     state.counters["termes"] = double(MVOCAGL::MatriceRigidite->NbElts());
-    TerminerAnalyse();
+    AnalyseBanc::TerminerAnalyse();
     Acier.reset();
     Reglement.reset();
 }
@@ -180,7 +143,7 @@ void MesurerOuSignaler(benchmark::State& s, Phase phase)
         Mesurer(s, phase);
     } catch (...) {
         s.SkipWithError(("erreur : " + UGlobAnalyse::DernierTexteErreur).toStdString().c_str());
-        TerminerAnalyse();
+        AnalyseBanc::TerminerAnalyse();
     }
 }
 

@@ -150,17 +150,14 @@ TEST_F(PiloteCalcul, AnEngineFailureEndsPhase2WithOneErrorAndNoResults)
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
 }
 
-TEST_F(PiloteCalcul, FiniteElementForcesStopWith103OnlyWhenTheModelHoldsSome)
+// The finite elements' passes are the engine's: on a model without elements they have nothing
+// to compute and raise nothing.
+TEST_F(PiloteCalcul, FiniteElementPassesAreTheEngines)
 {
-    EXPECT_NO_THROW(UCalcul::CalculerEffortsElementsFinis());
-    TRemplacement garde(UEltsGlb::ElementsFinisDuModele, std::vector<TElt*>{nullptr});
     UGlobAnalyse::DernierCodeErreur = 0;
-    try {
-        UCalcul::CalculerEffortsElementsFinis();
-        ADD_FAILURE() << "no error";
-    } catch (const EAbandonSilencieux&) {
-    }
-    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 103);
+    EXPECT_NO_THROW(UCalcul::CalculerEffortsElementsFinis());
+    EXPECT_NO_THROW(UCalcul::CumulerEffortsElementsFinis());
+    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 0);
 }
 
 TEST_F(PiloteCalcul, StudyKindsNotBuiltEndPhase2WithAMessageNamingThem)

@@ -9,6 +9,8 @@
 #include "model/UO_ElFi.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -440,4 +442,49 @@ TEST_F(Formulations, Tetra4VolumeAndCharacteristicDimension)
     EXPECT_NEAR(e->EFvol, 1.0 / 6, 1e-15);
     EXPECT_NEAR(e->EDimCaract, std::cbrt(1.0 / 6), 1e-15);
     EXPECT_TRUE(e->TraceCtPpales(1)[0].TCt[0].x == 0 && !e->TraceCtPpales(1)[0].calculok);
+}
+
+// E <= 0 or ν outside [0, 0.5): error 195 naming the element, before any term is computed.
+TEST_F(Formulations, BadMaterialStopsWith195)
+{
+    auto code = [](const std::function<void()>& f) {
+        UGlobAnalyse::DernierCodeErreur = 0;
+        try {
+            f();
+        } catch (const EAbandonSilencieux&) {
+        } catch (const EErreurAnalyse&) {
+        }
+        return std::make_pair(UGlobAnalyse::DernierCodeErreur, UGlobAnalyse::DernierTexteErreur);
+    };
+    const double cas[][2] = {{0, 0.3}, {-1, 0.3}, {2.1e11, 0.5}, {2.1e11, -0.1}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]));
+        Mat.ModuleE = c[0];
+        Mat.Nu = c[1];
+        auto* t = TObjXQ::Creer<TElFi_DKT18>(512);
+        TDataElfi d;
+        d.DE_num = 7;
+        d.DE_nds[0] = Noeud(0, 0, 0);
+        d.DE_nds[1] = Noeud(1, 0, 0);
+        d.DE_nds[2] = Noeud(0, 1, 0);
+        d.DE_mat = &Mat;
+        d.DE_ep = 0.01;
+        t->InitElfi(d);
+        const auto r = code([&] { t->CalculerRigidite(); });
+        EXPECT_EQ(r.first, 195);
+        EXPECT_TRUE(r.second.contains(QStringLiteral("élt. 7"))) << r.second.toStdString();
+        std::vector<TNoeud*> n;
+        const double p[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (const auto& q : p)
+            n.push_back(Noeud(q[0], q[1], q[2]));
+        auto* b = TObjXQ::Creer<TElFi_CUBE8>(512);
+        TDataElfi db;
+        db.DE_num = 8;
+        for (size_t i = 0; i < 8; ++i)
+            db.DE_nds[i] = n[i];
+        db.DE_mat = &Mat;
+        b->InitElfi(db);
+        EXPECT_EQ(code([&] { b->CalculerRigidite(); }).first, 195);
+    }
 }

@@ -28,7 +28,6 @@ protected:
           << "8 0 1 1"
           << "BARRES"
           << "CARMAT ACIER 210000 80769.2307692 7850"
-          << "CARMAT MOU 0 80769.2307692 7850"
           << "MAILLAGES" << maillages;
         if (!charges.isEmpty())
             t << "LIAISONS"
@@ -45,7 +44,8 @@ protected:
 TEST_F(MaillagesTest, ElementLinesMakeStandAloneElements)
 {
     ASSERT_TRUE(Lire(Etude({"ELFI DKT18 ACIER 0.02", "1 1 2 3", "2 1 3 NOEUD 0 1 0", "ELFI CUBE8 ACIER",
-                            "10 1 2 3 4 5 6 7 8", "ELFI TETRA4 ACIER", "11 1 2 4 5"})))
+                            "10 1 2 3 4 5 6 7 8", "ELFI TETRA4 ACIER", "11 1 2 4 5"},
+                           {"CAS 1"})))
         << TexteErreur().toStdString();
     TElFi* e1 = ElFi(1);
     ASSERT_NE(e1, nullptr);
@@ -61,7 +61,7 @@ TEST_F(MaillagesTest, ElementLinesMakeStandAloneElements)
     EXPECT_EQ(ElFi(10)->Nds[7]->NumExOXQ, 8);
     ASSERT_NE(ElFi(11), nullptr);
     EXPECT_EQ(ElFi(11)->NomDuType(), QStringLiteral("TETRA4"));
-    // The reading's end lists the model's finite elements.
+    // The supports block's start lists the model's finite elements.
     EXPECT_EQ(UO_Maillages::ElFisDefinis.size(), 4u);
     EXPECT_TRUE(UO_Maillages::ElFisDefinisPresents);
 }
@@ -77,7 +77,6 @@ TEST_F(MaillagesTest, BadLines)
         {Etude({"ELFI DKT18 ACIER 0.02", "1 1 2 6"}), 0},
         {Etude({"ELFI DKT18 ACIER 0.02", "1 1 2 2"}), 195, "élt. 1"},
         {Etude({"ELFI DKT18 ACIER 0", "1 1 2 3"}), 195, "élt. 1"},
-        {Etude({"ELFI DKT18 MOU 0.02", "1 1 2 3"}), 195, "élt. 1"},
         {Etude({"ELFI DKT18"}), 187},
         {Etude({"LIGNE 1 2"}), 103, "LIGNE"},
         {Etude({"ELFI DKT18 ACIER 0.02", "1 1 2 3"}, {"CAS 1", "EF U G 0 0 -1"}), 11},

@@ -287,8 +287,6 @@ TEST_F(LectureTest, EmptySlotsNameWhatIsMissing)
         QStringList lignes;
         QString fin;
     } cas[] = {
-        {{"NOEUDS", "1 0 0 0", "2 1 0 0", "MAILLAGES", "1 1 2"},
-         "spécification non implantée :  : MAILLAGES (erreur 103 )"},
         {{"GROUPE G"}, "GROUPE : spécification non implantée (erreur 103 )"},
         {{"CALDYN"}, "CALDYN : spécification non implantée (erreur 103 )"},
     };
