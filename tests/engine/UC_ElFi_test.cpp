@@ -64,9 +64,13 @@ protected:
         return e.EffortsElfi->GetD({0, ch->IxResul1 - 1, 0});
     }
     // A seismic case over nv columns from the first, the correlations given row by row.
-    // s: a case of kind 13 made before the numbering, so that the case table holds it.
-    static TChrgt* Sismique(TChrgt* s, qint32 premier, qint32 nv, const std::vector<double>& rho)
+    // A seismic case made after the numbering, with its own slot and its place in the case table.
+    static TChrgt* Sismique(qint32 numero, qint32 premier, qint32 nv, const std::vector<double>& rho)
     {
+        TChrgt* s = Cas(numero, 13);
+        for (qint32 i = 1; i <= UO_Chrgt::NbChrgts; ++i)
+            if (UO_Chrgt::IxCh2Chrgt(i) == s)
+                s->IxCh1 = i;
         s->IxVecModal1 = premier;
         s->SisNbVecModaux = nv;
         s->IxSis0 = 0;
@@ -90,9 +94,8 @@ TEST_F(ElFiResultats, SeismicRules)
 {
     Cas(1);
     Cas(2);
-    TChrgt* s = Cas(3, 13);
     Assembler();
-    Sismique(s, 1, 2, {1, 1, 1, 1});
+    TChrgt* s = Sismique(3, 1, 2, {1, 1, 1, 1});
     TElFiColonnes* e = Element();
     TElFiColonnes::Valeurs = {3, -4};
     struct TCas
@@ -114,9 +117,8 @@ TEST_F(ElFiResultats, CqcOneMode)
 {
     Cas(1);
     Cas(2);
-    TChrgt* s = Cas(3, 13);
     Assembler();
-    Sismique(s, 2, 1, {0.25});
+    TChrgt* s = Sismique(3, 2, 1, {0.25});
     TElFiColonnes* e = Element();
     TElFiColonnes::Valeurs = {3, -4};
     UC_Barre::RegleCombinaisonSismique = UC_Barre::CombiCQC;
@@ -130,10 +132,9 @@ TEST_F(ElFiResultats, PlainCasesAndCombinations)
 {
     TChrgt* c1 = Cas(1);
     TChrgt* c2 = Cas(2);
-    TChrgt* s = Cas(3, 13);
     TChrgt* cmb = Combi(4, {{c1, 2}});
     Assembler();
-    Sismique(s, 1, 2, {1, 0, 0, 1});
+    TChrgt* s = Sismique(3, 1, 2, {1, 0, 0, 1});
     ASSERT_GT(s->IxCh1, 0);
     cmb->Combi->CMulGlb.assign(size_t(UO_Chrgt::NbChrgts + 1), 0.0);
     cmb->Combi->CMulGlb[size_t(c1->IxCh1)] = 2;
