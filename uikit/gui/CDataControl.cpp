@@ -165,7 +165,8 @@ void TdcBaseRelais::AfficherValeur(const QString& value)
 void TdcBaseRelais::LireValeur(QString& value, bool& valueOK)
 {
     valueOK = false;
-    if (!BRDataControl || !BROnLireCdS || FAffiMult)
+    // Undo and redo restore each object's value even where the display merged several values.
+    if (!BRDataControl || !BROnLireCdS || (FAffiMult && !BRModeUndoRedo))
         return;
     if (BRModeUndoRedo) {
         if (!Fundoing)
@@ -850,8 +851,10 @@ TdcCheckBox::~TdcCheckBox()
 
 void TdcCheckBox::nextCheckState()
 {
+    // The grayed state (several values) is left for the ticked one; the user never sets it.
+    const Qt::CheckState suivant = checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     setTristate(false);
-    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    setCheckState(suivant);
 }
 
 void TdcCheckBox::AfficherValeur(bool v)

@@ -233,7 +233,7 @@ int TCustomTabsQZ::LargeurTab(int ix) const
 int TCustomTabsQZ::TabSousX(int x) const
 {
     int g = 0;
-    for (int i = FPremierTab; i < TabsCount() && g < FZoneTabsWidth; ++i) {
+    for (int i = FPremierTab; i < TabsCount() && g < ZoneTabsWidth(); ++i) {
         const int w = LargeurTab(i);
         if (x >= g && x < g + w)
             return i;
@@ -256,7 +256,7 @@ void TCustomTabsQZ::RendreVisibleTab(int a)
             w += LargeurTab(i);
         return w;
     };
-    while (FPremierTab < a && largeur(FPremierTab, a) > FZoneTabsWidth)
+    while (FPremierTab < a && largeur(FPremierTab, a) > ZoneTabsWidth())
         ++FPremierTab;
 }
 
@@ -392,16 +392,16 @@ void TCustomTabsQZ::paintEvent(QPaintEvent*)
         p.setPen(pal.color(QPalette::Shadow));
         p.drawLine(0, FMargeHaute + 1, width(), FMargeHaute + 1);
     }
-    p.setClipRect(QRect(0, 0, FZoneTabsWidth, height()));
+    p.setClipRect(QRect(0, 0, ZoneTabsWidth(), height()));
     FDernierTab = -1;
     int x = 0;
     int xDrop = -1;
-    for (int i = FPremierTab; i < TabsCount() && x < FZoneTabsWidth; ++i) {
+    for (int i = FPremierTab; i < TabsCount() && x < ZoneTabsWidth(); ++i) {
         const int w = LargeurTab(i);
         if (i == FdraggingTabsIndex)
             xDrop = x;
         PeindreTab(p, i, x, w);
-        if (x + w <= FZoneTabsWidth)
+        if (x + w <= ZoneTabsWidth())
             FDernierTab = i;
         x += w;
     }
@@ -425,7 +425,7 @@ void TCustomTabsQZ::mouseMoveEvent(QMouseEvent* e)
 {
     const int x = int(e->position().x());
     if (FBoutonGaucheBas && (e->buttons() & Qt::LeftButton) && qAbs(x - XmsDown) > 10 && x >= 0 &&
-        x < FZoneTabsWidth) {
+        x < ZoneTabsWidth()) {
         if (!FRptTimer->isActive())
             FRptTimer->start(400);
         FdraggingTabsIndex = TabsCount();

@@ -75,7 +75,8 @@ public:
     void SetMultiSelect(bool v) { FMultiSelect = v; }
     bool TabsBoutons() const { return FTabsBoutons; }
     void SetTabsBoutons(bool v);
-    int ZoneTabsWidth() const { return FZoneTabsWidth; }
+    // The zone where tabs are drawn: the width - 70 (followed even before the strip is shown).
+    int ZoneTabsWidth() const { return width() - 70; }
 
     // The navigation buttons' actions (1 first, 2 previous, 3 next, 4 last).
     void Naviguer(int index);

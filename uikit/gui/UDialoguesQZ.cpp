@@ -461,6 +461,23 @@ TFMiniInput::TFMiniInput(QWidget* parent) : QDialog(parent, Qt::FramelessWindowH
     connect(Ed, &QLineEdit::returnPressed, this, &QDialog::accept);
 }
 
+void TFInputQueryPos::Placer(QPoint point)
+{
+    FPoint = point;
+    FPlacer = true;
+}
+
+void TFInputQueryPos::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!FPlacer)
+        return;
+    const QRect ecran = EcranDe(FPoint);
+    const QSize t = frameGeometry().size().expandedTo(size());
+    move(qMax(0, qMin(FPoint.x(), ecran.right() + 1 - t.width())),
+         qMax(0, qMin(FPoint.y(), ecran.bottom() + 1 - t.height())));
+}
+
 namespace UDialoguesQZ {
 
 bool DemanderTexteEnPosition(const QString& caption, const QString& prompt, QPoint point, QString& text)
@@ -469,11 +486,7 @@ bool DemanderTexteEnPosition(const QString& caption, const QString& prompt, QPoi
     f.setWindowTitle(caption);
     f.LbPrompt->setText(prompt);
     f.Ed->setText(text);
-    const QRect ecran = EcranDe(point);
-    const QSize t = f.frameGeometry().size().expandedTo(f.size());
-    const int x = qMax(0, qMin(point.x(), ecran.right() + 1 - t.width()));
-    const int y = qMax(0, qMin(point.y(), ecran.bottom() + 1 - t.height()));
-    f.move(x, y);
+    f.Placer(point);
     if (f.exec() != QDialog::Accepted)
         return false;
     text = f.Ed->text();

@@ -102,11 +102,20 @@ class TFInputQueryPos : public QDialog
 {
 public:
     explicit TFInputQueryPos(QWidget* parent = nullptr);
+    // The window's top-left corner, kept on the screen once its size is known.
+    void Placer(QPoint point);
     QWidget* PnGlb;
     QLabel* LbPrompt;
     QLineEdit* Ed;
     QPushButton* BBOK;
     QPushButton* BBann;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QPoint FPoint;
+    bool FPlacer = false;
 };
 
 class TFMiniInput : public QDialog

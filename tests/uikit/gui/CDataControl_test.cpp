@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -217,7 +218,12 @@ TEST_F(PanneauTest, CaseACocherEtTexteInterdit)
     dc->OnLireFiche = [&](void* p) { cb->LireValeur(p == &o1 ? c1 : c2); };
     dc->ReAfficher();
     EXPECT_EQ(cb->checkState(), Qt::PartiallyChecked);
+    EXPECT_TRUE(cb->AffichageMultiple());
+    int apres = 0;
+    cb->OnAfterChange = [&](QObject*) { ++apres; };
     cb->click();
+    EXPECT_EQ(cb->checkState(), Qt::Checked);
+    EXPECT_EQ(apres, 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(c1);
     EXPECT_TRUE(c2);

@@ -19,14 +19,14 @@ struct ReglagesTest : ::testing::Test
         r.setFrameShape(QFrame::NoFrame);
         r.SetNbCases(4);
         r.SetLargeurCase(30);
-        for (int i = 0; i < 4; ++i)
-            r.InitDataVal(cases[size_t(i)], QStringLiteral("c%1").arg(i), QStringLiteral("case %1").arg(i), i,
-                          i == 3 ? 0 : 0.05, 0, 10, 0.5, 1);
         r.OnData = [this](int ix, PDataVal& pv) { pv = ix >= 0 && ix < 4 ? &cases[size_t(ix)] : nullptr; };
         r.OnChange = [this](int, PDataVal pv) {
             ++changements;
             pv->valcal = pv->valmincal + pv->valaff * (pv->valmaxcal - pv->valmincal);
         };
+        for (int i = 0; i < 4; ++i)
+            r.InitDataVal(cases[size_t(i)], QStringLiteral("c%1").arg(i), QStringLiteral("case %1").arg(i), i,
+                          i == 3 ? 0 : 0.05, 0, 10, 0.5, 1);
         r.resize(r.width(), 100);
     }
     void Souris(QEvent::Type t, QPoint p)

@@ -104,10 +104,13 @@ TEST(CSGtableau, TroisCaracteresUneAnnulation)
     const QModelIndex i = g.model()->index(0, 1);
     g.setCurrentIndex(i);
     g.edit(i);
-    auto* e = g.findChild<TInplaceEdit1*>();
+    QCoreApplication::processEvents();
+    auto* e = dynamic_cast<TInplaceEdit1*>(QApplication::focusWidget());
     ASSERT_NE(e, nullptr);
     e->selectAll();
     QTest::keyClicks(e, QStringLiteral("xyz"));
+    EXPECT_EQ(e->text(), QStringLiteral("xyz"));
+    EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(g.Cells(1, 1), QStringLiteral("xyz"));
     EXPECT_EQ(du.DoneActions().size(), 1);
     du.UndoAction();

@@ -87,6 +87,7 @@ TEST(CTabsQZ, AjoutQuandLaZoneEstPleineEtNavigation)
 {
     TCustomTabsQZ t;
     t.resize(300, 30);
+    t.show();
     for (int i = 0; i < 20; ++i)
         t.AddTab(QStringLiteral("onglet %1").arg(i));
     int w = 0;
