@@ -111,7 +111,7 @@ protected:
         };
         ULigneCommande::TSorties s;
         s.Sortie = [](const QString&) {};
-        s.Erreur = [](const QString&) {};
+        s.Erreur = [this](const QString& l) { Erreurs << l; };
         const int code = ULigneCommande::Executer({"Tramvik61", "-b", f}, s);
         ULigneCommande::ListerResultatsPage = ULigneCommande::ListerResultatsLot;
         EXPECT_EQ(code, ULigneCommande::SortieResolu);
@@ -126,6 +126,7 @@ protected:
         return l;
     }
     QStringList Textes;
+    QStringList Erreurs;
     QTemporaryDir Dossier;
 };
 
@@ -164,17 +165,13 @@ TEST_F(SuiviGui, ListageDesBarresJusquACent)
 
 TEST_F(SuiviGui, AnnulationConfirmeeInterrompt)
 {
-    int questions = 0;
-    KQZR::Utils::FixerProcMessage([&](const KQZR::Utils::TDemandeMessage& m) {
-        if (m.Texte == QStringLiteral("êtes-vous certain de vouloir abandonner?"))
-            ++questions;
-        return KQZR::Utils::mrOui;
-    });
+    // The batch road answers every question with its default button (Yes) and writes it out.
     QString message;
+    int lignesApres = -1;
     OutilsGui::QuandVisible<TFMemoEdit>([](TFMemoEdit* m) { m->BBok->click(); }, 1000000);
     Resoudre([&] {
         auto espion = std::make_shared<TProgressionEspion>(USortiesBarres::FixerProgression(nullptr), [] {
-            QTimer::singleShot(0, [] { USuiviGui::FenetreProgression()->BBAnn->click(); });
+            USuiviGui::FenetreProgression()->BBAnn->click();
         });
         USortiesBarres::FixerProgression(espion);
         TListeAff l = ToutesLesBarres();
@@ -184,10 +181,11 @@ TEST_F(SuiviGui, AnnulationConfirmeeInterrompt)
         } catch (const EListageInterrompu& e) {
             message = e.Message();
         }
+        lignesApres = int(Textes.size());
     });
-    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(Erreurs.filter(QStringLiteral("êtes-vous certain de vouloir abandonner?")).size(), 1);
     EXPECT_EQ(message, QStringLiteral("interrompu"));
-    EXPECT_TRUE(Textes.isEmpty());
+    EXPECT_EQ(lignesApres, 0);
     EXPECT_FALSE(USuiviGui::FenetreProgression()->isVisible());
 }
 
