@@ -49,6 +49,28 @@ QPushButton* BoutonOK(QWidget* parent, const QString& nom)
     return b;
 }
 
+// A row ending with OK and Cancel, which close the dialog (after the widget avant when given).
+QHBoxLayout* RangeeBoutons(QDialog* d, QPushButton* ok, QPushButton* annuler, QWidget* avant = nullptr)
+{
+    auto* lb = new QHBoxLayout;
+    if (avant)
+        lb->addWidget(avant);
+    lb->addStretch();
+    lb->addWidget(ok);
+    lb->addWidget(annuler);
+    QObject::connect(ok, &QPushButton::clicked, d, &QDialog::accept);
+    QObject::connect(annuler, &QPushButton::clicked, d, &QDialog::reject);
+    return lb;
+}
+
+// The window's panel filling it.
+void Remplir(QWidget* fenetre, QWidget* panneau)
+{
+    auto* lf = new QVBoxLayout(fenetre);
+    lf->setContentsMargins(0, 0, 0, 0);
+    lf->addWidget(panneau);
+}
+
 QList<QPointer<QWidget>>& FenetresTexte()
 {
     static QList<QPointer<QWidget>> liste;
@@ -301,19 +323,12 @@ TFSelListe2::TFSelListe2(QWidget* parent) : QDialog(parent)
     PnBtns = new QWidget(PnFen);
     BBok = BoutonOK(PnBtns, QStringLiteral("BBok"));
     BBann = BoutonAnnuler(PnBtns, QStringLiteral("BBann"));
-    auto* lb = new QHBoxLayout(PnBtns);
-    lb->addStretch();
-    lb->addWidget(BBok);
-    lb->addWidget(BBann);
+    PnBtns->setLayout(RangeeBoutons(this, BBok, BBann));
     auto* l = new QVBoxLayout(PnFen);
     l->addWidget(BtCochDecoch);
     l->addWidget(LBx);
     l->addWidget(PnBtns);
-    auto* lf = new QVBoxLayout(this);
-    lf->setContentsMargins(0, 0, 0, 0);
-    lf->addWidget(PnFen);
-    connect(BBok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BBann, &QPushButton::clicked, this, &QDialog::reject);
+    Remplir(this, PnFen);
     connect(BtCochDecoch, &QPushButton::clicked, this, [this] { BtCochDecochClick(); });
     connect(LBx, &QListWidget::itemChanged, this, [this] { MajLibelle(); });
     WR = new TWinReg(this);
@@ -414,19 +429,11 @@ TFInputQueryPos::TFInputQueryPos(QWidget* parent) : QDialog(parent)
     Ed->setObjectName(QStringLiteral("Ed"));
     BBOK = BoutonOK(PnGlb, QStringLiteral("BBOK"));
     BBann = BoutonAnnuler(PnGlb, QStringLiteral("BBann"));
-    auto* lb = new QHBoxLayout;
-    lb->addStretch();
-    lb->addWidget(BBOK);
-    lb->addWidget(BBann);
     auto* l = new QVBoxLayout(PnGlb);
     l->addWidget(LbPrompt);
     l->addWidget(Ed);
-    l->addLayout(lb);
-    auto* lf = new QVBoxLayout(this);
-    lf->setContentsMargins(0, 0, 0, 0);
-    lf->addWidget(PnGlb);
-    connect(BBOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BBann, &QPushButton::clicked, this, &QDialog::reject);
+    l->addLayout(RangeeBoutons(this, BBOK, BBann));
+    Remplir(this, PnGlb);
     resize(306, 75);
 }
 
@@ -455,9 +462,7 @@ TFMiniInput::TFMiniInput(QWidget* parent) : QDialog(parent, Qt::FramelessWindowH
     l->setSpacing(1);
     l->addWidget(Label1);
     l->addWidget(Ed);
-    auto* lf = new QVBoxLayout(this);
-    lf->setContentsMargins(0, 0, 0, 0);
-    lf->addWidget(Pn);
+    Remplir(this, Pn);
     connect(Ed, &QLineEdit::returnPressed, this, &QDialog::accept);
 }
 
@@ -538,20 +543,12 @@ TFMemoEdit::TFMemoEdit(QWidget* parent) : QDialog(parent)
     BtCopyPP->setFixedWidth(200);
     BBok = BoutonOK(PnBtns, QStringLiteral("BBok"));
     BBann = BoutonAnnuler(PnBtns, QStringLiteral("BBann"));
-    auto* lb = new QHBoxLayout(PnBtns);
-    lb->addWidget(BtCopyPP);
-    lb->addStretch();
-    lb->addWidget(BBok);
-    lb->addWidget(BBann);
+    PnBtns->setLayout(RangeeBoutons(this, BBok, BBann, BtCopyPP));
     auto* l = new QVBoxLayout(PnFen);
     l->addWidget(MmInfo);
     l->addWidget(Memo, 1);
     l->addWidget(PnBtns);
-    auto* lf = new QVBoxLayout(this);
-    lf->setContentsMargins(0, 0, 0, 0);
-    lf->addWidget(PnFen);
-    connect(BBok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BBann, &QPushButton::clicked, this, &QDialog::reject);
+    Remplir(this, PnFen);
     connect(BtCopyPP, &QPushButton::clicked, this, [this] { BtCopyPPClick(); });
     WR = new TWinReg(this);
     resize(500, 400);

@@ -2,6 +2,7 @@
 #include "app/ULigneCommande.h"
 
 #include "common/ProgrammeTest.h"
+#include "common/ResoudreEtude.h"
 #include "engine/MVOCONS.h"
 #include "foundation/KQZR.Utils.h"
 #include "language/UO_Prog.h"
@@ -100,21 +101,7 @@ protected:
     }
     void Resoudre(const std::function<void()>& listages)
     {
-        const QString f = Dossier.filePath(QStringLiteral("cas.tvk"));
-        QFile fichier(f);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        fichier.write(Portique.join("\r\n").toUtf8());
-        fichier.close();
-        ULigneCommande::ListerResultatsPage = [&](TNavigateurHtml&) {
-            USelCh::ConstruireListe(false);
-            listages();
-        };
-        ULigneCommande::TSorties s;
-        s.Sortie = [](const QString&) {};
-        s.Erreur = [this](const QString& l) { Erreurs << l; };
-        const int code = ULigneCommande::Executer({"Tramvik61", "-b", f}, s);
-        ULigneCommande::ListerResultatsPage = ULigneCommande::ListerResultatsLot;
-        EXPECT_EQ(code, ULigneCommande::SortieResolu);
+        EXPECT_EQ(ResoudreEtude(Dossier, Portique, listages, &Erreurs), ULigneCommande::SortieResolu);
     }
     static TListeAff ToutesLesBarres()
     {
