@@ -4,7 +4,9 @@
 #include "language/UO_Prog.h"
 #include "model/UO_Groupe.h"
 #include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -627,6 +629,9 @@ bool TAnalFic::LireNbr(double& x, bool nonNul)
     if (!LireExpType(v, true) || !v.valnum())
         return false;
     const double d = v.val_D();
+    // An infinity or a NaN (an overflow, a division by zero) would be solved into pages of them.
+    if (!std::isfinite(d))
+        Uerr::SignalerErreur(2, QString(), QStringLiteral("valeur non finie"));
     if (nonNul && d == 0)
         return false;
     x = d;
