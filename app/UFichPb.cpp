@@ -501,7 +501,8 @@ bool BlocageLibre(const QString& dossier)
     const QString chemin = dossier + u'/' + NomBlocage;
     const QFileInfo fi(chemin);
     if (!fi.exists())
-        return fi.dir().exists() && QFileInfo(dossier).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+        return fi.dir().exists() &&
+               QFileInfo(dossier).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return false;

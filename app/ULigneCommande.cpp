@@ -8,7 +8,6 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
-#include "study/UOptionsEtude.h"
 #include "language/UO_Commandes.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
@@ -17,6 +16,7 @@
 #include "results/USortiesBarres.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
 #include "study/Uerr.h"
 
 #include <QCommandLineParser>
@@ -170,15 +170,18 @@ public:
         QString r = TNavigateurHtml::HtmlDocument();
         const QString titre = QStringLiteral("<title>") + KQZR::UtilsInterface::EchapperHtml(Titre) +
                               QStringLiteral("</title>");
-        const QRegularExpression tete(QStringLiteral("<head[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression tete(QStringLiteral("<head[^>]*>"),
+                                      QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = tete.match(r);
         if (m.hasMatch()) {
             r.insert(m.capturedEnd(), titre);
             return r;
         }
-        const QRegularExpression racine(QStringLiteral("<html[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression racine(QStringLiteral("<html[^>]*>"),
+                                        QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch h = racine.match(r);
-        r.insert(h.hasMatch() ? h.capturedEnd() : 0, QStringLiteral("<head>") + titre + QStringLiteral("</head>"));
+        r.insert(h.hasMatch() ? h.capturedEnd() : 0,
+                 QStringLiteral("<head>") + titre + QStringLiteral("</head>"));
         return r;
     }
 };
@@ -193,7 +196,8 @@ QString TexteEnTete(const TEnTetePage& e)
         h += QStringLiteral("<h2>") + EchapperHtml(e.SousTitre) + QStringLiteral("</h2>");
     h += QStringLiteral("<p>Calcul du ") + e.Date.toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss")) +
          QStringLiteral(" &mdash; Tramvik61 ") + EchapperHtml(VersionProgramme()) +
-         QStringLiteral("<br>Étude : ") + EchapperHtml(QDir::toNativeSeparators(e.Etude)) + QStringLiteral("</p>");
+         QStringLiteral("<br>Étude : ") + EchapperHtml(QDir::toNativeSeparators(e.Etude)) +
+         QStringLiteral("</p>");
     return h;
 }
 
@@ -289,8 +293,8 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
         entete.SousTitre = UOptionsEtude::SousTitreEtude;
     }
     // A critical warning fails the run in whatever phase it came.
-    const bool resolu = fin == TFinPhase1::Resolu && !route.Critique() &&
-                        UGlobAnalyse::AvertissementsCritiques.isEmpty();
+    const bool resolu =
+        fin == TFinPhase1::Resolu && !route.Critique() && UGlobAnalyse::AvertissementsCritiques.isEmpty();
 
     try {
         EcrirePage(page, entete, TexteMessages(route.CalcTxtInfo),
@@ -411,12 +415,13 @@ QString RefusPage(const QString& etude, const QString& page, bool sortieDonnee)
         return !ce.isEmpty() && ce == cp;
     };
     if (memeFichier())
-        return sortieDonnee ? QStringLiteral("la page remplacerait l'étude %1 : donnez une autre page avec -o "
-                                             "FICHIER")
-                                  .arg(QDir::toNativeSeparators(etude))
-                            : QStringLiteral("le nom de l'étude %1 se termine par \".html\" : sa page la "
-                                             "remplacerait ; donnez la page avec -o FICHIER")
-                                  .arg(QDir::toNativeSeparators(etude));
+        return sortieDonnee
+                   ? QStringLiteral("la page remplacerait l'étude %1 : donnez une autre page avec -o "
+                                    "FICHIER")
+                         .arg(QDir::toNativeSeparators(etude))
+                   : QStringLiteral("le nom de l'étude %1 se termine par \".html\" : sa page la "
+                                    "remplacerait ; donnez la page avec -o FICHIER")
+                         .arg(QDir::toNativeSeparators(etude));
     if (!sortieDonnee && fe.suffix().compare(QStringLiteral("html"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("le nom de l'étude %1 se termine par \".html\" : sa page la remplacerait ; "
                               "donnez la page avec -o FICHIER")

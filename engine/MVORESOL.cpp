@@ -326,7 +326,8 @@ void ResolutionStatique()
         if (std::all_of(v, v + MatVecCh.nli, [](double x) { return std::isfinite(x); }))
             continue;
         equilibre = false;
-        const TChrgt* cas = size_t(j) < UO_Chrgt::CasCalcules.size() ? UO_Chrgt::CasCalcules[size_t(j)] : nullptr;
+        const TChrgt* cas =
+            size_t(j) < UO_Chrgt::CasCalcules.size() ? UO_Chrgt::CasCalcules[size_t(j)] : nullptr;
         Uerr::Avertir(QStringLiteral("valeurs non finies dans les déplacements ou les réactions, cas ") +
                           (cas ? QString::number(cas->NuCCM()) : QString::number(j)),
                       u'C');

@@ -191,8 +191,8 @@ void ValeursDirectes(TAnalFic& lecteur)
     QString nul;
     if (t->Section.x == 0)
         nul = QStringLiteral("aire nulle");
-    else if (!ModeBielles() && (n == 6 ? t->Inertie.y == 0 || t->Inertie.z == 0
-                                       : (AxeZ() ? t->Inertie.y : t->Inertie.z) == 0))
+    else if (!ModeBielles() &&
+             (n == 6 ? t->Inertie.y == 0 || t->Inertie.z == 0 : (AxeZ() ? t->Inertie.y : t->Inertie.z) == 0))
         nul = QStringLiteral("inertie de flexion nulle");
     if (!nul.isEmpty())
         Uerr::ErreurAvecDetail(NomPourMessage(t), nul, 30161);

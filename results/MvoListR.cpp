@@ -6,11 +6,11 @@
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
 #include "model/UBaseDo.h"
+#include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
 #include "model/UO_Materiau.h"
-#include "model/UEltsGlb.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
 #include "results/UDefList.h"
@@ -353,8 +353,8 @@ bool EtudeAvecBarresBois()
             continue;
         if (dynamic_cast<const TMateriauEC5*>(m))
             return true;
-        if (m->RegltMateriau && m->RegltMateriau->NomRegltCal.trimmed().compare(QStringLiteral("CB71"),
-                                                                                  Qt::CaseInsensitive) == 0)
+        if (m->RegltMateriau &&
+            m->RegltMateriau->NomRegltCal.trimmed().compare(QStringLiteral("CB71"), Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

@@ -120,8 +120,11 @@ TEST_F(Processus, ThePageNeverReplacesAStudyAndAWrongPlaceIsRefusedBeforeAnyWrit
         {{"-b", etude, "-o", Dossier.filePath("./etude.tvk")}, "la page remplacerait l'étude", true},
         {{"-b", etude, "-o", Dossier.filePath("lien.html")}, "la page remplacerait l'étude", true},
         {{"-b", html}, "-o FICHIER", true},
-        {{"-b", etude, "-o", Dossier.filePath("absent/page.html")}, "le dossier de la page n'existe pas", true},
-        {{"-b", etude, "-o", Dossier.filePath("protege/page.html")}, "le dossier de la page est protégé en écriture",
+        {{"-b", etude, "-o", Dossier.filePath("absent/page.html")},
+         "le dossier de la page n'existe pas",
+         true},
+        {{"-b", etude, "-o", Dossier.filePath("protege/page.html")},
+         "le dossier de la page est protégé en écriture",
          false},
     };
     for (const auto& c : cas) {
@@ -148,9 +151,9 @@ TEST_F(Processus, AValueThatIsNoNumberIsRefusedAtItsLine)
         int ligne;
         const char* texte;
     } cas[] = {
-        {18, "N 2 1E309 0 0"},            // a load
-        {18, "N 2 1E308*10 0 0"},         // an expression that overflows
-        {18, "N 2 1/0 0 0"},              // a division by zero
+        {18, "N 2 1E309 0 0"},                 // a load
+        {18, "N 2 1E308*10 0 0"},              // an expression that overflows
+        {18, "N 2 1/0 0 0"},                   // a division by zero
         {19, "COMBI 3 : 1 1E309 2 1.5 = ELU"}, // a combination factor
         {9, "CARMAT ACIER 1E309 81000 7850"},  // E
         {10, "TYPE 100 100 1E309 = 1 IPE300"}, // an inertia
@@ -159,7 +162,8 @@ TEST_F(Processus, AValueThatIsNoNumberIsRefusedAtItsLine)
         SCOPED_TRACE(c.texte);
         const QString etude = Ecrire("infini.tvk", PortiqueAvec(c.ligne, QString::fromUtf8(c.texte)));
         EXPECT_EQ(Lancer({"-b", etude}), 1);
-        EXPECT_TRUE(Erreur.contains(QStringLiteral("** arrêt analyse l.%1 : ").arg(c.ligne))) << Erreur.toStdString();
+        EXPECT_TRUE(Erreur.contains(QStringLiteral("** arrêt analyse l.%1 : ").arg(c.ligne)))
+            << Erreur.toStdString();
         EXPECT_TRUE(Erreur.contains(QRegularExpression("\\(erreur \\d+ \\)"))) << Erreur.toStdString();
         const QString page = QString::fromLatin1(Octets(Dossier.filePath("infini.html"))).toLower();
         EXPECT_FALSE(page.contains(QRegularExpression("\\b(inf|nan)\\b"))) << c.texte;
@@ -202,7 +206,8 @@ TEST_F(Processus, SigtermStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTheNextRun
         if (!dur) {
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p.exitCode(), 1);
-            EXPECT_TRUE(QString::fromUtf8(erreur).contains(QRegularExpression("l\\.[4-9] : "))) << erreur.toStdString();
+            EXPECT_TRUE(QString::fromUtf8(erreur).contains(QRegularExpression("l\\.[4-9] : ")))
+                << erreur.toStdString();
             EXPECT_TRUE(erreur.contains("(erreur 181 )")) << erreur.toStdString();
             EXPECT_TRUE(DossiersTemporaires().isEmpty()) << DossiersTemporaires().join(' ').toStdString();
             continue;
@@ -211,7 +216,8 @@ TEST_F(Processus, SigtermStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTheNextRun
         ASSERT_EQ(DossiersTemporaires().size(), 1);
         // Any next run of a study removes it, and says so.
         EXPECT_EQ(Lancer({"-b", Ecrire("portique.tvk", Portique)}), 0) << Erreur.toStdString();
-        EXPECT_TRUE(Erreur.contains("dossiers temporaires abandonnés supprimés : 1 (")) << Erreur.toStdString();
+        EXPECT_TRUE(Erreur.contains("dossiers temporaires abandonnés supprimés : 1 ("))
+            << Erreur.toStdString();
         EXPECT_TRUE(DossiersTemporaires().isEmpty());
     }
 }
@@ -223,7 +229,8 @@ TEST_F(Processus, ThePageIsACalculationNote)
     const QString page = QString::fromLatin1(Octets(Dossier.filePath("note.html")));
     EXPECT_TRUE(page.contains("<title>Portique d'essai</title>", Qt::CaseInsensitive));
     EXPECT_TRUE(page.contains("<h1>Portique d'essai</h1>"));
-    EXPECT_TRUE(page.contains(QRegularExpression("Calcul du \\d\\d/\\d\\d/\\d{4} \\S+ \\d\\d:\\d\\d:\\d\\d")));
+    EXPECT_TRUE(
+        page.contains(QRegularExpression("Calcul du \\d\\d/\\d\\d/\\d{4} \\S+ \\d\\d:\\d\\d:\\d\\d")));
     EXPECT_TRUE(page.contains("Tramvik61 6.1"));
     EXPECT_TRUE(page.contains(etude));
     EXPECT_FALSE(page.contains("-0.00"));
