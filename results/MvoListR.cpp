@@ -407,7 +407,7 @@ void ListerValidite()
             LstCol(QStringLiteral("\t\tR") + cellules(TorseurSorties(Torseur(rc, 6))));
             // A combination shows what it combines, as the note's reader checks it.
             if (const QString f = FacteursCombinaison(*ch); !f.isEmpty())
-                LstCol(QStringLiteral("\t\t") + f);
+                LstCol(QLatin1Char('\t') + f);
         }
     });
 }

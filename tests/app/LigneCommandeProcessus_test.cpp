@@ -189,12 +189,13 @@ TEST_F(Processus, SigtermStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTheNextRun
         SCOPED_TRACE(dur ? "SIGKILL" : "SIGTERM");
         QProcess p;
         Preparer(p);
+        p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral(TRAMVIK_EXE), {"-b", etude});
         ASSERT_TRUE(p.waitForStarted());
         // The loop has run when its message came.
         QByteArray erreur;
         while (!erreur.contains("tour") && p.waitForReadyRead(60000))
-            erreur += p.readAllStandardError();
+            erreur += p.readAll();
         ASSERT_TRUE(erreur.contains("tour")) << erreur.toStdString();
         ASSERT_EQ(DossiersTemporaires().size(), 1);
         if (dur)
@@ -202,7 +203,7 @@ TEST_F(Processus, SigtermStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTheNextRun
         else
             ::kill(pid_t(p.processId()), SIGTERM);
         ASSERT_TRUE(p.waitForFinished(60000));
-        erreur += p.readAllStandardError();
+        erreur += p.readAll();
         if (!dur) {
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p.exitCode(), 1);
@@ -233,7 +234,9 @@ TEST_F(Processus, ThePageIsACalculationNote)
         page.contains(QRegularExpression("Calcul du \\d\\d/\\d\\d/\\d{4} \\S+ \\d\\d:\\d\\d:\\d\\d")));
     EXPECT_TRUE(page.contains("Tramvik61 6.1"));
     EXPECT_TRUE(page.contains(etude));
-    EXPECT_FALSE(page.contains("-0.00"));
+    EXPECT_FALSE(page.contains(QRegularExpression(">-0\\.0*<"))) << "negative zero";
+    EXPECT_TRUE(page.contains(QString::fromUtf8("1.35 × 1 + 1.5 × 2")));
+    EXPECT_FALSE(page.contains("NB : pour les structures en bois"));
     EXPECT_FALSE(Sortie.contains(QRegularExpression("^00:00:00$", QRegularExpression::MultilineOption)));
 }
 
