@@ -91,8 +91,9 @@ TEST_F(Exemples, SolveHeadlessAsAProcess)
             html.contains(QRegularExpression("Calcul du \\d\\d/\\d\\d/\\d{4} \\S+ \\d\\d:\\d\\d:\\d\\d")));
         EXPECT_TRUE(html.contains("Tramvik61 6.1"));
         EXPECT_TRUE(html.contains(etude.toHtmlEscaped()));
-        if (QByteArray(nom) == "portique")
+        if (QByteArray(nom) == "portique") {
             EXPECT_TRUE(html.contains(QString::fromUtf8("1.35 × 1 + 1.5 × 2")));
+        }
     }
 }
 
