@@ -318,9 +318,13 @@ TEST_F(EtudesModales, StoredResultsAreReadInsteadOfExtracted)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("corrompu");
     f.close();
+    KQZR::Utils::EffacerMessagesEnregistres();
     EXPECT_FALSE(Resoudre(l));
-    EXPECT_TRUE(Boites.contains(QStringLiteral("erreur à la lecture des résultats dans ") + f.fileName()))
-        << Boites.join('\n').toStdString();
+    QStringList boites;
+    for (const KQZR::Utils::TDemandeMessage& m : KQZR::Utils::MessagesEnregistres())
+        boites << m.Texte;
+    EXPECT_TRUE(boites.contains(QStringLiteral("erreur à la lecture des résultats dans ") + f.fileName()))
+        << boites.join('\n').toStdString();
     UGlobAnalyse::ModeResultats = 0;
     UGlobAnalyse::RepertoireResultats.clear();
     UGlobAnalyse::PrefixeResultats.clear();
