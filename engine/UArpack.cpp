@@ -6,12 +6,12 @@
 
 extern "C" {
 void dsaupd_(int* ido, const char* bmat, int* n, const char* which, int* nev, double* tol, double* resid,
-             int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl, int* lworkl,
-             int* info, std::size_t lbmat, std::size_t lwhich);
+             int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl,
+             int* lworkl, int* info, std::size_t lbmat, std::size_t lwhich);
 void dseupd_(int* rvec, const char* howmny, int* select, double* d, double* z, int* ldz, double* sigma,
              const char* bmat, int* n, const char* which, int* nev, double* tol, double* resid, int* ncv,
-             double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl, int* lworkl, int* info,
-             std::size_t lhowmny, std::size_t lbmat, std::size_t lwhich);
+             double* v, int* ldv, int* iparam, int* ipntr, double* workd, double* workl, int* lworkl,
+             int* info, std::size_t lhowmny, std::size_t lbmat, std::size_t lwhich);
 void dscal_(int* n, double* alpha, double* x, int* incx);
 }
 
@@ -30,7 +30,8 @@ qint32 RitzConvergees(qint32 nev, qint32 ncv, double tol, const qint32* ipntr, c
                       qint32 lworkl)
 {
     const qint32 ritz = ipntr[5], bornes = ipntr[6];
-    if (nev <= 0 || ncv < nev || ritz < 1 || bornes < 1 || ritz + ncv - 1 > lworkl || bornes + ncv - 1 > lworkl)
+    if (nev <= 0 || ncv < nev || ritz < 1 || bornes < 1 || ritz + ncv - 1 > lworkl ||
+        bornes + ncv - 1 > lworkl)
         return 0;
     // LAPACK's dlamch('E'): the relative machine precision with rounding.
     const double eps = std::numeric_limits<double>::epsilon() / 2;
@@ -48,14 +49,14 @@ qint32 RitzConvergees(qint32 nev, qint32 ncv, double tol, const qint32* ipntr, c
 
 } // namespace
 
-void DSAUPD(qint32& ido, const char* bmat, qint32& n, const char* which, qint32& nev, double& tol, double* resid,
-            qint32& ncv, double* v, qint32& ldv, qint32* iparam, qint32* ipntr, double* workd, double* workl,
-            qint32& lworkl, qint32& info, qint32& status)
+void DSAUPD(qint32& ido, const char* bmat, qint32& n, const char* which, qint32& nev, double& tol,
+            double* resid, qint32& ncv, double* v, qint32& ldv, qint32* iparam, qint32* ipntr, double* workd,
+            double* workl, qint32& lworkl, qint32& info, qint32& status)
 {
     if (ido == 0)
         ProduitsOP = 0;
-    dsaupd_(&ido, bmat, &n, which, &nev, &tol, resid, &ncv, v, &ldv, iparam, ipntr, workd, workl, &lworkl, &info,
-            1, 2);
+    dsaupd_(&ido, bmat, &n, which, &nev, &tol, resid, &ncv, v, &ldv, iparam, ipntr, workd, workl, &lworkl,
+            &info, 1, 2);
     if (ido == -1 || ido == 1)
         ++ProduitsOP;
     const qint64 pas = ncv > 0 ? ProduitsOP % ncv : 0;
@@ -72,8 +73,8 @@ void DSEUPD(TLogique& rvec, const char* howmny, TLogique* select, double* d, dou
             double* resid, qint32& ncv, double* v, qint32& ldv, qint32* iparam, qint32* ipntr, double* workd,
             double* workl, qint32& lworkl, qint32& info)
 {
-    dseupd_(&rvec, howmny, select, d, z, &ldz, &sigma, bmat, &n, which, &nev, &tol, resid, &ncv, v, &ldv, iparam,
-            ipntr, workd, workl, &lworkl, &info, 1, 1, 2);
+    dseupd_(&rvec, howmny, select, d, z, &ldz, &sigma, bmat, &n, which, &nev, &tol, resid, &ncv, v, &ldv,
+            iparam, ipntr, workd, workl, &lworkl, &info, 1, 1, 2);
 }
 
 void DSCAL(qint32& n, double& alpha, double* x, qint32& incx)

@@ -19,9 +19,9 @@ constexpr TLogique Vrai = 1;
 // ncv) + the wanted Ritz values that pass ARPACK's convergence test on workl (values at ipntr(6),
 // bounds at ipntr(7)); on the last return (ido 99) with info 0 the count is nev. bmat is "I" or
 // "G", which two letters.
-void DSAUPD(qint32& ido, const char* bmat, qint32& n, const char* which, qint32& nev, double& tol, double* resid,
-            qint32& ncv, double* v, qint32& ldv, qint32* iparam, qint32* ipntr, double* workd, double* workl,
-            qint32& lworkl, qint32& info, qint32& status);
+void DSAUPD(qint32& ido, const char* bmat, qint32& n, const char* which, qint32& nev, double& tol,
+            double* resid, qint32& ncv, double* v, qint32& ldv, qint32* iparam, qint32* ipntr, double* workd,
+            double* workl, qint32& lworkl, qint32& info, qint32& status);
 // dseupd; howmny "A" (all the Ritz vectors) or "S" (those of select).
 void DSEUPD(TLogique& rvec, const char* howmny, TLogique* select, double* d, double* z, qint32& ldz,
             double& sigma, const char* bmat, qint32& n, const char* which, qint32& nev, double& tol,

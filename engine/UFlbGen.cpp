@@ -78,8 +78,8 @@ bool CalculerTorseursFlambement()
             // a.
             const qint32 colonne0 = cas->IxResul1 - 1;
             if (colonne0 < 0) {
-                Info(QStringLiteral(">>> erreur calcul torseur flambement, cas ") + QString::number(cas->NuCCM()) +
-                         QStringLiteral(" non calculé"),
+                Info(QStringLiteral(">>> erreur calcul torseur flambement, cas ") +
+                         QString::number(cas->NuCCM()) + QStringLiteral(" non calculé"),
                      u'E');
                 return false;
             }
@@ -115,16 +115,20 @@ bool EtudeFlambement()
     TMatSky& G = *MatriceGeometrique;
     G.Add(-2.0, G);
     if (MatriceNulle(G)) {
-        Info(QStringLiteral(">>> flambement : matrice géométrique nulle sous le chargement de référence"), u'E');
+        Info(QStringLiteral(">>> flambement : matrice géométrique nulle sous le chargement de référence"),
+             u'E');
         return false;
     }
     // 3.
     for (;;) {
         if (UOptionsEtude::NbValeursPropresFlambement > 0)
-            return UResolVP::RechercheVPFlambement(MatResulVPFlambement, UOptionsEtude::NbValeursPropresFlambement);
+            return UResolVP::RechercheVPFlambement(MatResulVPFlambement,
+                                                   UOptionsEtude::NbValeursPropresFlambement);
+        // Cancel, or an empty answer (what a run without a question window gets), extracts nothing.
         QString reponse;
         if (!KQZR::Utils::SaisieTexte(QStringLiteral("Calcul du flambement"),
-                                      QStringLiteral("nb de valeurs propres à extraire"), reponse)) {
+                                      QStringLiteral("nb de valeurs propres à extraire"), reponse) ||
+            reponse.trimmed().isEmpty()) {
             Info(QStringLiteral("flambement : nombre de valeurs propres non donné, pas d'extraction"), u'I');
             return true;
         }

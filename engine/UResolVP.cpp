@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -85,9 +86,9 @@ bool Regler(TReglage& r, qint32 n, qint32 nev, qint32 spectre, bool messages = t
     if (n <= 0 || nev <= 0 || qint64(n) * ncv > limite || lworkl > limite || 3 * qint64(n) > limite) {
         if (!messages)
             return false;
-        Info(QStringLiteral(">>> taille des tableaux de l'extraction hors limites : n = ") + QString::number(n) +
-                 QStringLiteral(", NCV = ") + QString::number(ncv) + QStringLiteral(", nev = ") +
-                 QString::number(nev),
+        Info(QStringLiteral(">>> taille des tableaux de l'extraction hors limites : n = ") +
+                 QString::number(n) + QStringLiteral(", NCV = ") + QString::number(ncv) +
+                 QStringLiteral(", nev = ") + QString::number(nev),
              u'E');
         Info(QStringLiteral("*** diminuez le nombre de vecteurs recherchés ***"), u'E');
         return false;
@@ -157,7 +158,8 @@ void SignalerAvancementExtraction(qint32 status, qint32 nev, qint32 ncv)
         if (c == nev)
             Info(QStringLiteral("fin de l'extraction"));
         else
-            Info(QString::number(c) + QStringLiteral(" VP extraites ; relance de la factorisation Arnoldi-Lanczos"));
+            Info(QString::number(c) +
+                 QStringLiteral(" VP extraites ; relance de la factorisation Arnoldi-Lanczos"));
     }
     Avct(ncv > 0 ? double(status / 1000) * 100.0 / ncv : 0.0);
 }
@@ -190,6 +192,38 @@ void Parametres(qint32* iparam, qint32 mode)
     iparam[6] = mode;
 }
 
+// The reverse communication of DSAUPD for OP = S⁻¹·B, S a factored skyline matrix: y = S⁻¹·B·x
+// (ido −1), y = S⁻¹·(B·x) with B·x given at ipntr 3 (ido 1), y = B·x (ido 2), until another ido.
+// The info of the last return; tol as DSAUPD leaves it.
+qint32 Iterer(TTravail& t, const TReglage& r, qint32 nev, double& tol, TMatSky& S,
+              const std::function<void(const double* x, double* y)>& B)
+{
+    const qint32 n = r.n;
+    qint32* ipntr = t.ipntr.VcI;
+    double* workd = t.workd.VcD;
+    double* Vtmp = t.Vtmp.VcD;
+    qint32 ido = 0, info = 0, status = 0, ldv = n, nn = n, nevv = nev, ncv = r.ncv, lworkl = r.lworkl;
+    for (;;) {
+        UArpack::DSAUPD(ido, "G", nn, r.which, nevv, tol, t.resid.VcD, ncv, t.v.MxD, ldv, t.iparam.VcI, ipntr,
+                        workd, t.workl.VcD, lworkl, info, status);
+        SignalerAvancementExtraction(status, nev, r.ncv);
+        const double* x = workd + (ipntr[0] - 1);
+        double* y = workd + (ipntr[1] - 1);
+        if (ido == -1 || ido == 1) {
+            if (ido == -1)
+                B(x, Vtmp);
+            else
+                std::copy_n(workd + (ipntr[2] - 1), n, Vtmp);
+            S.Cholesky_solve(Vtmp, n, {}, 0);
+            std::copy_n(Vtmp, n, y);
+        } else if (ido == 2) {
+            B(x, y);
+        } else {
+            return info;
+        }
+    }
+}
+
 // Column j of z scaled so that its first component of largest absolute value is exactly +1, into
 // column j of the results; the value row gets valeur.
 void RangerMode(TFMatrix& resultats, qint32 j, double* zj, qint32 n, qint32 ligneValeur, double valeur)
@@ -207,7 +241,8 @@ void RangerMode(TFMatrix& resultats, qint32 j, double* zj, qint32 n, qint32 lign
 TMatSky& Rigidite()
 {
     if (!MatriceRigidite)
-        throw Exception(QStringLiteral("erreur conception : extraction des valeurs propres sans système assemblé"));
+        throw Exception(
+            QStringLiteral("erreur conception : extraction des valeurs propres sans système assemblé"));
     return *MatriceRigidite;
 }
 
@@ -223,7 +258,8 @@ bool Factoriser(TMatSky& A, qint32 n, qint32& statut)
 
 QString TexteEchecFactorisation(qint32 statut)
 {
-    return MVORESOL::ArretCholesky || statut < 0 ? QStringLiteral("calcul interrompu") : TexteErreurDdl(statut);
+    return MVORESOL::ArretCholesky || statut < 0 ? QStringLiteral("calcul interrompu")
+                                                 : TexteErreurDdl(statut);
 }
 
 } // namespace
@@ -241,8 +277,8 @@ bool ExtraireVPMode3(TFMatrix& resultats, qint32 nev, const TMatMasses& masses)
     const double* masse = mv.VcD;
 
     // 1-3.
-    Info(QStringLiteral("triangulation de l'opérateur"));
     if (!K.Triangulee()) {
+        Info(QStringLiteral("triangulation de l'opérateur"));
         qint32 statut = 0;
         if (!Factoriser(K, n, statut)) {
             Info(TexteEchecFactorisation(statut), u'E');
@@ -256,35 +292,14 @@ bool ExtraireVPMode3(TFMatrix& resultats, qint32 nev, const TMatMasses& masses)
     DebutAvct(100);
     TTravail t(r, true);
     qint32* iparam = t.iparam.VcI;
-    qint32* ipntr = t.ipntr.VcI;
-    double* workd = t.workd.VcD;
-    double* Vtmp = t.Vtmp.VcD;
     Parametres(iparam, 3);
-    qint32 ido = 0, info = 0, status = 0, ldv = n, nn = n, nevv = nev, ncv = r.ncv, lworkl = r.lworkl;
     double tol = r.tol;
 
     // 5.
-    for (;;) {
-        UArpack::DSAUPD(ido, "G", nn, r.which, nevv, tol, t.resid.VcD, ncv, t.v.MxD, ldv, iparam, ipntr, workd,
-                        t.workl.VcD, lworkl, info, status);
-        SignalerAvancementExtraction(status, nev, r.ncv);
-        double* x = workd + (ipntr[0] - 1);
-        double* y = workd + (ipntr[1] - 1);
-        if (ido == -1) {
-            for (qint32 i = 0; i < n; ++i)
-                Vtmp[i] = x[i] * masse[i];
-            K.Cholesky_solve(Vtmp, n, {}, 0);
-            std::copy_n(Vtmp, n, y);
-        } else if (ido == 1) {
-            std::copy_n(workd + (ipntr[2] - 1), n, y);
-            K.Cholesky_solve(y, n, {}, 0);
-        } else if (ido == 2) {
-            for (qint32 i = 0; i < n; ++i)
-                y[i] = x[i] * masse[i];
-        } else {
-            break;
-        }
-    }
+    qint32 info = Iterer(t, r, nev, tol, K, [masse, n](const double* x, double* y) {
+        for (qint32 i = 0; i < n; ++i)
+            y[i] = x[i] * masse[i];
+    });
 
     // 6.
     if (info < 0) {
@@ -299,17 +314,19 @@ bool ExtraireVPMode3(TFMatrix& resultats, qint32 nev, const TMatMasses& masses)
     const qint32 infoSaupd = info;
     UArpack::TLogique rvec = UArpack::Vrai;
     double sigma = 0.0;
-    qint32 ldz = n, infoSeupd = 0;
+    qint32 ldz = n, infoSeupd = 0, ldv = n, nn = n, nevv = nev, ncv = r.ncv, lworkl = r.lworkl;
     UArpack::DSEUPD(rvec, "A", t.select.VcL, t.d.MxD, t.z.MxD, ldz, sigma, "G", nn, r.which, nevv, tol,
-                    t.resid.VcD, ncv, t.v.MxD, ldv, iparam, ipntr, workd, t.workl.VcD, lworkl, infoSeupd);
+                    t.resid.VcD, ncv, t.v.MxD, ldv, iparam, t.ipntr.VcI, t.workd.VcD, t.workl.VcD, lworkl,
+                    infoSeupd);
     if (infoSeupd != 0) {
         Info(QStringLiteral(">>> erreur dans dseupd, info = ") + QString::number(infoSeupd), u'E');
         if (infoSaupd == 1)
             Info(QStringLiteral(">>> pas de convergence, le nb max d'itérations a été atteint"), u'E');
         if (infoSaupd == 3)
-            Info(QStringLiteral(">>> impossible d'appliquer les shifts dans la mise à jour Arnoldi implicite, "
-                                "essayez d'augmenter NCV"),
-                 u'E');
+            Info(
+                QStringLiteral(">>> impossible d'appliquer les shifts dans la mise à jour Arnoldi implicite, "
+                               "essayez d'augmenter NCV"),
+                u'E');
         return false;
     }
 
@@ -361,34 +378,12 @@ qint32 ExtraireVPMode4(TFMatrix& resultats, qint32 nev, double q, qint32& etape)
     DebutAvct(100);
     TTravail t(r, false);
     qint32* iparam = t.iparam.VcI;
-    qint32* ipntr = t.ipntr.VcI;
-    double* workd = t.workd.VcD;
-    double* Vtmp = t.Vtmp.VcD;
     Parametres(iparam, 4);
-    qint32 ido = 0, info = 0, status = 0, ldv = n, nn = n, nevv = nev, ncv = r.ncv, lworkl = r.lworkl;
     double tol = r.tol;
 
     // 6.
-    for (;;) {
-        UArpack::DSAUPD(ido, "G", nn, r.which, nevv, tol, t.resid.VcD, ncv, t.v.MxD, ldv, iparam, ipntr, workd,
-                        t.workl.VcD, lworkl, info, status);
-        SignalerAvancementExtraction(status, nev, r.ncv);
-        double* x = workd + (ipntr[0] - 1);
-        double* y = workd + (ipntr[1] - 1);
-        if (ido == -1) {
-            K.MxV(Vtmp, x, n);
-            opinv.Cholesky_solve(Vtmp, n, {}, 0);
-            std::copy_n(Vtmp, n, y);
-        } else if (ido == 1) {
-            std::copy_n(workd + (ipntr[2] - 1), n, Vtmp);
-            opinv.Cholesky_solve(Vtmp, n, {}, 0);
-            std::copy_n(Vtmp, n, y);
-        } else if (ido == 2) {
-            K.MxV(y, x, n);
-        } else {
-            break;
-        }
-    }
+    const qint32 info =
+        Iterer(t, r, nev, tol, opinv, [&K, n](const double* x, double* y) { K.MxV(y, x, n); });
 
     // 7.
     if (info < 0)
@@ -398,9 +393,10 @@ qint32 ExtraireVPMode4(TFMatrix& resultats, qint32 nev, double q, qint32& etape)
     etape = 3;
     UArpack::TLogique rvec = UArpack::Vrai;
     double sigma = 1.0;
-    qint32 ldz = n, infoSeupd = 0;
+    qint32 ldz = n, infoSeupd = 0, ldv = n, nn = n, nevv = nev, ncv = r.ncv, lworkl = r.lworkl;
     UArpack::DSEUPD(rvec, "A", t.select.VcL, t.d.MxD, t.v.MxD, ldz, sigma, "G", nn, r.which, nevv, tol,
-                    t.resid.VcD, ncv, t.v.MxD, ldv, iparam, ipntr, workd, t.workl.VcD, lworkl, infoSeupd);
+                    t.resid.VcD, ncv, t.v.MxD, ldv, iparam, t.ipntr.VcI, t.workd.VcD, t.workl.VcD, lworkl,
+                    infoSeupd);
     if (infoSeupd != 0)
         return infoSeupd;
 
@@ -546,7 +542,8 @@ bool RechercheVPFlambement(TFMatrix& resultats, qint32 nev)
                 Info(QStringLiteral(">>> erreur extraction, info = ") + QString::number(code), u'E');
                 Info(QStringLiteral("*** diminuez le nombre de vecteurs recherchés ***"), u'E');
             } else {
-                Info(QStringLiteral(">>> erreur dans le calcul des résultats, info = ") + QString::number(code),
+                Info(QStringLiteral(">>> erreur dans le calcul des résultats, info = ") +
+                         QString::number(code),
                      u'E');
             }
             return false;
@@ -592,8 +589,8 @@ void CalculerAmortissementsModaux(TFMatrix& resultats)
                 somme += e;
                 sommeXi += e * taux[i];
                 TexteAmortissements += tete +
-                                       QString::asprintf(TexteNdC(306, 0, 0, false).toUtf8().constData(), taux[i],
-                                                         e, e * taux[i]) +
+                                       QString::asprintf(TexteNdC(306, 0, 0, false).toUtf8().constData(),
+                                                         taux[i], e, e * taux[i]) +
                                        CRLF;
                 tete = QString(17, u' ');
             }
@@ -626,7 +623,9 @@ void TraceValeursPropres(const TFMatrix& resultats)
     QString t = QStringLiteral("VALEURS PROPRES") + CRLF;
     const bool valeurs = resultats.MxD && resultats.nli >= LigneValeurPropre();
     for (qint32 j = 1; valeurs && j <= resultats.nco; ++j)
-        t += QString::asprintf("%.4g", *PCellMatD(resultats, LigneValeurPropre(), j) / (2 * std::numbers::pi)) + CRLF;
+        t += QString::asprintf("%.4g",
+                               *PCellMatD(resultats, LigneValeurPropre(), j) / (2 * std::numbers::pi)) +
+             CRLF;
     // 2.
     t += TexteAmortissements + CRLF + QStringLiteral("VECTEURS PROPRES") + CRLF;
     // 3.
@@ -647,8 +646,8 @@ void TraceValeursPropres(const TFMatrix& resultats)
                 const qint32 r = NumeroDdl(nd->IxNdCal0, d);
                 const double x = r >= 1 && r <= resultats.nli ? *PCellMatD(resultats, r, j) : 0.0;
                 const bool rotation = c > 3;
-                t += MvoListG::FormatValeurUnite(rotation, 0,
-                                                 g[rotation ? UUnites::guAngle : UUnites::guLongueur].Decimales, x) +
+                t += MvoListG::FormatValeurUnite(
+                         rotation, 0, g[rotation ? UUnites::guAngle : UUnites::guLongueur].Decimales, x) +
                      CRLF;
             }
         }
@@ -677,7 +676,8 @@ QString TexteDuree(double jours)
     QString t = QStringLiteral("calcul terminé en ");
     if (entiers >= 1)
         t += QString::number(entiers) + QStringLiteral(" j, ");
-    return t + QTime(0, 0).addMSecs(qint32(std::min<qint64>(ms, 86399999))).toString(QStringLiteral("HH:mm:ss"));
+    return t +
+           QTime(0, 0).addMSecs(qint32(std::min<qint64>(ms, 86399999))).toString(QStringLiteral("HH:mm:ss"));
 }
 
 void AfficherDureeCalcul(double jours)

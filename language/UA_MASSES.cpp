@@ -79,8 +79,8 @@ bool ComposanteDuType(qint32 c)
 void AjouterSet(TMatMasses* mm)
 {
     if (!MatricesMasses.VcRc)
-        UMatriceFortran2::CreerVecteur(MatricesMasses, QStringLiteral("VecMatMasses"), UMatriceFortran2::tmPtrEnreg,
-                                       10);
+        UMatriceFortran2::CreerVecteur(MatricesMasses, QStringLiteral("VecMatMasses"),
+                                       UMatriceFortran2::tmPtrEnreg, 10);
     if (NbMatricesMasses >= MatricesMasses.sizvec)
         UMatriceFortran2::RedimVecteur(MatricesMasses, MatricesMasses.sizvec + 10);
     ++NbMatricesMasses;
@@ -102,7 +102,8 @@ void LireMatMasses(TAnalFic& l)
         const qint32 verticale = zVertical ? CodesMots::CodeZ : CodesMots::CodeY;
         if (axe != verticale)
             Uerr::SignalerErreur(36, QString(),
-                                 QStringLiteral("l'axe doit être X ou ") + (zVertical ? QStringLiteral("Z") : QStringLiteral("Y")));
+                                 QStringLiteral("l'axe doit être X ou ") +
+                                     (zVertical ? QStringLiteral("Z") : QStringLiteral("Y")));
     }
     TMatMasses* mm = TMatMasses::Create();
     mm->NumExOXQ = n;
@@ -185,8 +186,9 @@ void FinaliserSet(TMatMasses& mm, const TLignesSet& lignes)
         mm.MMCombiMasses = new TCombi(nullptr);
         mm.MMCombiMasses->ReadFromStr(paires);
         if (!mm.MMCombiMasses->CheckCmbMassable())
-            Uerr::LeverErreurAnalyse(QStringLiteral("chargement de masses incorrect : certains chargements (t°, etc) "
-                                                    "sont incompatibles avec un cas \"masse\""));
+            Uerr::LeverErreurAnalyse(
+                QStringLiteral("chargement de masses incorrect : certains chargements (t°, etc) "
+                               "sont incompatibles avec un cas \"masse\""));
         mm.MMCombiMasses->CalVecCombi();
         mm.TxtCombiMasses.clear();
     }
@@ -205,7 +207,8 @@ void FinaliserSet(TMatMasses& mm, const TLignesSet& lignes)
 void InitialiserMasses()
 {
     UMatriceFortran2::LibererVecteur(MatricesMasses);
-    UMatriceFortran2::CreerVecteur(MatricesMasses, QStringLiteral("VecMatMasses"), UMatriceFortran2::tmPtrEnreg, 10);
+    UMatriceFortran2::CreerVecteur(MatricesMasses, QStringLiteral("VecMatMasses"),
+                                   UMatriceFortran2::tmPtrEnreg, 10);
     NbMatricesMasses = 0;
     MatMassesCourante = nullptr;
     NbVPExtraitsTotal = 0;

@@ -69,7 +69,8 @@ void LireOptionsDynamiques(qint32 code)
     const double t = UUnites::FacteurTemps();
     p.AN *= UUnites::FacteurLongueur() / (t * t);
     MVOANA_G::LireParamReel(l, QStringLiteral("TAU"), p.TAU, true);
-    p.GEOL = RangParametre(l, QStringLiteral("GEOL"), ModeEC ? QStringLiteral("A*B*C*D*E") : QStringLiteral("S0*S1*S2*S3"));
+    p.GEOL = RangParametre(l, QStringLiteral("GEOL"),
+                           ModeEC ? QStringLiteral("A*B*C*D*E") : QStringLiteral("S0*S1*S2*S3"));
     p.AXEG = RangParametre(l, QStringLiteral("AXEG"), QStringLiteral("X*Y*Z"));
     p.COMBIREP = RangParametre(l, QStringLiteral("COMBIREP"), QStringLiteral("SRSS*CQC*ADD"));
     p.TYPESPECTRE = RangParametre(l, QStringLiteral("TYPESPECTRE"), QStringLiteral("DSGN*ELAS"));

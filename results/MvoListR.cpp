@@ -2,28 +2,28 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
-#include "engine/UResolVP.h"
 #include "engine/UC_Noeud.h"
+#include "engine/UResolVP.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
 #include "model/UBaseDo.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
-#include "model/UO_Noeud.h"
 #include "model/UO_MASSES.h"
+#include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
 #include "results/UDefList.h"
 #include "study/UGlobAnalyse.h"
-#include "study/USelLangue.h"
 #include "study/UOptionsEtude.h"
+#include "study/USelLangue.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <functional>
+#include <numbers>
 
 using namespace UListeurXQ;
 using USelLangue::TexteNdC;
@@ -721,7 +721,9 @@ void LigneModeNoeud(qint32 c, const TNoeud* noeud, const TFMatrix& M)
             continue;
         }
         const qint32 r = MVOCAGL::NumeroDdl(noeud->IxNdCal0, k);
-        const double x = M.MxD && r >= 1 && r <= M.nli && c >= 1 && c <= M.nco ? *UMatriceFortran2::PCellMatD(M, r, c) : 0.0;
+        const double x = M.MxD && r >= 1 && r <= M.nli && c >= 1 && c <= M.nco
+                             ? *UMatriceFortran2::PCellMatD(M, r, c)
+                             : 0.0;
         ligne += TexteDeplacement(i, x);
     }
     LstCol(ligne);
@@ -748,7 +750,8 @@ void ListerValeursPropres(bool avecVecteurs)
             LstTitresCol(TexteNdC(340, 0, 0, false));
             const TFMatrix& M = mm->MMMatResulVP;
             for (qint32 c = 1; M.MxD && c <= M.nco; ++c)
-                LstCol(QString::asprintf("%d\t%.3f", c, ValeurMode(M, c) / (2 * std::numbers::pi * hz.Facteur)));
+                LstCol(
+                    QString::asprintf("%d\t%.3f", c, ValeurMode(M, c) / (2 * std::numbers::pi * hz.Facteur)));
         }
         // 3.
         LstLignes(UResolVP::TexteAmortissements);

@@ -2,6 +2,7 @@
 // the critical multipliers; three studies of tests/app/etudes solved by the program run as a
 // process give on their page the frequencies and the critical multiplier of their closed forms.
 // TRAMVIK_REGENERER_GOLDEN=1 rewrites the golden files.
+#include "FichiersTexte.h"
 #include "engine/ChaineCondensee.h"
 #include "engine/EtudeTexteTest.h"
 
@@ -25,13 +26,7 @@ constexpr double E = 2.1e11, g = 9.81, Pi = std::numbers::pi;
 
 QStringList LignesEtude(const char* nom)
 {
-    QFile f(QStringLiteral(TRAMVIK_ETUDES_DIR "/") + nom + ".tvk");
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nom;
-    QStringList l = QString::fromUtf8(f.readAll()).split('\n');
-    for (QString& s : l)
-        if (s.endsWith('\r'))
-            s.chop(1);
-    return l;
+    return LignesFichier(QStringLiteral(TRAMVIK_ETUDES_DIR "/") + nom + ".tvk");
 }
 
 class ListagesModes : public EtudeTexteTest
@@ -57,24 +52,6 @@ protected:
         lister();
         UListeurXQ::ProcTexteAffiche = {};
         return r;
-    }
-
-    static void ComparerOr(const QString& nom, const QString& texte)
-    {
-        const QString chemin = QStringLiteral(TRAMVIK_GOLDEN_DIR "/") + nom;
-        if (qEnvironmentVariableIsSet("TRAMVIK_REGENERER_GOLDEN")) {
-            QFile f(chemin);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(texte.toUtf8());
-            return;
-        }
-        QFile f(chemin);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chemin.toStdString();
-        const QString attendu = QString::fromUtf8(f.readAll());
-        const QStringList a = attendu.split(QStringLiteral("\r\n")), b = texte.split(QStringLiteral("\r\n"));
-        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-            ASSERT_EQ(b[i].toStdString(), a[i].toStdString()) << nom.toStdString() << " line " << i + 1;
-        EXPECT_EQ(b.size(), a.size()) << nom.toStdString();
     }
 };
 

@@ -119,4 +119,3 @@ inline std::vector<double> ChaineCondensee(double EI, double L, double masseLine
         }
     return ValeursPropresJacobi(A, ns);
 }
-

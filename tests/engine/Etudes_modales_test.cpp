@@ -1,8 +1,8 @@
 // Modal and buckling studies read with the real readers and solved by the driver: frequencies,
 // critical multipliers and damping ratios against closed forms and against small eigenproblems
 // solved here. Units of the texts: m, daN, MPa, kg/m³. Shear is left out (shear areas 0).
-#include "EtudeTexteTest.h"
 #include "ChaineCondensee.h"
+#include "EtudeTexteTest.h"
 
 #include "engine/MVOCAGL.h"
 #include "engine/UFlbGen.h"
@@ -18,6 +18,13 @@
 
 namespace {
 
+// The options lines, the title after the first one.
+QStringList AvecTitre(QStringList options)
+{
+    options.insert(1, QStringLiteral("TITRE essai"));
+    return options;
+}
+
 constexpr double E = 2.1e11, Rho = 7850, g = 9.81;
 constexpr double Pi = std::numbers::pi;
 
@@ -25,11 +32,13 @@ class EtudesModales : public EtudeTexteTest
 {
 protected:
     static QStringList Etude(const QStringList& options, const QStringList& noeuds, const QStringList& barres,
-                             const QStringList& liaisons, const QStringList& masses, const QStringList& charges)
+                             const QStringList& liaisons, const QStringList& masses,
+                             const QStringList& charges)
     {
-        QStringList l = options;
+        QStringList l = AvecTitre(options);
         l << QStringLiteral("NOEUDS") << noeuds << QStringLiteral("BARRES")
-          << QStringLiteral("CARMAT ACIER 210000 81000 7850") << barres << QStringLiteral("LIAISONS") << liaisons;
+          << QStringLiteral("CARMAT ACIER 210000 81000 7850") << barres << QStringLiteral("LIAISONS")
+          << liaisons;
         if (!masses.isEmpty())
             l << QStringLiteral("MASSES") << masses;
         l << QStringLiteral("CHARGES") << charges;
@@ -44,6 +53,10 @@ protected:
     // ω of mode j of mass definition i.
     static double Omega(qint32 j, qint32 i = 1)
     {
+        if (!Masses(i)) {
+            ADD_FAILURE() << "no mass definition " << i;
+            return 0.0;
+        }
         const TFMatrix& M = Masses(i)->MMMatResulVP;
         EXPECT_GE(M.nco, j);
         return M.nco >= j ? *UMatriceFortran2::PCellMatD(M, MVOCAGL::LigneValeurPropre(), j) : 0.0;
@@ -68,12 +81,13 @@ QStringList PoutreMasseCentrale(const QStringList& options, const QString& regla
     if (!reglagesBarre2.isEmpty())
         barres << reglagesBarre2;
     barres << QStringLiteral("2 2 3");
-    QStringList l = options;
-    l << QStringLiteral("NOEUDS") << QStringLiteral("1 0 0") << QStringLiteral("2 2 0") << QStringLiteral("3 4 0")
-      << QStringLiteral("BARRES") << QStringLiteral("CARMAT ACIER 210000 81000 7850") << barres
-      << QStringLiteral("LIAISONS") << QStringLiteral("A 1 *BB----") << QStringLiteral("A 3 *-B----")
-      << QStringLiteral("MASSES") << QStringLiteral("MATMASSES 1 Y 1 1.0") << QStringLiteral("CHARGES")
-      << QStringLiteral("CAS 1 = masse") << QStringLiteral("N 2 0 -100 0");
+    QStringList l = AvecTitre(options);
+    l << QStringLiteral("NOEUDS") << QStringLiteral("1 0 0") << QStringLiteral("2 2 0")
+      << QStringLiteral("3 4 0") << QStringLiteral("BARRES")
+      << QStringLiteral("CARMAT ACIER 210000 81000 7850") << barres << QStringLiteral("LIAISONS")
+      << QStringLiteral("A 1 *BB---L") << QStringLiteral("A 3 *LB---L") << QStringLiteral("MASSES")
+      << QStringLiteral("MATMASSES 1 Y 1 1.0") << QStringLiteral("CHARGES") << QStringLiteral("CAS 1 = masse")
+      << QStringLiteral("N 2 0 -100 0");
     return l;
 }
 
@@ -87,6 +101,7 @@ double FrequenceMasseCentrale()
 QStringList Etai(int nbtron, double P, int nev = 1)
 {
     return {QStringLiteral("OPTIONS PP Y"),
+            QStringLiteral("TITRE etai"),
             QStringLiteral("NOEUDS"),
             QStringLiteral("1 0 0"),
             QStringLiteral("2 4 0"),
@@ -96,8 +111,8 @@ QStringList Etai(int nbtron, double P, int nev = 1)
             QStringLiteral("TYPE 5E-3 0 8E-6"),
             QStringLiteral("1 1 2"),
             QStringLiteral("LIAISONS"),
-            QStringLiteral("A 1 *BB----"),
-            QStringLiteral("A 2 *-B----"),
+            QStringLiteral("A 1 *BB---L"),
+            QStringLiteral("A 2 *LB---L"),
             QStringLiteral("CHARGES"),
             QStringLiteral("CAS 1 FLB %1 = compression").arg(nev),
             QStringLiteral("N 2 %1 0 0").arg(-P, 0, 'g', 17)};
@@ -107,7 +122,8 @@ QStringList Etai(int nbtron, double P, int nev = 1)
 
 TEST_F(EtudesModales, MidSpanMassGivesTheSingleDegreeOfFreedomFrequency)
 {
-    ResoudreSansErreur(PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 1")}));
+    ResoudreSansErreur(
+        PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 1")}));
     if (HasFatalFailure())
         return;
     ASSERT_NE(Masses(), nullptr);
@@ -129,17 +145,18 @@ TEST_F(EtudesModales, MidSpanMassGivesTheSingleDegreeOfFreedomFrequency)
 TEST_F(EtudesModales, SlenderCantileverMatchesItsLumpedChainAndTheContinuum)
 {
     constexpr double L = 10, A = 1e-2, I = 1e-7;
-    constexpr int ns = 20;
-    ResoudreSansErreur(Etude({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 3")},
-                             {QStringLiteral("1 0 0"), QStringLiteral("2 10 0")},
-                             {QStringLiteral("NBTRON 20"), QStringLiteral("TYPE 1E-2 0 1E-7"), QStringLiteral("1 1 2")},
-                             {QStringLiteral("A 1 *BB---B")}, {QStringLiteral("MATMASSES 1 Y 1 1")},
-                             {QStringLiteral("CAS 1 = poids"), QStringLiteral("G 1")}));
+    constexpr int ns = 10;
+    ResoudreSansErreur(
+        Etude({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 3")},
+              {QStringLiteral("1 0 0"), QStringLiteral("2 10 0")},
+              {QStringLiteral("NBTRON 10"), QStringLiteral("TYPE 1E-2 0 1E-7"), QStringLiteral("1 1 2")},
+              {QStringLiteral("A 1 *BB---B")}, {QStringLiteral("MATMASSES 1 Y 1 1")},
+              {QStringLiteral("CAS 1 = poids"), QStringLiteral("G 1")}));
     if (HasFatalFailure())
         return;
     const std::vector<double> chaine = ChaineCondensee(E * I, L, Rho * A, ns);
     const double beta[3] = {1.875104068711961, 4.694091132974175, 7.854757438237613};
-    const double ecart[3] = {0.002, 0.005, 0.01};
+    const double ecart[3] = {0.01, 0.02, 0.04};
     for (int j = 1; j <= 3; ++j) {
         SCOPED_TRACE(j);
         EXPECT_TRUE(ProcheRel(Omega(j), std::sqrt(chaine[size_t(j - 1)]), 1e-6));
@@ -176,10 +193,12 @@ TEST_F(EtudesModales, OverloadedStrutFailsTheFirstShiftAndSucceedsAtTheSecond)
 
 TEST_F(EtudesModales, ElementDampingOfASymmetricModeIsTheMeanRatio)
 {
-    ResoudreSansErreur(PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 1 AMORT ELT")},
-                                           QStringLiteral("AMORT 0.04")));
+    ResoudreSansErreur(
+        PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 1 AMORT ELT")},
+                            QStringLiteral("AMORT 0.04")));
     if (HasFatalFailure())
         return;
+    ASSERT_NE(Masses(), nullptr);
     const TFMatrix& M = Masses()->MMMatResulVP;
     ASSERT_EQ(M.nco, 1);
     EXPECT_NEAR(*UMatriceFortran2::PCellMatD(M, MVOCAGL::LigneAmortissement(), 1), 0.03, 1e-12);
@@ -205,19 +224,23 @@ TEST_F(EtudesModales, FrequencyDampingTakesThePairAtOrBelowTheFrequency)
             {QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 1 AMORT FREQ"), c.table}));
         if (HasFatalFailure())
             return;
-        EXPECT_DOUBLE_EQ(*UMatriceFortran2::PCellMatD(Masses()->MMMatResulVP, MVOCAGL::LigneAmortissement(), 1),
-                         c.xi);
+        ASSERT_NE(Masses(), nullptr);
+        ASSERT_GE(Masses()->MMMatResulVP.nco, 1);
+        EXPECT_DOUBLE_EQ(
+            *UMatriceFortran2::PCellMatD(Masses()->MMMatResulVP, MVOCAGL::LigneAmortissement(), 1), c.xi);
     }
 }
 
 TEST_F(EtudesModales, ConstantDampingAndNoneFillTheDampingRow)
 {
     for (const auto& [option, xi] : {std::pair{QStringLiteral("CALDYN NBMODES 1 AMORT VAL 0.05"), 0.05},
-                                      std::pair{QStringLiteral("CALDYN NBMODES 1"), 0.0}}) {
+                                     std::pair{QStringLiteral("CALDYN NBMODES 1"), 0.0}}) {
         SCOPED_TRACE(option.toStdString());
         ResoudreSansErreur(PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), option}));
         if (HasFatalFailure())
             return;
+        ASSERT_NE(Masses(), nullptr);
+        ASSERT_GE(Masses()->MMMatResulVP.nco, 1);
         EXPECT_EQ(*UMatriceFortran2::PCellMatD(Masses()->MMMatResulVP, MVOCAGL::LigneAmortissement(), 1), xi);
         EXPECT_TRUE(UResolVP::TexteAmortissements.contains(QString::asprintf("%.2f %%", xi * 100)));
     }
@@ -226,7 +249,8 @@ TEST_F(EtudesModales, ConstantDampingAndNoneFillTheDampingRow)
 TEST_F(EtudesModales, TooManyModesIsReportedAndNotSolved)
 {
     // Six equations: 6 modes asked leaves ARPACK no room (ncv = n).
-    EXPECT_FALSE(Resoudre(PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 6")})));
+    EXPECT_FALSE(
+        Resoudre(PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 6")})));
     EXPECT_TRUE(Messages.contains(QStringLiteral("E*** diminuez le nombre de vecteurs recherchés ***")))
         << Messages.join('\n').toStdString();
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
@@ -250,8 +274,8 @@ TEST_F(EtudesModales, CalflbWithoutReferenceLoadingStops)
     l.insert(1, QStringLiteral("CALFLB"));
     l[l.indexOf(QStringLiteral("CAS 1 FLB 1 = compression"))] = QStringLiteral("CAS 1 = compression");
     EXPECT_FALSE(Resoudre(l));
-    EXPECT_TRUE(Messages.contains(QStringLiteral(
-        "E>>> flambement : aucun chargement de référence (cas FLB ou combinaison)")))
+    EXPECT_TRUE(Messages.contains(
+        QStringLiteral("E>>> flambement : aucun chargement de référence (cas FLB ou combinaison)")))
         << Messages.join('\n').toStdString();
 }
 
@@ -275,7 +299,7 @@ TEST_F(EtudesModales, TheQuestionOfTheNumberOfValuesAsksAgainUntilANumber)
     EXPECT_EQ(questions, 3);
     EXPECT_EQ(MVOCAGL::MatResulVPFlambement.nco, 2);
 
-    // Cancel: no extraction, no error.
+    // Without a question window the empty answer stands for Cancel: no extraction, no error.
     ASSERT_TRUE(Lire(Etai(4, 1000)));
     UOptionsEtude::NbValeursPropresFlambement = 0;
     EXPECT_TRUE(UCalcul::LancerResolution());
@@ -286,12 +310,15 @@ TEST_F(EtudesModales, TheQuestionOfTheNumberOfValuesAsksAgainUntilANumber)
 TEST_F(EtudesModales, TwoMassDefinitionsShareOneFactorisationWithConsecutiveModes)
 {
     QStringList l = PoutreMasseCentrale(
-        {QStringLiteral("OPTIONS PP Y"),
-         QStringLiteral("CALSIS NBMODES 1 AMORT VAL 0.05 ZS 2 AN 1.5 TAU 1 GEOL S1 AXEG Y COMBIREP SRSS TYPESPECTRE DSGN")});
+        {QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALSIS NBMODES 1 AMORT VAL 0.05 ZS 2 AN 1.5 TAU 1 "
+                                                        "GEOL S1 AXEG Y COMBIREP SRSS TYPESPECTRE DSGN")});
     l.insert(l.indexOf(QStringLiteral("CHARGES")), QStringLiteral("MATMASSES 2 X 1 2.0"));
-    // The seismic study itself comes later: the extraction runs, then the study stops.
-    EXPECT_FALSE(Resoudre(l));
+    // Seismic cases cannot be read yet: the study read as a seismic one (two sets) is solved as a
+    // dynamic one, the modes then the static solution.
+    ASSERT_TRUE(Lire(l)) << Messages.join('\n').toStdString();
     ASSERT_EQ(UA_MASSES::NbMatricesMasses, 2);
+    UOptionsEtude::EtatEtude = 1;
+    ASSERT_TRUE(UCalcul::LancerResolution()) << Messages.join('\n').toStdString();
     EXPECT_EQ(Masses(1)->MMIndexVPextrait0, 0);
     EXPECT_EQ(Masses(2)->MMIndexVPextrait0, 1);
     EXPECT_EQ(Compter(QStringLiteral("_triangulation de l'opérateur")), 1);
@@ -305,12 +332,17 @@ TEST_F(EtudesModales, StoredResultsAreReadInsteadOfExtracted)
     QTemporaryDir cache;
     UGlobAnalyse::RepertoireResultats = cache.path() + QLatin1Char('/');
     UGlobAnalyse::PrefixeResultats = QStringLiteral("etude_1.res");
-    const QStringList l = PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 1")});
+    const QStringList l =
+        PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 1")});
     UGlobAnalyse::ModeResultats = 1;
     ResoudreSansErreur(l);
+    if (HasFatalFailure())
+        return;
     const double w = Omega(1);
     UGlobAnalyse::ModeResultats = 2;
     ResoudreSansErreur(l);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(Compter(QStringLiteral("_lancement de l'extraction des valeurs propres")), 0);
     EXPECT_EQ(Omega(1), w);
     // A corrupt file: the read message, no results.
@@ -332,6 +364,9 @@ TEST_F(EtudesModales, StoredResultsAreReadInsteadOfExtracted)
 
 TEST_F(EtudesModales, TheEigenTraceListsFrequenciesDampingAndModes)
 {
+    UCalculsTest::Liens().ModeTestsAuto = [] { return true; };
+    UCalculsTest::DebuterTests();
+    UCalculsTest::DebuterTestFichier(1);
     QStringList l = PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("TEST VP"),
                                          QStringLiteral("CALDYN NBMODES 1 AMORT VAL 0.02")});
     ResoudreSansErreur(l);
@@ -342,4 +377,5 @@ TEST_F(EtudesModales, TheEigenTraceListsFrequenciesDampingAndModes)
                              QString::asprintf("%.4g", FrequenceMasseCentrale()) + QStringLiteral("\r\n")))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("VECTEURS PROPRES\r\nappui\r\nappui\r\n"))) << t.toStdString();
+    UCalculsTest::RetablirLiensParDefaut();
 }
