@@ -724,7 +724,13 @@ void LigneModeNoeud(qint32 c, const TNoeud* noeud, const TFMatrix& M)
         const double x = M.MxD && r >= 1 && r <= M.nli && c >= 1 && c <= M.nco
                              ? *UMatriceFortran2::PCellMatD(M, r, c)
                              : 0.0;
-        ligne += TexteDeplacement(i, x);
+        // A component that shows as zero is written without sign: the sign of a round-off
+        // residue follows the extraction's random start.
+        QString texte = TexteDeplacement(i, x);
+        if (texte.trimmed().startsWith(QLatin1Char('-')) &&
+            std::none_of(texte.cbegin(), texte.cend(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; }))
+            texte.remove(texte.indexOf(QLatin1Char('-')), 1);
+        ligne += texte;
     }
     LstCol(ligne);
 }

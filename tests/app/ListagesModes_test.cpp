@@ -128,7 +128,7 @@ TEST_F(ListagesModes, FrequenciesAndModesOfTheBeam)
 TEST_F(ListagesModes, ModesOfPointsInsideABarCarryTheBarLabel)
 {
     QStringList etude = LignesEtude("console-poids");
-    etude.replaceInStrings(QStringLiteral("NBTRON 20"), QStringLiteral("NBTRON 2"));
+    etude.replaceInStrings(QStringLiteral("NBTRON 10"), QStringLiteral("NBTRON 2"));
     etude.replaceInStrings(QStringLiteral("NBMODES 3"), QStringLiteral("NBMODES 2"));
     ResoudreEtude(etude);
     if (HasFatalFailure())
@@ -170,12 +170,12 @@ TEST_F(ListagesModes, TheProgramsPageGivesTheClosedForms)
     ASSERT_EQ(v.size(), 1u) << poutre.left(4000).toStdString();
     EXPECT_TRUE(AuDernierChiffre(v[0], FrequencePoutre()));
 
-    // The cantilever's lumped chain of twenty segments, solved here.
+    // The cantilever's lumped chain of ten segments, solved here.
     const QString console = PageDuProgramme("console-poids", code);
     EXPECT_EQ(code, 0);
     v = ValeursApres(console, QStringLiteral("Valeurs propres"), 3);
     ASSERT_EQ(v.size(), 3u);
-    const std::vector<double> chaine = ChaineCondensee(E * 1e-7, 10, 7850 * 1e-2, 20);
+    const std::vector<double> chaine = ChaineCondensee(E * 1e-7, 10, 7850 * 1e-2, 10);
     for (int j = 0; j < 3; ++j)
         EXPECT_TRUE(AuDernierChiffre(v[size_t(j)], std::sqrt(chaine[size_t(j)]) / (2 * Pi))) << j;
 

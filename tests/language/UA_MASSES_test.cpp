@@ -30,7 +30,7 @@ protected:
         t << "NOEUDS" << nd("1", "0", "0") << nd("2", "0", "4") << nd("3", "6", "4") << nd("4", "6", "0");
         t << "BARRES"
           << "CARMAT ACIER 210000 81000 7850 0.000012"
-          << "TYPE 0.00538 0.00257 8.356E-5"
+          << (espace ? "TYPE 0.00538 0.00257 0.00257 2E-7 8.356E-5 6E-6" : "TYPE 0.00538 0.00257 8.356E-5")
           << "1A3 1A4"
           << "LIAISONS" << (espace ? "A 1 *BBBBBB" : "A 1 BTX BTY BRZ")
           << (espace ? "A 4 BTX BTY BTZ" : "A 4 BTX BTY LRZ");
