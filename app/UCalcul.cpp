@@ -15,6 +15,7 @@
 #include "engine/UResolVP.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
+#include "graphics/UVariablesDessin.h"
 #include "language/UA_MASSES.h"
 #include "language/mvoANA.h"
 #include "model/UO_Chrgt.h"
@@ -71,7 +72,6 @@ std::function<bool()> FlambementApresStatique;
 std::function<void()> PreparerListagesModele;
 std::function<void()> LireCouleursDessinModele;
 std::function<void()> LancerVersec;
-std::function<void()> CalculerMaxiEchellesDessin;
 std::function<void()> AfficherListagesResultats;
 
 namespace {
@@ -602,7 +602,7 @@ bool LancerResolution()
         InfoCalcul(QStringLiteral("*** fin de la résolution ***"), 0, QChar('_'), 0);
         l.DecocherRapportExecution();
         Executer(LancerVersec);
-        Executer(CalculerMaxiEchellesDessin);
+        UVariablesDessin::CalculerMaxiEchellesDessin(true);
         Executer(AfficherListagesResultats);
         if (MVOCAGL::OptionFlambement && UGlobAnalyse::EtatEtude == 0) {
             if (!FlambementApresStatique)
@@ -694,7 +694,6 @@ void DemarrerModule()
     PreparerListagesModele = {};
     LireCouleursDessinModele = {};
     LancerVersec = {};
-    CalculerMaxiEchellesDessin = {};
     AfficherListagesResultats = {};
 }
 

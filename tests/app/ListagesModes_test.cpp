@@ -38,12 +38,6 @@ protected:
         EtudeTexteTest::TearDown();
     }
 
-    void ResoudreEtude(const QStringList& lignes)
-    {
-        ASSERT_TRUE(Resoudre(lignes)) << Messages.join('\n').toStdString() << Boites.join('\n').toStdString();
-        EXPECT_TRUE(MessagesDe('E').isEmpty()) << Messages.join('\n').toStdString();
-    }
-
     // The 132-column texts of the listings the routine shows.
     static QStringList Listages(const std::function<void()>& lister)
     {
@@ -114,7 +108,7 @@ double FrequencePoutre()
 
 TEST_F(ListagesModes, FrequenciesAndModesOfTheBeam)
 {
-    ResoudreEtude(LignesEtude("poutre-masse"));
+    ResoudreSansErreur(LignesEtude("poutre-masse"));
     if (HasFatalFailure())
         return;
     const QStringList l = Listages([] { MvoListR::ListerValeursPropres(true); });
@@ -130,7 +124,7 @@ TEST_F(ListagesModes, ModesOfPointsInsideABarCarryTheBarLabel)
     QStringList etude = LignesEtude("console-poids");
     etude.replaceInStrings(QStringLiteral("NBTRON 10"), QStringLiteral("NBTRON 2"));
     etude.replaceInStrings(QStringLiteral("NBMODES 3"), QStringLiteral("NBMODES 2"));
-    ResoudreEtude(etude);
+    ResoudreSansErreur(etude);
     if (HasFatalFailure())
         return;
     const QStringList l = Listages([] { MvoListR::ListerValeursPropres(true); });
@@ -144,7 +138,7 @@ TEST_F(ListagesModes, CriticalMultipliersAndBucklingModes)
     QStringList etude = LignesEtude("etai-flb");
     etude.replaceInStrings(QStringLiteral("NBTRON 1"), QStringLiteral("NBTRON 2"));
     etude.replaceInStrings(QStringLiteral("FLB 1"), QStringLiteral("FLB 2"));
-    ResoudreEtude(etude);
+    ResoudreSansErreur(etude);
     if (HasFatalFailure())
         return;
     const QStringList l = Listages([] { MvoListR::ListerCoefsCritiques(true); });

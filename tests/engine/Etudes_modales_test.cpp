@@ -44,11 +44,6 @@ protected:
         l << QStringLiteral("CHARGES") << charges;
         return l;
     }
-    void ResoudreSansErreur(const QStringList& l)
-    {
-        ASSERT_TRUE(Resoudre(l)) << Messages.join('\n').toStdString() << Boites.join('\n').toStdString();
-        EXPECT_TRUE(MessagesDe('E').isEmpty()) << Messages.join('\n').toStdString();
-    }
     static TMatMasses* Masses(qint32 i = 1) { return UA_MASSES::MatMassesNum(i); }
     // ω of mode j of mass definition i.
     static double Omega(qint32 j, qint32 i = 1)
