@@ -11,10 +11,15 @@
 #include "engine/MVOCONS.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UFlbGen.h"
+#include "engine/UResolVP.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
 #include "graphics/UVariablesDessin.h"
+#include "language/UA_MASSES.h"
 #include "language/mvoANA.h"
+#include "model/UO_Chrgt.h"
+#include "study/UOptionsEtude.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
@@ -103,8 +108,9 @@ TLiensCalcul LiensParDefaut()
     l.DecocherRapportExecution = [] {};
     l.VoirRapportExecution = [] {};
     l.AfficherConseil = [](qint32) {};
-    l.SauterVecteursPropres = [] { return false; };
-    l.SauterMassesModales = [] { return false; };
+    // Without windows nothing is shown: both boxes ticked.
+    l.SauterVecteursPropres = [] { return true; };
+    l.SauterMassesModales = [] { return true; };
     l.MessageSouris = [](const QString& t) { KQZR::Utils::MessageSouris(t); };
     l.InformationTemporisee = [](const QString& t) {
         KQZR::Utils::TDemandeMessage m;
@@ -131,7 +137,7 @@ std::function<void()> SiElementsFinis(const QString& nom)
 void BrancherRouteStatique()
 {
     NumeroterSysteme = MVOCONS::NumeroterSysteme;
-    CreerMatricesAmortissement = {};
+    CreerMatricesAmortissement = UResolVP::CreerMatricesAmortissement;
     AssemblerSysteme = MVOCONS::AssemblerSysteme;
     EnregistrerMatriceRigidite = [](const QString& fichier) {
         if (!MVOCAGL::MatriceRigidite)
@@ -148,9 +154,27 @@ void BrancherRouteStatique()
     CombinerResultatsNoeudsEtats = UC_Noeud::CumulerCombinaisonsEtats;
     RazMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
     LibererMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
+    // The mass definitions are the reader's.
+    MVOCONS::FonctionMatricesMasses = UA_MASSES::ListeMatricesMasses;
     // The linked nodes' matrix goes to the study's temporary folder, like "matrig.tmp".
     MVOCONS::FonctionDossierTemporaire = [] {
         return DossierTemporaireEtude.isEmpty() ? QDir::tempPath() : DossierTemporaireEtude;
+    };
+}
+
+void BrancherEtudesPropres()
+{
+    CalculValeursPropresDynamiques = UResolVP::RechercheVPDynamique;
+    // The buckling study works on the stiffness saved before its factorisation.
+    EtudeFlambement = [](const QString& fichier) {
+        if (!MVOCAGL::MatriceRigidite)
+            Uerr::SignalerErreur(103, QString(), QStringLiteral("EtudeFlambement"));
+        MVOCAGL::RechargerMatriceRigidite(*MVOCAGL::MatriceRigidite, fichier);
+        return UFlbGen::EtudeFlambement();
+    };
+    FlambementApresStatique = [] {
+        UGlobAnalyse::EtatEtude = 3;
+        return EtudeFlambement(DossierTemporaireEtude + QStringLiteral("matrig.tmp"));
     };
 }
 
@@ -361,6 +385,7 @@ bool LancerAnalyse()
 
 void ConstruireSysteme()
 {
+    MVOCAGL::MassesPresentes = UOptionsEtude::OptionDynamique && UA_MASSES::NbMatricesMasses > 0;
     Appeler(NumeroterSysteme, "NumeroterSysteme");
     // The damping module knows whether damping ratios exist.
     Executer(CreerMatricesAmortissement);
@@ -437,8 +462,12 @@ bool CalculDynamique()
     }
     const bool direct = l.SauterMassesModales() || ModeTestsAuto;
     if (!sismique) {
-        // The time history runs when damping came with the study command and a time-history
-        // case exists: the dynamic module decides both.
+        // The time history runs only when damping came with the study command and a time-history
+        // case exists; otherwise the modes are the study.
+        if (UOptionsEtude::AmortissementAbsent || !UO_Chrgt::ChrgtDynamique) {
+            ResoudreEtCalculerEfforts();
+            return true;
+        }
         if (!CalculerEtudeDynamique)
             return EtudeNonImplantee(QStringLiteral("étude dynamique"));
         CalculerEtudeDynamique();
@@ -653,16 +682,14 @@ void DemarrerModule()
 
     BrancherRouteStatique();
 
-    CalculValeursPropresDynamiques = {};
+    BrancherEtudesPropres();
     AfficherVecteursPropres = {};
     CalculerEtudeDynamique = {};
     AfficherEtudeDynamique = {};
     CalculerEtudeSismique = {};
     CalculerChargesSismiques = {};
     AfficherEtudeSismique = {};
-    EtudeFlambement = {};
     CalculNonLineaire = {};
-    FlambementApresStatique = {};
 
     PreparerListagesModele = {};
     LireCouleursDessinModele = {};

@@ -4,6 +4,7 @@
 #include "app/UFichPb.h"
 #include "app/URouteCalcul.h"
 #include "app/UTestsAuto.h"
+#include "engine/MVOCAGL.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -366,6 +367,12 @@ QString ErreurArguments(const QString& texte)
 void ListerResultatsLot(TNavigateurHtml&)
 {
     USelCh::ConstruireListe(false);
+    // The eigen results come first: the frequencies of a dynamic study, the critical multipliers
+    // of a buckling one.
+    if (UOptionsEtude::OptionDynamique)
+        MvoListR::ListerValeursPropres(false);
+    if (MVOCAGL::MatResulVPFlambement.mat)
+        MvoListR::ListerCoefsCritiques(false);
     MvoListR::ListerValidite();
     MvoListR::ListerReactions();
     MvoListR::ListerDeplacements();

@@ -25,6 +25,7 @@ TFMatrix MatVecCh;
 TFMatrix MatVecChDepLies;
 TFMatrix MatDynVecD;
 TFMatrix MatVecChNL;
+TFMatrix MatResulVPFlambement;
 std::vector<TResultanteCas> ResultantesCas;
 std::function<void(const QString& texte)> ProcAfficherRapport;
 
@@ -216,6 +217,7 @@ void LibererGlobauxCalcul()
     UMatriceFortran2::LibererMatrice(MatVecChDepLies);
     UMatriceFortran2::LibererMatrice(MatDynVecD);
     UMatriceFortran2::LibererMatrice(MatVecChNL);
+    UMatriceFortran2::LibererMatrice(MatResulVPFlambement);
     TableDdl = {};
     PositionsDdl = {};
     NoeudsDeCalcul = {};

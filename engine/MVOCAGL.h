@@ -90,6 +90,9 @@ extern TFMatrix MatVecCh;        // NbLignesResultat() rows, one column per calc
 extern TFMatrix MatVecChDepLies; // NbNoeudsLies * NbDdlNoeud rows per case
 extern TFMatrix MatDynVecD;      // time-history results
 extern TFMatrix MatVecChNL;      // non-linear loads
+// The buckling results: one column per mode, the mode on the equation rows and its critical
+// multiplier in row LigneValeurPropre.
+extern TFMatrix MatResulVPFlambement;
 // Per result slot: resultant of the applied loads (6), then of the support reactions (6), at
 // the origin of the global axes.
 using TResultanteCas = std::array<double, 12>;

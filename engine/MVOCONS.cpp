@@ -641,8 +641,12 @@ void CalculerMatricesMasses()
         }
         for (const TMasseImposee& mi : mm->MMMassesImposees) {
             if (mi.AxeIgnore1 > 0 && mi.cde == 213) {
-                const qint32 d = std::clamp(mi.AxeIgnore1, 1, NbDdlNoeud);
-                for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0)
+                // The axis (1 X, 2 Y, 3 Z) at its DOF position: Z is position 2 of a plane with Z up.
+                qint32 d = 0;
+                for (qint32 k = 1; k <= NbDdlNoeud; ++k)
+                    if (ComposanteDdl(k) == mi.AxeIgnore1)
+                        d = k;
+                for (qint32 i0 = 0; d > 0 && i0 < NbNoeudsCalcul; ++i0)
                     if (const qint32 r = NumeroDdl(i0, d); r >= 1)
                         masses[r - 1] = 0;
                 continue;

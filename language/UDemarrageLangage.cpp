@@ -2,6 +2,7 @@
 
 #include "language/UA_BARRES.h"
 #include "language/UA_LIAISONS.h"
+#include "language/UA_MASSES.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
 #include "language/UA_Profile.h"
@@ -12,6 +13,7 @@
 #include "language/UO_Prog.h"
 #include "language/mvoANA.h"
 #include "language/mvoANA_Charges.h"
+#include "language/mvoANA_Dynamique.h"
 #include "model/UParams.h"
 
 namespace UDemarrageLangage {
@@ -34,10 +36,14 @@ void DemarrerLangage()
     // After mvoANA: they fill the reader's slots.
     UA_LIAISONS::DemarrerModule();
     UA_BARRES::DemarrerModule();
+    UA_MASSES::DemarrerModule();
+    mvoANA_Dynamique::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    mvoANA_Dynamique::ArreterModule();
+    UA_MASSES::ArreterModule();
     UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();
     mvoANA_Charges::ArreterModule();

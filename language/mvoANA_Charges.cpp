@@ -40,8 +40,6 @@ namespace mvoANA_Charges {
 TChrgt* ChrgtCourant;
 double CoefCas;
 bool ModeLimitesMaxi;
-qint32 CasFlambement;
-qint32 NbValeursPropresFlambement;
 double KDefMaxiDep;
 std::vector<TLimiteDeplacement> LimitesDeplacements;
 

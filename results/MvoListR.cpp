@@ -1,7 +1,9 @@
 #include "results/MvoListR.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/MVOCONS.h"
 #include "engine/UC_Noeud.h"
+#include "engine/UResolVP.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
@@ -10,17 +12,21 @@
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
+#include "model/UO_MASSES.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
 #include "results/UDefList.h"
 #include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
 #include "study/USelLangue.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 using namespace UListeurXQ;
 using USelLangue::TexteNdC;
@@ -689,6 +695,153 @@ void ListerDeplRelatifs()
             }
             if (k + 1 < noeuds.size())
                 LstLigVide();
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Eigen and buckling listings
+
+namespace {
+
+// The hourglass while a listing is written, restored on every exit.
+struct TSablier
+{
+    TSablier() { KQZR::Utils::CurseurSablier(); }
+    ~TSablier() { KQZR::Utils::RestaurerCurseur(); }
+    TSablier(const TSablier&) = delete;
+    TSablier& operator=(const TSablier&) = delete;
+};
+
+double ValeurMode(const TFMatrix& M, qint32 c)
+{
+    const qint32 l = MVOCAGL::LigneValeurPropre();
+    return M.MxD && c >= 1 && c <= M.nco && l <= M.nli ? *UMatriceFortran2::PCellMatD(M, l, c) : 0.0;
+}
+
+const QString TitresModes = QStringLiteral("\tdX\tdY\tdZ\trX\trY\trZ");
+
+void EnteteModes(qint32 layout, qint32 titre)
+{
+    Courant().Init(layout, 95);
+    LstTitre1(QStringLiteral("**   ") + TexteNdC(titre, 0, 0, false));
+    UUnites::ActiverUnitesRubrique(UUnites::ruDeplacements);
+    LstUnites(LigneUnitesDeplacements(DebutUnites()));
+}
+
+void LignesModeNoeuds(qint32 c, const TFMatrix& M)
+{
+    LstTitresCol(TexteNdC(239, 0, 0, false) + TitresModes);
+    TNoeuds* noeuds = UO_Noeud::NoeudsCourants;
+    for (qint32 i = 0; noeuds && i < noeuds->Count(); ++i) {
+        MvoListG::TestInterruption();
+        LigneModeNoeud(c, noeuds->Items(i), M);
+    }
+}
+
+} // namespace
+
+void LigneModeNoeud(qint32 c, const TNoeud* noeud, const TFMatrix& M)
+{
+    std::array<bool, 6> bloque{};
+    if (!BlocagesNoeud(bloque, noeud, false) || noeud->IxNdCal0 < 0)
+        return;
+    QString ligne = MVOCAGL::LibelleNoeudCalcul(noeud->IxNdCal0);
+    // The six columns of the titles, as the displacement listing writes them: the components of
+    // the structure kind hold the mode's values, the others stay empty.
+    qint32 k = 0;
+    for (qint32 i = 1; i <= 6; ++i) {
+        ligne += QLatin1Char('\t');
+        if (!ComposanteActive(i))
+            continue;
+        ++k;
+        if (noeud->typeNdCal == 0 && bloque[size_t(i - 1)]) {
+            ligne += TexteNdC(107, 0, 0, false);
+            continue;
+        }
+        const qint32 r = MVOCAGL::NumeroDdl(noeud->IxNdCal0, k);
+        const double x = M.MxD && r >= 1 && r <= M.nli && c >= 1 && c <= M.nco
+                             ? *UMatriceFortran2::PCellMatD(M, r, c)
+                             : 0.0;
+        // A component that shows as zero is written without sign: the sign of a round-off
+        // residue follows the extraction's random start.
+        QString texte = TexteDeplacement(i, x);
+        if (texte.trimmed().startsWith(QLatin1Char('-')) &&
+            std::none_of(texte.cbegin(), texte.cend(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; }))
+            texte.remove(texte.indexOf(QLatin1Char('-')), 1);
+        ligne += texte;
+    }
+    LstCol(ligne);
+}
+
+void ListerValeursPropres(bool avecVecteurs)
+{
+    TSablier sablier;
+    const std::vector<TMatMasses*> masses =
+        MVOCONS::FonctionMatricesMasses ? MVOCONS::FonctionMatricesMasses() : std::vector<TMatMasses*>{};
+    // 1.
+    TListeur& l = Courant();
+    l.Init(26, 95);
+    LstTitre1(QStringLiteral("**   ") + TexteNdC(188, 0, 0, false));
+    UUnites::ActiverUnitesRubrique(UUnites::ruDeplacements);
+    const UUnites::TUniteCourante& hz = UUnites::UnitesCourantes.Grandeurs[UUnites::guCycle];
+    LstUnites(DebutUnites() + hz.Nom.trimmed() + QStringLiteral(" )"));
+    AfficherOuVider(l, [&] {
+        // 2.
+        for (const TMatMasses* mm : masses) {
+            if (!mm)
+                continue;
+            LstTitre2(TexteNdC(222, 0, 0, false) + QString::number(mm->NumExOXQ));
+            LstTitresCol(TexteNdC(340, 0, 0, false));
+            const TFMatrix& M = mm->MMMatResulVP;
+            for (qint32 c = 1; M.MxD && c <= M.nco; ++c)
+                LstCol(
+                    QString::asprintf("%d\t%.3f", c, ValeurMode(M, c) / (2 * std::numbers::pi * hz.Facteur)));
+        }
+        // 3.
+        LstLignes(UResolVP::TexteAmortissements);
+    });
+    if (!avecVecteurs)
+        return;
+    // 4.
+    EnteteModes(27, 187);
+    AfficherOuVider(Courant(), [&] {
+        for (const TMatMasses* mm : masses) {
+            if (!mm)
+                continue;
+            LstLigGras(TexteNdC(222, 0, 1, true) + QString::number(mm->NumExOXQ));
+            const TFMatrix& M = mm->MMMatResulVP;
+            for (qint32 c = 1; M.MxD && c <= M.nco; ++c) {
+                MvoListG::TestInterruption();
+                LstLig(QString::asprintf(TexteNdC(224, 5, 0, false).toUtf8().constData(), c));
+                LignesModeNoeuds(c, M);
+            }
+        }
+    });
+}
+
+void ListerCoefsCritiques(bool avecVecteurs)
+{
+    TSablier sablier;
+    const TFMatrix& M = MVOCAGL::MatResulVPFlambement;
+    const qint32 nb = M.MxD ? std::min(UOptionsEtude::NbValeursPropresFlambement, M.nco) : 0;
+    // 1.
+    TListeur& l = Courant();
+    l.Init(26, 25);
+    LstTitre1(QStringLiteral("**   ") + TexteNdC(225, 0, 0, false));
+    LstAuto(QStringLiteral("n°\t&&\\a&&&-crit&"));
+    AfficherOuVider(l, [&] {
+        for (qint32 c = 1; c <= nb; ++c)
+            LstCol(QString::asprintf("%3d\t%4g", c, ValeurMode(M, c)));
+    });
+    if (!avecVecteurs)
+        return;
+    // 2.
+    EnteteModes(19, 377);
+    AfficherOuVider(Courant(), [&] {
+        for (qint32 c = 1; c <= nb; ++c) {
+            LstLig(QString::asprintf(TexteNdC(226, 5, 0, false).toUtf8().constData(), c, ValeurMode(M, c)));
+            LignesModeNoeuds(c, M);
         }
     });
 }

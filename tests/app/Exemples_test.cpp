@@ -2,6 +2,7 @@
 // last), and their displacements and reactions, from an in-process run of the same text, against
 // closed forms worked here. The examples take shear deformation into account (their types give
 // shear areas): the closed forms include it.
+#include "FichiersTexte.h"
 #include "engine/EtudeTexteTest.h"
 
 #include <QFile>
@@ -21,16 +22,7 @@ class Exemples : public EtudeTexteTest
 protected:
     static QString Source(const char* nom) { return QStringLiteral(TRAMVIK_EXAMPLES_DIR "/") + nom + ".tvk"; }
 
-    static QStringList Lignes(const char* nom)
-    {
-        QFile f(Source(nom));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nom;
-        QStringList l = QString::fromUtf8(f.readAll()).split('\n');
-        for (QString& s : l)
-            if (s.endsWith('\r'))
-                s.chop(1);
-        return l;
-    }
+    static QStringList Lignes(const char* nom) { return LignesFichier(Source(nom)); }
 
     void ResoudreExemple(const char* nom)
     {

@@ -177,6 +177,9 @@ TEST_F(PiloteCalcul, StudyKindsNotBuiltEndPhase2WithAMessageNamingThem)
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.etat);
         FauxMoteur();
+        // The eigen studies have landed: their slots emptied, they stand for a missing module.
+        UCalcul::CalculValeursPropresDynamiques = {};
+        UCalcul::EtudeFlambement = {};
         Messages.clear();
         Fins.clear();
         UGlobAnalyse::EtatEtude = c.etat;

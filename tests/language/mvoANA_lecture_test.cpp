@@ -282,6 +282,8 @@ TEST_F(LectureTest, BlockLinesAndAssignments)
 
 TEST_F(LectureTest, EmptySlotsNameWhatIsMissing)
 {
+    // The dynamic options have their reader; its slot emptied stands for one not built.
+    mvoANA::LireOptionsDynamiques = nullptr;
     struct Cas
     {
         QStringList lignes;
