@@ -8,6 +8,7 @@
 #include <suitesparse/cholmod.h>
 
 #include <dlfcn.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +20,16 @@ namespace {
 
 // OpenBLAS on one thread for the duration of a factorisation or a solution: CHOLMOD's supernodal
 // updates are small, and a fixed count keeps the factor the same whatever the machine's cores.
-// Looked up at run time: another BLAS has no such control and is left as it is.
+// Looked up at run time: another BLAS has no such control and is left as it is. CHOLMOD's own
+// OpenMP loops (the scatter of the updates, whose result does not depend on their threads) run
+// with OpenMP's dynamic adjustment meanwhile: on a machine busy with other work they take only the
+// idle cores instead of waiting on threads that cannot run.
 class TBlasUnFil
 {
 public:
-    TBlasUnFil()
+    TBlasUnFil() : dynamiqueAvant(omp_get_dynamic())
     {
+        omp_set_dynamic(1);
         fixer = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
         auto lire = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
         if (fixer && lire) {
@@ -38,11 +43,13 @@ public:
     {
         if (fixer)
             fixer(avant);
+        omp_set_dynamic(dynamiqueAvant);
     }
     TBlasUnFil(const TBlasUnFil&) = delete;
     TBlasUnFil& operator=(const TBlasUnFil&) = delete;
 
 private:
+    int dynamiqueAvant;
     void (*fixer)(int) = nullptr;
     int avant = 1;
 };
