@@ -13,6 +13,7 @@
 #include "engine/MVOCAGL.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
+#include "graphics/UVariablesDessin.h"
 #include "language/mvoANA.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
@@ -67,7 +68,6 @@ std::function<bool()> FlambementApresStatique;
 std::function<void()> PreparerListagesModele;
 std::function<void()> LireCouleursDessinModele;
 std::function<void()> LancerVersec;
-std::function<void()> CalculerMaxiEchellesDessin;
 std::function<void()> AfficherListagesResultats;
 
 namespace {
@@ -587,7 +587,7 @@ bool LancerResolution()
         InfoCalcul(QStringLiteral("*** fin de la résolution ***"), 0, QChar('_'), 0);
         l.DecocherRapportExecution();
         Executer(LancerVersec);
-        Executer(CalculerMaxiEchellesDessin);
+        UVariablesDessin::CalculerMaxiEchellesDessin(true);
         Executer(AfficherListagesResultats);
         if (MVOCAGL::OptionFlambement && UGlobAnalyse::EtatEtude == 0) {
             if (!FlambementApresStatique)
@@ -681,7 +681,6 @@ void DemarrerModule()
     PreparerListagesModele = {};
     LireCouleursDessinModele = {};
     LancerVersec = {};
-    CalculerMaxiEchellesDessin = {};
     AfficherListagesResultats = {};
 }
 
