@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -323,6 +324,10 @@ void LibererDonneesCalcul()
     } catch (const EAbandonSilencieux&) {
     } catch (...) {
     }
+    // The scratch files of the stiffness go with the run.
+    if (!DossierTemporaireEtude.isEmpty())
+        QFile::remove(FichierMatrig());
+    QFile::remove(MVOCONS::FichierMatriceDependances());
 }
 
 void TerminerCalcul(bool retourEditeur)
@@ -407,10 +412,17 @@ void ResoudreEtCalculerEfforts()
     BilanAvertissements();
 }
 
+// "matrig.tmp" is written only when a later phase of this run reads it back: the buckling study
+// (the study kind, or asked after the static one) and the non-linear increments.
+bool MatriceRelueApresStatique()
+{
+    return UGlobAnalyse::EtatEtude == 3 || UGlobAnalyse::EtatEtude == 4 || MVOCAGL::OptionFlambement;
+}
+
 void CalculStatique(bool sauver)
 {
     ConstruireSysteme();
-    if (sauver) {
+    if (sauver && MatriceRelueApresStatique()) {
         if (!EnregistrerMatriceRigidite)
             Uerr::SignalerErreur(103, QString(), QStringLiteral("EnregistrerMatriceRigidite"));
         EnregistrerMatriceRigidite(FichierMatrig());
@@ -430,9 +442,11 @@ void CalculParEtatsStructure()
         UGlobAnalyse::MasqueEtatsActifs = qint32(1) << i;
         Appeler(NumeroterSysteme, "NumeroterSysteme");
         Appeler(AssemblerSysteme, "AssemblerSysteme");
-        if (!EnregistrerMatriceRigidite)
-            Uerr::SignalerErreur(103, QString(), QStringLiteral("EnregistrerMatriceRigidite"));
-        EnregistrerMatriceRigidite(FichierMatrig());
+        if (MatriceRelueApresStatique()) {
+            if (!EnregistrerMatriceRigidite)
+                Uerr::SignalerErreur(103, QString(), QStringLiteral("EnregistrerMatriceRigidite"));
+            EnregistrerMatriceRigidite(FichierMatrig());
+        }
         Appeler(ResolutionStatique, "ResolutionStatique");
         CalculerEffortsElements();
         Appeler(CalculerEquilibresNoeuds, "CalculerEquilibresNoeuds");

@@ -82,6 +82,16 @@ extern qint32 NbNoeudsLies;
 extern bool MassesPresentes;
 
 // Matrices and results of the calculation (LibererGlobauxCalcul frees them).
+// Storage of "matrig": the skyline up to SeuilMatriceCreuse - 1 free equations, compressed
+// columns (TMatSky::RendreCreuse, a sparse Cholesky) from it on and whenever the skyline would not
+// fit in memory. The setting TRAMVIK_MATRIG (environment, read at the module's start) forces
+// either: "SKY" the skyline, "CREUSE" the compressed columns; tests set ModeMatrig.
+enum class TModeMatrig { Auto, Profil, Creuse };
+extern TModeMatrig ModeMatrig;
+extern qint32 SeuilMatriceCreuse;
+// The mode the setting's text asks for (Auto for an empty or unknown text).
+TModeMatrig ModeMatrigDuReglage(const QString& texte);
+
 extern std::unique_ptr<TMatSky> MatriceRigidite;    // "matrig", NbDdlTotal columns
 extern std::unique_ptr<TMatSky> MatriceGeometrique; // "matgeom"
 // One matrix per damping ratio of UValeursCalcul::TauxAmortissement, "matrigamort" + index.

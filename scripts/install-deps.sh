@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev libqt6opengl6-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth
-    libarpack2-dev libopenblas-dev liblapack-dev
+    libarpack2-dev libopenblas-dev liblapack-dev libsuitesparse-dev
     zlib1g-dev libjpeg-dev
     fonts-liberation
     libgtest-dev libgmock-dev libbenchmark-dev

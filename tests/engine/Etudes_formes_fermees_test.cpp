@@ -3,6 +3,9 @@
 // (the defaults): a force of 100 is 1000 N, a modulus of 210000 is 2.1e11 Pa.
 #include "EtudeTexteTest.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cmath>
 
 namespace {
@@ -433,15 +436,38 @@ TEST_F(FormesFermees, SpaceCantileverBendsAboutTheRightAxis)
     EXPECT_TRUE(ProcheRel(Dep(2, 5, 1), P * Lp * Lp / (2 * E * Iy), 1e-9));
 }
 
-// "matrig" saved where no file can be written: the calculation stops with the failure instead of
-// going on as if the matrix had been kept.
+// "matrig" saved where no file can be written: a study whose buckling phase reads it back stops
+// with the failure instead of going on as if the matrix had been kept; a plain static study, which
+// reads nothing back, writes no matrix file and is solved.
 TEST_F(FormesFermees, AFailedMatrixSaveStopsTheCalculation)
 {
     UCalcul::Liens().DossierTemporaireDocument = [] { return QStringLiteral("/proc/pas-de-dossier/"); };
-    ASSERT_TRUE(Lire(Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
-                           {"CAS 1", "N 2 0 -100 0"})));
+    const QStringList statique = Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"},
+                                       {"A 1 *BB---B"}, {"CAS 1", "N 2 0 -100 0"});
+    QStringList flambement = statique;
+    flambement.insert(1, QStringLiteral("CALFLB"));
+    ASSERT_TRUE(Lire(flambement));
     EXPECT_FALSE(UCalcul::LancerResolution());
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
     EXPECT_FALSE(Messages.contains("_*** fin de la résolution ***"));
     EXPECT_FALSE((MessagesDe('E') + Boites).isEmpty()) << Messages.join('\n').toStdString();
+    EXPECT_EQ(Messages.filter(QStringLiteral("enregistrement de la matrice")).size(), 1);
+
+    ResoudreSansErreur(statique);
+    EXPECT_TRUE(Messages.contains("_*** fin de la résolution ***"));
+    EXPECT_EQ(Messages.filter(QStringLiteral("enregistrement de la matrice")).size(), 0);
+}
+
+// The stiffness file of a buckling study is removed when the calculation ends.
+TEST_F(FormesFermees, MatrixFileRemovedAtTheEnd)
+{
+    QStringList l = Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
+                          {"CAS 1", "N 2 0 -100 0"});
+    l.insert(1, QStringLiteral("CALFLB"));
+    ASSERT_TRUE(Lire(l));
+    UCalcul::LancerResolution();
+    EXPECT_EQ(Messages.filter(QStringLiteral("enregistrement de la matrice")).size(), 1);
+    Terminer();
+    EXPECT_FALSE(QFile::exists(Temporaire.filePath(QStringLiteral("matrig.tmp"))));
+    EXPECT_TRUE(QDir(Temporaire.path()).entryList(QDir::Files).isEmpty());
 }
