@@ -104,6 +104,11 @@ void ControlerRelaxBarre(TBarre* barre);
 // R (code) and RELAX of the LIAISONS block, the word read: releases of a list of bars or beams.
 void AnalyserRelaxations(qint32 code, TAnalFic& lecteur);
 
+// TY with TZ and RY with RZ exchanged (the Y-vertical input), and that exchange made only under
+// the Y-vertical input: a byte of components of the text in the model's axes.
+quint8 EchangerYZ(quint8 octet);
+quint8 OctetTexteEnModele(quint8 octet);
+
 // Start of the module (after mvoANA): the settings at their initial values, the block's slots of
 // mvoANA filled, LB installed. End: the slots emptied.
 void DemarrerModule();

@@ -1,6 +1,8 @@
 #include "language/UDemarrageLangage.h"
 
+#include "language/UAnalSyntaxe.h"
 #include "language/UA_BARRES.h"
+#include "language/UA_GROUPE.h"
 #include "language/UA_LIAISONS.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
@@ -20,6 +22,7 @@ void DemarrerLangage()
 {
     UO_Commandes::Initialiser();
     UO_Prog::Initialiser();
+    UAnalSyntaxe::DemarrerModule();
     // The file of calculation defaults is read with the command reader.
     UParams::ProcLecteurLigne = [](const QString& ligne) -> std::unique_ptr<TLecteurParams> {
         return std::make_unique<TLecteurParamsAnalFic>(ligne);
@@ -34,10 +37,12 @@ void DemarrerLangage()
     // After mvoANA: they fill the reader's slots.
     UA_LIAISONS::DemarrerModule();
     UA_BARRES::DemarrerModule();
+    UA_GROUPE::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    UA_GROUPE::ArreterModule();
     UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();
     mvoANA_Charges::ArreterModule();
@@ -47,6 +52,7 @@ void ArreterLangage()
     UA_NOEUDS::ArreterModule();
     UA_Repere::ArreterModule();
     UParams::ProcLecteurLigne = nullptr;
+    UAnalSyntaxe::ArreterModule();
     UO_Prog::Finaliser();
     UO_Commandes::Finaliser();
 }
