@@ -1,8 +1,8 @@
 #include "language/UA_BARRES.h"
 
-#include "language/UA_EditionBarres.h"
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
+#include "language/UA_EditionBarres.h"
 #include "language/UA_LIAISONS.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_TypesBarres.h"

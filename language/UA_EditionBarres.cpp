@@ -22,8 +22,8 @@
 #include "model/UO_Poutre.h"
 #include "model/UO_Type.h"
 #include "study/UGlobAnalyse.h"
-#include "study/Uerr.h"
 #include "study/UUnites.h"
+#include "study/Uerr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,9 +70,10 @@ struct TMotRedef
     qint32 Flag;
 };
 constexpr TMotRedef MotsRedef[] = {
-    {CodeNBTRON, RedefNBTRON}, {CodePROJDEF, RedefPROJDEF}, {CodeANGLE, RedefANGLE}, {CodeMAT, RedefMAT},
-    {CodeXRI, RedefXRI},       {CodeLFD, RedefLFD},         {CodeRELAX, RedefRELAX}, {CodeCOUCHE, RedefCOUCHE},
-    {CodeCOULEUR, RedefCOULEUR}, {CodeTYPE, RedefTYPE},     {CodeGROUPES, RedefGROUPES}};
+    {CodeNBTRON, RedefNBTRON}, {CodePROJDEF, RedefPROJDEF}, {CodeANGLE, RedefANGLE},
+    {CodeMAT, RedefMAT},       {CodeXRI, RedefXRI},         {CodeLFD, RedefLFD},
+    {CodeRELAX, RedefRELAX},   {CodeCOUCHE, RedefCOUCHE},   {CodeCOULEUR, RedefCOULEUR},
+    {CodeTYPE, RedefTYPE},     {CodeGROUPES, RedefGROUPES}};
 
 qint32 FlagRedef(qint32 code)
 {
@@ -551,8 +552,7 @@ void AnalyserDecouper(TAnalFic& l)
     for (size_t k = 0; k < m; ++k) {
         const double fin = k + 1 < m ? abscisses[k] : 1.0;
         const double piece = fin - precedente;
-        if (!(piece >= 0.001 && piece <= 0.999) ||
-            !(piece * longueur >= UDivParEd::LONGUEURMINIBARRE))
+        if (!(piece >= 0.001 && piece <= 0.999) || !(piece * longueur >= UDivParEd::LONGUEURMINIBARRE))
             Uerr::ErreurBarre(QString::number(numero), 38);
         precedente = fin;
     }
@@ -607,7 +607,8 @@ struct TTransformation
 TV3R Transformer(const TTransformation& t, TV3R co, qint64 k)
 {
     for (qint64 i = 0; i < k; ++i)
-        co = UA_Repere::CooRepTravEnGen(UA_NOEUDS::AppliquerTransformation(t.Genre, co, t.Donnees, t.Facteur, t.Axe));
+        co = UA_Repere::CooRepTravEnGen(
+            UA_NOEUDS::AppliquerTransformation(t.Genre, co, t.Donnees, t.Facteur, t.Axe));
     return co;
 }
 
@@ -678,7 +679,8 @@ void AnalyserRepetition(qint32 code, TAnalFic& l)
     for (const TPoutre* pt : poutres)
         for (qint64 k : {qint64(1), derniere})
             if (!NumeroValide(qint64(pt->NumExOXQ) + k * incB))
-                Uerr::SignalerErreur(34, QStringLiteral("poutre ") + QString::number(qint64(pt->NumExOXQ) + k * incB));
+                Uerr::SignalerErreur(34, QStringLiteral("poutre ") +
+                                             QString::number(qint64(pt->NumExOXQ) + k * incB));
 
     for (qint32 k = 1; k <= nombre; ++k) {
         std::map<const TBarre*, TBarre*> copies;

@@ -74,7 +74,8 @@ using namespace UAnalSyntaxe;
 
 // ---------------------------------------------------------------------------------------------
 
-TLignePhysique::TLignePhysique(TColorEdit* ced) : TObjCEdBip(ced), ELsAff(std::make_unique<TElementsLexicaux>())
+TLignePhysique::TLignePhysique(TColorEdit* ced)
+    : TObjCEdBip(ced), ELsAff(std::make_unique<TElementsLexicaux>())
 {
 }
 
@@ -132,9 +133,7 @@ QString TLignePhysique::SaveToText() const
 
 // ---------------------------------------------------------------------------------------------
 
-TLigneLogique::TLigneLogique() : ELsAnal(std::make_unique<TElementsLexicaux>())
-{
-}
+TLigneLogique::TLigneLogique() : ELsAnal(std::make_unique<TElementsLexicaux>()) {}
 
 void TLigneLogique::Clear()
 {
@@ -639,7 +638,9 @@ void BrancherEditeur(TColorEdit* ed)
 {
     ed->OnObjCEdFromText = FabriquerLigne;
     // The editor gives the 0-based first changed line.
-    ed->OnChange = [](TColorEdit* e, qint32 ligne0, qint32 numch) { SignalerModifEditeur(e, ligne0 + 1, numch); };
+    ed->OnChange = [](TColorEdit* e, qint32 ligne0, qint32 numch) {
+        SignalerModifEditeur(e, ligne0 + 1, numch);
+    };
 }
 
 void DemarrerModule()

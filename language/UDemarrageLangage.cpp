@@ -1,6 +1,5 @@
 #include "language/UDemarrageLangage.h"
 
-#include "language/UAnalSyntaxe.h"
 #include "language/UA_BARRES.h"
 #include "language/UA_GROUPE.h"
 #include "language/UA_LIAISONS.h"
@@ -9,6 +8,7 @@
 #include "language/UA_Profile.h"
 #include "language/UA_Repere.h"
 #include "language/UA_TypesBarres.h"
+#include "language/UAnalSyntaxe.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"

@@ -492,7 +492,8 @@ void TElementsLexicaux::Couper(TrVariablesEtat& e, const QString& ligne, bool ve
             break;
         }
         TElementLexical* el = Nouveau(ELBmot, i + 1, s, f);
-        if (!e.Variables.isEmpty() && e.Variables.contains(QLatin1Char('\t') + el->fragment + QLatin1Char('\t'))) {
+        if (!e.Variables.isEmpty() &&
+            e.Variables.contains(QLatin1Char('\t') + el->fragment + QLatin1Char('\t'))) {
             el->SetELB(ELBvariable);
         } else if (PMotReserve m = UO_Commandes::ChercherMotReserve(el->fragment)) {
             el->SetELB(ELBcommande);
@@ -521,18 +522,18 @@ namespace UGlobSyntaxe {
 
 QString NomElementLexical(TElementLexicalBase elb)
 {
-    static const char* const noms[] = {"ELBerreur",     "ELBespaces",       "ELBvalNum",   "ELBvalReelle",
-                                       "ELBvalTexte",   "ELBconstTexte",    "ELBrefConstTexte",
-                                       "ELBsymbole",    "ELBvariable",      "ELBcommande", "ELBfonction",
-                                       "ELBmot",        "ELBcomment",       "ELBetiquette", "ELBsuite",
-                                       "ELBfinLL"};
+    static const char* const noms[] = {"ELBerreur",   "ELBespaces",    "ELBvalNum",        "ELBvalReelle",
+                                       "ELBvalTexte", "ELBconstTexte", "ELBrefConstTexte", "ELBsymbole",
+                                       "ELBvariable", "ELBcommande",   "ELBfonction",      "ELBmot",
+                                       "ELBcomment",  "ELBetiquette",  "ELBsuite",         "ELBfinLL"};
     return QLatin1String(noms[elb]);
 }
 
 QString NomTypeSymbole(TTypeSymbole ts)
 {
-    static const char* const noms[] = {"TSoperNum", "TSoperTxt", "TSoperCompar",      "TSsep=",  "TSsep==",
-                                       "TSoperTranstypage", "TSpar(", "TSpar)", "TSetiquette", "TSsymbGen"};
+    static const char* const noms[] = {"TSoperNum",   "TSoperTxt",         "TSoperCompar", "TSsep=",
+                                       "TSsep==",     "TSoperTranstypage", "TSpar(",       "TSpar)",
+                                       "TSetiquette", "TSsymbGen"};
     return QLatin1String(noms[ts]);
 }
 

@@ -53,9 +53,9 @@ enum TTypeSymbole {
 // The lexer state shared by the lines of a text.
 struct TrVariablesEtat
 {
-    qint32 NivNul = 0;                   // depth of NUL blocks
+    qint32 NivNul = 0;                    // depth of NUL blocks
     PMotReserve CdePpaleActive = nullptr; // the last main command met
-    bool ErreurSurLigne = false;         // an error token ends the cut of the logical line
+    bool ErreurSurLigne = false;          // an error token ends the cut of the logical line
     qint32 NivParentheses = 0;
     qint32 NivCrochets = 0;
     QString ConstantesTexte;

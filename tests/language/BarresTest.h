@@ -85,4 +85,3 @@ protected:
 
     static inline bool AvecType = true;
 };
-

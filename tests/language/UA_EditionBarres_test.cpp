@@ -20,12 +20,16 @@ class EditionBarresTest : public BarresTest
 {
 protected:
     // The bars block with a material first.
-    static QStringList Edition(const QStringList& lignes, const QString& options = QStringLiteral("OPTIONS PS"))
+    static QStringList Edition(const QStringList& lignes,
+                               const QString& options = QStringLiteral("OPTIONS PS"))
     {
         QStringList l = {QString::fromLatin1(Carmat)};
         return Etude(l << lignes, options);
     }
-    qint32 ErreurEdition(const QStringList& lignes) { return ErreurDe(QStringList{QString::fromLatin1(Carmat)} << lignes); }
+    qint32 ErreurEdition(const QStringList& lignes)
+    {
+        return ErreurDe(QStringList{QString::fromLatin1(Carmat)} << lignes);
+    }
 
     static TNoeud* Noeud(qint32 n) { return UO_Noeud::TrouverNoeud(n, true, 0); }
 };
@@ -146,7 +150,9 @@ TEST_F(EditionBarresTest, RepeatAndDuplicate)
     QStringList noeuds;
     for (qint32 n : {11, 12, 13, 14, 21, 22, 23, 24})
         noeuds << QStringLiteral("DEFND %1 %2 0 %3").arg(n).arg(n % 10 - 1).arg(n / 10);
-    ASSERT_TRUE(Lire(Edition(noeuds << "1A3 1A4" << "ANGLE 30" << "R 2 100 10 1A3 ANGLE")))
+    ASSERT_TRUE(Lire(Edition(noeuds << "1A3 1A4"
+                                    << "ANGLE 30"
+                                    << "R 2 100 10 1A3 ANGLE")))
         << TexteErreur().toStdString();
     EXPECT_EQ(Noeuds(101), "11-12");
     EXPECT_EQ(Noeuds(103), "13-14");
@@ -171,7 +177,9 @@ TEST_F(EditionBarresTest, RepeatAndDuplicate)
     EXPECT_EQ(Noeuds(204), "24-25");
 
     // RN takes the current settings and type.
-    ASSERT_TRUE(Lire(Edition(noeuds << "1A3 1A4" << "XRI 0.1 0" << "RN 1 100 10 1")));
+    ASSERT_TRUE(Lire(Edition(noeuds << "1A3 1A4"
+                                    << "XRI 0.1 0"
+                                    << "RN 1 100 10 1")));
     EXPECT_DOUBLE_EQ(Barre(101)->LgXRig(1), 0.1);
     EXPECT_DOUBLE_EQ(Barre(1)->LgXRig(1), 0);
 }
@@ -189,7 +197,8 @@ TEST_F(EditionBarresTest, RedefFlagsOneByOne)
         {"NBTRON 5", "NBTRON", [](TBarre* b) { return b->NbTronFV == 505; }},
         {"PROJDEF YZ YXZX", "PROJDEF", [](TBarre* b) { return b->Aplomb == 2; }},
         {"ANGLE 90", "ANGLE", [](TBarre* b) { return std::abs(b->Angle - std::numbers::pi / 2) < 1e-12; }},
-        {"CARMAT BOIS 11000 700 500 0.000005", "MAT", [](TBarre* b) { return b->matE == UA_Materiau::MateriauCourant; }},
+        {"CARMAT BOIS 11000 700 500 0.000005", "MAT",
+         [](TBarre* b) { return b->matE == UA_Materiau::MateriauCourant; }},
         {"XRI 0.1 0.2", "XRI", [](TBarre* b) { return b->LgXRig(2) == 0.2 && b->TypeExtr(2) == 1; }},
         {"LFD 2 3 4", "LFD", [](TBarre* b) { return b->ValLfdOk() && b->Ldev == 4; }},
         {"RELAX D LRY", "RELAX", [](TBarre* b) { return b->Relax.x == 16; }},
@@ -280,16 +289,18 @@ TEST_F(EditionBarresTest, Errors)
         {{"INSERER B 10 10"}, 160},
     };
     for (const TCasErreur& c : cas)
-        EXPECT_TRUE(ErreurLue(Lire(Edition(c.lignes)), c.erreur, c.texte)) << c.lignes.join(" / ").toStdString();
+        EXPECT_TRUE(ErreurLue(Lire(Edition(c.lignes)), c.erreur, c.texte))
+            << c.lignes.join(" / ").toStdString();
 }
 
 // REDEF of a number that names a finite element is error 32.
 TEST_F(EditionBarresTest, RedefRefusesFiniteElements)
 {
-    mvoANA::InitialiserBlocBarres = [prev = mvoANA::InitialiserBlocBarres](
-                                        bool deja, bool influence, qint32 mode, const mvoANA::TRelaxationsLues& r) {
-        prev(deja, influence, mode, r);
-        TBarreLue::Create(40, UO_Noeud::TrouverNoeud(1, false, 0), UO_Noeud::TrouverNoeud(2, false, 0));
-    };
+    mvoANA::InitialiserBlocBarres =
+        [prev = mvoANA::InitialiserBlocBarres](bool deja, bool influence, qint32 mode,
+                                               const mvoANA::TRelaxationsLues& r) {
+            prev(deja, influence, mode, r);
+            TBarreLue::Create(40, UO_Noeud::TrouverNoeud(1, false, 0), UO_Noeud::TrouverNoeud(2, false, 0));
+        };
     EXPECT_TRUE(ErreurLue(Lire(Edition({"REDEF 40 ANGLE"})), 32));
 }

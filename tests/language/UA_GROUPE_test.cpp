@@ -27,8 +27,8 @@ protected:
 TEST_F(GroupeTest, FormsOfGroupe)
 {
     ASSERT_TRUE(Lire(Noeuds({"GROUPE G1", "1 0 0 0", "2 1 0 0", "FGROUPE", "3 2 0 0", "6 3 0 0",
-                             "GROUPE +G1 3", "GROUPE -G1 2", "GROUPE G2 DUP G1 100", "GROUPE ++G3",
-                             "4 4 0 0", "GROUPE = G4 0 1A2", "GROUPE G5 FILTRE 2 1,2"})))
+                             "GROUPE +G1 3", "GROUPE -G1 2", "GROUPE G2 DUP G1 100", "GROUPE ++G3", "4 4 0 0",
+                             "GROUPE = G4 0 1A2", "GROUPE G5 FILTRE 2 1,2"})))
         << TexteErreur().toStdString();
     EXPECT_EQ(Membres("G1"), "1,3");
     EXPECT_EQ(Membres("G2"), "1,3,101,103");
@@ -79,7 +79,8 @@ TEST_F(GroupeTest, ActiveGroupsReceiveObjects)
     // FGROUPE of a group that no longer receives gives its information line.
     bool info = false;
     for (const auto& m : UGlobAnalyse::InfosCalculEnregistrees)
-        info = info || (m.Type == u'I' && m.Texte.contains(QStringLiteral("G9 : le groupe n'était pas actif")));
+        info =
+            info || (m.Type == u'I' && m.Texte.contains(QStringLiteral("G9 : le groupe n'était pas actif")));
     EXPECT_TRUE(info);
 }
 

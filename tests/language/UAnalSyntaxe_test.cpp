@@ -75,7 +75,10 @@ protected:
         Ed.Changement(ix, true);
     }
 
-    static TLignePhysique* Ligne(TColorEdit& ed, qint32 ix) { return dynamic_cast<TLignePhysique*>(ed.GetObject(ix)); }
+    static TLignePhysique* Ligne(TColorEdit& ed, qint32 ix)
+    {
+        return dynamic_cast<TLignePhysique*>(ed.GetObject(ix));
+    }
 
     TColorEdit Ed;
     QStringList Noms;

@@ -47,7 +47,8 @@ TEST_F(LexiqueTest, TokensOfLines)
     };
     const Cas cas[] = {
         {"TITRE Portique 1 ; note",
-         {"ELBcommande : >TITRE<", "ELBespaces : > <", "ELBconstTexte : >PORTIQUE 1 <", "ELBcomment : >; NOTE<"}},
+         {"ELBcommande : >TITRE<", "ELBespaces : > <", "ELBconstTexte : >PORTIQUE 1 <",
+          "ELBcomment : >; NOTE<"}},
         {"CAS 1 = Poids propre",
          {"ELBcommande : >CAS<", "ELBespaces : > <", "ELBvalNum : >1<", "ELBespaces : > <",
           "ELBsymbole (TSsep=) : >=<", "ELBespaces : > <", "ELBconstTexte : >POIDS PROPRE<"}},
@@ -63,7 +64,8 @@ TEST_F(LexiqueTest, TokensOfLines)
           "ELBsymbole (TSpar() : >(<", "ELBvalReelle : >2.5E-3<", "ELBsymbole (TSpar)) : >)<",
           "ELBsymbole (TSoperNum) : >*<", "ELBvalNum : >2<"}},
         {"1A10I2",
-         {"ELBvalNum : >1<", "ELBcommande : >A<", "ELBvalNum : >10<", "ELBcommande : >I<", "ELBvalNum : >2<"}},
+         {"ELBvalNum : >1<", "ELBcommande : >A<", "ELBvalNum : >10<", "ELBcommande : >I<",
+          "ELBvalNum : >2<"}},
         // An expression in a text: ":(" keeps the rest out of text mode.
         {"TITRE :(1+2) zz",
          {"ELBcommande : >TITRE<", "ELBespaces : > <", "ELBsymbole (TSoperTranstypage) : >:(<",
@@ -75,12 +77,15 @@ TEST_F(LexiqueTest, TokensOfLines)
           "ELBvalNum : >3<", "ELBespaces : > <", "ELBsymbole (TSoperCompar) : ><=<", "ELBespaces : > <",
           "ELBvariable : >%A<", "ELBespaces : > <", "ELBsymbole (TSoperTxt) : >&<", "ELBespaces : > <",
           "ELBrefConstTexte : >%#T<"}},
-        {"zz = 2", {"ELBmot : >ZZ<", "ELBespaces : > <", "ELBsymbole (TSsep=) : >=<", "ELBespaces : > <",
-                    "ELBvalNum : >2<"}},
-        {">>suite ?f(1)", {"ELBetiquette : >>>SUITE<", "ELBespaces : > <", "ELBfonction : >?F<",
-                           "ELBsymbole (TSpar() : >(<", "ELBvalNum : >1<", "ELBsymbole (TSpar)) : >)<"}},
-        {"sin(1)", {"ELBfonction : >SIN<", "ELBsymbole (TSpar() : >(<", "ELBvalNum : >1<",
-                    "ELBsymbole (TSpar)) : >)<"}},
+        {"zz = 2",
+         {"ELBmot : >ZZ<", "ELBespaces : > <", "ELBsymbole (TSsep=) : >=<", "ELBespaces : > <",
+          "ELBvalNum : >2<"}},
+        {">>suite ?f(1)",
+         {"ELBetiquette : >>>SUITE<", "ELBespaces : > <", "ELBfonction : >?F<", "ELBsymbole (TSpar() : >(<",
+          "ELBvalNum : >1<", "ELBsymbole (TSpar)) : >)<"}},
+        {"sin(1)",
+         {"ELBfonction : >SIN<", "ELBsymbole (TSpar() : >(<", "ELBvalNum : >1<",
+          "ELBsymbole (TSpar)) : >)<"}},
         {"'l''eau", {"ELBvalTexte : >'L''EAU<"}},
         {"'a' zz", {"ELBvalTexte : >'A'<", "ELBespaces : > <", "ELBmot : >ZZ<"}},
         {"{note} 1", {"ELBcomment : >{NOTE}<", "ELBespaces : > <", "ELBvalNum : >1<"}},
@@ -132,11 +137,13 @@ TEST_F(LexiqueTest, ListTextAndQueries)
 
 TEST_F(LexiqueTest, NullBlocksNestAndCount)
 {
-    const char* lignes[] = {"NUL", "  1 2 3", "  NUL ; dedans", "x", "  FNUL", "y", "FNUL", "zz", "FNUL", "ww"};
-    const QStringList attendus = {"ELBcommande : >NUL<", "ELBcomment : >  1 2 3<",
+    const char* lignes[] = {"NUL",  "  1 2 3", "  NUL ; dedans", "x", "  FNUL", "y",
+                            "FNUL", "zz",      "FNUL",           "ww"};
+    const QStringList attendus = {"ELBcommande : >NUL<",           "ELBcomment : >  1 2 3<",
                                   "ELBcomment : >  NUL ; DEDANS<", "ELBcomment : >X<",
-                                  "ELBcomment : >  FNUL<", "ELBcomment : >Y<",
-                                  "ELBcommande : >FNUL<", "ELBmot : >ZZ<", "ELBcommande : >FNUL<", "ELBmot : >WW<"};
+                                  "ELBcomment : >  FNUL<",         "ELBcomment : >Y<",
+                                  "ELBcommande : >FNUL<",          "ELBmot : >ZZ<",
+                                  "ELBcommande : >FNUL<",          "ELBmot : >WW<"};
     const qint32 niveaux[] = {1, 1, 2, 2, 1, 1, 0, 0, 0, 0};
     for (size_t i = 0; i < std::size(lignes); ++i) {
         TElementsLexicaux els;
@@ -191,7 +198,8 @@ TEST_F(LexiqueTest, LongLines)
 TEST_F(LexiqueTest, CommandTokensAgreeWithTheReader)
 {
     QStringList fichiers;
-    for (const QString& dossier : {QStringLiteral(TRAMVIK_EXAMPLES_DIR), QStringLiteral(TRAMVIK_SOURCE_DIR "/tests")}) {
+    for (const QString& dossier :
+         {QStringLiteral(TRAMVIK_EXAMPLES_DIR), QStringLiteral(TRAMVIK_SOURCE_DIR "/tests")}) {
         QDirIterator it(dossier, {QStringLiteral("*.tvk")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             fichiers << it.next();
