@@ -755,6 +755,13 @@ TBarre* NouvelleBarre(qint32 numero)
     b->TypeExtr = r.TypeExtr;
     b->LgXRig = r.LgXRig;
     b->SplExSpl = r.SplExSpl;
+    DonnerReglagesFlambement(b);
+    return b;
+}
+
+void DonnerReglagesFlambement(TBarre* b)
+{
+    const TReglagesBarres& r = Reglages;
     b->SetValLfdOk(r.ValLfdOk);
     b->SetLfdPropL(r.LfdPropL);
     b->SetLfdPropLPoutre(r.LfdPropLPoutre);
@@ -765,7 +772,6 @@ TBarre* NouvelleBarre(qint32 numero)
     b->CoefEC3Kc = r.CoefEC3Kc;
     b->CoefEC3C2xV = r.CoefEC3C2xV;
     b->AlphaLTSelonAN = r.AlphaLTSelonAN;
-    return b;
 }
 
 void DefinirBarre(TElt* barre, qint32 numero, TNoeud* origine, bool appliquerType, TNoeud* extremite)

@@ -68,6 +68,8 @@ void AnalyserLigneBarres(TAnalFic& lecteur);
 // A new bar carrying the current settings, without number or nodes (numero only names the bar
 // in the error of a missing orientation node).
 TBarre* NouvelleBarre(qint32 numero = 0);
+// The buckling settings of the block (LFD and its coefficients) into the bar.
+void DonnerReglagesFlambement(TBarre* barre);
 // The orientation, projection, working frame, layer, parameter set and release prefix settings.
 void AppliquerOptionsBarre(TBarrePoutre* barre, qint32 numero = 0);
 // Numbers the bar, sets its nodes and axes, checks it (34, 20, 38, 44), echoes it under LIST and

@@ -358,6 +358,31 @@ void AnalyserDefBar(TAnalFic& l)
 // ---------------------------------------------------------------------------------------------
 // POUTRE
 
+// The beam joins the active groups that take beams. Its bars joined them first, so a group of
+// bars passes it over instead of refusing it (error 84): the beam's bars stay in the group.
+void InscrirePoutreDansGroupesActifs(TPoutre* poutre)
+{
+    std::vector<TGroupe*> groupes = UO_Groupe::GroupesActifs;
+    if (UO_Groupe::GroupeCourant)
+        groupes.push_back(UO_Groupe::GroupeCourant);
+    std::vector<bool> filtres;
+    for (TGroupe* g : groupes) {
+        filtres.push_back(g->AvecFiltre);
+        g->AvecFiltre = true;
+    }
+    auto retablir = [&] {
+        for (size_t i = 0; i < groupes.size(); ++i)
+            groupes[i]->AvecFiltre = filtres[i];
+    };
+    try {
+        UO_Groupe::InscrireDansGroupesActifs(poutre, false);
+    } catch (...) {
+        retablir();
+        throw;
+    }
+    retablir();
+}
+
 void AnalyserPoutre(TAnalFic& l)
 {
     l.SautBlancs();
@@ -438,7 +463,7 @@ void AnalyserPoutre(TAnalFic& l)
     poutre->GenMcb(true);
     poutre->SetLPoutre(longueur);
     UO_Poutre::Poutres->Add(poutre);
-    UO_Groupe::InscrireDansGroupesActifs(poutre, false);
+    InscrirePoutreDansGroupesActifs(poutre);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -889,18 +914,8 @@ void RedefinirBarre(TBarre* b, qint32 flags)
         b->TypeExtr = r.TypeExtr;
         b->SplExSpl = r.SplExSpl;
     }
-    if (flags & RedefLFD) {
-        b->SetValLfdOk(r.ValLfdOk);
-        b->SetLfdPropL(r.LfdPropL);
-        b->SetLfdPropLPoutre(r.LfdPropLPoutre);
-        b->Lfy_p = b->LfY = r.LfY;
-        b->Lfz_p = b->LfZ = r.LfZ;
-        b->Ldev_p = b->Ldev = r.Ldev;
-        b->CoefC = r.CoefC;
-        b->CoefEC3Kc = r.CoefEC3Kc;
-        b->CoefEC3C2xV = r.CoefEC3C2xV;
-        b->AlphaLTSelonAN = r.AlphaLTSelonAN;
-    }
+    if (flags & RedefLFD)
+        UA_BARRES::DonnerReglagesFlambement(b);
     if (flags & RedefRELAX) {
         b->Relax.x = r.RelaxDefaut[0];
         b->Relax.y = r.RelaxDefaut[1];

@@ -307,8 +307,18 @@ bool TLignesLogiques::EstUneVariable(const TElementLexical* el) const
 
 // ---------------------------------------------------------------------------------------------
 
+void TEditeursAnalyse::DetacherEditeurs()
+{
+    // The line objects outlive the analysis: none may keep pointing at a freed editor analysis.
+    for (const auto& ea : Editeurs)
+        for (TObjCEd* o : ea->eaCEd->Objets())
+            if (auto* lp = dynamic_cast<TLignePhysique*>(o); lp && lp->EdLP == ea.get())
+                lp->EdLP = nullptr;
+}
+
 void TEditeursAnalyse::Vider()
 {
+    DetacherEditeurs();
     Editeurs.clear();
     ixEditeurActif0 = -1;
     EditeurActif = nullptr;
@@ -319,6 +329,7 @@ void TEditeursAnalyse::Vider()
 
 void TEditeursAnalyse::RecenserEditeurs()
 {
+    DetacherEditeurs();
     Editeurs.clear();
     ixEditeurActif0 = -1;
     EditeurActif = nullptr;
@@ -645,8 +656,7 @@ void BrancherEditeur(TColorEdit* ed)
 
 void DemarrerModule()
 {
-    delete LignesLogiques;
-    delete EditeursAnalyse;
+    ArreterModule();
     LignesLogiques = new TLignesLogiques;
     EditeursAnalyse = new TEditeursAnalyse;
     ProcSommaireModifie = nullptr;
@@ -657,6 +667,8 @@ void DemarrerModule()
 
 void ArreterModule()
 {
+    if (EditeursAnalyse)
+        EditeursAnalyse->Vider();
     delete EditeursAnalyse;
     EditeursAnalyse = nullptr;
     delete LignesLogiques;

@@ -124,6 +124,11 @@ public:
     qint32 LigneSuivante();
 
     std::vector<std::unique_ptr<TEditeurAnalyse>> Editeurs;
+
+private:
+    void DetacherEditeurs();
+
+public:
     qint32 ixEditeurActif0 = -1;
     TEditeurAnalyse* EditeurActif = nullptr;
     TEditeurAnalyse* EditeurVisu = nullptr;

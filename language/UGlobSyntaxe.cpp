@@ -221,12 +221,10 @@ TElementLexical* TElementsLexicaux::Nouveau(TElementLexicalBase elb, qint32 debu
 bool TElementsLexicaux::AnalLexChaine(PVariablesEtat etat, const QString& ligne, bool verifierNul)
 {
     bool suite = false;
-    const qint32 avant = nbEL;
     try {
         Couper(*etat, ligne, verifierNul, suite);
-    } catch (...) {
+    } catch (const std::exception&) {
         Clear();
-        (void)avant;
         return true;
     }
     return !suite;
@@ -269,6 +267,17 @@ void TElementsLexicaux::Couper(TrVariablesEtat& e, const QString& ligne, bool ve
     };
 
     qint32 i = 0;
+    // A token from i whose name starts at debutNom; without a name, the error token to the end.
+    auto tokenNomme = [&](qint32 debutNom, TElementLexicalBase elb) {
+        const qint32 f = qint32(FinNom(s, debutNom));
+        if (f == debutNom) {
+            erreurFinLigne(i);
+            return false;
+        }
+        Nouveau(elb, i + 1, s, f);
+        i = f;
+        return true;
+    };
     while (i < n && !e.ErreurSurLigne) {
         const QChar c = s[i];
         // 2.1 blanks
@@ -378,13 +387,8 @@ void TElementsLexicaux::Couper(TrVariablesEtat& e, const QString& ligne, bool ve
                 refTexte = s[j] == u'#';
                 ++j;
             }
-            const qint32 f = qint32(FinNom(s, j));
-            if (f == j) {
-                erreurFinLigne(i);
+            if (!tokenNomme(j, refTexte ? ELBrefConstTexte : ELBvariable))
                 break;
-            }
-            Nouveau(refTexte ? ELBrefConstTexte : ELBvariable, i + 1, s, f);
-            i = f;
             continue;
         }
         // 2.9 continuation mark
@@ -396,13 +400,8 @@ void TElementsLexicaux::Couper(TrVariablesEtat& e, const QString& ligne, bool ve
         }
         // 2.10 labels
         if (Suivi(s, i, ">>")) {
-            const qint32 f = qint32(FinNom(s, i + 2));
-            if (f == i + 2) {
-                erreurFinLigne(i);
+            if (!tokenNomme(i + 2, ELBetiquette))
                 break;
-            }
-            Nouveau(ELBetiquette, i + 1, s, f);
-            i = f;
             continue;
         }
         // 2.11 symbols
@@ -468,13 +467,8 @@ void TElementsLexicaux::Couper(TrVariablesEtat& e, const QString& ligne, bool ve
         }
         // 2.12 function calls
         if (c == u'?') {
-            const qint32 f = qint32(FinNom(s, i + 1));
-            if (f == i + 1) {
-                erreurFinLigne(i);
+            if (!tokenNomme(i + 1, ELBfonction))
                 break;
-            }
-            Nouveau(ELBfonction, i + 1, s, f);
-            i = f;
             continue;
         }
         // 2.13 words
@@ -509,8 +503,6 @@ void TElementsLexicaux::Couper(TrVariablesEtat& e, const QString& ligne, bool ve
             el->fragment = s.mid(i);
             break;
         }
-        if (IxPremierELU1 == 0 && el->ELutile())
-            IxPremierELU1 = IxDernierEL1;
         i = f;
     }
     // 3. A text continued by "///" goes on in text mode on the next physical line.

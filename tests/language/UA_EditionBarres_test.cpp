@@ -95,6 +95,10 @@ TEST_F(EditionBarresTest, PoutreChainsBars)
     ASSERT_TRUE(Lire(Edition({"RELAX D LRY F LRZ", "POUTRE 100 1A3 1A4 RELAX BBBBBB BBBBLB"})));
     EXPECT_EQ(Barre(1)->Relax, (TV2B{0, 0}));
     EXPECT_EQ(Barre(3)->Relax, (TV2B{0, 2}));
+    // In a group of bars the beam's bars join it; the beam itself is passed over.
+    ASSERT_TRUE(Lire(Edition({"GROUPE ++G", "POUTRE 100 1A3 1A4"}))) << TexteErreur().toStdString();
+    EXPECT_EQ(UO_Groupe::TrouverGroupe(QStringLiteral("G"))->ListeTexteExpansee(), "1,2,3");
+    EXPECT_FALSE(UO_Groupe::TrouverGroupe(QStringLiteral("G"))->AvecFiltre);
     // With "*" the bars stay and the beam goes.
     ASSERT_TRUE(Lire(Edition({"POUTRE * 1A3 1A4"})));
     EXPECT_FALSE(UO_Poutre::TrouverPoutre(100));
