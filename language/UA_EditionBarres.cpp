@@ -144,7 +144,7 @@ TTypeBarre* LireTypeOption(TAnalFic& l)
         Uerr::SignalerErreur(27);
     TTypeBarre* t = UO_Type::TrouverTypeBarre(n);
     if (!t || !t->dataARC.empty())
-        Uerr::SignalerErreur(27, QString::number(n) + QStringLiteral(" : "));
+        Uerr::SignalerErreur(27, QString::number(n));
     if (t == UA_TypesBarres::TypeBarreCourant)
         FigerTypeCourant();
     return t;
@@ -164,7 +164,7 @@ TCouche* LireCouche(TAnalFic& l)
     }
     auto* c = dynamic_cast<TCouche*>(UBaseDo::TrouverObjetParNumOuNom(texte, GenreCouche));
     if (!c)
-        Uerr::SignalerErreur(87, texte + QStringLiteral(" : "));
+        Uerr::SignalerErreur(87, texte);
     return c;
 }
 
@@ -887,7 +887,7 @@ quint8 LireMasqueRelax(TAnalFic& l)
     if (mot.isEmpty())
         Uerr::SignalerErreur(2);
     if (mot.size() > 6)
-        Uerr::SignalerErreur(9, mot + QStringLiteral(" : "));
+        Uerr::SignalerErreur(9, mot);
     quint8 masque = 0;
     for (qsizetype k = 1; k <= mot.size(); ++k)
         if (mot[mot.size() - k].toUpper() == u'L')

@@ -25,7 +25,7 @@ QString LireNomGroupe(bool requis, TAnalFic& l)
 {
     const QString nom = l.LireNom();
     if ((requis && nom.isEmpty()) || (!nom.isEmpty() && UO_Commandes::CodeDuMot(nom) != 0))
-        Uerr::SignalerErreur(87, nom + QStringLiteral(" : "));
+        Uerr::SignalerErreur(87, nom);
     return nom;
 }
 
@@ -67,11 +67,11 @@ void AnalyserCdeGroupe(TAnalFic& l)
     TGroupe* g = UO_Groupe::TrouverGroupe(nom);
     if (l.LireMotAttendu(CodeDUP)) {
         if (g)
-            Uerr::SignalerErreur(77, nom + QStringLiteral(" : "));
+            Uerr::SignalerErreur(77, nom);
         const QString nomSource = LireNomGroupe(true, l);
         TGroupe* source = UO_Groupe::TrouverGroupe(nomSource);
         if (!source)
-            Uerr::SignalerErreur(76, nomSource + QStringLiteral(" : "));
+            Uerr::SignalerErreur(76, nomSource);
         qint32 inc = 0;
         if (!l.LireNbr(inc, false) || inc <= 0)
             Uerr::SignalerErreur(6);
@@ -82,10 +82,10 @@ void AnalyserCdeGroupe(TAnalFic& l)
     TTypeGroupe type = TypeParDefaut();
     if (plus || moins) {
         if (!g)
-            Uerr::SignalerErreur(76, nom + QStringLiteral(" : "));
+            Uerr::SignalerErreur(76, nom);
         type = g->TypeGroupe;
     } else if (g) {
-        Uerr::SignalerErreur(77, nom + QStringLiteral(" : "));
+        Uerr::SignalerErreur(77, nom);
     }
     if (egal) {
         qint32 k = 0;
@@ -117,7 +117,7 @@ void AnalyserCdeFinGroupe(TAnalFic& l)
     }
     TGroupe* g = UO_Groupe::TrouverGroupe(nom);
     if (!g)
-        Uerr::SignalerErreur(76, nom + QStringLiteral(" : "));
+        Uerr::SignalerErreur(76, nom);
     UO_Groupe::DesactiverGroupe(g);
 }
 

@@ -127,7 +127,6 @@ void TElementsLexicaux::Clear()
 TElementLexical* TElementsLexicaux::AjouterElement(const TElementLexical* modele)
 {
     if (size_t(nbEL) == ELs.size()) {
-        ELs.reserve(ELs.size() + 16);
         for (int k = 0; k < 16; ++k)
             ELs.push_back(std::make_unique<TElementLexical>());
     }

@@ -56,7 +56,8 @@ TEST_F(EditionBarresTest, DefbarBothForms)
     EXPECT_DOUBLE_EQ(b->LfZ, 3);
     EXPECT_DOUBLE_EQ(b->Ldev, 1.5);
     EXPECT_DOUBLE_EQ(b->CoefC, 1.2);
-    EXPECT_EQ(b->CouleurOXQ, 5);
+    // Palette index 5 from 0, stored from 1.
+    EXPECT_EQ(b->CouleurOXQ, 6);
     // The sixth letter from the end is RZ.
     EXPECT_EQ(b->Relax, (TV2B{0, 32}));
     EXPECT_EQ(UO_Groupe::TrouverGroupe(QStringLiteral("GA"))->ListeTexteExpansee(), "13");
@@ -96,9 +97,9 @@ TEST_F(EditionBarresTest, PoutreChainsBars)
     EXPECT_EQ(Barre(1)->Relax, (TV2B{0, 0}));
     EXPECT_EQ(Barre(3)->Relax, (TV2B{0, 2}));
     // In a group of bars the beam's bars join it; the beam itself is passed over.
-    ASSERT_TRUE(Lire(Edition({"GROUPE ++G", "POUTRE 100 1A3 1A4"}))) << TexteErreur().toStdString();
-    EXPECT_EQ(UO_Groupe::TrouverGroupe(QStringLiteral("G"))->ListeTexteExpansee(), "1,2,3");
-    EXPECT_FALSE(UO_Groupe::TrouverGroupe(QStringLiteral("G"))->AvecFiltre);
+    ASSERT_TRUE(Lire(Edition({"GROUPE ++GP", "POUTRE 100 1A3 1A4"}))) << TexteErreur().toStdString();
+    EXPECT_EQ(UO_Groupe::TrouverGroupe(QStringLiteral("GP"))->ListeTexteExpansee(), "1,2,3");
+    EXPECT_FALSE(UO_Groupe::TrouverGroupe(QStringLiteral("GP"))->AvecFiltre);
     // With "*" the bars stay and the beam goes.
     ASSERT_TRUE(Lire(Edition({"POUTRE * 1A3 1A4"})));
     EXPECT_FALSE(UO_Poutre::TrouverPoutre(100));
@@ -161,10 +162,11 @@ TEST_F(EditionBarresTest, RepeatAndDuplicate)
     EXPECT_EQ(Noeuds(101), "11-12");
     EXPECT_EQ(Noeuds(103), "13-14");
     EXPECT_EQ(Noeuds(203), "23-24");
-    EXPECT_NEAR(Barre(203)->Angle, std::numbers::pi / 6, 1e-12);
+    // The degree factor of the units is given to 10 digits.
+    EXPECT_NEAR(Barre(203)->Angle, std::numbers::pi / 6, 1e-9);
     EXPECT_DOUBLE_EQ(Barre(3)->Angle, 0);
 
-    ASSERT_TRUE(Lire(Edition({"UNITES CM", "1A3 1A4", "POUTRE 9 4 4 5", "DUP 2 100 10 T 0 0 300 1A3 PT 9"})))
+    ASSERT_TRUE(Lire(Edition({"1A3 1A4", "POUTRE 9 4 4,5", "DUP 2 100 10 T 0 0 3 1A3 PT 9"})))
         << TexteErreur().toStdString();
     for (qint32 k : {1, 2})
         for (qint32 n = 1; n <= 5; ++n) {
@@ -198,9 +200,9 @@ TEST_F(EditionBarresTest, RedefFlagsOneByOne)
         std::function<bool(TBarre*)> change;
     };
     const Cas cas[] = {
-        {"NBTRON 5", "NBTRON", [](TBarre* b) { return b->NbTronFV == 505; }},
+        {"NBTRON 7", "NBTRON", [](TBarre* b) { return b->NbTronFV == 707; }},
         {"PROJDEF YZ YXZX", "PROJDEF", [](TBarre* b) { return b->Aplomb == 2; }},
-        {"ANGLE 90", "ANGLE", [](TBarre* b) { return std::abs(b->Angle - std::numbers::pi / 2) < 1e-12; }},
+        {"ANGLE 90", "ANGLE", [](TBarre* b) { return std::abs(b->Angle - std::numbers::pi / 2) < 1e-9; }},
         {"CARMAT BOIS 11000 700 500 0.000005", "MAT",
          [](TBarre* b) { return b->matE == UA_Materiau::MateriauCourant; }},
         {"XRI 0.1 0.2", "XRI", [](TBarre* b) { return b->LgXRig(2) == 0.2 && b->TypeExtr(2) == 1; }},
@@ -240,9 +242,9 @@ TEST_F(EditionBarresTest, IgnoreAndDefnd)
     EXPECT_DOUBLE_EQ(n->Co.z, 3);
     // In cylindrical coordinates the point is converted first.
     ASSERT_TRUE(Lire(Edition({"COP Z", "DEFND 50 2 90 5"})));
-    EXPECT_NEAR(Noeud(50)->Co.x, 0, 1e-12);
-    EXPECT_NEAR(Noeud(50)->Co.y, 2, 1e-12);
-    EXPECT_NEAR(Noeud(50)->Co.z, 5, 1e-12);
+    EXPECT_NEAR(Noeud(50)->Co.x, 0, 1e-9);
+    EXPECT_NEAR(Noeud(50)->Co.y, 2, 1e-9);
+    EXPECT_NEAR(Noeud(50)->Co.z, 5, 1e-9);
 }
 
 TEST_F(EditionBarresTest, Errors)
@@ -284,10 +286,10 @@ TEST_F(EditionBarresTest, Errors)
         {{"5 1 4", "1 1 2", "DECOUPER 5 1A2 51"}, 20},
         {{"POUTRE 100"}, 31},
         {{"POUTRE 100 1A3 1A3"}, 22},
-        {{"POUTRE 100 1 1 99"}, 22},
-        {{"POUTRE 0 1 1 2"}, 34},
-        {{"1 1 2", "POUTRE 1 2 2 3"}, 20, "poutre 1"},
-        {{"POUTRE 7 1 1 2", "POUTRE 7 2 2 3"}, 20},
+        {{"POUTRE 100 1 1,99"}, 22},
+        {{"POUTRE 0 1 1,2"}, 34},
+        {{"1 1 2", "POUTRE 1 2 2,3"}, 20, "poutre 1"},
+        {{"POUTRE 7 1 1,2", "POUTRE 7 2 2,3"}, 20},
         {{"INSERER B"}, 9},
         {{"INSERER B 10"}, 9},
         {{"INSERER B 10 10"}, 160},

@@ -46,8 +46,8 @@ TEST_F(GroupeTest, FormsOfGroupe)
 TEST_F(GroupeTest, FilterBits)
 {
     for (qint32 k = 0; k <= 10; ++k) {
-        ASSERT_TRUE(Lire(Noeuds({QStringLiteral("GROUPE G FILTRE %1").arg(k)}))) << k;
-        TGroupe* g = UO_Groupe::TrouverGroupe(QStringLiteral("G"));
+        ASSERT_TRUE(Lire(Noeuds({QStringLiteral("GROUPE GF FILTRE %1").arg(k)}))) << k;
+        TGroupe* g = UO_Groupe::TrouverGroupe(QStringLiteral("GF"));
         ASSERT_TRUE(g);
         EXPECT_EQ(g->TypeGroupe, k == 0 ? 0 : 1 << (k - 1)) << k;
         EXPECT_TRUE(g->AvecFiltre);
@@ -64,7 +64,7 @@ TEST_F(GroupeTest, ActiveGroupsReceiveObjects)
                               << "BARRES"
                               << "CARMAT ACIER 210000 81000 7850 0.000012"
                               << "CAT IPE300"
-                              << "GROUPE C"
+                              << "GROUPE GC"
                               << "GROUPE ++G3"
                               << "1 1 2"
                               << "FGROUPE"
@@ -73,7 +73,7 @@ TEST_F(GroupeTest, ActiveGroupsReceiveObjects)
                               << "GROUPE G9"
                               << "FGROUPE G9"))
         << TexteErreur().toStdString();
-    EXPECT_EQ(Membres("C"), "1");
+    EXPECT_EQ(Membres("GC"), "1");
     EXPECT_EQ(Membres("G3"), "1,2");
     EXPECT_EQ(UO_Groupe::TrouverGroupe(QStringLiteral("G3"))->TypeGroupeDef, 2);
     // FGROUPE of a group that no longer receives gives its information line.
@@ -96,7 +96,7 @@ TEST_F(GroupeTest, Errors)
         {Noeuds({"GROUPE G1 1", "GROUPE G2 DUP G1 -3"}), 6},
         {Noeuds({"GROUPE = G1 10"}), 9},
         {Noeuds({"GROUPE G1 FILTRE 11"}), 9},
-        {Noeuds({"GROUPE NOEUDS"}), 87, "NOEUDS : "},
+        {Noeuds({"GROUPE NOEUDS"}), 87, "NOEUDS : nom de groupe"},
         {Noeuds({"GROUPE"}), 87},
         {Noeuds({"FGROUPE G9"}), 76, "G9"},
         {Noeuds({"GROUPE ++G3", "GROUPE ++G3"}), 65},

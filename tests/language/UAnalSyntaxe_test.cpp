@@ -163,7 +163,8 @@ TEST_F(AnalyseSyntaxeTest, ContinuedLineIsOneLogicalLine)
     EXPECT_EQ(UAnalSyntaxe::CodeCommandeLigne(0), 2);
     EXPECT_EQ(UAnalSyntaxe::CodeCommandeLigne(1), -1);
     EXPECT_EQ(UAnalSyntaxe::CodeCommandeLigne(2), 3);
-    EXPECT_EQ(UAnalSyntaxe::LignesLogiques->ixLLact0, 1);
+    // The text's final CR LF leaves an empty last line: a logical line of its own.
+    EXPECT_EQ(UAnalSyntaxe::LignesLogiques->ixLLact0, 2);
 }
 
 TEST_F(AnalyseSyntaxeTest, TypingRestartsAtTheChangedLogicalLine)
@@ -182,7 +183,8 @@ TEST_F(AnalyseSyntaxeTest, TypingRestartsAtTheChangedLogicalLine)
         ASSERT_TRUE(Ligne(Ed, i)->Analysee()) << i;
     EXPECT_FALSE(Ligne(Ed, 90)->Analysee());
     Finir();
-    EXPECT_EQ(UAnalSyntaxe::NbLignesLogiquesAnalysees - avant, 11);
+    // Lines 90 to 100 and the empty last line.
+    EXPECT_EQ(UAnalSyntaxe::NbLignesLogiquesAnalysees - avant, 12);
     EXPECT_TRUE(Ligne(Ed, 90)->Analysee());
     // The first line typed over restarts from the first logical line.
     Remplacer(0, QStringLiteral("; début"));
@@ -201,9 +203,12 @@ TEST_F(AnalyseSyntaxeTest, TablesAreReadWhereLiretableStands)
     for (qint32 i = 0; i < 3; ++i)
         EXPECT_EQ(Ligne(*t1, i)->EdLP, e1) << i;
     EXPECT_TRUE(Ligne(*t2, 1)->Analysee());
-    // The logical lines: NOEUDS, LIRETABLE T1, its three lines with T2's two, then the main editor.
-    EXPECT_EQ(Ligne(Ed, 2)->ixliglog0, 7);
-    EXPECT_EQ(Ligne(Ed, 3)->ixliglog0, 8);
+    // The logical lines: NOEUDS, LIRETABLE T1, T1's first two lines, T2's two and its empty last
+    // line, T1's third and empty last lines, then the main editor again.
+    EXPECT_EQ(Ligne(*t2, 2)->ixliglog0, 6);
+    EXPECT_EQ(Ligne(*t1, 2)->ixliglog0, 7);
+    EXPECT_EQ(Ligne(Ed, 2)->ixliglog0, 9);
+    EXPECT_EQ(Ligne(Ed, 3)->ixliglog0, 10);
     EXPECT_EQ(UAnalSyntaxe::ChercherLigneCommande(3, true), 3);
     // Queries answer for the visible editor; the table becomes the visible one.
     UAnalSyntaxe::DefinirEditeurVisuelCourant(QStringLiteral("T2"));
