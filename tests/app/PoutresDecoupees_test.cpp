@@ -4,6 +4,8 @@
 // and in process (node positions, closed forms with shear).
 #include "engine/EtudeTexteTest.h"
 
+#include "foundation/KQZR.StringUtils.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -93,7 +95,7 @@ TEST_F(PoutresDecoupees, BatchPagesShowReactionsAndDeflection)
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         QFile f(dossier.filePath(QString::fromUtf8(nom) + ".html"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString page = QString::fromUtf8(f.readAll());
+        const QString page = KQZR::StringUtils::AnsiVersTexte(f.readAll());
         // Reactions in daN without decimals, displacements in m with three.
         const auto reactions = Rangees(page, QStringLiteral("Réactions d'appui"));
         for (const char* n : {"1", "2"})

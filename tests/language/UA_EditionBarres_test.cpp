@@ -155,9 +155,9 @@ TEST_F(EditionBarresTest, RepeatAndDuplicate)
     QStringList noeuds;
     for (qint32 n : {11, 12, 13, 14, 21, 22, 23, 24})
         noeuds << QStringLiteral("DEFND %1 %2 0 %3").arg(n).arg(n % 10 - 1).arg(n / 10);
-    ASSERT_TRUE(Lire(Edition(noeuds << "1A3 1A4"
-                                    << "ANGLE 30"
-                                    << "R 2 100 10 1A3 ANGLE")))
+    ASSERT_TRUE(Lire(Edition(QStringList(noeuds) << "1A3 1A4"
+                                                 << "ANGLE 30"
+                                                 << "R 2 100 10 1A3 ANGLE")))
         << TexteErreur().toStdString();
     EXPECT_EQ(Noeuds(101), "11-12");
     EXPECT_EQ(Noeuds(103), "13-14");
@@ -183,9 +183,9 @@ TEST_F(EditionBarresTest, RepeatAndDuplicate)
     EXPECT_EQ(Noeuds(204), "24-25");
 
     // RN takes the current settings and type.
-    ASSERT_TRUE(Lire(Edition(noeuds << "1A3 1A4"
-                                    << "XRI 0.1 0"
-                                    << "RN 1 100 10 1")));
+    ASSERT_TRUE(Lire(Edition(QStringList(noeuds) << "1A3 1A4"
+                                                 << "XRI 0.1 0"
+                                                 << "RN 1 100 10 1")));
     EXPECT_DOUBLE_EQ(Barre(101)->LgXRig(1), 0.1);
     EXPECT_DOUBLE_EQ(Barre(1)->LgXRig(1), 0);
 }

@@ -70,7 +70,7 @@ TEST_F(GroupeTest, ActiveGroupsReceiveObjects)
                               << "FGROUPE"
                               << "2 2 3"
                               << "FGROUPE G3"
-                              << "GROUPE G9"
+                              << "GROUPE G9 1"
                               << "FGROUPE G9"))
         << TexteErreur().toStdString();
     EXPECT_EQ(Membres("GC"), "1");
