@@ -1,15 +1,17 @@
 #include "graphics/UDemarrageGraphisme.h"
 
+#include "graphics/UTableNoms.h"
+
 namespace UDemarrageGraphisme {
 
 void DemarrerGraphisme()
 {
-    // No module of this folder has state to start yet.
+    UTableNoms::DemarrerModule();
 }
 
 void ArreterGraphisme()
 {
-    // No module of this folder has state to end yet.
+    UTableNoms::ArreterModule();
 }
 
 } // namespace UDemarrageGraphisme

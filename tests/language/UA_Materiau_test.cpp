@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(MateriauxTest, MatIncorporeUneCopieDeLaBibliotheque)
+TEST_F(MateriauxTest, MatEmbedsACopyOfTheLibrary)
 {
     Analyser({"MAT S235", "MAT acier"});
     ASSERT_NE(MateriauCourant, nullptr);
@@ -119,7 +119,7 @@ TEST_F(MateriauxTest, MatIncorporeUneCopieDeLaBibliotheque)
     EXPECT_EQ(MateriauCourant->ModuleE, 210000e6);
 }
 
-TEST_F(MateriauxTest, LeMateriauIncorporePrimeEtLeModeChoisitLeReglement)
+TEST_F(MateriauxTest, TheEmbeddedMaterialWinsAndTheModeChoosesTheRule)
 {
     Sections[QStringLiteral("MATERIAUX")] =
         QStringLiteral("*01 TRAMVIKMAT V5.01") + CRLF +
@@ -153,7 +153,7 @@ TEST_F(MateriauxTest, LeMateriauIncorporePrimeEtLeModeChoisitLeReglement)
     }
 }
 
-TEST_F(MateriauxTest, CarmatDefinitUnMateriauSansAvertissement)
+TEST_F(MateriauxTest, CarmatDefinesAMaterialWithoutAWarning)
 {
     const QString ligne = QStringLiteral("CARMAT ACIER 210000 81000 7850 0.000012");
     Analyser({ligne});
@@ -189,7 +189,7 @@ TEST_F(MateriauxTest, CarmatDefinitUnMateriauSansAvertissement)
     EXPECT_EQ(Sections.value(QStringLiteral("MATERIAUX")), premiere);
 }
 
-TEST_F(MateriauxTest, CarmatDansLesUnitesCourantes)
+TEST_F(MateriauxTest, CarmatInTheCurrentUnits)
 {
     // daN/cm², t and cm: the density takes the mass factor only (per cubic metre).
     auto& g = UUnites::UnitesCourantes.Grandeurs;
@@ -218,7 +218,7 @@ TEST_F(MateriauxTest, CarmatDansLesUnitesCourantes)
     EXPECT_EQ(UGlobAnalyse::NbAvertissements, 0);
 }
 
-TEST_F(MateriauxTest, CarmatSousUnReglementInconnu)
+TEST_F(MateriauxTest, CarmatUnderAnUnknownRule)
 {
     Analyser({"CARMAT X 1 1 0 0 INCONNU1"});
     EXPECT_EQ(MateriauCourant->RegltMateriau->NomRegltCal, "INCONNU1");
@@ -233,7 +233,7 @@ TEST_F(MateriauxTest, CarmatSousUnReglementInconnu)
     EXPECT_EQ(UGlobAnalyse::NbAvertissements, 1);
 }
 
-TEST_F(MateriauxTest, ErreursDesCommandes)
+TEST_F(MateriauxTest, ErrorsOfTheCommands)
 {
     const struct
     {
@@ -279,7 +279,7 @@ TEST_F(MateriauxTest, ErreursDesCommandes)
     EXPECT_EQ(MateriauxDuProbleme->Matx.size(), 2u);
 }
 
-TEST_F(MateriauxTest, UnMateriauRemplaceResteValablePourLeModele)
+TEST_F(MateriauxTest, AReplacedMaterialStaysValidForTheModel)
 {
     // S235 of the library is used, then CARMAT replaces it under the same type of regulation: the
     // model's first material stays a live object.
@@ -298,7 +298,7 @@ TEST_F(MateriauxTest, UnMateriauRemplaceResteValablePourLeModele)
     EXPECT_EQ(utilises[1].second->MatF, MateriauCourant);
 }
 
-TEST_F(MateriauxTest, SectionsAnciennesEtBibliothequesIllisibles)
+TEST_F(MateriauxTest, OldSectionsAndUnreadableLibraries)
 {
     const QString ancienne = QStringLiteral("TRAMVIKMAT V5.01\r\n>>>_\r\n");
     Sections[QStringLiteral("MATERIAUX")] = ancienne;
@@ -343,7 +343,7 @@ TEST_F(MateriauxTest, SectionsAnciennesEtBibliothequesIllisibles)
     EXPECT_EQ(MateriauCourant->NomMateriau, "X");
 }
 
-TEST_F(MateriauxTest, SansEtudeOuverte)
+TEST_F(MateriauxTest, WithoutAnOpenStudy)
 {
     FermerEtude();
     Analyser({"MAT S235"});
@@ -366,7 +366,7 @@ TEST_F(MateriauxTest, SansEtudeOuverte)
     EXPECT_EQ(MateriauCourant, nullptr);
 }
 
-TEST_F(MateriauxTest, ListesPourLesFenetres)
+TEST_F(MateriauxTest, ListsForTheWindows)
 {
     // The library is loaded for the regulation names when it is empty.
     EXPECT_EQ(ListerNomsReglements(), "_\r\nCM66\r\nEC3");
@@ -398,7 +398,7 @@ TEST_F(MateriauxTest, ListesPourLesFenetres)
     EXPECT_EQ(ListerNomsMateriauxReglement(QStringLiteral("CM66")), "S235\r\nZ");
 }
 
-TEST_F(MateriauxTest, AutresCommandes)
+TEST_F(MateriauxTest, OtherCommands)
 {
     Lire(QStringLiteral("NOEUDS"));
     EXPECT_FALSE(AnalyserCdeMateriau(UO_Commandes::CodeDuMot(QStringLiteral("NOEUDS")), *Lecteur));

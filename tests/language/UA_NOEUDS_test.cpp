@@ -26,7 +26,7 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Coordinate modes
 
-TEST_F(LigneNoeudsTest, LesConversionsAllerRetourSontLIdentite)
+TEST_F(LigneNoeudsTest, RoundTripConversionsAreTheIdentity)
 {
     std::mt19937 gen(19);
     std::uniform_real_distribution<double> d(-10, 10);
@@ -52,7 +52,7 @@ TEST_F(LigneNoeudsTest, LesConversionsAllerRetourSontLIdentite)
     }
 }
 
-TEST_F(LigneNoeudsTest, ConversionsCalculeesALaMain)
+TEST_F(LigneNoeudsTest, ConversionsWorkedOutByHand)
 {
     const double r3 = std::sqrt(3.0);
     struct Cas
@@ -90,7 +90,7 @@ TEST_F(LigneNoeudsTest, ConversionsCalculeesALaMain)
     ExpectV3R(CooModeDeCartesien(TV3R()), 0, 0, 0);
 }
 
-TEST_F(LigneNoeudsTest, LesCommandesDeMode)
+TEST_F(LigneNoeudsTest, TheModeCommands)
 {
     struct Cas
     {
@@ -119,7 +119,7 @@ TEST_F(LigneNoeudsTest, LesCommandesDeMode)
     }
 }
 
-TEST_F(LigneNoeudsTest, LesUnitesDonnentDesMetresEtDesRadians)
+TEST_F(LigneNoeudsTest, TheUnitsGiveMetresAndRadians)
 {
     Unites("cm deg");
     Analyser({"COP Z", "1 200 90 100", "COS Z", "2 200 90 30", "COR", "3 10 20 30"});
@@ -141,7 +141,7 @@ TEST_F(LigneNoeudsTest, LesUnitesDonnentDesMetresEtDesRadians)
 // ---------------------------------------------------------------------------------------------
 // Imposed coordinates
 
-TEST_F(LigneNoeudsTest, EnProblemePlanLaCoordonneeHorsDuPlanEstImposee)
+TEST_F(LigneNoeudsTest, InAPlaneProblemTheOutOfPlaneCoordinateIsImposed)
 {
     Structure(true, 0);
     DebutBlocNoeuds();
@@ -174,7 +174,7 @@ TEST_F(LigneNoeudsTest, EnProblemePlanLaCoordonneeHorsDuPlanEstImposee)
     ExpectCo(7, 1, 2, 0, 1e-9);
 }
 
-TEST_F(LigneNoeudsTest, DefcooImposeEtLibere)
+TEST_F(LigneNoeudsTest, DefcooImposesAndReleases)
 {
     Analyser({"DEFCOO 3 2.5", "1 1 1", "DEFCOO 1 4", "2 6", "DEFCOO", "3 1 2 3"});
     ExpectCo(1, 1, 1, 2.5);
@@ -192,7 +192,7 @@ TEST_F(LigneNoeudsTest, DefcooImposeEtLibere)
 // ---------------------------------------------------------------------------------------------
 // Node lines
 
-TEST_F(LigneNoeudsTest, InterpolationEntreDeuxPoints)
+TEST_F(LigneNoeudsTest, InterpolationBetweenTwoPoints)
 {
     Analyser({"1A5 0 0 0 4 0 0"});
     ASSERT_EQ(UO_Noeud::NoeudsModele->Count(), 5);
@@ -223,7 +223,7 @@ TEST_F(LigneNoeudsTest, InterpolationEntreDeuxPoints)
     EXPECT_EQ(Nd(32), nullptr);
 }
 
-TEST_F(LigneNoeudsTest, DesAnglesEgauxFontUnTourComplet)
+TEST_F(LigneNoeudsTest, EqualAnglesMakeAFullTurn)
 {
     Analyser({"COP Z", "1A5 2 0 0 2 0 0"});
     for (qint32 k = 0; k < 5; ++k)
@@ -233,7 +233,7 @@ TEST_F(LigneNoeudsTest, DesAnglesEgauxFontUnTourComplet)
     ExpectCo(11, 0, 0, 1, 1e-12);
 }
 
-TEST_F(LigneNoeudsTest, RepetitionDeTransformations)
+TEST_F(LigneNoeudsTest, RepeatedTransformations)
 {
     // The echo of LIST gives the order of creation.
     MVOANA_G::ModeLIST = true;
@@ -262,7 +262,7 @@ TEST_F(LigneNoeudsTest, RepetitionDeTransformations)
     EXPECT_EQ(Nd(39)->NomObj(), "SYM");
 }
 
-TEST_F(LigneNoeudsTest, UneRepetitionSousUnRepereDeTravail)
+TEST_F(LigneNoeudsTest, ARepetitionUnderAWorkingFrame)
 {
     // Local x along global Y, origin (10, 0, 0): every copy one unit further along local x, each
     // from the previous copy in the frame.
@@ -274,7 +274,7 @@ TEST_F(LigneNoeudsTest, UneRepetitionSousUnRepereDeTravail)
     ExpectCo(12, 9, 0, 0, 1e-9);
 }
 
-TEST_F(LigneNoeudsTest, SymetriesAvecLeurFacteur)
+TEST_F(LigneNoeudsTest, SymmetriesWithTheirFactor)
 {
     // Centre c = (1, 2, 3), point p = (4, 6, 8): c - k·(p - c) on the axes the kind names.
     struct Cas
@@ -304,7 +304,7 @@ TEST_F(LigneNoeudsTest, SymetriesAvecLeurFacteur)
     ExpectCo(12, -2, -2, -2);
 }
 
-TEST_F(LigneNoeudsTest, GenerationLeLongDUnVecteur)
+TEST_F(LigneNoeudsTest, GenerationAlongAVector)
 {
     Analyser({"1 0 0 0", "2 3 4 0", "10A12 TV 1 2 2", "20A21 TV F 1 2 0.5 NF"});
     ExpectCo(10, 1.2, 1.6, 0);
@@ -320,7 +320,7 @@ TEST_F(LigneNoeudsTest, GenerationLeLongDUnVecteur)
     ExpectCo(10, 3, 4, 0);
 }
 
-TEST_F(LigneNoeudsTest, DeplacerRenommerEtChangerDeGenre)
+TEST_F(LigneNoeudsTest, MoveRenameAndChangeKind)
 {
     Analyser({"1A4 0 0 0 3 0 0", "DEPLACER 3 T 0 0 1", "DEPLACER 4 1 2 3", "DEPLACER 1A2 T 0 5 0"});
     ExpectCo(3, 2, 0, 1);
@@ -355,7 +355,7 @@ TEST_F(LigneNoeudsTest, DeplacerRenommerEtChangerDeGenre)
     ExpectCo(4, 1, 1, 11);
 }
 
-TEST_F(LigneNoeudsTest, NoeudsDescriptifsNonFusionnablesEtGroupes)
+TEST_F(LigneNoeudsTest, DescriptiveNodesUnmergeableAndGroups)
 {
     UO_Noeud::ToleranceFusion = 0.01;
     Analyser({"1 0 0 0", "2 0 0 0.001 NF", "3 0 0 0.002", "4 0 0 0 D", "5A6 1 0 0 2 0 0 GROUPES GA GB = N",
@@ -376,7 +376,7 @@ TEST_F(LigneNoeudsTest, NoeudsDescriptifsNonFusionnablesEtGroupes)
     EXPECT_EQ(UO_Groupe::ListeBruteDuGroupe("GB"), "5,6,8");
 }
 
-TEST_F(LigneNoeudsTest, PointDUnNoeudExistant)
+TEST_F(LigneNoeudsTest, PointOfAnExistingNode)
 {
     Analyser(
         {"1 1 2 3", "2 COOND 1", "COP Z", "3 COOND 1", "4 T COOND 1 DE 1", "COR", "5A7 COOND 1 COOND 4"});
@@ -389,7 +389,7 @@ TEST_F(LigneNoeudsTest, PointDUnNoeudExistant)
     ExpectCo(6, (1 + 2 * r * std::cos(t)) / 2, (2 + 2 * r * std::sin(t)) / 2, 4.5, 1e-12);
 }
 
-TEST_F(LigneNoeudsTest, LEchoDeLIST)
+TEST_F(LigneNoeudsTest, TheEchoOfLIST)
 {
     MVOANA_G::ModeLIST = true;
     Analyser({"12 1.23456 -2 1000", "REP F C A 1 0 0", "13 1 0 0"});
@@ -409,7 +409,7 @@ TEST_F(LigneNoeudsTest, LEchoDeLIST)
 // ---------------------------------------------------------------------------------------------
 // Functions of expressions and the extent
 
-TEST_F(LigneNoeudsTest, FonctionsDesNoeuds)
+TEST_F(LigneNoeudsTest, NodeFunctions)
 {
     Analyser({"1 1 2 3", "2 4 6 3"});
     EXPECT_DOUBLE_EQ(Evaluer("X(1)+Y(1)*10+Z(1)*100").val_D(), 321);
@@ -432,7 +432,7 @@ TEST_F(LigneNoeudsTest, FonctionsDesNoeuds)
     ExpectCo(3, 4, 7, 0, 1e-12);
 }
 
-TEST_F(LigneNoeudsTest, EncombrementDuModele)
+TEST_F(LigneNoeudsTest, ExtentOfTheModel)
 {
     CalculerEncombrementModele();
     EXPECT_EQ(EncombrementModele.LgDiagonale, 0);
@@ -450,7 +450,7 @@ TEST_F(LigneNoeudsTest, EncombrementDuModele)
 // ---------------------------------------------------------------------------------------------
 // Mesh copies
 
-TEST_F(LigneNoeudsTest, CopiesDeMaillage)
+TEST_F(LigneNoeudsTest, MeshCopies)
 {
     struct Cas
     {
@@ -490,7 +490,7 @@ TEST_F(LigneNoeudsTest, CopiesDeMaillage)
 // The Y-vertical input of the Eurocode mode
 
 // The same model written with Y up (OPTIONS EC Y) and turned by hand for Z up (OPTIONS EC).
-TEST_F(LigneNoeudsTest, UnTexteEcritAvecYVerticalDonneLeTexteTourneALaMain)
+TEST_F(LigneNoeudsTest, ATextWrittenWithYVerticalGivesTheTextTurnedByHand)
 {
     const QStringList axeY{
         "1 1 2 3",
@@ -556,7 +556,7 @@ TEST_F(LigneNoeudsTest, UnTexteEcritAvecYVerticalDonneLeTexteTourneALaMain)
     ExpectV3R(y[7].second, 1, -3, 7);
 }
 
-TEST_F(LigneNoeudsTest, EnProblemePlanAvecYVerticalLaCoteDuTexteEstImposee)
+TEST_F(LigneNoeudsTest, InAPlaneProblemWithYVerticalTheTextsHeightIsImposed)
 {
     Structure(true, 1, true);
     DebutBlocNoeuds();
@@ -571,7 +571,7 @@ TEST_F(LigneNoeudsTest, EnProblemePlanAvecYVerticalLaCoteDuTexteEstImposee)
 // ---------------------------------------------------------------------------------------------
 // Bad input
 
-TEST_F(LigneNoeudsTest, ChaqueErreurAvecSonTexteEtSaLigne)
+TEST_F(LigneNoeudsTest, EachErrorWithItsTextAndLine)
 {
     struct Cas
     {
@@ -640,7 +640,7 @@ TEST_F(LigneNoeudsTest, ChaqueErreurAvecSonTexteEtSaLigne)
 
 // Random lines made of the pieces of node lines and REP: each is read or stops with an analysis
 // error; no node ever gets a coordinate that is not finite, nothing crashes.
-TEST_F(LigneNoeudsTest, LignesAleatoires)
+TEST_F(LigneNoeudsTest, RandomLines)
 {
     const QStringList morceaux = {
         "1", "2",  "3",  "1A3", "4A6", "0",   "-1",  "2.5",    "90",       "1/0",    "T",
@@ -684,7 +684,7 @@ TEST_F(LigneNoeudsTest, LignesAleatoires)
     }
 }
 
-TEST_F(LigneNoeudsTest, UneErreurNeCreeRienAvantElle)
+TEST_F(LigneNoeudsTest, AnErrorCreatesNothingBeforeIt)
 {
     Analyser({"1 0 0 0", "2 1 0 0"});
     for (const char* ligne : {"R 100001 1 T 1 0 0 DE 1", "R 0 1 T 1 0 0 DE 1", "10A11 TV 1 1 1",

@@ -31,7 +31,7 @@ class LecteurTest : public LangageTest
 // ---------------------------------------------------------------------------------------------
 // Lines
 
-TEST_F(LecteurTest, UnTexteVideDonneUneLigneVide)
+TEST_F(LecteurTest, AnEmptyTextGivesAnEmptyLine)
 {
     TAnalFic a(QString{});
     EXPECT_EQ(a.Count(), 2);
@@ -46,7 +46,7 @@ TEST_F(LecteurTest, UnTexteVideDonneUneLigneVide)
     EXPECT_FALSE(vide.Ligne());
 }
 
-TEST_F(LecteurTest, LaMarqueDeFinArreteLaLecture)
+TEST_F(LecteurTest, TheEndMarkerStopsTheReading)
 {
     TAnalFic a(Texte({"A", "FINFICHIERTRAMVIK", "B"}));
     EXPECT_TRUE(a.Ligne());
@@ -60,7 +60,7 @@ TEST_F(LecteurTest, LaMarqueDeFinArreteLaLecture)
     EXPECT_FALSE(b.Ligne());
 }
 
-TEST_F(LecteurTest, LesLignesFinissentParCRLFSeulement)
+TEST_F(LecteurTest, LinesEndWithCRLFOnly)
 {
     TAnalFic a(QStringLiteral("A\nB\rC\r\n\tD\tE"));
     EXPECT_TRUE(a.Ligne());
@@ -74,7 +74,7 @@ TEST_F(LecteurTest, LesLignesFinissentParCRLFSeulement)
     EXPECT_EQ(TAnalFic(QStringList{"X", "Y"}).Count(), 3);
 }
 
-TEST_F(LecteurTest, CommentairesEtContinuations)
+TEST_F(LecteurTest, CommentsAndContinuations)
 {
     struct Cas
     {
@@ -100,7 +100,7 @@ TEST_F(LecteurTest, CommentairesEtContinuations)
     }
 }
 
-TEST_F(LecteurTest, UneLigneContinueePorteLeNumeroDeSaDerniereLigne)
+TEST_F(LecteurTest, AContinuedLineCarriesTheNumberOfItsLastLine)
 {
     TAnalFic& a = Lire(Texte({"BARRES 1 A 5 ///", "   2 A 6", "FIN"}));
     EXPECT_EQ(a.Li, "BARRES 1 A 5    2 A 6");
@@ -112,14 +112,14 @@ TEST_F(LecteurTest, UneLigneContinueePorteLeNumeroDeSaDerniereLigne)
     EXPECT_EQ(LigneErreur, 1);
 }
 
-TEST_F(LecteurTest, UneContinuationEnFinDeTexte)
+TEST_F(LecteurTest, AContinuationAtTheEndOfTheText)
 {
     TAnalFic a(QStringLiteral("A ///"));
     EXPECT_FALSE(a.LigneUtile());
     EXPECT_EQ(a.Li, "A ");
 }
 
-TEST_F(LecteurTest, ConstantesSubstituees)
+TEST_F(LecteurTest, SubstitutedConstants)
 {
     UO_Prog::Variables->CreerVar("%#TITRE")->val_S("BETON");
     UO_Prog::Variables->CreerVar("%#A")->val_S("%#B%#B");
@@ -148,7 +148,7 @@ TEST_F(LecteurTest, ConstantesSubstituees)
     }
 }
 
-TEST_F(LecteurTest, UneConstanteQuiSeCiteEstLErreur15)
+TEST_F(LecteurTest, AConstantQuotingItselfIsError15)
 {
     UO_Prog::Variables->CreerVar("%#BOUCLE")->val_S("a%#BOUCLE");
     UO_Prog::Variables->CreerVar("%#P")->val_S("%#Q");
@@ -163,7 +163,7 @@ TEST_F(LecteurTest, UneConstanteQuiSeCiteEstLErreur15)
     }
 }
 
-TEST_F(LecteurTest, LigneInsereeEtTableInseree)
+TEST_F(LecteurTest, InsertedLineAndInsertedTable)
 {
     TAnalFic a(Texte({"UN", "DEUX", "TROIS"}));
     ASSERT_TRUE(a.Ligne());
@@ -195,7 +195,7 @@ TEST_F(LecteurTest, LigneInsereeEtTableInseree)
     EXPECT_FALSE(a.Ligne());
 }
 
-TEST_F(LecteurTest, EtatsDesAppelsEtSauts)
+TEST_F(LecteurTest, StatesOfCallsAndJumps)
 {
     TAnalFic a(Texte({"L0", "L1", "L2", "L3"}));
     a.Ligne();
@@ -231,7 +231,7 @@ TEST_F(LecteurTest, EtatsDesAppelsEtSauts)
 // ---------------------------------------------------------------------------------------------
 // Positions
 
-TEST_F(LecteurTest, PilesDePositions)
+TEST_F(LecteurTest, PositionStacks)
 {
     TAnalFic a = TAnalFic::InitStr("ABC");
     // Five-digit positions: 42 of them fit in 255 characters.
@@ -259,7 +259,7 @@ TEST_F(LecteurTest, PilesDePositions)
     EXPECT_EQ(a.PCar, 1);
 }
 
-TEST_F(LecteurTest, DeplacementsEtCaracteres)
+TEST_F(LecteurTest, MovesAndCharacters)
 {
     TAnalFic a = TAnalFic::InitStr("ab  ;c");
     EXPECT_EQ(a.CarPC(), u'a');
@@ -299,7 +299,7 @@ TEST_F(LecteurTest, DeplacementsEtCaracteres)
 // ---------------------------------------------------------------------------------------------
 // Items
 
-TEST_F(LecteurTest, MotsNomsEtTextes)
+TEST_F(LecteurTest, WordsNamesAndTexts)
 {
     TAnalFic a = TAnalFic::InitStr("  noeuds2 _n1-x ; c");
     EXPECT_EQ(a.LireCde(), "NOEUDS");
@@ -333,7 +333,7 @@ TEST_F(LecteurTest, MotsNomsEtTextes)
     EXPECT_EQ(TAnalFic::InitStr(":('x'&'y') z").LireNomMemo(), "xy");
 }
 
-TEST_F(LecteurTest, NomsDeVariables)
+TEST_F(LecteurTest, VariableNames)
 {
     struct Cas
     {
@@ -378,7 +378,7 @@ TEST_F(LecteurTest, Expressions)
     EXPECT_EQ(d.PCar, 1);
 }
 
-TEST_F(LecteurTest, Nombres)
+TEST_F(LecteurTest, Numbers)
 {
     struct Cas
     {
@@ -435,7 +435,7 @@ TEST_F(LecteurTest, Nombres)
     EXPECT_FALSE(TAnalFic::InitStr("12").LireStr(s, true));
 }
 
-TEST_F(LecteurTest, Listes)
+TEST_F(LecteurTest, Lists)
 {
     UO_Prog::Variables->CreerVar("%N")->val_I(7);
     struct Cas
@@ -467,7 +467,7 @@ TEST_F(LecteurTest, Listes)
     }
 }
 
-TEST_F(LecteurTest, MotsReservesDansLesDeuxLangages)
+TEST_F(LecteurTest, ReservedWordsInBothLanguages)
 {
     UO_Prog::Variables->CreerVar("%:C")->val_S("BARRES");
     UO_Prog::Variables->DeclarerVariable("MOT", 8)->val_S("NOEUDS");
@@ -500,7 +500,7 @@ TEST_F(LecteurTest, MotsReservesDansLesDeuxLangages)
 // ---------------------------------------------------------------------------------------------
 // Resolvers
 
-TEST_F(LecteurTest, VariablesCopieesPourLEvaluateur)
+TEST_F(LecteurTest, VariablesCopiedForTheEvaluator)
 {
     TVariable* v = UO_Prog::Variables->DeclarerVariable("TB", 2, 1, {3, 1, 1});
     v->SetVal_D(1.5, 2);
@@ -512,7 +512,7 @@ TEST_F(LecteurTest, VariablesCopieesPourLEvaluateur)
     EXPECT_EQ(Evaluer("tb[2]*2").val_D(), 3.0);
 }
 
-TEST_F(LecteurTest, FonctionsPredefinies)
+TEST_F(LecteurTest, PredefinedFunctions)
 {
     Tvaleur v;
     // Until their modules install them, the model's functions give no value (the nodes module
@@ -601,7 +601,7 @@ TEST_F(LecteurTest, FonctionsPredefinies)
     UO_Analfic::FonctionInterpolCe = nullptr;
 }
 
-TEST_F(LecteurTest, PositionDuLecteurPourLesErreurs)
+TEST_F(LecteurTest, ReaderPositionForTheErrors)
 {
     Uerr::TPositionLecteur p;
     EXPECT_FALSE(UO_Analfic::PositionLecteurCourant(p));

@@ -76,7 +76,7 @@ protected:
 
 } // namespace
 
-TEST_F(CombinaisonsECTest, SixCombinaisonsDeDeuxClassesDansLOrdre)
+TEST_F(CombinaisonsECTest, SixCombinationsOfTwoClassesInOrder)
 {
     ChargerJeu(JeuStandard());
     TChrgt* g = CasType(1, QStringLiteral("G"), 1, QStringLiteral("G"));
@@ -111,7 +111,7 @@ TEST_F(CombinaisonsECTest, SixCombinaisonsDeDeuxClassesDansLOrdre)
               QStringLiteral("Nombre de combinaisons ELS : 0\r\n"));
 }
 
-TEST_F(CombinaisonsECTest, LaCleADeuxDecimalesEstPartagee)
+TEST_F(CombinaisonsECTest, TheTwoDecimalKeyIsShared)
 {
     ChargerJeu(Jeu(Type("G", 0, 0, 0, 0, 1, QStringLiteral("A\t1\t1.351\tB\t1\t1.349")),
                    QStringLiteral("R1\tT\t2\tA\t1\t0\t0\t\r\nR2\tT\t2\tB\t1\t0\t0\t\r\n")));
@@ -121,7 +121,7 @@ TEST_F(CombinaisonsECTest, LaCleADeuxDecimalesEstPartagee)
               (QStringList{QStringLiteral("R1:1.00*G(1,G)"), QStringLiteral("R1:1.35*G(1,G)")}));
 }
 
-TEST(TableClesCombis, UneCollisionDeCRCNeFaitPasPerdreUneCombinaison)
+TEST(TableClesCombis, ACrcCollisionLosesNoCombination)
 {
     // Two distinct key texts with the same CRC-32 (found by a birthday search).
     const QString a = QStringLiteral("1.50*382108+1.05*505210");
@@ -134,7 +134,7 @@ TEST(TableClesCombis, UneCollisionDeCRCNeFaitPasPerdreUneCombinaison)
     EXPECT_FALSE(cles.Ajouter(b));
 }
 
-TEST_F(CombinaisonsECTest, ListesDeClassesRefusees)
+TEST_F(CombinaisonsECTest, RefusedClassLists)
 {
     ChargerJeu(JeuStandard());
     CasType(1, QStringLiteral("G"), 1);
@@ -170,7 +170,7 @@ TEST_F(CombinaisonsECTest, ListesDeClassesRefusees)
     EXPECT_TRUE(ListesMaxiDep.empty());
 }
 
-TEST_F(CombinaisonsECTest, ListeAccidentelleSeulementLesReglesAccidentelles)
+TEST_F(CombinaisonsECTest, TheAccidentalListHasOnlyTheAccidentalRules)
 {
     ChargerJeu(JeuStandard());
     EXPECT_TRUE(UFichierReglesCombi::ActiverRegleCombi(QStringLiteral("acc")));
@@ -194,7 +194,7 @@ TEST_F(CombinaisonsECTest, ListeAccidentelleSeulementLesReglesAccidentelles)
     EXPECT_EQ(ReglesCombi->FListeCombisMaxi, nullptr);
 }
 
-TEST_F(CombinaisonsECTest, CoefficientsPsiSelonLaPosition)
+TEST_F(CombinaisonsECTest, PsiFactorsByPosition)
 {
     // Dominant = 1, accompanying = psi0; then dominant falling back to psi1, principal
     // accompanying psi1, the others psi2.
@@ -224,7 +224,7 @@ TEST_F(CombinaisonsECTest, CoefficientsPsiSelonLaPosition)
     EXPECT_NE(Trouver(c, QStringLiteral("RFB:1.35*G(1,G)+1.20*Q(2,Q)+0.30*S(4,S)")), nullptr);
 }
 
-TEST_F(CombinaisonsECTest, UneClasseAbsenteLaisseUnTrouAvantLesTermesSuivants)
+TEST_F(CombinaisonsECTest, AnAbsentClassLeavesAGapBeforeTheNextTerms)
 {
     ChargerJeu(JeuStandard());
     CasType(1, QStringLiteral("G"), 1, QStringLiteral("G"));
@@ -242,7 +242,7 @@ TEST_F(CombinaisonsECTest, UneClasseAbsenteLaisseUnTrouAvantLesTermesSuivants)
     EXPECT_TRUE(lignes.contains(QStringLiteral("1.350\t0.000\t1.500\t2"))) << lignes.join(u'|').toStdString();
 }
 
-TEST_F(CombinaisonsECTest, CompagnonQuasiPermanentDesDeplacements)
+TEST_F(CombinaisonsECTest, QuasiPermanentPartnerOfTheDisplacements)
 {
     ChargerJeu(JeuStandard());
     CasType(1, QStringLiteral("G"), 1, QStringLiteral("G"));
@@ -270,7 +270,7 @@ TEST_F(CombinaisonsECTest, CompagnonQuasiPermanentDesDeplacements)
               QStringLiteral("Nombre de combinaisons ELS : 6"));
 }
 
-TEST_F(CombinaisonsECTest, ListeStockeeRelueDonneLesMemesTermes)
+TEST_F(CombinaisonsECTest, AStoredListReadBackGivesTheSameTerms)
 {
     // A frequent rule beside the ultimate one: the stored list has two groups.
     ChargerJeu(JeuStandard(QStringLiteral("FREQ\tT\t7\tA\t3\t4\t4\t\r\n")));
@@ -342,7 +342,7 @@ TEST_F(CombinaisonsECTest, ListeStockeeRelueDonneLesMemesTermes)
         ReglesCombi->FListeCombisMaxi->CMC.CombiMaxiTxt.startsWith(QStringLiteral("STR/GEO (perso):")));
 }
 
-TEST_F(CombinaisonsECTest, ListeStockeeQuiNeConvientPas)
+TEST_F(CombinaisonsECTest, AStoredListThatDoesNotFit)
 {
     ChargerJeu(JeuStandard());
     CasType(1, QStringLiteral("G"), 1, QStringLiteral("G"));
@@ -380,7 +380,7 @@ TEST_F(CombinaisonsECTest, ListeStockeeQuiNeConvientPas)
     }
 }
 
-TEST_F(CombinaisonsECTest, ClassesEtTypesRefuses)
+TEST_F(CombinaisonsECTest, RefusedClassesAndTypes)
 {
     ChargerJeu(JeuStandard());
     CasType(1, QStringLiteral("G"), 1);
@@ -403,7 +403,7 @@ TEST_F(CombinaisonsECTest, ClassesEtTypesRefuses)
     EXPECT_EQ(g->ChrgtCmb->ChrgtRepType(), QStringLiteral("_"));
 }
 
-TEST_F(CombinaisonsECTest, RegleSansLeCoefficientGammaDUnType)
+TEST_F(CombinaisonsECTest, ARuleWithoutTheGammaFactorOfAType)
 {
     ChargerJeu(JeuStandard(QStringLiteral("RZ\tT\t2\tZ\t1\t0\t0\t\r\n")));
     CasType(1, QStringLiteral("G"), 1);
@@ -412,7 +412,7 @@ TEST_F(CombinaisonsECTest, RegleSansLeCoefficientGammaDUnType)
               QStringLiteral("règle RZ : pas de coefficient gamma Z pour le type G"));
 }
 
-TEST_F(CombinaisonsECTest, TropDeCombinaisons)
+TEST_F(CombinaisonsECTest, TooManyCombinations)
 {
     ChargerJeu(Jeu(Type("G", 0, 0, 0, 0, 1, QStringLiteral("A\t1\t1")) +
                        Type("Q", 2, 0.7, 0.5, 0.3, 3, QStringLiteral("A\t0\t1.5")),

@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(FichierMateriauxTest, BibliothequeSansSection)
+TEST_F(FichierMateriauxTest, LibraryWithoutASection)
 {
     EXPECT_EQ(Charger(QStringLiteral(";tête\r\nTRAMVIKMAT V5.01\r\n")), QString());
     EXPECT_TRUE(Bib.RgltsCal.empty());
@@ -43,7 +43,7 @@ TEST_F(FichierMateriauxTest, BibliothequeSansSection)
     EXPECT_EQ(Bib.TexteSource(), QStringLiteral(";tête\r\nTRAMVIKMAT V5.01\r\n"));
 }
 
-TEST_F(FichierMateriauxTest, TextesRejetes)
+TEST_F(FichierMateriauxTest, RejectedTexts)
 {
     const struct
     {
@@ -76,7 +76,7 @@ TEST_F(FichierMateriauxTest, TextesRejetes)
     EXPECT_EQ(Charger(QStringLiteral("  \tTRAMVIKMAT V5.01\r\n")), QString());
 }
 
-TEST_F(FichierMateriauxTest, LectureDesSections)
+TEST_F(FichierMateriauxTest, ReadingTheSections)
 {
     const QString texte = QStringLiteral(";en-tête 1\r\n"
                                          "   ;en-tête 2\r\n"
@@ -134,7 +134,7 @@ TEST_F(FichierMateriauxTest, LectureDesSections)
     EXPECT_EQ(Bib.TexteSource(), texte);
 }
 
-TEST_F(FichierMateriauxTest, RecherchesEtEdition)
+TEST_F(FichierMateriauxTest, SearchesAndEditing)
 {
     ASSERT_EQ(Charger(QStringLiteral("TRAMVIKMAT V5.01\r\n>>>_\r\nJ\r\na\r\nb\r\nc\r\nACIER 1 1\r\n"
                                      ">>>EC3\r\nJ\r\na\r\nb\r\nc\r\nS235 1 1\r\n"
@@ -183,7 +183,7 @@ TEST_F(FichierMateriauxTest, RecherchesEtEdition)
         delete r;
 }
 
-TEST_F(FichierMateriauxTest, BibliothequeDuProblemeSansLaFamilleInactive)
+TEST_F(FichierMateriauxTest, TheStudysLibraryWithoutTheInactiveFamily)
 {
     TFichierMateriaux pb(true);
     pb.ChargerMateriaux(QStringLiteral(";tête\r\nTRAMVIKMAT V5.01\r\n"
@@ -211,7 +211,7 @@ TEST_F(FichierMateriauxTest, BibliothequeDuProblemeSansLaFamilleInactive)
     EXPECT_TRUE(fr.contains(QStringLiteral("ACIER\t1\t1\r\n")));
 }
 
-TEST_F(FichierMateriauxTest, ConversionDeLAncienFormat)
+TEST_F(FichierMateriauxTest, ConversionOfTheOldFormat)
 {
     const QString ancien = QStringLiteral(
         "TRAMVIKMAT V1.01 ; ancien catalogue\r\n"
@@ -296,7 +296,7 @@ TEST_F(FichierMateriauxTest, ConversionDeLAncienFormat)
     EXPECT_EQ(relu.Matx.size(), 3u);
 }
 
-TEST_F(FichierMateriauxTest, ConversionDeLaVersion100SansContraintes)
+TEST_F(FichierMateriauxTest, ConversionOfVersion100WithoutStresses)
 {
     ASSERT_EQ(Charger(QStringLiteral(
                   "TRAMVIKMAT V1.00\r\nX\t21000000000\t8100000000\t7850\t0.000012\tCM66\tc\r\n")),
@@ -308,7 +308,7 @@ TEST_F(FichierMateriauxTest, ConversionDeLaVersion100SansContraintes)
 }
 
 // The shipped catalogue.
-TEST_F(FichierMateriauxTest, CatalogueLivre)
+TEST_F(FichierMateriauxTest, TheShippedCatalogue)
 {
     const QByteArray octets = OctetsDonnee("MATERIAUX.CATMAT");
     QString texte;

@@ -51,7 +51,7 @@ protected:
 
 } // namespace
 
-TEST_F(ReglesCombiTest, LitUnJeuEC)
+TEST_F(ReglesCombiTest, ReadsAnECSet)
 {
     F().LoadFromString(JeuEC());
     ASSERT_TRUE(F().fichierOK) << MessagesBoites().join(u'|').toStdString();
@@ -85,7 +85,7 @@ TEST_F(ReglesCombiTest, LitUnJeuEC)
     EXPECT_TRUE(MessagesBoites().isEmpty());
 }
 
-TEST_F(ReglesCombiTest, CinqGroupesGammaLaissentLesTroisDerniersVides)
+TEST_F(ReglesCombiTest, FiveGammaGroupsLeaveTheLastThreeEmpty)
 {
     F().LoadFromString(QStringLiteral("version:2\tEC\tX\r\n"
                                       "G\t0\tg\t0\t0\t0\t1\tA\t1\t1\tB\t1\t1\tC\t1\t1\tD\t1\t1\tE\t1\t2\r\n"
@@ -109,7 +109,7 @@ struct CasErreur
 };
 
 // Each refused text: the message after "données EC0 : ", the set left empty and not loaded.
-TEST_F(ReglesCombiTest, TextesRefuses)
+TEST_F(ReglesCombiTest, RefusedTexts)
 {
     const CasErreur cas[] = {
         {"version:3\tEC\tX\r\n*\r\n*\r\n", "n° version incorrect"},
@@ -142,7 +142,7 @@ TEST_F(ReglesCombiTest, TextesRefuses)
     }
 }
 
-TEST_F(ReglesCombiTest, UnJeuEcritReluEtReecritALIdentique)
+TEST_F(ReglesCombiTest, ASetWrittenReadAndRewrittenIsIdentical)
 {
     F().LoadFromString(JeuEC());
     F().regles[1]->RglActive = true; // the study's activity is not stored
@@ -178,7 +178,7 @@ TEST_F(ReglesCombiTest, UnJeuEcritReluEtReecritALIdentique)
     EXPECT_EQ(lignes.size(), 21); // the last CR LF leaves an empty item
 }
 
-TEST_F(ReglesCombiTest, JeuFR)
+TEST_F(ReglesCombiTest, FrenchSet)
 {
     const QString texte = QStringLiteral("version:2\tfr\tDTU\r\n"
                                          "G\tpermanentes\r\n"
@@ -227,7 +227,7 @@ TEST_F(ReglesCombiTest, JeuFR)
     EXPECT_TRUE(F().ListeTexteDesTypesDeCharges().isEmpty());
 }
 
-TEST_F(ReglesCombiTest, RecherchesEtActivations)
+TEST_F(ReglesCombiTest, SearchesAndActivations)
 {
     F().LoadFromString(JeuEC());
     EXPECT_EQ(F().IndexTyCh(QStringLiteral("Q1")), 1);
@@ -252,7 +252,7 @@ TEST_F(ReglesCombiTest, RecherchesEtActivations)
     EXPECT_FALSE(F().regles[1]->RglActive);
 }
 
-TEST_F(ReglesCombiTest, TextesDeListage)
+TEST_F(ReglesCombiTest, ListingTexts)
 {
     EXPECT_TRUE(F().RecenserNomsTypesCas().isEmpty());
     F().LoadFromString(JeuEC());
@@ -287,7 +287,7 @@ TEST_F(ReglesCombiTest, TextesDeListage)
         }));
 }
 
-TEST_F(ReglesCombiTest, FormePressePapiers)
+TEST_F(ReglesCombiTest, ClipboardForm)
 {
     F().LoadFromString(JeuEC());
     const QString pp = F().SaveToClipboardString();
@@ -300,7 +300,7 @@ TEST_F(ReglesCombiTest, FormePressePapiers)
     EXPECT_EQ(F().regles.size(), 2u);
 }
 
-TEST_F(ReglesCombiTest, ReglesIntegrees)
+TEST_F(ReglesCombiTest, BuiltInRules)
 {
     ASSERT_EQ(ReglesPerso.size(), 9u);
     EXPECT_EQ(ReglesPerso[6].NomRegle, QStringLiteral("ELS caract. (perso)"));
@@ -327,7 +327,7 @@ TEST_F(ReglesCombiTest, ReglesIntegrees)
 }
 
 // The shipped model set of EN 1990 Annex A1 (buildings).
-TEST_F(ReglesCombiTest, JeuLivreDefautEC)
+TEST_F(ReglesCombiTest, TheShippedDefaultECSet)
 {
     const QString texte = TexteDonnee("DEFAUT_EC.RGC");
     ASSERT_FALSE(texte.isEmpty());

@@ -38,7 +38,7 @@ protected:
 
 } // namespace
 
-TEST(CodeReglementCombi, TableDesCodes)
+TEST(CodeReglementCombi, TheCodeTable)
 {
     const struct
     {
@@ -55,7 +55,7 @@ TEST(CodeReglementCombi, TableDesCodes)
     }
 }
 
-TEST_F(MateriauTest, ReglementsParNom)
+TEST_F(MateriauTest, RulesByName)
 {
     const struct
     {
@@ -100,7 +100,7 @@ TEST_F(MateriauTest, ReglementsParNom)
                                        ec3.EntetesMat(1), ec3.EntetesMat(2), ec3.EntetesMat(3)}));
 }
 
-TEST_F(MateriauTest, LectureCommuneEtNu)
+TEST_F(MateriauTest, CommonReadingAndNu)
 {
     auto* m = CreerT<TMateriauEC3>("EC3", "S235 210000 81000 7850 0.000012 ; acier courant ");
     ASSERT_NE(m, nullptr);
@@ -130,7 +130,7 @@ TEST_F(MateriauTest, LectureCommuneEtNu)
     }
 }
 
-TEST_F(MateriauTest, AcierEpaisseurs)
+TEST_F(MateriauTest, SteelThicknesses)
 {
     auto* m = CreerT<TMateriauEC3>("EC3", "S235\t210000\t81000\t7850\t0.000012\t16\t235\t360\t40\t225\t360");
     ASSERT_NE(m, nullptr);
@@ -156,7 +156,7 @@ TEST_F(MateriauTest, AcierEpaisseurs)
     EXPECT_DOUBLE_EQ(c3->fy(0.03), 225e6);
 }
 
-TEST_F(MateriauTest, BoisCodesEtClasses)
+TEST_F(MateriauTest, TimberCodesAndClasses)
 {
     auto* lc = CreerT<TMateriauEC5>(
         "EC5", "gl24\t11500\t650\t420\t0.000005\t12\t9600\t540\t300\t19.2\t24\t0.5\t2.5\t24\t3.5");
@@ -208,7 +208,7 @@ TEST_F(MateriauTest, BoisCodesEtClasses)
     EXPECT_EQ(fr->SigmaELU[4], 0);
 }
 
-TEST_F(MateriauTest, ReglementEC4LuCommeLesReglesFrancaises)
+TEST_F(MateriauTest, TheEC4RuleIsReadAsTheFrenchRules)
 {
     TMateriau* m = Creer("EC4", "MIXTE\t210000\t81000\t7850\t0.000012\t235\t235\t235\t135");
     ASSERT_NE(dynamic_cast<TMateriauFR*>(m), nullptr);
@@ -218,7 +218,7 @@ TEST_F(MateriauTest, ReglementEC4LuCommeLesReglesFrancaises)
     EXPECT_EQ(m->RegltMateriau->EntetesMat(1), QStringLiteral("nom\tModuleE\tModuleG\tMasseVol\tCoefDilTh"));
 }
 
-TEST_F(MateriauTest, JointsEtRegles)
+TEST_F(MateriauTest, JointsAndRules)
 {
     Bib.ChargerMateriaux(
         QStringLiteral("TRAMVIKMAT V5.01\r\n>>>EC3\r\nJ brides platines\r\n>>>CM66\r\nJ BRIDES\r\n"));
@@ -245,7 +245,7 @@ TEST_F(MateriauTest, JointsEtRegles)
     EXPECT_FALSE(g->ErreurCompatReglements());
 }
 
-TEST(FormatIngenieur, Exemples)
+TEST(FormatIngenieur, Examples)
 {
     const struct
     {
@@ -261,7 +261,7 @@ TEST(FormatIngenieur, Exemples)
         EXPECT_EQ(MvoListG::FormatIngenieur(c.decimales, c.x), QString::fromUtf8(c.texte)) << c.x;
 }
 
-TEST_F(MateriauTest, TextesDesNotes)
+TEST_F(MateriauTest, TextsOfTheNotes)
 {
     ASSERT_TRUE(USelLangue::ChargerTextesNdC(true)) << MessagesBoites().join(u'|').toStdString();
     EXPECT_EQ(USelLangue::TexteNdC(41, 2, 0, true), QStringLiteral("  masse volumique :"));
@@ -273,7 +273,7 @@ TEST_F(MateriauTest, TextesDesNotes)
 }
 
 // Listings in the default units (MPa with one decimal, kg, m), worked by hand.
-TEST_F(MateriauTest, ListerUnMateriauParClasse)
+TEST_F(MateriauTest, ListingAMaterialByClass)
 {
     const QString e = QStringLiteral("&&P     &");
     const auto debut = [&](const char* nom, const char* E, const char* G, const char* mv, const char* alpha) {
@@ -379,7 +379,7 @@ TEST_F(MateriauTest, ListerUnMateriauParClasse)
     EXPECT_TRUE(a2->ListerMateriau().contains(QStringLiteral("classe de flambement : 2&")));
 }
 
-TEST(MatOXQ, ObjetTemporaire)
+TEST(MatOXQ, TemporaryObject)
 {
     TMatOXQ* o = TObjXQ::CreateTemp<TMatOXQ>();
     EXPECT_TRUE(o->ObjTemp);

@@ -60,7 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F(ReglesFRTest, LeJeuCM66)
+TEST_F(ReglesFRTest, TheCM66Set)
 {
     ModeReglementCombi = 1;
     EXPECT_EQ(Lire(QStringLiteral("REG CM66\r\nU 1.33 G 1.5 Q\r\nS 1 G 1 Q\r\n")), QString());
@@ -86,7 +86,7 @@ TEST_F(ReglesFRTest, LeJeuCM66)
     EXPECT_EQ(RegleCombiFRParNom(QStringLiteral("CB71")), nullptr);
 }
 
-TEST_F(ReglesFRTest, FormesDesLignes)
+TEST_F(ReglesFRTest, FormsOfTheLines)
 {
     // No blank before the letter, lower case, comments, blanks inside the name.
     EXPECT_EQ(Lire(QStringLiteral("reg c b 71 ; le bois\r\n; une ligne\r\n\r\nu 1.35G+1.5q\r\nS 1 G\r\n")),
@@ -107,7 +107,7 @@ TEST_F(ReglesFRTest, FormesDesLignes)
     EXPECT_EQ(ModeReglementCombi, 1);
 }
 
-TEST_F(ReglesFRTest, ErreursDeLecture)
+TEST_F(ReglesFRTest, ReadingErrors)
 {
     struct Cas_
     {
@@ -142,7 +142,7 @@ TEST_F(ReglesFRTest, ErreursDeLecture)
     EXPECT_EQ(JeuxReglesFR.size(), 1u);
 }
 
-TEST_F(ReglesFRTest, ParcoursDesClasses)
+TEST_F(ReglesFRTest, WalkingTheClasses)
 {
     ChargerJeu(JeuFR(QStringLiteral("REG T\r\nU 1.33 G 1.5 Q\r\nU 1.33 G\r\nU 1.5 Q\r\n")));
     Cas2Classes({1, 2}, {3, 4});
@@ -164,7 +164,7 @@ TEST_F(ReglesFRTest, ParcoursDesClasses)
     EXPECT_EQ(j->NbCombisMaxi, 6);
 }
 
-TEST_F(ReglesFRTest, DeuxCasDeLaMemeLettreDansDeuxClasses)
+TEST_F(ReglesFRTest, TwoCasesOfTheSameLetterInTwoClasses)
 {
     ChargerJeu(JeuFR(QStringLiteral("REG T\r\nU 1.33 G\r\n")));
     CasType(1, QStringLiteral("G"), 1);
@@ -175,7 +175,7 @@ TEST_F(ReglesFRTest, DeuxCasDeLaMemeLettreDansDeuxClasses)
               (QStringList{QStringLiteral("1.33*G(=1)"), QStringLiteral("1.33*G(=1)+1.33*G(=2)")}));
 }
 
-TEST_F(ReglesFRTest, LesDeuxGenresDeCB71EtLaCleSansRegle)
+TEST_F(ReglesFRTest, TheTwoKindsOfCB71AndTheKeyWithoutARule)
 {
     ChargerJeu(
         JeuFR(QStringLiteral("REG CB71\r\nS 1 G\r\nU 1 G\r\nU 1.5 G\r\nREG CM66\r\nS 1 G\r\nU 1 G\r\n")));
@@ -208,7 +208,7 @@ TEST_F(ReglesFRTest, LesDeuxGenresDeCB71EtLaCleSansRegle)
     EXPECT_EQ(ListeTexteCombinaisons(3), QStringLiteral("Nombre de combinaisons depl : 0\r\n"));
 }
 
-TEST_F(ReglesFRTest, GenerationAvantLOrganisation)
+TEST_F(ReglesFRTest, GenerationBeforeTheOrganisation)
 {
     ChargerJeu(JeuFR(QStringLiteral("REG T\r\nU 1.33 G\r\n")));
     CasType(1, QStringLiteral("G"), 1);
@@ -225,7 +225,7 @@ TEST_F(ReglesFRTest, GenerationAvantLOrganisation)
     EXPECT_EQ(TexteCombisPourEdition(), QString());
 }
 
-TEST_F(ReglesFRTest, EnTeteDuReglement)
+TEST_F(ReglesFRTest, HeaderOfTheRule)
 {
     EXPECT_EQ(TexteReglementCombis(), QStringLiteral("règlement des combinaisons : FRANCE (DTU)\r\n"));
     ChargerJeu(QStringLiteral("version:2\tEC\tX\r\nG\t0\tG\t0\t0\t0\t1\tA\t1\t1.35\r\n*\r\n"
@@ -239,7 +239,7 @@ TEST_F(ReglesFRTest, EnTeteDuReglement)
     EXPECT_TRUE(JeuxReglesFR.empty());
 }
 
-TEST_F(ReglesFRTest, LesJeuxFrancaisParDefaut)
+TEST_F(ReglesFRTest, TheDefaultFrenchSets)
 {
     UFichierReglesCombi::FichierReglesCombi->LoadFromString(TexteDonnee("DEFAUT_FR.RGC"));
     ASSERT_TRUE(UFichierReglesCombi::FichierReglesCombi->fichierOK);
