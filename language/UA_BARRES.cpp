@@ -43,15 +43,10 @@ namespace {
 using namespace CodesMots;
 
 // The codes of the other reserved words this module reads.
-constexpr qint32 CodeNBTRON = 18;
 constexpr qint32 CodeKC = 108;
 constexpr qint32 CodeMU = 116;
 constexpr qint32 CodeNBTRONDEF = 118;
-constexpr qint32 CodeANGLE = 219;
-constexpr qint32 CodeXRI = 225;
 constexpr qint32 CodeORI = 229;
-constexpr qint32 CodeLFD = 231;
-constexpr qint32 CodePROJDEF = 232;
 constexpr qint32 CodeBLOCAGELAT = 1086;
 constexpr qint32 CodeCV = 1095;
 constexpr qint32 CodeALTAN = 1100;

@@ -38,26 +38,14 @@ namespace {
 
 using namespace CodesMots;
 
-constexpr qint32 CodeNBTRON = 18;
 constexpr qint32 CodeINSERER = 202;
 constexpr qint32 CodeIGNORE = 213;
-constexpr qint32 CodeTYPE = 216;
-constexpr qint32 CodeANGLE = 219;
-constexpr qint32 CodeMAT = 224;
-constexpr qint32 CodeXRI = 225;
-constexpr qint32 CodeLFD = 231;
-constexpr qint32 CodePROJDEF = 232;
 constexpr qint32 CodeRN = 342;
-constexpr qint32 CodeG = 430;
-constexpr qint32 CodeFLB = 1009;
 constexpr qint32 CodeDECOUPER = 1028;
-constexpr qint32 CodeCOUCHE = 1041;
-constexpr qint32 CodeCOULEUR = 1061;
 constexpr qint32 CodeDEFBAR = 1065;
 constexpr qint32 CodeREDEF = 1074;
 constexpr qint32 CodeGROUPES = 1081;
 constexpr qint32 CodePOUTRE = 1082;
-constexpr qint32 CodeDUP = 1084;
 constexpr qint32 CodeDEFND = 1102;
 constexpr qint32 GenreCouche = 8192;
 constexpr qint32 NumeroMaxi = 999999999;

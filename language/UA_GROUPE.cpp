@@ -1,5 +1,6 @@
 #include "language/UA_GROUPE.h"
 
+#include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
@@ -11,8 +12,9 @@ namespace UA_GROUPE {
 
 namespace {
 
+using namespace CodesMots;
+
 constexpr qint32 CodeFILTRE = 1083;
-constexpr qint32 CodeDUP = 1084;
 
 TTypeGroupe TypeParDefaut()
 {

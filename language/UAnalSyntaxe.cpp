@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/U_CRC.h"
+#include "language/CodesMots.h"
 #include "study/UGlobAnalyse.h"
 
 #include <exception>
@@ -16,7 +17,8 @@ qint64 NbLignesLogiquesAnalysees = 0;
 
 namespace {
 
-constexpr qint32 CodeLIRETABLE = 1078;
+using namespace CodesMots;
+
 constexpr qint32 LongueurSommaire = 32;
 // The change number whose exception was last shown (one box per change).
 qint32 NumchExceptionSignalee = -1;
@@ -329,12 +331,7 @@ void TEditeursAnalyse::Vider()
 
 void TEditeursAnalyse::RecenserEditeurs()
 {
-    DetacherEditeurs();
-    Editeurs.clear();
-    ixEditeurActif0 = -1;
-    EditeurActif = nullptr;
-    EditeurVisu = nullptr;
-    AnalyseTerminee = false;
+    Vider();
     const UGlobAnalyse::TLiensDocument& liens = UGlobAnalyse::LiensDocument;
     TColorEdit* principal = liens.EditeurCommandes ? liens.EditeurCommandes() : nullptr;
     PbAnal = principal ? DocumentCourant() : nullptr;
