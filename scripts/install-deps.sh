@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev libqt6opengl6-dev libglu1-mesa-dev xvfb xauth
+    qt6-base-dev libqt6opengl6-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth
     libarpack2-dev libopenblas-dev liblapack-dev
     zlib1g-dev libjpeg-dev
     fonts-liberation

@@ -35,6 +35,9 @@ int main(int argc, char** argv)
 #ifdef QT_WIDGETS_LIB
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // GL tests draw with the software renderer: the same pixels on every machine.
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("LIBGL_ALWAYS_SOFTWARE"))
+        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
