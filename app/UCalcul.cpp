@@ -13,6 +13,7 @@
 #include "engine/MVOCAGL.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
+#include "graphics/UVariablesDessin.h"
 #include "language/mvoANA.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
@@ -66,7 +67,6 @@ std::function<bool()> FlambementApresStatique;
 std::function<void()> PreparerListagesModele;
 std::function<void()> LireCouleursDessinModele;
 std::function<void()> LancerVersec;
-std::function<void()> CalculerMaxiEchellesDessin;
 std::function<void()> AfficherListagesResultats;
 
 namespace {
@@ -573,7 +573,7 @@ bool LancerResolution()
         InfoCalcul(QStringLiteral("*** fin de la résolution ***"), 0, QChar('_'), 0);
         l.DecocherRapportExecution();
         Executer(LancerVersec);
-        Executer(CalculerMaxiEchellesDessin);
+        UVariablesDessin::CalculerMaxiEchellesDessin(true);
         Executer(AfficherListagesResultats);
         if (MVOCAGL::OptionFlambement && UGlobAnalyse::EtatEtude == 0) {
             if (!FlambementApresStatique)
@@ -667,7 +667,6 @@ void DemarrerModule()
     PreparerListagesModele = {};
     LireCouleursDessinModele = {};
     LancerVersec = {};
-    CalculerMaxiEchellesDessin = {};
     AfficherListagesResultats = {};
 }
 

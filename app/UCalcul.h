@@ -131,11 +131,10 @@ extern std::function<void()> CalculNonLineaire; // the non-linear window takes o
 extern std::function<bool()> FlambementApresStatique;
 
 // Subsystems above the engine; empty: skipped (headless, nothing to show).
-extern std::function<void()> PreparerListagesModele;     // the listings window, new model
-extern std::function<void()> LireCouleursDessinModele;   // the drawing's colours of the model
-extern std::function<void()> LancerVersec;               // section checks, waited for
-extern std::function<void()> CalculerMaxiEchellesDessin; // scale maxima with results
-extern std::function<void()> AfficherListagesResultats;  // listings window in results mode
+extern std::function<void()> PreparerListagesModele;    // the listings window, new model
+extern std::function<void()> LireCouleursDessinModele;  // the drawing's colours of the model
+extern std::function<void()> LancerVersec;              // section checks, waited for
+extern std::function<void()> AfficherListagesResultats; // listings window in results mode
 
 // ---------------------------------------------------------------------------
 // The phases (called by the main window).

@@ -6,6 +6,7 @@
 #include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/U_CRC.h"
+#include "graphics/UVariablesDessin.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Prog.h"
 #include "language/mvoANA.h"
@@ -175,6 +176,9 @@ TFinPhase1 TRouteCalcul::DemarrerCalcul()
         TexteEtude, d ? d->Boutons : QString(), d ? d->GetData(QStringLiteral("TABLES")) : QString(),
         d ? d->GetData(QStringLiteral("DIVDATA")) : QString());
     PrefixeResultats = URouteCalcul::PrefixeResultatsDe(d ? d->pathFic : QString(), checksum);
+    // A new reading: the view frames the model again and the scales follow its loads.
+    UVariablesDessin::VueCourante.ZoomValide = false;
+    UVariablesDessin::CalculerMaxiEchellesDessin(false);
     BtResulActif =
         DernierEtatStructure <= 0 && URouteCalcul::ResultatsEnCache(RepertoireResultats, PrefixeResultats);
     const QString suffixe = BtResulActif ? QString() : QStringLiteral(" <F9>");

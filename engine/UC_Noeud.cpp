@@ -2,18 +2,19 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVORESOL.h"
+#include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
 #include "model/UO_Noeud.h"
 #include "numeric/UMatriceFortran2.h"
 #include "study/UGlobAnalyse.h"
-#include "study/Uerr.h"
 
 #include <cmath>
 
 namespace UC_Noeud {
 
 using namespace MVOCAGL;
+using namespace KQZR::UtilsVect;
 using UMatriceFortran2::PCellMatD;
 
 namespace {
@@ -33,6 +34,62 @@ TV6R& Case(std::vector<TV6R>& v, qint32 slot1)
     if (v.size() < size_t(UO_Chrgt::NbResultats))
         v.resize(size_t(UO_Chrgt::NbResultats));
     return v[size_t(slot1 - 1)];
+}
+
+bool CasActifAvecColonne(const TChrgt* ch, const std::vector<std::vector<double>>& colonnes)
+{
+    return (ch->EtatsStruc & UGlobAnalyse::MasqueEtatsActifs) != 0 && ch->IxResul1 >= 1 &&
+           ch->IxResul1 <= UO_Chrgt::NbResultats && size_t(ch->IxResul1) <= colonnes.size() &&
+           !colonnes[size_t(ch->IxResul1 - 1)].empty();
+}
+
+// A support given by a bar takes the torsor of the bar's origin section, in global axes, moved
+// from that section (past a rigid start zone) to the node; a grouped support the reactions of the
+// nodes it gathers, each moved from its node to the support's.
+void ReactionsAppuisParBarres(const std::vector<TChrgt*>& cas,
+                              const std::vector<std::vector<double>>& colonnes)
+{
+    TNoeuds* appuis = UO_Noeud::NoeudsAppuis;
+    if (!appuis)
+        return;
+    std::vector<TNoeud*> groupes;
+    for (qint32 i = 0; i < appuis->Count(); ++i) {
+        TNoeud* nd = appuis->GetItem(i);
+        if (!nd || !nd->Appui || !nd->DRN)
+            continue;
+        if (!nd->Appui->noeudsAG.empty()) {
+            groupes.push_back(nd);
+            continue;
+        }
+        auto* barre = static_cast<TBarre*>(nd->Appui->barreAB);
+        if (!nd->Appui->AppuiAB || !barre || !barre->ObjetActif() || barre->NbSecResul < 1)
+            continue;
+        const double x = barre->PosRS(0, false);
+        const TV3R origine = barre->Nds[0] ? barre->Nds[0]->Co : nd->Co;
+        const TV3R point(origine.x + x * barre->McbE(1, 1), origine.y + x * barre->McbE(1, 2),
+                         origine.z + x * barre->McbE(1, 3));
+        for (const TChrgt* ch : cas) {
+            if (!CasActifAvecColonne(ch, colonnes))
+                continue;
+            const TV6R global = TransformerTV6R(barre->McbE, barre->ExtraireEfforts(0, ch), 3);
+            Case(nd->DRN->ResulReac, ch->IxResul1) = TransporterTorseur(point, nd->Co, global);
+        }
+    }
+    for (TNoeud* nd : groupes)
+        for (const TChrgt* ch : cas) {
+            if (!CasActifAvecColonne(ch, colonnes))
+                continue;
+            TV6R somme;
+            for (TNoeud* m : nd->Appui->noeudsAG) {
+                const TNoeud* s = m ? UO_Noeud::NoeudOuSource(m) : nullptr;
+                if (!s || !s->DRN || size_t(ch->IxResul1) > s->DRN->ResulReac.size())
+                    continue;
+                SommeMultV6R(somme, somme,
+                             TransporterTorseur(s->Co, nd->Co, s->DRN->ResulReac[size_t(ch->IxResul1 - 1)]),
+                             1.0);
+            }
+            Case(nd->DRN->ResulReac, ch->IxResul1) = somme;
+        }
 }
 
 } // namespace
@@ -117,9 +174,6 @@ void CalculerEquilibresReactions()
         TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
         if (!nd || !nd->NoeudEstSource() || !nd->DRN)
             continue;
-        if (nd->typeNdCal == 0 && nd->Appui && !nd->Appui->noeudsAG.empty())
-            // 6. Generalised supports: the sum of the forces of the bars they list.
-            Uerr::SignalerErreur(103, QStringLiteral("réactions des appuis généralisés  "));
         for (const TChrgt* ch : cas) {
             if ((ch->EtatsStruc & UGlobAnalyse::MasqueEtatsActifs) == 0 || ch->IxResul1 > NbResultats)
                 continue;
@@ -149,6 +203,9 @@ void CalculerEquilibresReactions()
             }
         }
     }
+
+    // 6. Supports given by bars, then grouped supports.
+    ReactionsAppuisParBarres(cas, colonnes);
 
     // 7. Resultants: the loads, then the reactions.
     if (ResultantesCas.size() < size_t(std::max(NbResultats, 0)))
@@ -203,6 +260,11 @@ void CumulerCombinaisonsEtats()
             if (nd->typeNdCal == 0 && nd->NoeudAppui())
                 cumuler(nd->DRN->ResulReac);
         }
+        // Grouped supports are descriptive nodes, out of the calculation nodes.
+        for (qint32 i = 0; UO_Noeud::NoeudsAppuis && i < UO_Noeud::NoeudsAppuis->Count(); ++i)
+            if (TNoeud* nd = UO_Noeud::NoeudsAppuis->GetItem(i);
+                nd && nd->DRN && nd->Appui && !nd->Appui->noeudsAG.empty())
+                cumuler(nd->DRN->ResulReac);
         if (ResultantesCas.size() < size_t(NbResultats))
             ResultantesCas.resize(size_t(NbResultats));
         TResultanteCas s = {};

@@ -9,12 +9,14 @@
 #include "model/UO_Type.h"
 #include "numeric/UMatSky.h"
 #include "study/UCalculsTest.h"
+#include "study/UGlobAnalyse.h"
 #include "study/UValeursCalcul.h"
 #include "study/Uerr.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using namespace MVOCAGL;
@@ -67,11 +69,18 @@ struct TTermes
 
 void ChangerDeBase(TSousBarre& sb, const TMatrice12& Kl, TMatSky& matK, TMatSky* matKamo, bool vidage);
 
-// Per bar, per case: its load elements (every bar's self weight and temperature included).
+// A load of a bar: an element, or the piece of a macro-bar or beam element that lies on the bar.
+struct TChargeBarre
+{
+    TElCharBPM* Element = nullptr;
+    const TChargeElem* Morceau = nullptr;
+};
+
+// Per bar, per case: its loads (every bar's self weight and temperature included).
 struct TChargesCas
 {
     TChrgt* Cas = nullptr;
-    std::vector<TElCharBPM*> Elements;
+    std::vector<TChargeBarre> Elements;
 };
 std::unordered_map<const TBarre*, std::vector<TChargesCas>> ChargesParBarre;
 std::vector<TChargesCas> ChargesToutesBarres; // per case, the elements that load every bar
@@ -491,21 +500,52 @@ void ChargeDirecte(const TBarre* b, double x1, double x2, const TV6R& q1, const 
     SommeMultV6R(D2, D2, TransformerTV6R(b->McbE, d2, 3), 1.0);
 }
 
+// The mean over [a, b] (fractions of the flexible length) of a rise going from T0 to T1 by
+// harmonic interpolation (1/T linear); linear when T0 and T1 are not of one sign, where the
+// harmonic one has no meaning.
+double TemperatureMoyenne(double T0, double T1, double a, double b)
+{
+    if (T0 == T1 || !(b > a))
+        return T0 == T1 ? T0 : T0 + (T1 - T0) * a;
+    if (!(T0 * T1 > 0))
+        return T0 + (T1 - T0) * (a + b) / 2;
+    // T(ξ) = T0·T1 / (T1 + d·ξ), d = T0 - T1: its integral T0·T1/d·ln((T1 + d·b)/(T1 + d·a)).
+    const double d = T0 - T1, ga = T1 + d * a;
+    return T0 * T1 * std::log1p(d * (b - a) / ga) / (d * (b - a));
+}
+
 // The terms of one load element on the bar's sub-bars.
-void TermesElement(TBarre* b, TElCharBPM* ec, std::vector<TTermes>& termes, TV6R& D1, TV6R& D2, bool& direct)
+void TermesElement(TBarre* b, TElCharBPM* ec, const TChargeElem* morceau, std::vector<TTermes>& termes,
+                   TV6R& D1, TV6R& D2, bool& direct)
 {
     const double L = b->LongueurBP();
     const size_t n = b->SousBarres.size();
     const qint32 kind = ec->TyCh;
-    if (kind == UO_ElChar::chBarre) {
-        const bool ponctuel = ec->PRU == UO_ElChar::pruPonctuel;
-        const bool uniforme = ec->PRU == UO_ElChar::pruUniforme;
-        const double x1 = uniforme ? 0.0 : Abscisse(b, ec, ec->AbsD);
-        // A distributed load given without its end runs to the end of the bar.
-        const double fin =
-            ec->FinDef ? ec->AbsF : (ec->Frac ? 1.0 : (ec->Cef ? L - b->LgXRig.x - b->LgXRig.y : L));
-        const double x2 = uniforme ? L : (ponctuel ? x1 : Abscisse(b, ec, fin));
-        TV6R q1 = ec->FD, q2 = uniforme || ponctuel ? ec->FD : ec->FF;
+    // A beam element without pieces loads each of its bars as a bar load; a macro-bar or beam
+    // element with pieces loads a bar through the piece on it, its values in the element's axes.
+    if (kind == UO_ElChar::chBarre || kind == UO_ElChar::chPoutre || kind == UO_ElChar::chMacroBarre) {
+        if (!morceau && kind == UO_ElChar::chMacroBarre)
+            return;
+        const qint32 pru = morceau ? morceau->PRUe : ec->PRU;
+        const bool ponctuel = pru == UO_ElChar::pruPonctuel;
+        const bool uniforme = pru == UO_ElChar::pruUniforme;
+        double x1 = 0, x2 = L;
+        TV6R q1, q2;
+        if (morceau) {
+            // The piece's abscissas are metres from the bar's start node.
+            x1 = uniforme ? 0.0 : morceau->abDe;
+            x2 = uniforme ? L : (ponctuel ? x1 : morceau->abFe);
+            q1 = morceau->FDe;
+            q2 = uniforme || ponctuel ? morceau->FDe : morceau->FFe;
+        } else {
+            x1 = uniforme ? 0.0 : Abscisse(b, ec, ec->AbsD);
+            // A distributed load given without its end runs to the end of the bar.
+            const double fin =
+                ec->FinDef ? ec->AbsF : (ec->Frac ? 1.0 : (ec->Cef ? L - b->LgXRig.x - b->LgXRig.y : L));
+            x2 = uniforme ? L : (ponctuel ? x1 : Abscisse(b, ec, fin));
+            q1 = ec->FD;
+            q2 = uniforme || ponctuel ? ec->FD : ec->FF;
+        }
         double a = x1, z = x2;
         if (!ponctuel && z < a) {
             std::swap(a, z);
@@ -544,13 +584,30 @@ void TermesElement(TBarre* b, TElCharBPM* ec, std::vector<TTermes>& termes, TV6R
         return;
     }
     if (kind == UO_ElChar::chTemperature) {
+        // The uniform rise at the bar's start and end: the element's two end values when it has
+        // them, else DifTemp at both.
+        double T0 = ec->DifTemp, T1 = ec->DifTemp;
+        if (ec->RDeb != 0 || ec->RFin != 0) {
+            T0 = ec->RDeb;
+            T1 = ec->RFin;
+        }
+        double souple = 0;
+        for (const TSousBarre& sb : b->SousBarres)
+            if (sb.MT[mtSouple] != 0)
+                souple += sb.LgSsBar;
+        double xi = 0; // start of the sub-bar along the flexible part, from 0 to 1
         for (size_t i = 0; i < n; ++i) {
             const TSousBarre& sb = b->SousBarres[i];
-            if (sb.MT[mtSouple] == 0)
-                continue;
             const double Ls = sb.LgSsBar, alpha = sb.MT[mtAlpha];
             TTermes& t = termes[i];
-            t.du += alpha * ec->DifTemp * Ls;
+            if (sb.MT[mtSouple] == 0) {
+                // A rigid end zone lengthens with the value of its end.
+                t.du += alpha * (i == 0 ? T0 : T1) * Ls;
+                continue;
+            }
+            const double xf = souple > 0 ? std::min(1.0, xi + Ls / souple) : 1.0;
+            t.du += alpha * TemperatureMoyenne(T0, T1, xi, xf) * Ls;
+            xi = xf;
             // A warmer +y (+z) face curves the sub-bar toward -y (-z).
             // A centroid off mid-depth (v from the +y or +z face) also lengthens the axis.
             const auto excentre = [&](double h, double v, double dt) {
@@ -726,8 +783,11 @@ void CaracteristiquesSousBarres(TBarre* barre)
             sb.MT[mtFxz + 2] += sy;
         }
         sb.MT[mtAlpha] = mat->CoefDilTh;
-        sb.MT[mtHy] = cm->RectEngl.y;
-        sb.MT[mtHz] = cm->RectEngl.x;
+        // The bounding rectangle is (horizontal, vertical) whatever the model's vertical axis, the
+        // local axis that follows the vertical being y with Y vertical and z with Z vertical.
+        const bool zVertical = UGlobAnalyse::AxeVerticalZ != 0;
+        sb.MT[mtHy] = zVertical ? cm->RectEngl.x : cm->RectEngl.y;
+        sb.MT[mtHz] = zVertical ? cm->RectEngl.y : cm->RectEngl.x;
         sb.MT[mtE] = E;
         sb.MT[mtA] = A;
         sb.MT[mtSouple] = rigide ? 0.0 : 1.0;
@@ -885,22 +945,37 @@ void DebuterAssemblage()
                 kind != UO_ElChar::chMacroBarre && kind != UO_ElChar::chPoutre)
                 continue;
             if (ec->TousObjets && (kind == UO_ElChar::chPoidsPropre || kind == UO_ElChar::chTemperature)) {
-                tous.Elements.push_back(ec);
+                tous.Elements.push_back({ec, nullptr});
                 continue;
             }
+            // A macro-bar or beam load spread by its reader over its chain: the pieces it owns,
+            // each held by the bar it lies on.
+            std::unordered_set<const void*> morceaux;
+            if ((kind == UO_ElChar::chMacroBarre || kind == UO_ElChar::chPoutre) && ec->ChElems)
+                for (void* p = ec->ChElems->First(); p; p = ec->ChElems->Next())
+                    morceaux.insert(p);
+            const auto ajouter = [ch](TBarre* b, const TChargeBarre& charge) {
+                std::vector<TChargesCas>& liste = ChargesParBarre[b];
+                if (liste.empty() || liste.back().Cas != ch)
+                    liste.push_back(TChargesCas{ch, {}});
+                liste.back().Elements.push_back(charge);
+            };
+            std::unordered_set<const TBarre*> vues;
             TTblOSXQ* objets = ec->ObjetsCharges();
             for (qint32 k = 0; objets && k < objets->Count(); ++k) {
                 auto* b = dynamic_cast<TBarre*>(static_cast<TObjXQ*>(objets->Objet(k)));
                 if (!b)
                     continue;
-                if (kind == UO_ElChar::chMacroBarre || kind == UO_ElChar::chPoutre)
-                    Uerr::SignalerErreur(103,
-                                         QStringLiteral("Barre ") + NumeroBarre(b) + QStringLiteral("  "),
-                                         QStringLiteral(" charge de macro-barre ou de poutre"));
-                std::vector<TChargesCas>& liste = ChargesParBarre[b];
-                if (liste.empty() || liste.back().Cas != ch)
-                    liste.push_back(TChargesCas{ch, {}});
-                liste.back().Elements.push_back(ec);
+                if (morceaux.empty()) {
+                    ajouter(b, {ec, nullptr});
+                    continue;
+                }
+                // A bar listed twice takes its pieces once.
+                if (!vues.insert(b).second)
+                    continue;
+                for (qint32 j2 = 0; b->PCharges && j2 < b->PCharges->Count(); ++j2)
+                    if (void* p = b->PCharges->Items(j2); morceaux.count(p))
+                        ajouter(b, {ec, static_cast<const TChargeElem*>(p)});
             }
         }
         if (!tous.Elements.empty())
@@ -937,10 +1012,10 @@ void CalculerEREFBarre(TBarre* barre)
         std::fill(termes.begin(), termes.end(), TTermes{});
         TV6R D1, D2;
         bool direct = false;
-        const auto traiter = [&](const std::vector<TElCharBPM*>& elts) {
-            for (TElCharBPM* ec : elts) {
-                Rapport(QStringLiteral("  elt.chrgt. ") + ec->TexteElChar());
-                TermesElement(barre, ec, termes, D1, D2, direct);
+        const auto traiter = [&](const std::vector<TChargeBarre>& charges) {
+            for (const TChargeBarre& c : charges) {
+                Rapport(QStringLiteral("  elt.chrgt. ") + c.Element->TexteElChar());
+                TermesElement(barre, c.Element, c.Morceau, termes, D1, D2, direct);
             }
         };
         if (it2 < ChargesToutesBarres.size() && ChargesToutesBarres[it2].Cas == cas)

@@ -167,11 +167,13 @@ std::vector<TBarre*> LireMacroBarre(double& longueur, std::vector<TObjStrucXQ*>*
         else
             barres.push_back(static_cast<TBarre*>(o));
     }
-    if (const qint32 code = UO_Barre::ChainerBarres(barres, longueur); code != 0)
+    TBarre* horsChaine = nullptr;
+    if (const qint32 code = UO_Barre::ChainerBarres(barres, longueur, &horsChaine); code != 0) {
+        // A bar that follows none of the others end to end (reversed, apart, or twice).
+        if (horsChaine)
+            Uerr::ErreurBarre(horsChaine->NumObj(0), 99);
         Uerr::SignalerErreur(code);
-    for (size_t i = 1; i < barres.size(); ++i)
-        if (barres[i]->Nds[0] != barres[i - 1]->Nds[1])
-            Uerr::ErreurBarre(barres[i]->NumObj(0), 99);
+    }
     return barres;
 }
 
@@ -351,8 +353,10 @@ void LireChargeBarres()
     AppliquerChargeObjets(ec, objets);
 }
 
-// The pieces of a macro-bar or beam load on its bars (abscissae along the chain).
-void AppliquerChargeBarre(TElCharBPM* ec, const std::vector<TBarre*>& chaine, double longueur)
+// The pieces of a macro-bar or beam load on its bars (abscissae along the chain). A load that
+// does not lie whole on the chain is error 43 with the prefix given.
+void AppliquerChargeBarre(TElCharBPM* ec, const std::vector<TBarre*>& chaine, double longueur,
+                          const QString& prefixe)
 {
     const double f = ec->Frac ? longueur : 1.0;
     double x1 = ec->AbsD * f;
@@ -361,9 +365,14 @@ void AppliquerChargeBarre(TElCharBPM* ec, const std::vector<TBarre*>& chaine, do
         x1 = 0;
         x2 = longueur;
     }
-    const std::vector<TMorceauCharge> morceaux = RepartirSurChaine(chaine, ec->PRU, x1, x2, ec->FD, ec->FF);
+    // What would lie off the chain would be lost.
+    const double tolerance = 1e-9 * std::max(longueur, 1.0);
+    const bool dehors = x1 < -tolerance || x1 > longueur + tolerance ||
+                        (ec->PRU != pruPonctuel && (x2 > longueur + tolerance || x2 < x1));
+    const std::vector<TMorceauCharge> morceaux =
+        dehors ? std::vector<TMorceauCharge>() : RepartirSurChaine(chaine, ec->PRU, x1, x2, ec->FD, ec->FF);
     if (morceaux.empty())
-        Uerr::SignalerErreur(43, QStringLiteral("macro-barre"), QStringLiteral(" erreur"));
+        Uerr::SignalerErreur(43, prefixe, QStringLiteral(" erreur"));
     for (const TMorceauCharge& m : morceaux) {
         TChargeElem* ce = ec->CreateChElem();
         ce->PRUe = m.PRU;
@@ -396,7 +405,10 @@ void LireChargeMacroBarre(qint32 code)
     AjouterAuCas(ec);
     for (TBarre* b : chaine)
         Attacher(ec, b);
-    AppliquerChargeBarre(ec, chaine, longueur);
+    // A single bar or beam is named; a chain of several is the macro-bar.
+    const QString prefixe = objets.size() == 1 ? QStringLiteral("barre/poutre ") + objets.front()->NumObj(0)
+                                               : QStringLiteral("macro-barre");
+    AppliquerChargeBarre(ec, chaine, longueur, prefixe);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -536,6 +548,8 @@ void CreerCasConvoi(TChrgt* convoi)
     if (debutMin != 0)
         Uerr::SignalerErreur(43, QString(), QStringLiteral("absc.début <> 0"));
     const double lgChemin = convoi->LgMacBarConvoi;
+    if (lgConvoi > lgChemin)
+        Uerr::SignalerErreur(43, QString(), QStringLiteral("convoi plus long que son chemin"));
     const double positions = (lgChemin * 0.9999 + lgConvoi) / convoi->PasConvoi;
     if (!(positions <= NbMaxPositionsConvoi))
         Uerr::SignalerErreur(9, QString(), QStringLiteral("mauvais pas de convoi"));

@@ -932,9 +932,11 @@ void LibererResultatsBarres()
     PourChaqueBarreCourante([](TBarre* b) { b->ClearResulSec(); });
 }
 
-qint32 ChainerBarres(ArrayOfBarres& barres, double& longueur)
+qint32 ChainerBarres(ArrayOfBarres& barres, double& longueur, TBarre** horsChaine)
 {
     longueur = 0;
+    if (horsChaine)
+        *horsChaine = nullptr;
     if (barres.empty() || std::find(barres.begin(), barres.end(), nullptr) != barres.end())
         return 31;
     std::vector<TBarre*> chaine = {barres.front()};
@@ -954,8 +956,11 @@ qint32 ChainerBarres(ArrayOfBarres& barres, double& longueur)
             attachee = true;
             break;
         }
-        if (!attachee)
+        if (!attachee) {
+            if (horsChaine)
+                *horsChaine = reste.front();
             return 31;
+        }
     }
     if (chaine.back()->Nds[1] == chaine.front()->Nds[0])
         return 31;

@@ -484,8 +484,9 @@ std::unique_ptr<TTblOGXQ> TableDesBarres();
 void LibererResultatsBarres();
 // Orders the bars into one open chain (each starting at the end node of the previous); 31 when
 // a bar cannot be attached, the chain closes on itself, or there is no bar; else 0 and the
-// total length.
-qint32 ChainerBarres(ArrayOfBarres& barres, double& longueur);
+// total length. With horsChaine, the first bar (in the given order) left over when no further
+// bar can be attached; none for the other failures.
+qint32 ChainerBarres(ArrayOfBarres& barres, double& longueur, TBarre** horsChaine = nullptr);
 // The vector from the bar's first node to the node in the bar's local axes (normalised when
 // asked; false when it cannot be).
 bool CoordonneesLocalesNoeud(TV3R& v, const TBarre* barre, const TNoeud* noeud, bool normer);

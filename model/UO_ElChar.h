@@ -138,6 +138,8 @@ public:
     bool FinDef = true;
     bool Frac = true;
     bool RIN = false;
+    // Values kept for the start and end; for a temperature, the uniform rises at the start and
+    // end of each bar when either is not 0 (else DifTemp all along).
     double RDeb = 0;
     double RFin = 0;
 

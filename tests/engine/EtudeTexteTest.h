@@ -90,6 +90,31 @@ protected:
             UCalcul::TerminerCalcul(true);
     }
 
+    // A study of a plane (Y or Z vertical) or space structure from its blocks, the bars of the
+    // material line given.
+    static QStringList EtudeDeBlocs(const QString& options, const QStringList& noeuds,
+                                    const QString& materiau, const QStringList& barres,
+                                    const QStringList& liaisons, const QStringList& charges)
+    {
+        QStringList l{options, QStringLiteral("TITRE essai"), QStringLiteral("NOEUDS")};
+        l << noeuds << QStringLiteral("BARRES") << materiau << barres << QStringLiteral("LIAISONS")
+          << liaisons << QStringLiteral("CHARGES") << charges;
+        return l;
+    }
+
+    // Both phases without error; with avertissements, counted warnings allowed (the last code
+    // read may be one).
+    void ResoudreSansErreur(const QStringList& l, bool avertissements = false)
+    {
+        ASSERT_TRUE(Resoudre(l)) << Messages.join('\n').toStdString() << Boites.join('\n').toStdString();
+        EXPECT_TRUE(MessagesDe('E').isEmpty()) << Messages.join('\n').toStdString();
+        if (avertissements)
+            EXPECT_TRUE(UGlobAnalyse::DernierCodeErreur == 0 || UGlobAnalyse::DernierCodeErreur >= 10000)
+                << UGlobAnalyse::DernierCodeErreur;
+        else
+            EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 0);
+    }
+
     QStringList MessagesDe(QChar type) const
     {
         return Messages.filter(QRegularExpression(QStringLiteral("^") + type));

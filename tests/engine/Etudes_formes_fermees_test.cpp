@@ -17,16 +17,7 @@ protected:
     static QStringList Etude(const QString& options, const QStringList& noeuds, const QStringList& barres,
                              const QStringList& liaisons, const QStringList& charges)
     {
-        QStringList l{options, QStringLiteral("TITRE essai"), QStringLiteral("NOEUDS")};
-        l << noeuds << QStringLiteral("BARRES") << Acier << barres << QStringLiteral("LIAISONS") << liaisons
-          << QStringLiteral("CHARGES") << charges;
-        return l;
-    }
-    void ResoudreSansErreur(const QStringList& l)
-    {
-        ASSERT_TRUE(Resoudre(l)) << Messages.join('\n').toStdString() << Boites.join('\n').toStdString();
-        EXPECT_TRUE(MessagesDe('E').isEmpty()) << Messages.join('\n').toStdString();
-        EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 0);
+        return EtudeDeBlocs(options, noeuds, Acier, barres, liaisons, charges);
     }
 };
 

@@ -711,8 +711,14 @@ TEST_F(ChargesTest, ErreursDesCharges)
         {{"CAS 1", "B 2 Z G 1 0 3 0.5 0 -1"}, 30, ""},
         {{"CAS 1", "T X 10 20"}, 9, ""},
         {{"CAS 1", "PREC 0"}, 30, ""},
-        {{"CAS 1", "M 1,3 P G 1 0 -1"}, 31, ""},
-        {{"CAS 1", "M 2 P G 7 0 -1"}, 43, "macro-barre"},
+        // Bars that do not follow each other end to end: the first one left out of the chain.
+        {{"CAS 1", "M 1,3 P G 1 0 -1"}, 99, "Barre 3"},
+        {{"CAS 1", "M 3,1,2 P G 1 0 -1"}, 0, ""},
+        {{"CAS 1", "M 2 P G 7 0 -1"}, 43, "barre/poutre 2"},
+        {{"CAS 1", "M 1A3 P G 15 0 -1"}, 43, "macro-barre"},
+        {{"CAS 1", "M 1A3 R G D 10 0 -1 F 15"}, 43, "macro-barre"},
+        {{"CAS 1", "L 1A3 G D 10 0 -1 F 14"}, 0, ""},
+        {{"CAS 1", "M 1,2 P G F 1.5 0 -1"}, 43, "macro-barre"},
         {{"CAS 1", "COPIECAS 9 XYZ 1 1 1"}, 34, "9"},
         {{"CAS 1", "CAS 2", "COPIECAS 1 XY 1 1 1"}, 9, "XYZ incorrect ; il faut 3 caractères"},
         {{"CAS 1", "CAS 2", "COPIECAS 1 XYZ 1 1"}, 9, "coef incorrect"},
@@ -724,6 +730,9 @@ TEST_F(ChargesTest, ErreursDesCharges)
         {{"CONVOI 1 1 2", "R G D 0 0 -1"}, 43, "manque absc.fin"},
         {{"CONVOI 1 1 2", "R G F D 0 0 -1 F 1"}, 2, ""},
         {{"CONVOI 1 1 2", "P G 1 0 -1"}, 43, "absc.début <> 0"},
+        {{"CONVOI 1 1 2", "P G 0 0 -1", "P G 7 0 -1", "CAS 90"}, 43, "convoi plus long que son chemin"},
+        {{"CONVOI 1 1 2", "P G 0 0 -1", "P G 6 0 -1", "CAS 90"}, 0, ""},
+        {{"CONVOI 1 1 1,3"}, 99, "Barre 3"},
         {{"CONVOI 1 1 2 FLB 2"}, 12, ""},
         {{"CONVOI 1 FLB 2 1 2"}, 127, ""},
         {{"MAXI 1A33"}, 16, ""},
@@ -767,6 +776,17 @@ TEST_F(ChargesTest, UneLectureArreteeDansUnConvoiNeLaissePasDeCasCourant)
                                    << "1 0 0");
     EXPECT_EQ(mvoANA_Charges::ChrgtCourant, nullptr);
     EXPECT_EQ(UO_Chrgt::NbChrgts, 0);
+}
+
+TEST_F(ChargesTest, ConvoyLongerThanItsPathMakesNoCase)
+{
+    // Axles 12 m apart on a 10 m path.
+    EXPECT_TRUE(ErreurLue(Lire(Chemin() << "CONVOI 100 1 1,2"
+                                        << "P G 0 0 -1"
+                                        << "P G 12 0 -1"),
+                          43, "convoi plus long que son chemin"));
+    EXPECT_EQ(Cas(101), nullptr);
+    EXPECT_EQ(UO_Chrgt::NbChrgts, 1);
 }
 
 TEST_F(ChargesTest, ReglesActivees)
