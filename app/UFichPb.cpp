@@ -8,7 +8,9 @@
 #include "language/UAnalSyntaxe.h"
 #include "uikit/CColorEdit2.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -474,6 +476,65 @@ void ChargerEtude(TFichPb& pb, const QString& NF, bool ancienFormat, bool& modif
     pb.SetData(QStringLiteral("EDITEURTEXTE"), pb.Ed->SaveToString());
     pb.Boutons.clear();
     pb.DU->SetModified(false);
+}
+
+namespace {
+
+qint64 TailleDossier(const QString& dossier)
+{
+    qint64 total = 0;
+    QDirIterator it(dossier, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink())
+            total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// True when no process holds the folder's lock file; the probe's own lock goes with the file.
+bool BlocageLibre(const QString& dossier)
+{
+    const QString chemin = dossier + u'/' + NomBlocage;
+    const QFileInfo fi(chemin);
+    if (!fi.exists())
+        return fi.dir().exists() &&
+               QFileInfo(dossier).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return ::flock(f.handle(), LOCK_EX | LOCK_NB) == 0;
+}
+
+} // namespace
+
+TDossiersLiberes SupprimerDossiersMorts()
+{
+    TDossiersLiberes r;
+    const QDir parent(ParentTemporaires());
+    if (!parent.exists())
+        return r;
+    const QRegularExpression guid(QStringLiteral("^[0-9A-F]{32}$"));
+    const QFileInfoList dossiers = parent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& fi : dossiers) {
+        if (fi.isSymLink() || !guid.match(fi.fileName()).hasMatch())
+            continue;
+        const QString chemin = fi.absoluteFilePath();
+        if (!BlocageLibre(chemin))
+            continue;
+        const qint64 taille = TailleDossier(chemin);
+        try {
+            KQZR::Utils::ViderRepertoire(chemin, true);
+        } catch (const Exception&) {
+            continue;
+        }
+        if (!QFileInfo::exists(chemin)) {
+            ++r.Dossiers;
+            r.Octets += taille;
+        }
+    }
+    return r;
 }
 
 } // namespace UFichPb

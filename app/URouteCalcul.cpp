@@ -233,12 +233,15 @@ void TRouteCalcul::FinDuCalcul(bool retourEditeur)
 {
     if (retourEditeur)
         AfficherPageCalcul(0);
-    else
+    else if (!ModeLot)
+        // The clock label's time; a batch run has no clock, and a bare time would end its page.
         AjouterLignesInfo(QChar('_'), TexteDureeCalcul());
 }
 
 void TRouteCalcul::CalcCheckArret()
 {
+    if (ArretExterne())
+        CalcArretDemande = true;
     if (!CalcArretDemande)
         return;
     RetirerCouleursForcees();

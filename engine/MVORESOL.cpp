@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace MVORESOL {
@@ -317,7 +318,20 @@ void ResolutionStatique()
     }
 
     // 8.
-    const bool equilibre = CalculerReactions(MatVecCh, NbCasCalcules, false, false);
+    bool equilibre = CalculerReactions(MatVecCh, NbCasCalcules, false, false);
+    // An infinity or a NaN in a displacement or a reaction is no result: the case is named and
+    // nothing is stored.
+    for (qint32 j = 1; j <= NbCasCalcules && j <= MatVecCh.nco; ++j) {
+        const double* v = PCellMatD(MatVecCh, 1, j);
+        if (std::all_of(v, v + MatVecCh.nli, [](double x) { return std::isfinite(x); }))
+            continue;
+        equilibre = false;
+        const TChrgt* cas =
+            size_t(j) < UO_Chrgt::CasCalcules.size() ? UO_Chrgt::CasCalcules[size_t(j)] : nullptr;
+        Uerr::Avertir(QStringLiteral("valeurs non finies dans les déplacements ou les réactions, cas ") +
+                          (cas ? QString::number(cas->NuCCM()) : QString::number(j)),
+                      u'C');
+    }
 
     // 9.
     if (equilibre && precis && enregistrer) {

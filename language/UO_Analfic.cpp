@@ -1,10 +1,12 @@
 #include "language/UO_Analfic.h"
 
+#include "language/UNonFinisAdmis.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
 #include "model/UO_Groupe.h"
 #include "study/UGlobAnalyse.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -633,10 +635,17 @@ bool TAnalFic::LireNbr(qint32& n, qint32 mini, qint32 maxi)
 
 bool TAnalFic::LireNbr(double& x, bool nonNul)
 {
+    const qint32 p0 = PCar;
     Tvaleur v;
     if (!LireExpType(v, true) || !v.valnum())
         return false;
     const double d = v.val_D();
+    // An infinity or a NaN (an overflow, a division by zero) is no number: the caller reports its
+    // own error at the line, the expression left unread so that no check passes over it.
+    if (!std::isfinite(d) && UNonFinisAdmis::Niveau == 0) {
+        PCar = p0;
+        return false;
+    }
     if (nonNul && d == 0)
         return false;
     x = d;

@@ -6,8 +6,11 @@
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
 #include "model/UBaseDo.h"
+#include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
+#include "model/UO_Combi.h"
+#include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
 #include "results/UDefList.h"
@@ -299,7 +302,8 @@ QString FormatValeurUniteArrondie(bool momentOuRotation, qint32 genre, qint32 de
 {
     // The comparison is made on the printed value, in output units.
     const QString brut = MvoListG::FormatValeurUnite(momentOuRotation, genre, 6, x);
-    if (std::abs(brut.toDouble()) < 0.01)
+    bool nombre = false;
+    if (std::abs(brut.toDouble(&nombre)) < 0.01 && nombre)
         x = 0;
     return MvoListG::FormatValeurUnite(momentOuRotation, genre, decimales, x);
 }
@@ -340,6 +344,35 @@ bool BlocagesNoeud(std::array<bool, 6>& bloque, const TNoeud* noeud, bool force)
     return libre;
 }
 
+bool EtudeAvecBarresBois()
+{
+    for (TElt* e : UEltsGlb::BarresDuModele) {
+        const auto* b = dynamic_cast<TBarre*>(e);
+        const TMateriau* m = b ? b->matE : nullptr;
+        if (!m)
+            continue;
+        if (dynamic_cast<const TMateriauEC5*>(m))
+            return true;
+        if (m->RegltMateriau &&
+            m->RegltMateriau->NomRegltCal.trimmed().compare(QStringLiteral("CB71"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString FacteursCombinaison(const TChrgt& ch)
+{
+    if (!ch.Combi)
+        return {};
+    const TCombi& c = *ch.Combi;
+    QStringList termes;
+    for (size_t k = 0; k < c.CasK.size() && k < c.CMul.size(); ++k)
+        if (c.CasK[k])
+            termes << KQZR::Utils::FloatToStr(c.CMul[k]) + QString::fromUtf8(" × ") +
+                          QString::number(c.CasK[k]->NuCCM());
+    return termes.join(QStringLiteral(" + "));
+}
+
 void ListerValidite()
 {
     if (!ResultatsLa())
@@ -350,7 +383,9 @@ void ListerValidite()
     LstLigVide();
     LstTitre1(QStringLiteral("**   ") + TexteNdC(101, 0, 0, false));
     const QString lg = NomUnite(UUnites::guLongueur), f = NomUnite(UUnites::guForce);
-    LstUnites(TexteNdC(103, 0, 0, false) + lg + QStringLiteral(" , ") + f + QStringLiteral(" )"));
+    // The moments of the table are in force × length: their unit is named too.
+    LstUnites(TexteNdC(103, 0, 0, false) + lg + QStringLiteral(" , ") + f + QStringLiteral(" , ") + f +
+              QLatin1Char('.') + lg + QStringLiteral(" )"));
     LstLigVide();
     LigneRepereSorties();
     TitreColonnes(QLatin1Char('\t') + TexteNdC(75, 0, 0, false) + QLatin1Char('\t') + TitresForces);
@@ -370,6 +405,9 @@ void ListerValidite()
             LstCol(QString::asprintf("%d\t", ch->NuCCM()) + ch->NomAbrege() + QStringLiteral("\tA") +
                    cellules(TorseurSorties(Torseur(rc, 0))));
             LstCol(QStringLiteral("\t\tR") + cellules(TorseurSorties(Torseur(rc, 6))));
+            // A combination shows what it combines, as the note's reader checks it.
+            if (const QString f = FacteursCombinaison(*ch); !f.isEmpty())
+                LstCol(QLatin1Char('\t') + f);
         }
     });
 }
@@ -451,8 +489,9 @@ void ListerDeplacements()
     LstLigVide();
     LstTitre1(QStringLiteral("**   ") + TexteNdC(108, 0, 0, false));
     LstUnites(LigneUnitesDeplacements(DebutUnites()));
-    LstAutoSansMarques(QStringLiteral(
-        "  NB : pour les structures en bois, les résultats n'incluent pas l'effet du k&&-def&"));
+    if (EtudeAvecBarresBois())
+        LstAutoSansMarques(QStringLiteral(
+            "  NB : pour les structures en bois, les résultats n'incluent pas l'effet du k&&-def&"));
     LstLigVide();
     LigneRepereSorties();
     TitreColonnes(TexteNdC(105, 0, 0, false) + TitresDepl);

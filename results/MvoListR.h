@@ -54,6 +54,12 @@ TV6R ReactionsAppui(const TNoeud* noeud, const TChrgt* cas);
 // descriptive, or whose directions are all blocked.
 bool BlocagesNoeud(std::array<bool, 6>& bloque, const TNoeud* noeud, bool force);
 
+// The factors of a combination case as "1.35 × 1 + 1.5 × 2" (factor × case number); empty for a
+// case that is no combination.
+QString FacteursCombinaison(const TChrgt& ch);
+// A bar of the model is of timber (Eurocode 5 or CB71): the displacement listing's note on
+// creep concerns it.
+bool EtudeAvecBarresBois();
 void ListerValidite();
 void ListerReactions();
 void ListerReactionsNoeud(TNoeud* noeud);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
@@ -72,6 +73,27 @@ TEST_F(Exemples, SolveHeadlessAsAProcess)
         const QStringList lignes = sortie.split('\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lignes.isEmpty());
         EXPECT_EQ(lignes.last().trimmed(), dossier.filePath(QString::fromUtf8(nom) + ".html"));
+
+        // The page as a calculation note: the study's title, the date, the version, the path and,
+        // for a combination, its factors (the page is in Windows-1252).
+        QFile source(Source(nom)), page(dossier.filePath(QString::fromUtf8(nom) + ".html"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch titre =
+            QRegularExpression("^TITRE (.*)$", QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(source.readAll()).remove('\r'));
+        ASSERT_TRUE(titre.hasMatch());
+        const QString html = QString::fromLatin1(page.readAll());
+        const QString t = titre.captured(1).trimmed().toHtmlEscaped().replace("&quot;", "\"");
+        EXPECT_TRUE(html.contains("<title>" + t + "</title>")) << t.toStdString();
+        EXPECT_TRUE(html.contains("<h1>" + t + "</h1>")) << t.toStdString();
+        EXPECT_TRUE(
+            html.contains(QRegularExpression("Calcul du \\d\\d/\\d\\d/\\d{4} \\S+ \\d\\d:\\d\\d:\\d\\d")));
+        EXPECT_TRUE(html.contains("Tramvik61 6.1"));
+        EXPECT_TRUE(html.contains(etude.toHtmlEscaped()));
+        if (QByteArray(nom) == "portique") {
+            EXPECT_TRUE(html.contains(QString::fromUtf8("1.35 × 1 + 1.5 × 2")));
+        }
     }
 }
 

@@ -361,7 +361,9 @@ TEST(PurgeResultats, TheCacheFolderIsTheProgramsOwnAndIsCreated)
 {
     const QString dossier = UCalcul::DossierResultatsParDefaut();
     EXPECT_TRUE(dossier.endsWith("/resultats/"));
-    UCalcul::PurgerResultats(QDateTime::currentDateTime());
+    // The test's own cache folder (tests/common/TestMain.cpp), never the user's.
+    EXPECT_TRUE(dossier.startsWith(qEnvironmentVariable("XDG_CACHE_HOME"))) << dossier.toStdString();
+    UCalcul::PurgerResultats(QDateTime(QDate(2026, 1, 15), QTime(12, 0)));
     EXPECT_EQ(UGlobAnalyse::RepertoireResultats, dossier);
     EXPECT_TRUE(QDir(dossier).exists());
 }
