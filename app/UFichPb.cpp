@@ -5,6 +5,7 @@
 #include "foundation/CFileHeader.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
+#include "language/UAnalSyntaxe.h"
 #include "uikit/CColorEdit2.h"
 
 #include <QDateTime>
@@ -112,13 +113,8 @@ void TFichPb::Construire(QObject* AOwner)
     FEd.reset(CColorEdit2::CreerEditeur(AOwner));
     Ed = FEd.get();
     Ed->CurDSansLimite = true;
-    // Until the main window puts its own line objects in: marks and colours are kept.
-    Ed->OnObjCEdFromText = [](TColorEdit* ced, TObjCEd*& obj, const QString& texte) {
-        if (!obj)
-            obj = new TObjCEdBip(ced);
-        QString t = texte;
-        obj->ReadFromString(t);
-    };
+    // The lines are objects of the syntax analysis, which hears of every change.
+    UAnalSyntaxe::BrancherEditeur(Ed);
     FDU = std::make_unique<TDoUndo>();
     DU = FDU.get();
     Ed->FCompDoUndo = DU;
@@ -162,6 +158,8 @@ void TFichPb::Liberer()
 {
     if (UFichPb::FichPbCourant == this)
         UFichPb::FichPbCourant = nullptr;
+    // The analysis must not go on in an editor that is going away.
+    UAnalSyntaxe::OublierEditeur(Ed);
     FBlocage.reset();
     FicBlocage = nullptr;
     try {

@@ -121,6 +121,10 @@ void TRouteCalcul::Installer()
         Doc()->SetData(s, t);
         return true;
     };
+    UGlobAnalyse::LiensDocument.EditeurCommandes = []() -> TColorEdit* {
+        return Doc() ? Doc()->Ed : nullptr;
+    };
+    UGlobAnalyse::LiensDocument.IdentiteDocument = []() -> const void* { return Doc(); };
     UGlobAnalyse::ProcCheckArret = [this] { CalcCheckArret(); };
     mvoANA::CiblesRappels.PasAPasLigne = [this](qint32 ix) { PasAPasLigne(ix); };
     UCalcul::DonnerCiblesAuLecteur();

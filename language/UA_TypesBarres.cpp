@@ -35,7 +35,6 @@ using namespace CodesMots;
 using MVOANA_G::TTamponReels;
 
 constexpr qint32 CodeARC = 215;
-constexpr qint32 CodeTYPE = 216;
 constexpr qint32 CodeFIBRES = 217;
 constexpr qint32 CodeCAT = 218;
 constexpr qint32 CodeCOMP = 220;

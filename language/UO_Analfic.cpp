@@ -37,6 +37,16 @@ char16_t Maj(char16_t c)
     return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
 }
 
+// The character after position pc (1-based) is a letter or "_": the one at pc begins a word
+// ("1 ANGLE": the A after a list is no range letter).
+bool LettreDeMotSuit(const QString& li, qint32 pc)
+{
+    if (pc < 1 || pc >= li.size())
+        return false;
+    const char16_t c = Maj(li[pc].unicode());
+    return (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
 bool EstBlanc(QChar c)
 {
     return c.unicode() <= 32;
@@ -684,13 +694,13 @@ QString TAnalFic::LireListe()
         if (LireNbr(n, false)) {
             liste += QString::number(n);
             SautBlancs();
-            if (UpCarPC() == u'A') {
+            if (UpCarPC() == u'A' && !LettreDeMotSuit(Li, PCar)) {
                 ++PCar;
                 if (!LireNbr(n, false))
                     return echec();
                 liste += u'A' + QString::number(n);
                 SautBlancs();
-                if (UpCarPC() == u'I') {
+                if (UpCarPC() == u'I' && !LettreDeMotSuit(Li, PCar)) {
                     ++PCar;
                     if (!LireNbr(n, true))
                         return echec();
