@@ -7,7 +7,9 @@
 #include "engine/UElFi_CUBE8.h"
 #include "engine/UElFi_DKT18.h"
 #include "engine/UElFi_TETRA4.h"
+#include "engine/UFlbGen.h"
 #include "engine/UMatTrans.h"
+#include "engine/UResolVP.h"
 
 namespace UDemarrageMoteur {
 
@@ -22,10 +24,14 @@ void DemarrerMoteur()
     UElFi_CUBE8::DemarrerModule();
     UElFi_DKT18::DemarrerModule();
     UElFi_TETRA4::DemarrerModule();
+    UResolVP::DemarrerModule();
+    UFlbGen::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UFlbGen::DemarrerModule();
+    UResolVP::ArreterModule();
     UC_ElFi::ArreterModule();
     UC_Barre::ArreterModule();
     UMatTrans::ArreterModule();

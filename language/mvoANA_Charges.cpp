@@ -41,8 +41,6 @@ namespace mvoANA_Charges {
 TChrgt* ChrgtCourant;
 double CoefCas;
 bool ModeLimitesMaxi;
-qint32 CasFlambement;
-qint32 NbValeursPropresFlambement;
 double KDefMaxiDep;
 std::vector<TLimiteDeplacement> LimitesDeplacements;
 
@@ -56,13 +54,11 @@ constexpr qint32 CodeREGLES = 115;
 constexpr qint32 CodeCAS = 401;
 constexpr qint32 CodeCOMBI = 402;
 constexpr qint32 CodeMAXI = 403;
-constexpr qint32 CodeG = 430;
 constexpr qint32 CodePREC = 434;
 constexpr qint32 CodeL = 435;
 constexpr qint32 CodeDYNAMIQUE = 905;
 constexpr qint32 CodeSISMIQUE = 906;
 constexpr qint32 CodeSTATIQUE = 907;
-constexpr qint32 CodeFLB = 1009;
 constexpr qint32 CodeU = 1030;
 constexpr qint32 CodeML = 1038;
 constexpr qint32 CodeMS = 1039;

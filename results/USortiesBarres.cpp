@@ -258,8 +258,9 @@ void ListerResultatsBarres(TListeAff& liste, bool enTravee, bool traveeDepl, boo
             if (e && e->listable)
                 if (auto* b = dynamic_cast<TBarre*>(e))
                     ListerResultatsUneBarre(*b);
+            // A confirmed cancel stops the listing as the stop request does: nothing partial is shown.
             if (!p.Avancer(i + 1))
-                break;
+                throw EListageInterrompu();
         }
     } catch (...) {
         p.Fermer();

@@ -39,7 +39,7 @@ class TProgressionListage
 public:
     virtual ~TProgressionListage() = default;
     virtual void Ouvrir(const QString& titre, qint32 maximum) = 0;
-    // The position reached; false when the user cancelled.
+    // The position reached; false when the user cancelled (the listing then stops with "interrompu").
     virtual bool Avancer(qint32 position) = 0;
     virtual void Fermer() = 0;
 };

@@ -2,12 +2,14 @@
 // last), and their displacements and reactions, from an in-process run of the same text, against
 // closed forms worked here. The examples take shear deformation into account (their types give
 // shear areas): the closed forms include it.
+#include "FichiersTexte.h"
 #include "engine/EtudeTexteTest.h"
 
 #include "model/UO_ElFi.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
@@ -22,16 +24,7 @@ class Exemples : public EtudeTexteTest
 protected:
     static QString Source(const char* nom) { return QStringLiteral(TRAMVIK_EXAMPLES_DIR "/") + nom + ".tvk"; }
 
-    static QStringList Lignes(const char* nom)
-    {
-        QFile f(Source(nom));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nom;
-        QStringList l = QString::fromUtf8(f.readAll()).split('\n');
-        for (QString& s : l)
-            if (s.endsWith('\r'))
-                s.chop(1);
-        return l;
-    }
+    static QStringList Lignes(const char* nom) { return LignesFichier(Source(nom)); }
 
     void ResoudreExemple(const char* nom)
     {
@@ -74,6 +67,27 @@ TEST_F(Exemples, SolveHeadlessAsAProcess)
         const QStringList lignes = sortie.split('\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lignes.isEmpty());
         EXPECT_EQ(lignes.last().trimmed(), dossier.filePath(QString::fromUtf8(nom) + ".html"));
+
+        // The page as a calculation note: the study's title, the date, the version, the path and,
+        // for a combination, its factors (the page is in Windows-1252).
+        QFile source(Source(nom)), page(dossier.filePath(QString::fromUtf8(nom) + ".html"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch titre =
+            QRegularExpression("^TITRE (.*)$", QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(source.readAll()).remove('\r'));
+        ASSERT_TRUE(titre.hasMatch());
+        const QString html = QString::fromLatin1(page.readAll());
+        const QString t = titre.captured(1).trimmed().toHtmlEscaped().replace("&quot;", "\"");
+        EXPECT_TRUE(html.contains("<title>" + t + "</title>")) << t.toStdString();
+        EXPECT_TRUE(html.contains("<h1>" + t + "</h1>")) << t.toStdString();
+        EXPECT_TRUE(
+            html.contains(QRegularExpression("Calcul du \\d\\d/\\d\\d/\\d{4} \\S+ \\d\\d:\\d\\d:\\d\\d")));
+        EXPECT_TRUE(html.contains("Tramvik61 6.1"));
+        EXPECT_TRUE(html.contains(etude.toHtmlEscaped()));
+        if (QByteArray(nom) == "portique") {
+            EXPECT_TRUE(html.contains(QString::fromUtf8("1.35 × 1 + 1.5 × 2")));
+        }
     }
 }
 

@@ -282,12 +282,14 @@ TEST_F(LectureTest, BlockLinesAndAssignments)
 
 TEST_F(LectureTest, EmptySlotsNameWhatIsMissing)
 {
+    // The dynamic options have their reader; its slot emptied stands for one not built.
+    mvoANA::LireOptionsDynamiques = nullptr;
     struct Cas
     {
         QStringList lignes;
         QString fin;
     } cas[] = {
-        {{"GROUPE G"}, "GROUPE : spécification non implantée (erreur 103 )"},
+        {{"CALSIS"}, "CALSIS : spécification non implantée (erreur 103 )"},
         {{"CALDYN"}, "CALDYN : spécification non implantée (erreur 103 )"},
     };
     for (const Cas& c : cas) {
