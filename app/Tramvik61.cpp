@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 void Ecrire(std::FILE* f, const QString& ligne)
@@ -38,6 +40,13 @@ int main(int argc, char** argv)
     ULigneCommande::TSorties sorties;
     sorties.Sortie = [](const QString& l) { Ecrire(stdout, l); };
     sorties.Erreur = [](const QString& l) { Ecrire(stderr, l); };
+    if (::isatty(STDERR_FILENO))
+        sorties.Avancement = [](const QString& t) {
+            // Back to the line's start, the text, the rest of the line erased.
+            const QByteArray o = "\r" + t.toUtf8() + "\x1b[K";
+            std::fwrite(o.constData(), 1, std::size_t(o.size()), stderr);
+            std::fflush(stderr);
+        };
     try {
         code = ULigneCommande::Executer(QCoreApplication::arguments(), sorties);
     } catch (const std::exception& e) {

@@ -7,22 +7,29 @@
 #include "engine/UC_Noeud.h"
 
 #include "engine/UC_Barre.h"
+#include "engine/UC_ElFi.h"
 
 #include "engine/MVORESOL.h"
 
 #include "engine/MVOCONS.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UFlbGen.h"
+#include "engine/UResolVP.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
 #include "graphics/UVariablesDessin.h"
+#include "language/UA_MASSES.h"
 #include "language/mvoANA.h"
+#include "model/UO_Chrgt.h"
+#include "study/UOptionsEtude.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -106,8 +113,9 @@ TLiensCalcul LiensParDefaut()
     l.DecocherRapportExecution = [] {};
     l.VoirRapportExecution = [] {};
     l.AfficherConseil = [](qint32) {};
-    l.SauterVecteursPropres = [] { return false; };
-    l.SauterMassesModales = [] { return false; };
+    // Without windows nothing is shown: both boxes ticked.
+    l.SauterVecteursPropres = [] { return true; };
+    l.SauterMassesModales = [] { return true; };
     l.MessageSouris = [](const QString& t) { KQZR::Utils::MessageSouris(t); };
     l.InformationTemporisee = [](const QString& t) {
         KQZR::Utils::TDemandeMessage m;
@@ -119,22 +127,12 @@ TLiensCalcul LiensParDefaut()
     return l;
 }
 
-// Finite elements have no force routine yet: a model that holds some stops with 103, one without
-// has nothing to compute.
-std::function<void()> SiElementsFinis(const QString& nom)
-{
-    return [nom] {
-        if (!UEltsGlb::ElementsFinisDuModele.empty())
-            Uerr::SignalerErreur(103, QString(), nom);
-    };
-}
-
 } // namespace
 
 void BrancherRouteStatique()
 {
     NumeroterSysteme = MVOCONS::NumeroterSysteme;
-    CreerMatricesAmortissement = {};
+    CreerMatricesAmortissement = UResolVP::CreerMatricesAmortissement;
     AssemblerSysteme = MVOCONS::AssemblerSysteme;
     EnregistrerMatriceRigidite = [](const QString& fichier) {
         if (!MVOCAGL::MatriceRigidite)
@@ -143,17 +141,35 @@ void BrancherRouteStatique()
     };
     ResolutionStatique = MVORESOL::ResolutionStatique;
     CalculerEffortsBarres = UC_Barre::CalculerEffortsBarres;
-    CalculerEffortsElementsFinis = SiElementsFinis(QStringLiteral("CalculerEffortsElementsFinis"));
+    CalculerEffortsElementsFinis = UC_ElFi::CalculerEffortsElfis;
     CalculerEquilibresNoeuds = UC_Noeud::CalculerEquilibresReactions;
     LibererMatriceRigidite = [] { MVOCAGL::MatriceRigidite.reset(); };
     CumulerEffortsBarres = UC_Barre::CumulerEffortsBarresEtats;
-    CumulerEffortsElementsFinis = SiElementsFinis(QStringLiteral("CumulerEffortsElementsFinis"));
+    CumulerEffortsElementsFinis = UC_ElFi::CombinerEffortsElfis;
     CombinerResultatsNoeudsEtats = UC_Noeud::CumulerCombinaisonsEtats;
     RazMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
     LibererMatricesCalcul = MVOCAGL::LibererGlobauxCalcul;
+    // The mass definitions are the reader's.
+    MVOCONS::FonctionMatricesMasses = UA_MASSES::ListeMatricesMasses;
     // The linked nodes' matrix goes to the study's temporary folder, like "matrig.tmp".
     MVOCONS::FonctionDossierTemporaire = [] {
         return DossierTemporaireEtude.isEmpty() ? QDir::tempPath() : DossierTemporaireEtude;
+    };
+}
+
+void BrancherEtudesPropres()
+{
+    CalculValeursPropresDynamiques = UResolVP::RechercheVPDynamique;
+    // The buckling study works on the stiffness saved before its factorisation.
+    EtudeFlambement = [](const QString& fichier) {
+        if (!MVOCAGL::MatriceRigidite)
+            Uerr::SignalerErreur(103, QString(), QStringLiteral("EtudeFlambement"));
+        MVOCAGL::RechargerMatriceRigidite(*MVOCAGL::MatriceRigidite, fichier);
+        return UFlbGen::EtudeFlambement();
+    };
+    FlambementApresStatique = [] {
+        UGlobAnalyse::EtatEtude = 3;
+        return EtudeFlambement(DossierTemporaireEtude + QStringLiteral("matrig.tmp"));
     };
 }
 
@@ -304,6 +320,10 @@ void LibererDonneesCalcul()
     } catch (const EAbandonSilencieux&) {
     } catch (...) {
     }
+    // The scratch files of the stiffness go with the run.
+    if (!DossierTemporaireEtude.isEmpty())
+        QFile::remove(FichierMatrig());
+    QFile::remove(MVOCONS::FichierMatriceDependances());
 }
 
 void TerminerCalcul(bool retourEditeur)
@@ -366,6 +386,7 @@ bool LancerAnalyse()
 
 void ConstruireSysteme()
 {
+    MVOCAGL::MassesPresentes = UOptionsEtude::OptionDynamique && UA_MASSES::NbMatricesMasses > 0;
     Appeler(NumeroterSysteme, "NumeroterSysteme");
     // The damping module knows whether damping ratios exist.
     Executer(CreerMatricesAmortissement);
@@ -387,10 +408,17 @@ void ResoudreEtCalculerEfforts()
     BilanAvertissements();
 }
 
+// "matrig.tmp" is written only when a later phase of this run reads it back: the buckling study
+// (the study kind, or asked after the static one) and the non-linear increments.
+bool MatriceRelueApresStatique()
+{
+    return UGlobAnalyse::EtatEtude == 3 || UGlobAnalyse::EtatEtude == 4 || MVOCAGL::OptionFlambement;
+}
+
 void CalculStatique(bool sauver)
 {
     ConstruireSysteme();
-    if (sauver) {
+    if (sauver && MatriceRelueApresStatique()) {
         if (!EnregistrerMatriceRigidite)
             Uerr::SignalerErreur(103, QString(), QStringLiteral("EnregistrerMatriceRigidite"));
         EnregistrerMatriceRigidite(FichierMatrig());
@@ -410,9 +438,11 @@ void CalculParEtatsStructure()
         UGlobAnalyse::MasqueEtatsActifs = qint32(1) << i;
         Appeler(NumeroterSysteme, "NumeroterSysteme");
         Appeler(AssemblerSysteme, "AssemblerSysteme");
-        if (!EnregistrerMatriceRigidite)
-            Uerr::SignalerErreur(103, QString(), QStringLiteral("EnregistrerMatriceRigidite"));
-        EnregistrerMatriceRigidite(FichierMatrig());
+        if (MatriceRelueApresStatique()) {
+            if (!EnregistrerMatriceRigidite)
+                Uerr::SignalerErreur(103, QString(), QStringLiteral("EnregistrerMatriceRigidite"));
+            EnregistrerMatriceRigidite(FichierMatrig());
+        }
         Appeler(ResolutionStatique, "ResolutionStatique");
         CalculerEffortsElements();
         Appeler(CalculerEquilibresNoeuds, "CalculerEquilibresNoeuds");
@@ -442,8 +472,12 @@ bool CalculDynamique()
     }
     const bool direct = l.SauterMassesModales() || ModeTestsAuto;
     if (!sismique) {
-        // The time history runs when damping came with the study command and a time-history
-        // case exists: the dynamic module decides both.
+        // The time history runs only when damping came with the study command and a time-history
+        // case exists; otherwise the modes are the study.
+        if (UOptionsEtude::AmortissementAbsent || !UO_Chrgt::ChrgtDynamique) {
+            ResoudreEtCalculerEfforts();
+            return true;
+        }
         if (!CalculerEtudeDynamique)
             return EtudeNonImplantee(QStringLiteral("étude dynamique"));
         CalculerEtudeDynamique();
@@ -663,16 +697,14 @@ void DemarrerModule()
 
     BrancherRouteStatique();
 
-    CalculValeursPropresDynamiques = {};
+    BrancherEtudesPropres();
     AfficherVecteursPropres = {};
     CalculerEtudeDynamique = {};
     AfficherEtudeDynamique = {};
     CalculerEtudeSismique = {};
     CalculerChargesSismiques = {};
     AfficherEtudeSismique = {};
-    EtudeFlambement = {};
     CalculNonLineaire = {};
-    FlambementApresStatique = {};
 
     PreparerListagesModele = {};
     LireCouleursDessinModele = {};

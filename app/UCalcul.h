@@ -129,6 +129,9 @@ extern std::function<bool(const QString& fichierMatrice)> EtudeFlambement;
 extern std::function<void()> CalculNonLineaire; // the non-linear window takes over
 // A buckling study asked after the static one: its reference case set and EtatEtude := 3.
 extern std::function<bool()> FlambementApresStatique;
+// The eigen studies of the engine in their slots: the dynamic search, the buckling study on the
+// reloaded stiffness, the buckling after the static study.
+void BrancherEtudesPropres();
 
 // Subsystems above the engine; empty: skipped (headless, nothing to show).
 extern std::function<void()> PreparerListagesModele;   // the listings window, new model

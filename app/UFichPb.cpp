@@ -5,9 +5,12 @@
 #include "foundation/CFileHeader.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
+#include "language/UAnalSyntaxe.h"
 #include "uikit/CColorEdit2.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -110,13 +113,8 @@ void TFichPb::Construire(QObject* AOwner)
     FEd.reset(CColorEdit2::CreerEditeur(AOwner));
     Ed = FEd.get();
     Ed->CurDSansLimite = true;
-    // Until the main window puts its own line objects in: marks and colours are kept.
-    Ed->OnObjCEdFromText = [](TColorEdit* ced, TObjCEd*& obj, const QString& texte) {
-        if (!obj)
-            obj = new TObjCEdBip(ced);
-        QString t = texte;
-        obj->ReadFromString(t);
-    };
+    // The lines are objects of the syntax analysis, which hears of every change.
+    UAnalSyntaxe::BrancherEditeur(Ed);
     FDU = std::make_unique<TDoUndo>();
     DU = FDU.get();
     Ed->FCompDoUndo = DU;
@@ -160,6 +158,8 @@ void TFichPb::Liberer()
 {
     if (UFichPb::FichPbCourant == this)
         UFichPb::FichPbCourant = nullptr;
+    // The analysis must not go on in an editor that is going away.
+    UAnalSyntaxe::OublierEditeur(Ed);
     FBlocage.reset();
     FicBlocage = nullptr;
     try {
@@ -476,6 +476,65 @@ void ChargerEtude(TFichPb& pb, const QString& NF, bool ancienFormat, bool& modif
     pb.SetData(QStringLiteral("EDITEURTEXTE"), pb.Ed->SaveToString());
     pb.Boutons.clear();
     pb.DU->SetModified(false);
+}
+
+namespace {
+
+qint64 TailleDossier(const QString& dossier)
+{
+    qint64 total = 0;
+    QDirIterator it(dossier, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!it.fileInfo().isSymLink())
+            total += it.fileInfo().size();
+    }
+    return total;
+}
+
+// True when no process holds the folder's lock file; the probe's own lock goes with the file.
+bool BlocageLibre(const QString& dossier)
+{
+    const QString chemin = dossier + u'/' + NomBlocage;
+    const QFileInfo fi(chemin);
+    if (!fi.exists())
+        return fi.dir().exists() &&
+               QFileInfo(dossier).lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return ::flock(f.handle(), LOCK_EX | LOCK_NB) == 0;
+}
+
+} // namespace
+
+TDossiersLiberes SupprimerDossiersMorts()
+{
+    TDossiersLiberes r;
+    const QDir parent(ParentTemporaires());
+    if (!parent.exists())
+        return r;
+    const QRegularExpression guid(QStringLiteral("^[0-9A-F]{32}$"));
+    const QFileInfoList dossiers = parent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& fi : dossiers) {
+        if (fi.isSymLink() || !guid.match(fi.fileName()).hasMatch())
+            continue;
+        const QString chemin = fi.absoluteFilePath();
+        if (!BlocageLibre(chemin))
+            continue;
+        const qint64 taille = TailleDossier(chemin);
+        try {
+            KQZR::Utils::ViderRepertoire(chemin, true);
+        } catch (const Exception&) {
+            continue;
+        }
+        if (!QFileInfo::exists(chemin)) {
+            ++r.Dossiers;
+            r.Octets += taille;
+        }
+    }
+    return r;
 }
 
 } // namespace UFichPb

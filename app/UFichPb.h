@@ -113,4 +113,16 @@ bool EstFichierProbleme(const QString& NF);
 // EErreurFichier.
 void ChargerEtude(TFichPb& pb, const QString& NF, bool ancienFormat, bool& modif);
 
+// What the removal of dead temporary folders freed.
+struct TDossiersLiberes
+{
+    qint32 Dossiers = 0;
+    qint64 Octets = 0;
+};
+// Removes every private temporary folder of a document (a GUID under the program's temporary
+// folder) whose lock file is held by no process, whatever its size: what a process ended by a
+// signal or a crash left. A folder without its lock file is left alone for a minute (a document
+// being created). Failures to delete are skipped.
+TDossiersLiberes SupprimerDossiersMorts();
+
 } // namespace UFichPb

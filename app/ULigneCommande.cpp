@@ -5,6 +5,7 @@
 #include "app/URouteCalcul.h"
 #include "app/UTestsAuto.h"
 #include "checks/UCalCtrTextes.h"
+#include "engine/MVOCAGL.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -12,14 +13,19 @@
 #include "language/UO_Commandes.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
+#include "model/UEltsGlb.h"
 #include "model/UO_Maxi.h"
 #include "results/MvoListR.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
+#include "results/USortiesElFis.h"
+#include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
 #include "study/Uerr.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -34,12 +40,13 @@ std::function<void(TNavigateurHtml&)> ListerResultatsPage;
 
 namespace {
 
-void SurSignalArret(int)
+void SurSignalArret(int signal)
 {
-    // A second Ctrl-C before the first was taken ends the program the usual way.
+    // A second signal before the first was taken ends the program the usual way; the next start
+    // removes the temporary folder it leaves.
     if (ArretSignal.exchange(true)) {
-        std::signal(SIGINT, SIG_DFL);
-        std::raise(SIGINT);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
     }
 }
 
@@ -48,34 +55,63 @@ void SurSignalArret(int)
 class TRouteLot : public TRouteCalcul
 {
 public:
-    // arretParSignal: Ctrl-C is "Stopper" (a study); otherwise the automatic tests take it as
+    // arretParSignal: a signal is "Stopper" (a study); otherwise the automatic tests take it as
     // "Abandon" between the files.
     TRouteLot(const TSorties& s, bool arretParSignal) : FSorties(s), FArretParSignal(arretParSignal)
     {
         ModeLot = true;
     }
+    // A critical warning was shown, in whatever phase.
+    bool Critique() const { return FCritique; }
 
 protected:
-    void TraiterMessages() override
-    {
-        if (FArretParSignal && ArretSignal.exchange(false))
-            CalcArretDemande = true;
-    }
+    bool ArretExterne() override { return FArretParSignal && ArretSignal.exchange(false); }
     void LigneInfoAjoutee(QChar type, const QString& ligne) override
     {
+        FinAvancement();
+        if (type == QChar('C'))
+            FCritique = true;
         if (type == QChar('E') || type == QChar('C'))
             FSorties.Erreur(ligne);
         else
             FSorties.Sortie(ligne);
+        if (!ligne.trimmed().isEmpty())
+            FPhase = ligne.trimmed();
     }
     void AfficherAvancement(const QString& pourcent) override
     {
-        if (pourcent != FDernier)
-            FSorties.Erreur(QStringLiteral("avancement : ") + pourcent);
-        FDernier = pourcent;
+        bool ok = false;
+        const qint32 p = QString(pourcent).remove(u'%').toInt(&ok);
+        if (!ok)
+            return;
+        const QString texte = FPhase.isEmpty() ? pourcent : FPhase + QStringLiteral(" : ") + pourcent;
+        if (FSorties.Avancement) {
+            // A terminal: one line rewritten in place.
+            if (texte != FDernier)
+                FSorties.Avancement(texte);
+            FDernier = texte;
+            FAvancementOuvert = true;
+            return;
+        }
+        // A file or a pipe: one line per phase and per tenth.
+        const qint32 dizaine = qBound(0, p, 100) / 10;
+        if (FPhase == FPhaseEcrite && dizaine == FDizaine)
+            return;
+        FPhaseEcrite = FPhase;
+        FDizaine = dizaine;
+        FSorties.Erreur(QStringLiteral("avancement : ") + FPhase + QStringLiteral(" : ") +
+                        QString::number(dizaine * 10) + u'%');
     }
-    void AfficherBarreAvancement(bool, double) override { FDernier.clear(); }
-    void MessageBoite(const QString& texte) override { EcrireLignes(FSorties.Erreur, texte); }
+    void AfficherBarreAvancement(bool, double) override
+    {
+        FinAvancement();
+        FDernier.clear();
+    }
+    void MessageBoite(const QString& texte) override
+    {
+        FinAvancement();
+        EcrireLignes(FSorties.Erreur, texte);
+    }
 
 public:
     static void EcrireLignes(const std::function<void(const QString&)>& f, const QString& texte)
@@ -86,9 +122,21 @@ public:
     }
 
 private:
+    // The line rewritten in place is cleared before any other line.
+    void FinAvancement()
+    {
+        if (FAvancementOuvert && FSorties.Avancement)
+            FSorties.Avancement(QString());
+        FAvancementOuvert = false;
+    }
     TSorties FSorties;
     bool FArretParSignal;
+    bool FCritique = false;
+    bool FAvancementOuvert = false;
     QString FDernier;
+    QString FPhase;
+    QString FPhaseEcrite;
+    qint32 FDizaine = -1;
 };
 
 // Message boxes of every module go to the error output, answered by their default button.
@@ -108,10 +156,63 @@ private:
     KQZR::Utils::TProcMessage FAncien;
 };
 
-// The page: the calculation messages, then the result listings when the study was solved.
-void EcrirePage(const QString& chemin, const QString& messages, const QString& resultats)
+// What heads the page as a calculation note.
+struct TEnTetePage
 {
-    TNavigateurHtml page;
+    QString Titre;
+    QString SousTitre;
+    QDateTime Date;
+    QString Etude;
+};
+
+// The headless page with the note's title in its head.
+class TPageLot : public TNavigateurHtml
+{
+public:
+    QString Titre;
+    QString HtmlDocument() const override
+    {
+        QString r = TNavigateurHtml::HtmlDocument();
+        const QString titre = QStringLiteral("<title>") + KQZR::UtilsInterface::EchapperHtml(Titre) +
+                              QStringLiteral("</title>");
+        const QRegularExpression tete(QStringLiteral("<head[^>]*>"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = tete.match(r);
+        if (m.hasMatch()) {
+            r.insert(m.capturedEnd(), titre);
+            return r;
+        }
+        const QRegularExpression racine(QStringLiteral("<html[^>]*>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch h = racine.match(r);
+        r.insert(h.hasMatch() ? h.capturedEnd() : 0,
+                 QStringLiteral("<head>") + titre + QStringLiteral("</head>"));
+        return r;
+    }
+};
+
+QString TexteEnTete(const TEnTetePage& e)
+{
+    using KQZR::UtilsInterface::EchapperHtml;
+    QString h;
+    h += QStringLiteral("<h1>") + EchapperHtml(e.Titre.isEmpty() ? QFileInfo(e.Etude).fileName() : e.Titre) +
+         QStringLiteral("</h1>");
+    if (!e.SousTitre.isEmpty())
+        h += QStringLiteral("<h2>") + EchapperHtml(e.SousTitre) + QStringLiteral("</h2>");
+    h += QStringLiteral("<p>Calcul du ") + e.Date.toString(QStringLiteral("dd/MM/yyyy à HH:mm:ss")) +
+         QStringLiteral(" &mdash; Tramvik61 ") + EchapperHtml(VersionProgramme()) +
+         QStringLiteral("<br>Étude : ") + EchapperHtml(QDir::toNativeSeparators(e.Etude)) +
+         QStringLiteral("</p>");
+    return h;
+}
+
+// The page: its heading, the calculation messages, then the result listings when the study was
+// solved.
+void EcrirePage(const QString& chemin, const TEnTetePage& entete, const QString& messages,
+                const QString& resultats)
+{
+    TPageLot page;
+    page.Titre = entete.Titre.isEmpty() ? QFileInfo(entete.Etude).fileName() : entete.Titre;
     TListeur& listeur = UListeurXQ::Courant();
     listeur.DefinirWB(&page, true, false);
     struct TRemise
@@ -119,6 +220,7 @@ void EcrirePage(const QString& chemin, const QString& messages, const QString& r
         TListeur& l;
         ~TRemise() { l.WBdefaut(); }
     } remise{listeur};
+    KQZR::HtmlUtils::AjouterHtmlNavigateur(&page, TexteEnTete(entete));
     MvoListG::ListerTexte(messages);
     if (!resultats.isEmpty())
         KQZR::HtmlUtils::AjouterHtmlNavigateur(&page, resultats);
@@ -138,6 +240,12 @@ QString TexteMessages(const QString& calcTxtInfo)
 int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TSorties& s)
 {
     const QString chemin = QFileInfo(etude).absoluteFilePath();
+    const QString page = CheminPage(chemin, sortie);
+    // Nothing is read or written before the page is known to be harmless.
+    if (const QString refus = RefusPage(chemin, page, !sortie.isEmpty()); !refus.isEmpty()) {
+        s.Erreur(QStringLiteral("** erreur : ") + refus);
+        return SortieArguments;
+    }
     auto doc = std::make_unique<TFichPb>();
     try {
         bool modif = false;
@@ -160,9 +268,14 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
         ~TRoute() { r.Desinstaller(); }
     } remiseRoute{route};
 
+    TEnTetePage entete;
+    entete.Date = QDateTime::currentDateTime();
+    entete.Etude = chemin;
     // The result listings are written while the results exist, before the phase frees them.
     TNavigateurHtml pageResultats;
-    UCalcul::AfficherListagesResultats = [&pageResultats] {
+    UCalcul::AfficherListagesResultats = [&pageResultats, &entete] {
+        entete.Titre = UOptionsEtude::TitreEtude;
+        entete.SousTitre = UOptionsEtude::SousTitreEtude;
         if (!ListerResultatsPage)
             return;
         TListeur& listeur = UListeurXQ::Courant();
@@ -180,11 +293,17 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
     } remiseListages;
 
     const TFinPhase1 fin = route.DemarrerCalcul();
-    const bool resolu = fin == TFinPhase1::Resolu;
+    if (entete.Titre.isEmpty()) {
+        entete.Titre = UOptionsEtude::TitreEtude;
+        entete.SousTitre = UOptionsEtude::SousTitreEtude;
+    }
+    // A critical warning fails the run in whatever phase it came.
+    const bool resolu =
+        fin == TFinPhase1::Resolu && !route.Critique() && UGlobAnalyse::AvertissementsCritiques.isEmpty();
 
-    const QString page = CheminPage(chemin, sortie);
     try {
-        EcrirePage(page, TexteMessages(route.CalcTxtInfo), resolu ? pageResultats.Corps : QString());
+        EcrirePage(page, entete, TexteMessages(route.CalcTxtInfo),
+                   fin == TFinPhase1::Resolu ? pageResultats.Corps : QString());
     } catch (const Exception& e) {
         s.Erreur(QStringLiteral("** erreur : ") + e.Message());
         return SortieEchec;
@@ -221,7 +340,30 @@ int Tests(const QString& dossier, const TSorties& s)
         s.Erreur(QStringLiteral("** erreur : ") + e.Message());
         return SortieEchec;
     }
-    return SortieResolu;
+    // Passed only when every study was solved and matched its control file.
+    const bool reussi = !UTestsAuto::AbandonDemande && UCalculsTest::NbErreursResolution() == 0 &&
+                        UCalculsTest::NbTestsEchec() == 0;
+    return reussi ? SortieResolu : SortieEchec;
+}
+
+// The parser's English messages in French, with the option they name.
+QString ErreurArguments(const QString& texte)
+{
+    static const struct
+    {
+        const char* motif;
+        const char* francais;
+    } messages[] = {
+        {"^Missing value after '(.*)'\\.$", "valeur manquante après « %1 »"},
+        {"^Unknown options?:? '?(.*?)'?\\.$", "option inconnue : %1"},
+        {"^Unexpected value after '(.*)'\\.$", "valeur inattendue après « %1 »"},
+    };
+    for (const auto& m : messages) {
+        const QRegularExpressionMatch r = QRegularExpression(QString::fromUtf8(m.motif)).match(texte);
+        if (r.hasMatch())
+            return QString::fromUtf8(m.francais).arg(r.captured(1));
+    }
+    return QStringLiteral("arguments incorrects (") + texte + u')';
 }
 
 } // namespace
@@ -229,11 +371,23 @@ int Tests(const QString& dossier, const TSorties& s)
 void ListerResultatsLot(TNavigateurHtml&)
 {
     USelCh::ConstruireListe(false);
+    // The eigen results come first: the frequencies of a dynamic study, the critical multipliers
+    // of a buckling one.
+    if (UOptionsEtude::OptionDynamique)
+        MvoListR::ListerValeursPropres(false);
+    if (MVOCAGL::MatResulVPFlambement.mat)
+        MvoListR::ListerCoefsCritiques(false);
     MvoListR::ListerValidite();
     MvoListR::ListerReactions();
     MvoListR::ListerDeplacements();
     TListeAff toutes;
     USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+    if (!UEltsGlb::ElementsFinisDuModele.empty()) {
+        // Every element, stresses in axes, upper face.
+        USortiesElFis::DefinirCtrSortiesElFis(0, 1, 0);
+        USortiesElFis::Choix.ListeNums.clear();
+        USortiesElFis::ListerElFis();
+    }
     if (UO_Maxi::MaxiDefini(false))
         UCalCtrTextes::ListerVerificationsSections();
 }
@@ -265,12 +419,46 @@ void DemarrerSession()
 
 void InstallerSignalArret()
 {
-    std::signal(SIGINT, SurSignalArret);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, SurSignalArret);
 }
 
 QString VersionProgramme()
 {
     return QStringLiteral("6.1");
+}
+
+QString RefusPage(const QString& etude, const QString& page, bool sortieDonnee)
+{
+    const QFileInfo fe(etude), fp(page);
+    const auto memeFichier = [&] {
+        if (QDir::cleanPath(fe.absoluteFilePath()) == QDir::cleanPath(fp.absoluteFilePath()))
+            return true;
+        const QString ce = fe.canonicalFilePath(), cp = fp.canonicalFilePath();
+        return !ce.isEmpty() && ce == cp;
+    };
+    if (memeFichier())
+        return sortieDonnee
+                   ? QStringLiteral("la page remplacerait l'étude %1 : donnez une autre page avec -o "
+                                    "FICHIER")
+                         .arg(QDir::toNativeSeparators(etude))
+                   : QStringLiteral("le nom de l'étude %1 se termine par \".html\" : sa page la "
+                                    "remplacerait ; donnez la page avec -o FICHIER")
+                         .arg(QDir::toNativeSeparators(etude));
+    if (!sortieDonnee && fe.suffix().compare(QStringLiteral("html"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("le nom de l'étude %1 se termine par \".html\" : sa page la remplacerait ; "
+                              "donnez la page avec -o FICHIER")
+            .arg(QDir::toNativeSeparators(etude));
+    if (fp.isDir())
+        return QStringLiteral("la page %1 est un dossier").arg(QDir::toNativeSeparators(page));
+    const QFileInfo dossier(fp.absolutePath());
+    if (!dossier.isDir())
+        return QStringLiteral("le dossier de la page n'existe pas : %1")
+            .arg(QDir::toNativeSeparators(dossier.absoluteFilePath()));
+    if (!dossier.isWritable())
+        return QStringLiteral("le dossier de la page est protégé en écriture : %1")
+            .arg(QDir::toNativeSeparators(dossier.absoluteFilePath()));
+    return {};
 }
 
 QString CheminPage(const QString& etude, const QString& sortie)
@@ -312,7 +500,7 @@ int Executer(const QStringList& arguments, const TSorties& s)
     p.addOptions({aide, version, lot, sortie, ancien, tests});
 
     if (!p.parse(args)) {
-        s.Erreur(QStringLiteral("** erreur : ") + p.errorText());
+        s.Erreur(QStringLiteral("** erreur : ") + ErreurArguments(p.errorText()));
         return SortieArguments;
     }
     if (p.isSet(aide)) {
@@ -348,6 +536,11 @@ int Executer(const QStringList& arguments, const TSorties& s)
     TBoitesVersErreur boites(s);
     DemarrerSession();
     UCalcul::PurgerResultats();
+    // What a run ended by a signal or a crash left behind.
+    if (const UFichPb::TDossiersLiberes r = UFichPb::SupprimerDossiersMorts(); r.Dossiers > 0)
+        s.Erreur(QStringLiteral("dossiers temporaires abandonnés supprimés : %1 (%2 octets libérés)")
+                     .arg(r.Dossiers)
+                     .arg(r.Octets));
     if (p.isSet(tests))
         return Tests(p.value(tests), s);
     return Lot(etude, p.value(sortie), p.isSet(ancien), s);

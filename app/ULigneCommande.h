@@ -26,11 +26,14 @@ struct TSorties
 {
     std::function<void(const QString& ligne)> Sortie;
     std::function<void(const QString& ligne)> Erreur;
+    // A terminal's progress line, rewritten in place (empty: cleared); unset, progress goes to
+    // Erreur as one line per phase and per 10 %.
+    std::function<void(const QString& texte)> Avancement;
 };
 
 // The operator's stop (SIGINT): read as "Stopper" at the next stop check.
 extern std::atomic<bool> ArretSignal;
-// SIGINT sets ArretSignal.
+// SIGINT, SIGTERM and SIGHUP set ArretSignal; a second one ends the process at once.
 void InstallerSignalArret();
 
 // The result listings of a solved study on the page; empty: the page holds the messages only.
@@ -55,5 +58,9 @@ int Executer(const QStringList& arguments, const TSorties& sorties);
 
 // The page's file: the study's name without its extension + ".html" beside it, or the given one.
 QString CheminPage(const QString& etude, const QString& sortie);
+// Why the page cannot be written there without harm: it would replace the study (the same file,
+// links resolved, or a study whose name ends in ".html"), or its folder is missing or read-only.
+// Empty when it can.
+QString RefusPage(const QString& etude, const QString& page, bool sortieDonnee);
 
 } // namespace ULigneCommande

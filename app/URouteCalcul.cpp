@@ -121,6 +121,10 @@ void TRouteCalcul::Installer()
         Doc()->SetData(s, t);
         return true;
     };
+    UGlobAnalyse::LiensDocument.EditeurCommandes = []() -> TColorEdit* {
+        return Doc() ? Doc()->Ed : nullptr;
+    };
+    UGlobAnalyse::LiensDocument.IdentiteDocument = []() -> const void* { return Doc(); };
     UGlobAnalyse::ProcCheckArret = [this] { CalcCheckArret(); };
     mvoANA::CiblesRappels.PasAPasLigne = [this](qint32 ix) { PasAPasLigne(ix); };
     UCalcul::DonnerCiblesAuLecteur();
@@ -229,12 +233,15 @@ void TRouteCalcul::FinDuCalcul(bool retourEditeur)
 {
     if (retourEditeur)
         AfficherPageCalcul(0);
-    else
+    else if (!ModeLot)
+        // The clock label's time; a batch run has no clock, and a bare time would end its page.
         AjouterLignesInfo(QChar('_'), TexteDureeCalcul());
 }
 
 void TRouteCalcul::CalcCheckArret()
 {
+    if (ArretExterne())
+        CalcArretDemande = true;
     if (!CalcArretDemande)
         return;
     RetirerCouleursForcees();

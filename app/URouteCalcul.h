@@ -101,6 +101,8 @@ protected:
     // --- window hooks; the defaults are headless
     virtual bool VerifierConfig() { return true; }
     virtual void TraiterMessages() {}
+    // A stop asked from outside the windows (a signal): true once per request.
+    virtual bool ArretExterne() { return false; }
     virtual void AfficherPageCalcul(qint32 /*page*/) {}
     // One line added to the information list (kind letter and text).
     virtual void LigneInfoAjoutee(QChar /*type*/, const QString& /*ligne*/) {}

@@ -18,6 +18,8 @@ qint32 NbDdlBloques;
 qint32 NbInconnues;
 qint32 NbNoeudsLies;
 bool MassesPresentes;
+TModeMatrig ModeMatrig;
+qint32 SeuilMatriceCreuse;
 std::unique_ptr<TMatSky> MatriceRigidite;
 std::unique_ptr<TMatSky> MatriceGeometrique;
 std::vector<std::unique_ptr<TMatSky>> MatricesRigidite;
@@ -25,6 +27,7 @@ TFMatrix MatVecCh;
 TFMatrix MatVecChDepLies;
 TFMatrix MatDynVecD;
 TFMatrix MatVecChNL;
+TFMatrix MatResulVPFlambement;
 std::vector<TResultanteCas> ResultantesCas;
 std::function<void(const QString& texte)> ProcAfficherRapport;
 
@@ -216,6 +219,7 @@ void LibererGlobauxCalcul()
     UMatriceFortran2::LibererMatrice(MatVecChDepLies);
     UMatriceFortran2::LibererMatrice(MatDynVecD);
     UMatriceFortran2::LibererMatrice(MatVecChNL);
+    UMatriceFortran2::LibererMatrice(MatResulVPFlambement);
     TableDdl = {};
     PositionsDdl = {};
     NoeudsDeCalcul = {};
@@ -271,8 +275,20 @@ void FixerQuitterResultats(bool valeur)
     QuitterResultatsRetenu = valeur;
 }
 
+TModeMatrig ModeMatrigDuReglage(const QString& texte)
+{
+    const QString t = texte.trimmed().toUpper();
+    if (t == QLatin1String("SKY"))
+        return TModeMatrig::Profil;
+    if (t == QLatin1String("CREUSE"))
+        return TModeMatrig::Creuse;
+    return TModeMatrig::Auto;
+}
+
 void DemarrerModule()
 {
+    ModeMatrig = ModeMatrigDuReglage(qEnvironmentVariable("TRAMVIK_MATRIG"));
+    SeuilMatriceCreuse = 3000;
     LibererGlobauxCalcul();
     ResultantesCas.clear();
     QuitterResultatsRetenu = false;

@@ -82,6 +82,16 @@ extern qint32 NbNoeudsLies;
 extern bool MassesPresentes;
 
 // Matrices and results of the calculation (LibererGlobauxCalcul frees them).
+// Storage of "matrig": the skyline up to SeuilMatriceCreuse - 1 free equations, compressed
+// columns (TMatSky::RendreCreuse, a sparse Cholesky) from it on and whenever the skyline would not
+// fit in memory. The setting TRAMVIK_MATRIG (environment, read at the module's start) forces
+// either: "SKY" the skyline, "CREUSE" the compressed columns; tests set ModeMatrig.
+enum class TModeMatrig { Auto, Profil, Creuse };
+extern TModeMatrig ModeMatrig;
+extern qint32 SeuilMatriceCreuse;
+// The mode the setting's text asks for (Auto for an empty or unknown text).
+TModeMatrig ModeMatrigDuReglage(const QString& texte);
+
 extern std::unique_ptr<TMatSky> MatriceRigidite;    // "matrig", NbDdlTotal columns
 extern std::unique_ptr<TMatSky> MatriceGeometrique; // "matgeom"
 // One matrix per damping ratio of UValeursCalcul::TauxAmortissement, "matrigamort" + index.
@@ -90,6 +100,9 @@ extern TFMatrix MatVecCh;        // NbLignesResultat() rows, one column per calc
 extern TFMatrix MatVecChDepLies; // NbNoeudsLies * NbDdlNoeud rows per case
 extern TFMatrix MatDynVecD;      // time-history results
 extern TFMatrix MatVecChNL;      // non-linear loads
+// The buckling results: one column per mode, the mode on the equation rows and its critical
+// multiplier in row LigneValeurPropre.
+extern TFMatrix MatResulVPFlambement;
 // Per result slot: resultant of the applied loads (6), then of the support reactions (6), at
 // the origin of the global axes.
 using TResultanteCas = std::array<double, 12>;

@@ -13,6 +13,7 @@
 #include "model/UO_Groupe.h"
 #include "model/UO_MASSES.h"
 #include "model/UO_Noeud.h"
+#include "numeric/UMatCreuse.h"
 #include "numeric/UMatSky.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
@@ -34,6 +35,13 @@ std::function<std::vector<TMatMasses*>()> FonctionMatricesMasses;
 std::function<QString()> FonctionDossierTemporaire;
 
 namespace {
+
+// The lists of equation numbers that the numbering found, one after another.
+struct TMotif
+{
+    std::vector<qint32> numeros;
+    std::vector<qint64> debuts{0};
+};
 
 void Progression(const QString& texte)
 {
@@ -209,8 +217,9 @@ void OrdonnerParChaine()
         PourNoeudsNumerotation(elts.GetItem(i), Numeroter);
 }
 
-// The equation numbers of the given calculation nodes raise the heights of their columns.
-void HauteursListe(const std::vector<qint32>& noeuds0, std::vector<qint32>& numeros)
+// The equation numbers of the given calculation nodes raise the heights of their columns; they
+// are appended to motif as one list (the pattern of a compressed matrix).
+void HauteursListe(const std::vector<qint32>& noeuds0, std::vector<qint32>& numeros, TMotif& motif)
 {
     numeros.clear();
     qint32 smin = std::numeric_limits<qint32>::max();
@@ -227,6 +236,31 @@ void HauteursListe(const std::vector<qint32>& noeuds0, std::vector<qint32>& nume
     }
     for (qint32 r : numeros)
         MatriceRigidite->MinHtCol(r, r - smin + 1);
+    motif.numeros.insert(motif.numeros.end(), numeros.begin(), numeros.end());
+    motif.debuts.push_back(qint64(motif.numeros.size()));
+}
+
+// The skyline, or compressed columns for a large system and whenever the skyline would not fit
+// in memory; a forced skyline that cannot fit stops before allocating.
+bool StockageCreux(qint64 valeursProfil)
+{
+    const qint64 octets = 8 * valeursProfil;
+    const qint64 disponible = UMatCreuse::MemoireDisponible();
+    const bool tropGrand = disponible > 0 && octets > disponible;
+    switch (ModeMatrig) {
+    case TModeMatrig::Creuse:
+        return true;
+    case TModeMatrig::Profil:
+        if (tropGrand)
+            Uerr::LeverErreurAnalyse(
+                QStringLiteral("mémoire insuffisante : la matrice de rigidité demande ") +
+                UMatCreuse::TexteTaille(octets) + QStringLiteral(", disponibles ") +
+                UMatCreuse::TexteTaille(disponible));
+        return false;
+    case TModeMatrig::Auto:
+        break;
+    }
+    return NbInconnues >= SeuilMatriceCreuse || tropGrand;
 }
 
 qint32 IndexCalcul(TNoeud* nd)
@@ -327,6 +361,7 @@ void NumeroterSysteme()
     Progression(QStringLiteral("calcul des hauteurs colonnes"));
     TElements& elts = *UO_Elts::ElementsCourants;
     std::vector<qint32> liste, numeros;
+    TMotif motif;
     for (qint32 i = 0; i < elts.Count(); ++i) {
         TElt* e = elts.GetItem(i);
         if (!e || !e->ObjetActif())
@@ -335,12 +370,12 @@ void NumeroterSysteme()
         if (barre && !barre->SousBarres.empty()) {
             for (const TSousBarre& sb : barre->SousBarres) {
                 liste = {IndexCalcul(sb.NoeudsSB[0]), IndexCalcul(sb.NoeudsSB[1])};
-                HauteursListe(liste, numeros);
+                HauteursListe(liste, numeros, motif);
             }
         } else {
             liste.clear();
             PourNoeudsElement(e, [&](TNoeud* nd) { liste.push_back(nd->IxNdCal0); });
-            HauteursListe(liste, numeros);
+            HauteursListe(liste, numeros, motif);
         }
     }
     // 12.
@@ -353,11 +388,19 @@ void NumeroterSysteme()
             for (qint32 c = 1; c <= 6; ++c)
                 if (TNoeud* maitre = nd->NdMaitre[size_t(c - 1)]) {
                     liste = {IndexCalcul(nd), IndexCalcul(maitre)};
-                    HauteursListe(liste, numeros);
+                    HauteursListe(liste, numeros, motif);
                 }
         }
     }
     // 13.
+    const bool creuse = StockageCreux(MatriceRigidite->NbElts());
+    if (creuse) {
+        MatriceRigidite->RendreCreuse();
+        for (size_t l = 0; l + 1 < motif.debuts.size(); ++l)
+            MatriceRigidite->AjouterListeCreuse(motif.numeros.data() + motif.debuts[l],
+                                                qint32(motif.debuts[l + 1] - motif.debuts[l]));
+    }
+    motif = {};
     MatriceRigidite->InitCiel();
 
     // 14.
@@ -367,11 +410,14 @@ void NumeroterSysteme()
     Progression(QStringLiteral(" nombre d'inconnues         : ") + EntierSepMilliers(NbInconnues));
     Progression(QStringLiteral(" nombre de degrés bloqués   : ") + EntierSepMilliers(NbDdlBloques));
     if (EtatEtude == 0) {
-        const qint64 nbElts = MatriceRigidite->NbElts();
+        const qint64 nbElts = MatriceRigidite->NbValeursStockees();
         Progression(QStringLiteral(" taille de la matrice       : ") + EntierSepMilliers(8 * nbElts) +
                     QStringLiteral(" octets"));
         const double taux = nbElts > 0 ? double(NbDdlTotal) * double(NbDdlTotal) / double(nbElts) : 0.0;
         Progression(QString::asprintf(" taux de compression        : %.1f", taux));
+        if (creuse)
+            Progression(QStringLiteral(" stockage creux, profil     : ") +
+                        EntierSepMilliers(8 * MatriceRigidite->NbElts()) + QStringLiteral(" octets"));
         Progression(QStringLiteral(" taille des vecteurs charge : ") +
                     EntierSepMilliers(8 * qint64(NbDdlTotal) * NbCasCalcules) + QStringLiteral(" octets"));
     }
@@ -641,8 +687,12 @@ void CalculerMatricesMasses()
         }
         for (const TMasseImposee& mi : mm->MMMassesImposees) {
             if (mi.AxeIgnore1 > 0 && mi.cde == 213) {
-                const qint32 d = std::clamp(mi.AxeIgnore1, 1, NbDdlNoeud);
-                for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0)
+                // The axis (1 X, 2 Y, 3 Z) at its DOF position: Z is position 2 of a plane with Z up.
+                qint32 d = 0;
+                for (qint32 k = 1; k <= NbDdlNoeud; ++k)
+                    if (ComposanteDdl(k) == mi.AxeIgnore1)
+                        d = k;
+                for (qint32 i0 = 0; d > 0 && i0 < NbNoeudsCalcul; ++i0)
                     if (const qint32 r = NumeroDdl(i0, d); r >= 1)
                         masses[r - 1] = 0;
                 continue;

@@ -6,6 +6,7 @@
 #include "model/UO_Chrgt.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Noeud.h"
+#include "numeric/UMatCreuse.h"
 #include "numeric/UMatSky.h"
 #include "numeric/UMatriceFortran2.h"
 #include "study/UCalculsTest.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace MVORESOL {
@@ -79,16 +81,29 @@ bool BlocLisible(const TFMatrix& M, const QString& fichier)
 void AjouterProduitsLignesBloquees(const TMatSky& K, double* v, qint32 n, qint32 N, qint32 b)
 {
     for (qint32 c = n + 1; c <= N; ++c) {
-        const qint32 debut = K.DebutColStd(c);
         double s = 0;
-        for (qint32 r = debut; r <= c; ++r) {
-            const double k = K.GetCellSky(c, c - r + 1);
+        K.PourEntreesColonne(c, [&](qint32 r, double k) {
             s += k * v[r - 1];
             if (r != c && r > n)
                 v[r + b - 1] += k * v[c - 1];
-        }
+        });
         v[c + b - 1] += s;
     }
+}
+
+// A system whose factor would not fit in memory stops before the factorisation.
+void VerifierMemoireFactorisation(TMatSky& K, qint32 n)
+{
+    if (!K.Creuse())
+        return;
+    const qint64 octets = K.OctetsFactorisation(n);
+    const qint64 disponible = UMatCreuse::MemoireDisponible();
+    Info(QStringLiteral(" factorisation creuse       : ") + KQZR::Utils::EntierSepMilliers(octets) +
+         QStringLiteral(" octets"));
+    if (disponible > 0 && octets > disponible)
+        Uerr::LeverErreurAnalyse(QStringLiteral("mémoire insuffisante : la factorisation demande ") +
+                                 UMatCreuse::TexteTaille(octets) + QStringLiteral(", disponibles ") +
+                                 UMatCreuse::TexteTaille(disponible));
 }
 
 // "%10.3f", or the exponent form above 100000 in absolute value.
@@ -272,6 +287,7 @@ void ResolutionStatique()
         Info(QStringLiteral("Résolution statique en cours ..."));
         Info(QStringLiteral("calcul de la factorisation de Cholesky"));
         CompteurCholesky = 0;
+        VerifierMemoireFactorisation(K, n);
         VerifierStatutCholesky(K.Cholesky_tri(n, ProgressionCholesky, 10));
     }
 
@@ -294,8 +310,10 @@ void ResolutionStatique()
                 const double d = f[c - 1];
                 if (d == 0)
                     continue;
-                for (qint32 r = K.DebutColStd(c); r <= n; ++r)
-                    f[r - 1] -= K.GetCellSky(c, c - r + 1) * d;
+                K.PourEntreesColonne(c, [&](qint32 r, double k) {
+                    if (r <= n)
+                        f[r - 1] -= k * d;
+                });
             }
         }
     if (m > 0 && n > 0)
@@ -317,7 +335,20 @@ void ResolutionStatique()
     }
 
     // 8.
-    const bool equilibre = CalculerReactions(MatVecCh, NbCasCalcules, false, false);
+    bool equilibre = CalculerReactions(MatVecCh, NbCasCalcules, false, false);
+    // An infinity or a NaN in a displacement or a reaction is no result: the case is named and
+    // nothing is stored.
+    for (qint32 j = 1; j <= NbCasCalcules && j <= MatVecCh.nco; ++j) {
+        const double* v = PCellMatD(MatVecCh, 1, j);
+        if (std::all_of(v, v + MatVecCh.nli, [](double x) { return std::isfinite(x); }))
+            continue;
+        equilibre = false;
+        const TChrgt* cas =
+            size_t(j) < UO_Chrgt::CasCalcules.size() ? UO_Chrgt::CasCalcules[size_t(j)] : nullptr;
+        Uerr::Avertir(QStringLiteral("valeurs non finies dans les déplacements ou les réactions, cas ") +
+                          (cas ? QString::number(cas->NuCCM()) : QString::number(j)),
+                      u'C');
+    }
 
     // 9.
     if (equilibre && precis && enregistrer) {

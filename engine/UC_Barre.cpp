@@ -90,6 +90,8 @@ struct TCombinaison
     std::vector<std::pair<const TChrgt*, double>> termes;
 };
 
+} // namespace
+
 // The cases of a combination with a non-zero global factor.
 std::vector<std::pair<const TChrgt*, double>> TermesCombinaison(const TChrgt& cmb)
 {
@@ -101,8 +103,6 @@ std::vector<std::pair<const TChrgt*, double>> TermesCombinaison(const TChrgt& cm
                 t.emplace_back(cas, f[size_t(c)]);
     return t;
 }
-
-} // namespace
 
 TSectionsBarre TableSectionsBarre(const TBarre& barre)
 {

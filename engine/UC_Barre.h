@@ -32,6 +32,10 @@ constexpr qint32 CombiCQC = 1;
 constexpr qint32 CombiADD = 2;
 extern qint32 RegleCombinaisonSismique;
 
+// The cases of a combination with a non-zero global factor, with that factor (the finite
+// elements combine the same way).
+std::vector<std::pair<const TChrgt*, double>> TermesCombinaison(const TChrgt& cmb);
+
 // Sub-bar index (from 0), end (1 start, 2 end) and abscissa (m) of each result section.
 struct TSectionsBarre
 {

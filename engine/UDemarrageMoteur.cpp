@@ -3,7 +3,13 @@
 #include "engine/MVOCAGL.h"
 #include "engine/MVORESOL.h"
 #include "engine/UC_Barre.h"
+#include "engine/UC_ElFi.h"
+#include "engine/UElFi_CUBE8.h"
+#include "engine/UElFi_DKT18.h"
+#include "engine/UElFi_TETRA4.h"
+#include "engine/UFlbGen.h"
 #include "engine/UMatTrans.h"
+#include "engine/UResolVP.h"
 
 namespace UDemarrageMoteur {
 
@@ -13,10 +19,20 @@ void DemarrerMoteur()
     UMatTrans::DemarrerModule();
     MVORESOL::DemarrerModule();
     UC_Barre::DemarrerModule();
+    UC_ElFi::DemarrerModule();
+    // The formulations fill their slots of the element-type registry.
+    UElFi_CUBE8::DemarrerModule();
+    UElFi_DKT18::DemarrerModule();
+    UElFi_TETRA4::DemarrerModule();
+    UResolVP::DemarrerModule();
+    UFlbGen::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UFlbGen::DemarrerModule();
+    UResolVP::ArreterModule();
+    UC_ElFi::ArreterModule();
     UC_Barre::ArreterModule();
     UMatTrans::ArreterModule();
     MVOCAGL::ArreterModule();

@@ -1659,13 +1659,13 @@ void TLIFO::Clear()
     nbr = 0;
 }
 
+// The top is the end of the buffer, so that a push and a pop cost the same at any depth.
 void TLIFO::Push(const void* elt)
 {
-    std::vector<quint8> nouvelle(size_t(nbr + 1) * size_t(sizelt));
-    std::memcpy(nouvelle.data(), elt, size_t(sizelt));
-    if (nbr > 0)
-        std::memcpy(nouvelle.data() + sizelt, pile.data(), size_t(nbr) * size_t(sizelt));
-    pile.swap(nouvelle);
+    const size_t n = size_t(sizelt);
+    const size_t fin = size_t(nbr) * n;
+    pile.resize(fin + n);
+    std::memcpy(pile.data() + fin, elt, n);
     ++nbr;
 }
 
@@ -1675,7 +1675,7 @@ void TLIFO::Pop(void* elt)
         std::memset(elt, 0, size_t(sizelt));
         return;
     }
-    std::memcpy(elt, pile.data(), size_t(sizelt));
+    std::memcpy(elt, pile.data() + size_t(nbr - 1) * size_t(sizelt), size_t(sizelt));
     Pop();
 }
 
@@ -1683,9 +1683,8 @@ void TLIFO::Pop()
 {
     if (nbr == 0)
         return;
-    pile.erase(pile.begin(), pile.begin() + sizelt);
-    pile.shrink_to_fit();
     --nbr;
+    pile.resize(size_t(nbr) * size_t(sizelt));
 }
 
 void TLIFO::Peek(qint32 index0, void* elt) const
@@ -1694,7 +1693,7 @@ void TLIFO::Peek(qint32 index0, void* elt) const
         std::memset(elt, 0, size_t(sizelt));
         return;
     }
-    std::memcpy(elt, pile.data() + qsizetype(index0) * sizelt, size_t(sizelt));
+    std::memcpy(elt, pile.data() + size_t(nbr - 1 - index0) * size_t(sizelt), size_t(sizelt));
 }
 
 // =============================================================================================

@@ -2,6 +2,7 @@
 
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
+#include "language/UA_EditionBarres.h"
 #include "language/UA_LIAISONS.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_TypesBarres.h"
@@ -42,15 +43,10 @@ namespace {
 using namespace CodesMots;
 
 // The codes of the other reserved words this module reads.
-constexpr qint32 CodeNBTRON = 18;
 constexpr qint32 CodeKC = 108;
 constexpr qint32 CodeMU = 116;
 constexpr qint32 CodeNBTRONDEF = 118;
-constexpr qint32 CodeANGLE = 219;
-constexpr qint32 CodeXRI = 225;
 constexpr qint32 CodeORI = 229;
-constexpr qint32 CodeLFD = 231;
-constexpr qint32 CodePROJDEF = 232;
 constexpr qint32 CodeBLOCAGELAT = 1086;
 constexpr qint32 CodeCV = 1095;
 constexpr qint32 CodeALTAN = 1100;
@@ -60,16 +56,6 @@ constexpr qint32 CodeXSO = 1110;
 // The type commands (read by UA_TypesBarres) that need a material; PERVAR, which continues the
 // last PRS, needs none.
 constexpr qint32 CodesTypes[] = {215, 216, 217, 218, 220, 221, 222, 223, 228, 325, 1096, 1108};
-// The commands that generate or change bars; their module has not landed.
-struct TCdeAVenir
-{
-    qint32 Code;
-    const char* Mot;
-};
-constexpr TCdeAVenir CdesAVenir[] = {{202, "INSERER"},   {213, "IGNORE"},  {308, "R"},      {342, "RN"},
-                                     {1028, "DECOUPER"}, {1065, "DEFBAR"}, {1074, "REDEF"}, {1082, "POUTRE"},
-                                     {1084, "DUP"},      {1102, "DEFND"}};
-
 // Components: bit k-1 for k = 1 TX, 2 TY, 3 TZ, 4 RX, 5 RY, 6 RZ.
 constexpr quint8 TousComposants = 63;
 constexpr quint8 RelaxBiellesOrigine = 48;
@@ -94,14 +80,6 @@ bool EstCdeType(qint32 code)
     return false;
 }
 
-const TCdeAVenir* CdeAVenir(qint32 code)
-{
-    for (const TCdeAVenir& c : CdesAVenir)
-        if (c.Code == code)
-            return &c;
-    return nullptr;
-}
-
 bool ProblemeSpatial()
 {
     return UOptionsEtude::TypeStructure == 3;
@@ -119,7 +97,8 @@ void ExigerBarres()
         Uerr::SignalerErreur(36);
 }
 
-// TY with TZ and RY with RZ exchanged (the Y-vertical input).
+} // namespace
+
 quint8 EchangerYZ(quint8 octet)
 {
     const auto bit = [octet](int k) { return (octet >> (k - 1)) & 1; };
@@ -128,11 +107,18 @@ quint8 EchangerYZ(quint8 octet)
     return r;
 }
 
+quint8 OctetTexteEnModele(quint8 octet)
+{
+    return UOptionsEtude::SaisieAxeYVertical ? EchangerYZ(octet) : octet;
+}
+
+namespace {
+
 // The components active for the text's axes.
 quint8 MasqueActifTexte()
 {
     const quint8 m = UA_LIAISONS::MasqueDdlDefaut;
-    return UOptionsEtude::SaisieAxeYVertical ? EchangerYZ(m) : m;
+    return OctetTexteEnModele(m);
 }
 
 void VerifierComposanteActive(qint32 k)
@@ -632,8 +618,8 @@ bool AnalyserReglageSansMateriau(qint32 code, TAnalFic& l)
 bool AnalyserReglageAvecMateriau(qint32 code, TAnalFic& l)
 {
     const bool type = EstCdeType(code);
-    const TCdeAVenir* aVenir = CdeAVenir(code);
-    if (!type && !aVenir && code != CodeANGLE && code != CodeORI && code != CodePARAMS)
+    const bool edition = UA_EditionBarres::EstCdeEditionBarres(code);
+    if (!type && !edition && code != CodeANGLE && code != CodeORI && code != CodePARAMS)
         return false;
     if (!UA_Materiau::MateriauCourant)
         Uerr::SignalerErreur(187);
@@ -642,8 +628,10 @@ bool AnalyserReglageAvecMateriau(qint32 code, TAnalFic& l)
         UA_TypesBarres::AnalyserCdeType(code, l);
         return true;
     }
-    if (aVenir)
-        Uerr::SignalerErreur(103, QLatin1String(aVenir->Mot));
+    if (edition) {
+        UA_EditionBarres::AnalyserCdeEditionBarres(code, l);
+        return true;
+    }
     switch (code) {
     case CodeANGLE:
         AnalyserAngle(l);
@@ -665,6 +653,7 @@ bool AnalyserReglageAvecMateriau(qint32 code, TAnalFic& l)
 void InitialiserAnalyseBarres()
 {
     Reglages.NbTron = UO_Barre::NbTronDefaut;
+    UA_EditionBarres::InitialiserEditionBarres();
     // The projection codes outlive a block start, not the study that gave them.
     Reglages.FixRotX1 = 0;
     Reglages.FixRotX2 = 0;
@@ -761,6 +750,13 @@ TBarre* NouvelleBarre(qint32 numero)
     b->TypeExtr = r.TypeExtr;
     b->LgXRig = r.LgXRig;
     b->SplExSpl = r.SplExSpl;
+    DonnerReglagesFlambement(b);
+    return b;
+}
+
+void DonnerReglagesFlambement(TBarre* b)
+{
+    const TReglagesBarres& r = Reglages;
     b->SetValLfdOk(r.ValLfdOk);
     b->SetLfdPropL(r.LfdPropL);
     b->SetLfdPropLPoutre(r.LfdPropLPoutre);
@@ -771,7 +767,6 @@ TBarre* NouvelleBarre(qint32 numero)
     b->CoefEC3Kc = r.CoefEC3Kc;
     b->CoefEC3C2xV = r.CoefEC3C2xV;
     b->AlphaLTSelonAN = r.AlphaLTSelonAN;
-    return b;
 }
 
 void DefinirBarre(TElt* barre, qint32 numero, TNoeud* origine, bool appliquerType, TNoeud* extremite)

@@ -68,6 +68,8 @@ void AnalyserLigneBarres(TAnalFic& lecteur);
 // A new bar carrying the current settings, without number or nodes (numero only names the bar
 // in the error of a missing orientation node).
 TBarre* NouvelleBarre(qint32 numero = 0);
+// The buckling settings of the block (LFD and its coefficients) into the bar.
+void DonnerReglagesFlambement(TBarre* barre);
 // The orientation, projection, working frame, layer, parameter set and release prefix settings.
 void AppliquerOptionsBarre(TBarrePoutre* barre, qint32 numero = 0);
 // Numbers the bar, sets its nodes and axes, checks it (34, 20, 38, 44), echoes it under LIST and
@@ -103,6 +105,11 @@ void AppliquerRelaxations(TBarrePoutre* barre, const mvoANA::TRelaxationsLues& r
 void ControlerRelaxBarre(TBarre* barre);
 // R (code) and RELAX of the LIAISONS block, the word read: releases of a list of bars or beams.
 void AnalyserRelaxations(qint32 code, TAnalFic& lecteur);
+
+// TY with TZ and RY with RZ exchanged (the Y-vertical input), and that exchange made only under
+// the Y-vertical input: a byte of components of the text in the model's axes.
+quint8 EchangerYZ(quint8 octet);
+quint8 OctetTexteEnModele(quint8 octet);
 
 // Start of the module (after mvoANA): the settings at their initial values, the block's slots of
 // mvoANA filled, LB installed. End: the slots emptied.

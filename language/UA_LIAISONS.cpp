@@ -73,7 +73,14 @@ KQZR::Utils::ArrayOfInteger LireListeNoeuds(TAnalFic& l, qsizetype minimum)
 // An existing node of the calculation (not descriptive); error 8 otherwise.
 TNoeud* NoeudCalcul(qint32 numero)
 {
-    return UO_Noeud::TrouverNoeud(numero, false, 8);
+    TNoeud* nd = UO_Noeud::TrouverNoeud(numero, false, 0);
+    // A node that no bar nor element touches became descriptive: said so, not "not defined".
+    if (!nd && UO_Noeud::TrouverNoeud(numero, true, 0))
+        Uerr::SignalerErreur(8, QStringLiteral("Noeud ") + QString::number(numero),
+                             QStringLiteral("aucune barre ni aucun élément ne touche ce noeud"));
+    if (!nd)
+        Uerr::ErreurNoeud(QString::number(numero), 8);
+    return nd;
 }
 
 void ErreurNoeud(qint32 numero, qint32 code)

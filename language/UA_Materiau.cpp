@@ -4,6 +4,7 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/U_CRC.h"
+#include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UO_Analfic.h"
 #include "model/UFichierMateriaux.h"
@@ -28,7 +29,8 @@ std::vector<TMatOXQ*> MateriauxModele;
 
 namespace {
 
-constexpr qint32 CodeMAT = 224;
+using namespace CodesMots;
+
 constexpr qint32 CodeCARMAT = 214;
 
 const QString SectionMateriaux = QStringLiteral("MATERIAUX");

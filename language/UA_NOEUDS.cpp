@@ -4,6 +4,7 @@
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Repere.h"
+#include "language/UNonFinisAdmis.h"
 #include "language/UO_Analfic.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
@@ -439,6 +440,8 @@ void AnalyserLigneNoeuds(bool debut)
         ImposerCoordonnee(0, false, 0);
         return;
     }
+    // A point that is not finite is refused as a bad node definition (error 4), below.
+    const UNonFinisAdmis::TGarde admis;
     TAnalFic& l = LecteurEnCours();
     CoordonneesImposees.Deplacer = l.LireMotAttendu(CodeDeplacer);
     // The flag is the line's own: no later creation of a node may find it set.

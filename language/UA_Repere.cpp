@@ -2,6 +2,7 @@
 
 #include "foundation/UtilsGeom.h"
 #include "language/MVOANA_G.h"
+#include "language/UNonFinisAdmis.h"
 #include "language/UO_Analfic.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_BLOC.h"
@@ -284,6 +285,8 @@ void ArreterModule()
 void AnalyserCdeRepere()
 {
     TAnalFic& l = MVOANA_G::LecteurEnCours();
+    // A frame that is not finite is refused as a bad frame (error 38), below.
+    const UNonFinisAdmis::TGarde admis;
     if (l.FinLigne()) {
         RevenirAuRepereGeneral();
         return;

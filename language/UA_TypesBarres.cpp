@@ -35,7 +35,6 @@ using namespace CodesMots;
 using MVOANA_G::TTamponReels;
 
 constexpr qint32 CodeARC = 215;
-constexpr qint32 CodeTYPE = 216;
 constexpr qint32 CodeFIBRES = 217;
 constexpr qint32 CodeCAT = 218;
 constexpr qint32 CodeCOMP = 220;
@@ -186,6 +185,16 @@ void ValeursDirectes(TAnalFic& lecteur)
         }
     }
     NumeroNom(lecteur);
+    // A zero stays a tiny substitute in the section, which solves to a mechanism-like giant
+    // displacement: the study must not pass for solved.
+    QString nul;
+    if (t->Section.x == 0)
+        nul = QStringLiteral("aire nulle");
+    else if (!ModeBielles() &&
+             (n == 6 ? t->Inertie.y == 0 || t->Inertie.z == 0 : (AxeZ() ? t->Inertie.y : t->Inertie.z) == 0))
+        nul = QStringLiteral("inertie de flexion nulle");
+    if (!nul.isEmpty())
+        Uerr::ErreurAvecDetail(NomPourMessage(t), nul, 30161);
 }
 
 void TypeExistant(TAnalFic& lecteur)

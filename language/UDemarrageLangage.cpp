@@ -1,17 +1,22 @@
 #include "language/UDemarrageLangage.h"
 
 #include "language/UA_BARRES.h"
+#include "language/UA_GROUPE.h"
 #include "language/UA_LIAISONS.h"
+#include "language/UA_MASSES.h"
+#include "language/UA_Maillages.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
 #include "language/UA_Profile.h"
 #include "language/UA_Repere.h"
 #include "language/UA_TypesBarres.h"
+#include "language/UAnalSyntaxe.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
 #include "language/mvoANA.h"
 #include "language/mvoANA_Charges.h"
+#include "language/mvoANA_Dynamique.h"
 #include "model/UParams.h"
 
 namespace UDemarrageLangage {
@@ -20,6 +25,7 @@ void DemarrerLangage()
 {
     UO_Commandes::Initialiser();
     UO_Prog::Initialiser();
+    UAnalSyntaxe::DemarrerModule();
     // The file of calculation defaults is read with the command reader.
     UParams::ProcLecteurLigne = [](const QString& ligne) -> std::unique_ptr<TLecteurParams> {
         return std::make_unique<TLecteurParamsAnalFic>(ligne);
@@ -34,10 +40,18 @@ void DemarrerLangage()
     // After mvoANA: they fill the reader's slots.
     UA_LIAISONS::DemarrerModule();
     UA_BARRES::DemarrerModule();
+    UA_Maillages::DemarrerModule();
+    UA_MASSES::DemarrerModule();
+    mvoANA_Dynamique::DemarrerModule();
+    UA_GROUPE::DemarrerModule();
 }
 
 void ArreterLangage()
 {
+    mvoANA_Dynamique::ArreterModule();
+    UA_MASSES::ArreterModule();
+    UA_GROUPE::ArreterModule();
+    UA_Maillages::ArreterModule();
     UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();
     mvoANA_Charges::ArreterModule();
@@ -47,6 +61,7 @@ void ArreterLangage()
     UA_NOEUDS::ArreterModule();
     UA_Repere::ArreterModule();
     UParams::ProcLecteurLigne = nullptr;
+    UAnalSyntaxe::ArreterModule();
     UO_Prog::Finaliser();
     UO_Commandes::Finaliser();
 }

@@ -1,10 +1,12 @@
 #include "language/UO_Analfic.h"
 
+#include "language/UNonFinisAdmis.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
 #include "model/UO_Groupe.h"
 #include "study/UGlobAnalyse.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -33,6 +35,16 @@ bool EstChiffre(char16_t c)
 char16_t Maj(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - u'a' + u'A') : c;
+}
+
+// The character after position pc (1-based) is a letter or "_": the one at pc begins a word
+// ("1 ANGLE": the A after a list is no range letter).
+bool LettreDeMotSuit(const QString& li, qint32 pc)
+{
+    if (pc < 1 || pc >= li.size())
+        return false;
+    const char16_t c = Maj(li[pc].unicode());
+    return (c >= u'A' && c <= u'Z') || c == u'_';
 }
 
 bool EstBlanc(QChar c)
@@ -623,10 +635,17 @@ bool TAnalFic::LireNbr(qint32& n, qint32 mini, qint32 maxi)
 
 bool TAnalFic::LireNbr(double& x, bool nonNul)
 {
+    const qint32 p0 = PCar;
     Tvaleur v;
     if (!LireExpType(v, true) || !v.valnum())
         return false;
     const double d = v.val_D();
+    // An infinity or a NaN (an overflow, a division by zero) is no number: the caller reports its
+    // own error at the line, the expression left unread so that no check passes over it.
+    if (!std::isfinite(d) && UNonFinisAdmis::Niveau == 0) {
+        PCar = p0;
+        return false;
+    }
     if (nonNul && d == 0)
         return false;
     x = d;
@@ -675,13 +694,13 @@ QString TAnalFic::LireListe()
         if (LireNbr(n, false)) {
             liste += QString::number(n);
             SautBlancs();
-            if (UpCarPC() == u'A') {
+            if (UpCarPC() == u'A' && !LettreDeMotSuit(Li, PCar)) {
                 ++PCar;
                 if (!LireNbr(n, false))
                     return echec();
                 liste += u'A' + QString::number(n);
                 SautBlancs();
-                if (UpCarPC() == u'I') {
+                if (UpCarPC() == u'I' && !LettreDeMotSuit(Li, PCar)) {
                     ++PCar;
                     if (!LireNbr(n, true))
                         return echec();

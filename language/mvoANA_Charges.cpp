@@ -14,6 +14,7 @@
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
 #include "model/UO_ElChar.h"
+#include "model/UO_ElFi.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Maxi.h"
@@ -40,8 +41,6 @@ namespace mvoANA_Charges {
 TChrgt* ChrgtCourant;
 double CoefCas;
 bool ModeLimitesMaxi;
-qint32 CasFlambement;
-qint32 NbValeursPropresFlambement;
 double KDefMaxiDep;
 std::vector<TLimiteDeplacement> LimitesDeplacements;
 
@@ -55,13 +54,11 @@ constexpr qint32 CodeREGLES = 115;
 constexpr qint32 CodeCAS = 401;
 constexpr qint32 CodeCOMBI = 402;
 constexpr qint32 CodeMAXI = 403;
-constexpr qint32 CodeG = 430;
 constexpr qint32 CodePREC = 434;
 constexpr qint32 CodeL = 435;
 constexpr qint32 CodeDYNAMIQUE = 905;
 constexpr qint32 CodeSISMIQUE = 906;
 constexpr qint32 CodeSTATIQUE = 907;
-constexpr qint32 CodeFLB = 1009;
 constexpr qint32 CodeU = 1030;
 constexpr qint32 CodeML = 1038;
 constexpr qint32 CodeMS = 1039;
@@ -154,6 +151,41 @@ std::vector<TObjStrucXQ*> LireBarresEtPoutres(bool obligatoire)
             Uerr::ErreurNumero(n, 32);
     }
     return objets;
+}
+
+// Bars, beams and stand-alone finite elements of a list (G and T): error 32 (the number as
+// prefix) for a number that is none of them, 31 for an element that a mesh owns (its mesh
+// carries its loads).
+std::vector<TObjStrucXQ*> LireBarresPoutresEtElFis()
+{
+    const KQZR::Utils::ArrayOfInteger numeros = LireNumeros(2);
+    std::vector<TObjStrucXQ*> objets;
+    for (qint32 n : numeros) {
+        TElt* e = UEltsGlb::TrouverElement(n);
+        if (auto* ef = dynamic_cast<TElFi*>(e)) {
+            if (ef->EFmaille)
+                Uerr::SignalerErreur(31, QStringLiteral("élt. ") + QString::number(n) + QStringLiteral("  "));
+            objets.push_back(ef);
+        } else if (TBarre* b = BarreDeNumero(n)) {
+            objets.push_back(b);
+        } else if (TPoutre* p = UO_Poutre::TrouverPoutre(n)) {
+            objets.push_back(p);
+        } else {
+            Uerr::ErreurNumero(n, 32);
+        }
+    }
+    return objets;
+}
+
+// Every finite element that no mesh owns (in the element table's order).
+std::vector<TElFi*> ElFisIsoles()
+{
+    std::vector<TElFi*> r;
+    TElements* t = UO_Elts::ElementsModele;
+    for (qint32 i = 0; t && i < t->Count(); ++i)
+        if (auto* e = dynamic_cast<TElFi*>(t->Items(i)); e && !e->EFmaille)
+            r.push_back(e);
+    return r;
 }
 
 // The ordered chain of bars of a macro-bar and its length (a beam stands for its bars).
@@ -251,7 +283,7 @@ void LireChargeNoeuds(bool deplacement)
 void LireChargePoidsPropre()
 {
     TAnalFic& l = LecteurEnCours();
-    const std::vector<TObjStrucXQ*> objets = LireBarresEtPoutres(false);
+    const std::vector<TObjStrucXQ*> objets = LireBarresPoutresEtElFis();
     TElCharBar* ec = TElCharBar::Create();
     ec->TyCh = chPoidsPropre;
     if (l.LireMotAttendu(CodeT) && UO_Repere::RepereCourant != UO_Repere::RepereGeneral)
@@ -327,7 +359,7 @@ void LireChargeThermique()
             ec->DifTempZ = LireReelOuErreur(30) * f;
         }
     }
-    const std::vector<TObjStrucXQ*> objets = LireBarresEtPoutres(false);
+    const std::vector<TObjStrucXQ*> objets = LireBarresPoutresEtElFis();
     ControlerGradients(ec, objets);
     AppliquerChargeObjets(ec, objets);
 }
@@ -345,6 +377,61 @@ void LireChargePrec()
 
 // ---------------------------------------------------------------------------------------------
 // Bars, macro-bars and beams
+
+// EF: a list of stand-alone plane finite elements, then U and the axis G, L, P (with X, Y or Z)
+// or H (a level and a unit weight), then the values per area.
+void LireChargeElementsFinis()
+{
+    TAnalFic& l = LecteurEnCours();
+    const KQZR::Utils::ArrayOfInteger numeros = LireNumeros(512);
+    if (numeros.empty())
+        Uerr::SignalerErreur(11);
+    std::vector<TObjStrucXQ*> objets;
+    for (qint32 n : numeros) {
+        auto* e = dynamic_cast<TElFiPlan*>(UEltsGlb::TrouverElement(n));
+        if (!e)
+            Uerr::SignalerErreur(142, QStringLiteral("n° ") + QString::number(n));
+        if (e->EFmaille)
+            Uerr::SignalerErreur(31, QStringLiteral("élt. ") + QString::number(n) + QStringLiteral("  "));
+        objets.push_back(e);
+    }
+    TElCharBar* ec = TElCharBar::Create();
+    ec->TyCh = chElementsFinis;
+    if (l.LireMotReserve() != CodeU)
+        Uerr::SignalerErreur(2, QString(), QStringLiteral("PRU"));
+    ec->PRU = pruUniforme;
+    const qint32 p0 = l.PCar;
+    switch (l.LireMotReserve()) {
+    case CodeG:
+        ec->GLP = glpGlobal;
+        break;
+    case CodeL:
+        ec->GLP = glpLocal;
+        break;
+    case CodeP:
+        ec->GLP = glpProjete;
+        VerifierAxeProjection(ec);
+        break;
+    case 0:
+        l.PCar = p0;
+        if (l.LireNom().compare(QStringLiteral("H"), Qt::CaseInsensitive) != 0)
+            Uerr::SignalerErreur(2, QString(), QStringLiteral("GLP"));
+        ec->GLP = glpHydrostatique;
+        break;
+    default:
+        Uerr::SignalerErreur(2, QString(), QStringLiteral("GLP"));
+    }
+    const double fl = UUnites::FacteurLongueur(), ff = UUnites::FacteurForce();
+    if (ec->GLP == glpHydrostatique) {
+        const double niveau = LireReelOuErreur(30) * fl;
+        const double poids = LireReelOuErreur(30) * ff / (fl * fl * fl) * CoefLu();
+        ec->FD = TV6R(niveau, poids, 0, 0, 0, 0);
+    } else {
+        LireComposantesCharge(ff / (fl * fl), 0, ec->GLP == glpGlobal, ec->FD);
+    }
+    ec->FF = ec->FD;
+    AppliquerChargeObjets(ec, objets);
+}
 
 void LireChargeBarres()
 {
@@ -1200,6 +1287,10 @@ void AppliquerChargeObjets(TElCharBPM* ec, const std::vector<TObjStrucXQ*>& obje
         ec->TousObjets = true;
         for (TBarre* b : ToutesLesBarres())
             Attacher(ec, b);
+        // Self weight and temperature also load every stand-alone finite element.
+        if (ec->TyCh == chPoidsPropre || ec->TyCh == chTemperature)
+            for (TElFi* e : ElFisIsoles())
+                Attacher(ec, e);
         return;
     }
     for (TObjStrucXQ* o : objets) {
@@ -1306,7 +1397,7 @@ void LireElementCharge()
         LireCopieCas();
         break;
     case CodeEF:
-        Uerr::SignalerErreur(142);
+        LireChargeElementsFinis();
         break;
     default:
         Uerr::SignalerErreur(3);

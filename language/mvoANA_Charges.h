@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/KQZR.UtilsVect.h"
+#include "study/UOptionsEtude.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -30,9 +31,10 @@ extern TChrgt* ChrgtCourant;
 extern double CoefCas;
 // After MAXIDEP the lines are displacement-limit lines; off at each CHARGES start.
 extern bool ModeLimitesMaxi;
-// The buckling case (number without sign, 0 when none) and its number of eigenvalues.
-extern qint32 CasFlambement;
-extern qint32 NbValeursPropresFlambement;
+// The buckling case (number without sign, 0 when none) and its number of eigenvalues: the study
+// options', which the buckling study reads.
+using UOptionsEtude::CasFlambement;
+using UOptionsEtude::NbValeursPropresFlambement;
 // KDEF of MAXIDEP.
 extern double KDefMaxiDep;
 

@@ -62,7 +62,24 @@ QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales,
     }
     if (decimales < 0 || decimales > 6)
         decimales = 2;
-    return KQZR::Utils::FormatDecimales(decimales, x / facteur);
+    const double v = x / facteur;
+    // A value that is no number is never printed as one; one beyond any physical meaning would
+    // print 300 digits.
+    if (!std::isfinite(v))
+        return QStringLiteral("non fini");
+    if (std::fabs(v) >= 1E15)
+        return FormatIngenieur(decimales, v);
+    return SansZeroNegatif(KQZR::Utils::FormatDecimales(decimales, v));
+}
+
+QString SansZeroNegatif(const QString& texte)
+{
+    if (!texte.startsWith(u'-'))
+        return texte;
+    for (qsizetype i = 1; i < texte.size(); ++i)
+        if (texte.at(i) != u'0' && texte.at(i) != u'.')
+            return texte;
+    return texte.mid(1);
 }
 
 QString FormatNbsp(const char* motif, ...)

@@ -38,8 +38,12 @@ void TestInterruption();
 QString FormatIngenieur(qint32 decimales, double x);
 
 // x divided by the current unit factor of its kind ("%.*f"): kind 0 length (flag: angle), 1 force
-// (flag: moment), 2 stress, other kinds 1. Decimals outside 0 .. 6 count 2.
+// (flag: moment), 2 stress, other kinds 1. Decimals outside 0 .. 6 count 2. A value that is not
+// finite is "non fini", one of 1E15 or more in the unit is in FormatIngenieur's form, and a
+// negative zero ("-0.000") is written without its sign.
 QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales, double x);
+// A printed number that is a zero with a minus sign ("-0.000"), without the sign.
+QString SansZeroNegatif(const QString& texte);
 
 // The printf-formatted text (C locale) with every blank written "&nbsp;".
 QString FormatNbsp(const char* motif, ...)

@@ -10,10 +10,12 @@
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Couches.h"
+#include "model/UO_ElFi.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_Joint.h"
 #include "model/UO_MASSES.h"
+#include "model/UO_Maillages.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Poutre.h"
@@ -50,10 +52,15 @@ void DemarrerModele()
     UO_Poutre::DemarrerModule();
     UO_Joint::DemarrerModule();
     UO_AsSou::DemarrerModule();
+    // The finite elements' element routines and the meshes' table and search.
+    UO_ElFi::DemarrerModule();
+    UO_Maillages::DemarrerModule();
 }
 
 void ArreterModele()
 {
+    UO_Maillages::ArreterModule();
+    UO_ElFi::ArreterModule();
     UO_AsSou::ArreterModule();
     UO_Joint::ArreterModule();
     UO_Poutre::ArreterModule();

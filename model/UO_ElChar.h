@@ -27,17 +27,18 @@ class ToglPolygon; // the drawing polygon of a zone (graphics)
 namespace UO_ElChar {
 
 // Load kinds (TyCh), one bit each.
-constexpr qint32 chNoeud = 1;          // "N" forces and moments on nodes
-constexpr qint32 chDeplacement = 2;    // "D" imposed displacements on nodes
-constexpr qint32 chBarre = 4;          // "B" load on bars
-constexpr qint32 chPoidsPropre = 8;    // "G" self-weight
-constexpr qint32 chTemperature = 16;   // "T"
-constexpr qint32 chPrecontrainte = 32; // "Pr"
-constexpr qint32 chZoneParoi = 64;     // "Pa" zone load on walls or load planes
-constexpr qint32 chZoneMaillage = 128; // "Ms" zone load on mesh surfaces
-constexpr qint32 chMaillage = 256;     // "Ml" load on meshes
-constexpr qint32 chMacroBarre = 512;   // "Mb" load on a macro-bar
-constexpr qint32 chPoutre = 1024;      // "Po" load on a beam
+constexpr qint32 chNoeud = 1;            // "N" forces and moments on nodes
+constexpr qint32 chDeplacement = 2;      // "D" imposed displacements on nodes
+constexpr qint32 chBarre = 4;            // "B" load on bars
+constexpr qint32 chPoidsPropre = 8;      // "G" self-weight
+constexpr qint32 chTemperature = 16;     // "T"
+constexpr qint32 chPrecontrainte = 32;   // "Pr"
+constexpr qint32 chZoneParoi = 64;       // "Pa" zone load on walls or load planes
+constexpr qint32 chZoneMaillage = 128;   // "Ms" zone load on mesh surfaces
+constexpr qint32 chMaillage = 256;       // "Ml" load on meshes
+constexpr qint32 chMacroBarre = 512;     // "Mb" load on a macro-bar
+constexpr qint32 chPoutre = 1024;        // "Po" load on a beam
+constexpr qint32 chElementsFinis = 2048; // "EF" surface load on stand-alone finite elements
 // The letters by bit position + 1; positions from 11 up use the last entry.
 constexpr qint32 NbLettresTyCh = 13;
 extern const char* const LettresTyCh[NbLettresTyCh];
@@ -48,6 +49,8 @@ QString LettreTyCh(qint32 position);
 constexpr qint32 glpGlobal = 0;
 constexpr qint32 glpLocal = 1;
 constexpr qint32 glpProjete = 2;
+// A level-dependent pressure (H): FD(1) the level, FD(2) the unit weight.
+constexpr qint32 glpHydrostatique = 3;
 // Shapes (PRU).
 constexpr qint32 pruPonctuel = 0;
 constexpr qint32 pruLineaire = 1;

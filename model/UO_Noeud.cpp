@@ -316,8 +316,15 @@ TNoeud* CreerNoeudAuto(const TV3R& point, TObjGraphXQ* parent, bool reutiliser)
         if (TNoeud* nd = NoeudConfondu(point))
             return nd;
     }
+    const qint32 numero = NumeroNoeudAuto();
+    // Numbers given near the top of the range leave none free for the inner points: the object
+    // that needs them is named, not only the number.
+    if (numero < 1 || numero > 999999999)
+        Uerr::SignalerErreur(
+            34, parent ? parent->NomTypeObjet() + u' ' + parent->NomOuNumObj() : QString(),
+            QStringLiteral("plus de numéro de noeud libre pour ses points de calcul (%1)").arg(numero));
     TNoeud* nd = TNoeud::Create();
-    nd->NumExOXQ = NumeroNoeudAuto();
+    nd->NumExOXQ = numero;
     nd->Co = point;
     nd->SetNoeudUtil(true);
     nd->papa = parent;

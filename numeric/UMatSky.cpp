@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 #include <QtEndian>
 
@@ -18,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -471,6 +471,11 @@ TMatSky::TMatSky(const QString& nom, qint32 ncol) : nomM(nom.left(LongueurNomMax
 TMatSky::TMatSky(const QString& nom, const TMatSky& SRC, bool struconly)
     : nomM(nom.left(LongueurNomMax)), dim(SRC.dim), hcols(SRC.hcols)
 {
+    if (SRC.creux) {
+        creux = std::make_unique<TMatCreuse>(*SRC.creux, !struconly);
+        FCiel = SRC.FCiel;
+        return;
+    }
     if (SRC.FCiel) {
         InitCiel();
         if (!struconly)
@@ -516,11 +521,49 @@ void TMatSky::MinHtCol(qint32 col, qint32 hmin)
     h = std::max(h, hmin);
 }
 
+void TMatSky::RendreCreuse()
+{
+    if (FCiel)
+        throw Exception(QStringLiteral("RendreCreuse interdit après InitCiel"));
+    if (!creux)
+        creux = std::make_unique<TMatCreuse>(dim);
+}
+
+void TMatSky::AjouterListeCreuse(const qint32* numeros, qint32 n)
+{
+    if (!creux)
+        throw Exception(nomM + QStringLiteral(" : matrice non creuse"));
+    if (FCiel)
+        throw Exception(QStringLiteral("AjouterListeCreuse interdit après InitCiel"));
+    creux->AjouterListe(numeros, n);
+}
+
+qint64 TMatSky::NbValeursStockees() const
+{
+    return creux ? creux->NbEntrees() : NbElts();
+}
+
+qint64 TMatSky::OctetsFactorisation(qint32 n)
+{
+    if (n < 0 || n > dim)
+        ErreurColonne();
+    return creux && n > 0 ? creux->OctetsFacteur(n) : 0;
+}
+
 void TMatSky::InitCiel()
 {
     for (qint32 j = 0; j < dim; ++j)
         if (hcols[j] <= 0)
             throw Exception(nomM + QStringLiteral(" : hcol=0 en ") + QString::number(j + 1));
+    if (creux) {
+        if (creux->Construite())
+            creux->Zero();
+        else
+            creux->Construire();
+        FCiel = true;
+        Ftri = false;
+        return;
+    }
     std::vector<std::unique_ptr<double[]>> c;
     try {
         c.resize(size_t(dim));
@@ -544,6 +587,11 @@ qint64 TMatSky::NbElts() const
 
 void TMatSky::ClearData()
 {
+    if (creux) {
+        creux->Zero();
+        Ftri = false;
+        return;
+    }
     if (FCiel)
         for (qint32 j = 0; j < dim; ++j)
             std::fill_n(cols[j].get(), hcols[j], 0.0);
@@ -556,11 +604,25 @@ double* TMatSky::PCellSky(qint32 col, qint32 pos)
     if (pos < 1 || pos > hcols[col - 1])
         throw Exception(QStringLiteral("position hors de la colonne"));
     VerifierCiel();
+    if (creux) {
+        double* p = creux->Entree(col - pos + 1, col);
+        if (!p)
+            throw Exception(QStringLiteral("position hors de la colonne"));
+        return p;
+    }
     return cols[col - 1].get() + (pos - 1);
 }
 
 double TMatSky::GetCellSky(qint32 col, qint32 pos) const
 {
+    if (creux) {
+        VerifierCol(col);
+        if (pos < 1 || pos > hcols[col - 1])
+            throw Exception(QStringLiteral("position hors de la colonne"));
+        VerifierCiel();
+        const double* p = static_cast<const TMatCreuse&>(*creux).Entree(col - pos + 1, col);
+        return p ? *p : 0.0;
+    }
     return *const_cast<TMatSky*>(this)->PCellSky(col, pos);
 }
 
@@ -569,7 +631,7 @@ void TMatSky::SetCellSky(qint32 col, qint32 pos, double Value)
     *PCellSky(col, pos) = Value;
 }
 
-double* TMatSky::Emplacement(qint32 lig, qint32 col) const
+double* TMatSky::Emplacement(qint32 lig, qint32 col, bool lecture) const
 {
     qint32 i;
     qint32 j;
@@ -588,22 +650,30 @@ double* TMatSky::Emplacement(qint32 lig, qint32 col) const
         j = lig;
     }
     VerifierCiel();
+    if (creux) {
+        // Inside the profile but outside the pattern: a zero to read, nowhere to write.
+        static const double zero = 0.0;
+        double* p = creux->Entree(i, j);
+        if (!p && !lecture)
+            throw Exception(QStringLiteral("position hors de la colonne"));
+        return p ? p : const_cast<double*>(&zero);
+    }
     return cols[j - 1].get() + (j - i);
 }
 
 double* TMatSky::PCellStd(qint32 lig, qint32 col)
 {
-    return Emplacement(lig, col);
+    return Emplacement(lig, col, false);
 }
 
 double TMatSky::GetCellStd(qint32 lig, qint32 col) const
 {
-    return *Emplacement(lig, col);
+    return *Emplacement(lig, col, true);
 }
 
 void TMatSky::SetCellStd(qint32 lig, qint32 col, double Value)
 {
-    *Emplacement(lig, col) = Value;
+    *Emplacement(lig, col, false) = Value;
 }
 
 bool TMatSky::InMat(qint32 lig, qint32 col) const
@@ -619,6 +689,10 @@ double TMatSky::GetCellStd0(qint32 lig, qint32 col) const
         return 0;
     const qint32 i = std::min(lig, col);
     const qint32 j = std::max(lig, col);
+    if (creux) {
+        const double* p = static_cast<const TMatCreuse&>(*creux).Entree(i, j);
+        return p ? *p : 0.0;
+    }
     return cols[j - 1][j - i];
 }
 
@@ -630,7 +704,8 @@ qint32 TMatSky::DebutColStd(qint32 col) const
 
 bool TMatSky::CheckCompat(const TMatSky& mat, bool raiseerr) const
 {
-    const bool ok = Ftri == mat.Ftri && dim == mat.dim && hcols == mat.hcols;
+    const bool ok = Ftri == mat.Ftri && dim == mat.dim && hcols == mat.hcols &&
+                    bool(creux) == bool(mat.creux) && (!creux || creux->MemeMotif(*mat.creux));
     if (!ok && raiseerr)
         throw Exception(nomM + QStringLiteral(" , ") + mat.nomM +
                         QStringLiteral(" : structures incompatibles"));
@@ -644,6 +719,11 @@ void TMatSky::CopyData(const TMatSky& SRC)
         return;
     VerifierCiel();
     SRC.VerifierCiel();
+    if (creux) {
+        VerifierNonTriangulee();
+        creux->Valeurs() = SRC.creux->Valeurs();
+        return;
+    }
     for (qint32 j = 0; j < dim; ++j)
         std::memcpy(cols[j].get(), SRC.cols[j].get(), size_t(hcols[j]) * sizeof(double));
 }
@@ -655,6 +735,14 @@ void TMatSky::Add(double coef, const TMatSky& mat)
         return;
     VerifierCiel();
     mat.VerifierCiel();
+    if (creux) {
+        VerifierNonTriangulee();
+        std::vector<double>& a = creux->Valeurs();
+        const std::vector<double>& b = mat.creux->Valeurs();
+        for (size_t k = 0; k < a.size(); ++k)
+            a[k] += coef * b[k];
+        return;
+    }
     for (qint32 j = 0; j < dim; ++j) {
         double* a = cols[j].get();
         const double* b = mat.cols[j].get();
@@ -670,6 +758,10 @@ void TMatSky::MxV(double* Vres, const double* V, qint32 n) const
     if (n == 0)
         return;
     VerifierCiel();
+    if (creux) {
+        creux->MxV(Vres, V, n);
+        return;
+    }
     std::vector<double> copie;
     if (Vres == V) {
         copie.assign(V, V + n);
@@ -700,6 +792,14 @@ std::vector<double*> TMatSky::Colonnes(qint32 n) const
     return c;
 }
 
+void TMatSky::VerifierNonTriangulee() const
+{
+    // A compressed matrix keeps its factor apart from its values: the values alone say nothing
+    // of it.
+    if (Ftri)
+        throw Exception(nomM + QStringLiteral(" : matrice creuse triangulée, opération impossible"));
+}
+
 void TMatSky::VerifierSolution(qint32 n) const
 {
     if (!Ftri)
@@ -714,6 +814,18 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
         throw Exception(nomM + QStringLiteral(" : la matrice est déjà triangulée"));
     if (n < 0 || n > dim)
         ErreurColonne();
+    if (creux) {
+        VerifierCiel();
+        if (progress && TestTousLes > 0 && n >= TestTousLes) {
+            bool stop = false;
+            progress(stop);
+            if (stop)
+                return -1;
+        }
+        const qint32 statut = creux->Factoriser(n);
+        Ftri = statut == 0;
+        return statut;
+    }
     TFactorisation F;
     F.K = &Noyaux();
     const std::vector<double*> c = Colonnes(n);
@@ -762,6 +874,8 @@ qint32 TMatSky::Cholesky_tri(qint32 n, const TProcMatSkyProgress& progress, qint
 qint32 TMatSky::Cholesky_solve(double* BX, qint32 n, const TProcMatSkyProgress& progress, qint32 TestTousLes)
 {
     VerifierSolution(n);
+    if (creux)
+        return SolutionCreuse(BX, n, 1, n, progress, TestTousLes);
     const UMatSkyNoyaux::TNoyaux& K = Noyaux();
     if (n == 0)
         return 0;
@@ -792,6 +906,8 @@ qint32 TMatSky::Cholesky_solve_plusieurs(double* BX, qint64 ldBX, qint32 nbvec, 
     VerifierSolution(n);
     if (nbvec < 0 || (nbvec > 1 && ldBX < n))
         throw Exception(QStringLiteral("nombre ou pas des vecteurs incorrect"));
+    if (creux)
+        return SolutionCreuse(BX, ldBX, nbvec, n, progress, TestTousLes);
     const UMatSkyNoyaux::TNoyaux& K = Noyaux();
     if (n == 0 || nbvec == 0)
         return 0;
@@ -835,13 +951,47 @@ qint32 TMatSky::Cholesky_solve_plusieurs(double* BX, qint64 ldBX, qint32 nbvec, 
     return 0;
 }
 
+qint32 TMatSky::SolutionCreuse(double* BX, qint64 ldBX, qint32 nbvec, qint32 n,
+                               const TProcMatSkyProgress& progress, qint32 TestTousLes)
+{
+    if (n == 0 || nbvec == 0)
+        return 0;
+    // One progress call per vector before the solution: the operator's stop is still heard.
+    if (progress && TestTousLes > 0)
+        for (qint32 v = 0; v < nbvec; ++v) {
+            bool stop = false;
+            progress(stop);
+            if (stop)
+                return -1;
+        }
+    creux->Resoudre(BX, ldBX, nbvec, n);
+    return 0;
+}
+
 QString TMatSky::SaveData(const QString& PF) const
 {
     try {
         if (dim > 0)
             VerifierCiel();
-        QSaveFile f(PF);
-        if (!f.open(QIODevice::WriteOnly))
+        if (creux && Ftri)
+            return nomM + QStringLiteral(" : matrice creuse triangulée, valeurs non enregistrables");
+        // A scratch file of the run: written beside its name and renamed over it, so that a
+        // failed write never leaves a half file, but not synchronised to the disk.
+        const QString partiel = PF + QStringLiteral(".part");
+        QFile f(partiel);
+        struct TNettoyage
+        {
+            QFile& f;
+            bool garde = false;
+            ~TNettoyage()
+            {
+                if (!garde) {
+                    f.close();
+                    f.remove();
+                }
+            }
+        } nettoyage{f};
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return QStringLiteral("impossible de créer le fichier ") + Natif(PF);
         const char etat = Ftri ? 1 : 0;
         if (f.write(&etat, 1) != 1)
@@ -852,15 +1002,26 @@ QString TMatSky::SaveData(const QString& PF) const
         for (qint32 j = 0; j < dim; ++j) {
             const qint32 h = hcols[j];
             tampon.resize(qsizetype(h) * 8);
-            const double* a = cols[j].get();
-            for (qint32 p = 0; p < h; ++p)
-                qToLittleEndian<double>(a[p], tampon.data() + qsizetype(p) * 8);
+            if (creux) {
+                // The profile's layout: zeros where the pattern stores nothing.
+                std::fill(tampon.begin(), tampon.end(), '\0');
+                PourEntreesColonne(j + 1, [&](qint32 lig, double v) {
+                    qToLittleEndian<double>(v, tampon.data() + qsizetype(j - (lig - 1)) * 8);
+                });
+            } else {
+                const double* a = cols[j].get();
+                for (qint32 p = 0; p < h; ++p)
+                    qToLittleEndian<double>(a[p], tampon.data() + qsizetype(p) * 8);
+            }
             if (f.write(tampon) != tampon.size())
                 return QStringLiteral("erreur d'écriture du fichier ") + Natif(PF);
             LaisserVivreIHM(minuteur);
         }
-        if (!f.commit())
+        f.close();
+        if (f.error() != QFileDevice::NoError ||
+            std::rename(QFile::encodeName(partiel).constData(), QFile::encodeName(PF).constData()) != 0)
             return QStringLiteral("erreur d'écriture du fichier ") + Natif(PF);
+        nettoyage.garde = true;
         return QString();
     } catch (const Exception& e) {
         return e.Message();
@@ -886,6 +1047,8 @@ QString TMatSky::LoadData(const QString& PF)
             return QStringLiteral("erreur de lecture du fichier ") + Natif(PF);
         if (etat != 0 && etat != 1)
             return QStringLiteral("fichier de matrice incorrect ou tronqué : ") + Natif(PF);
+        if (creux)
+            return ChargerCreuse(f, etat, PF);
         Ftri = false;
         QElapsedTimer minuteur;
         minuteur.start();
@@ -907,6 +1070,40 @@ QString TMatSky::LoadData(const QString& PF)
     } catch (const std::exception&) {
         return QStringLiteral("erreur de lecture du fichier ") + Natif(PF);
     }
+}
+
+QString TMatSky::ChargerCreuse(QFile& f, char etat, const QString& PF)
+{
+    if (etat != 0)
+        return nomM + QStringLiteral(" : une matrice creuse ne reçoit pas de facteur (") + Natif(PF) +
+               QStringLiteral(")");
+    // Read whole before anything changes: a value outside the pattern refuses the file.
+    std::vector<double> nouvelles(size_t(creux->NbEntrees()), 0.0);
+    const std::vector<double>& actuelles = creux->Valeurs();
+    QElapsedTimer minuteur;
+    minuteur.start();
+    QByteArray tampon;
+    for (qint32 j = 0; j < dim; ++j) {
+        const qint32 h = hcols[j];
+        tampon.resize(qsizetype(h) * 8);
+        if (f.read(tampon.data(), tampon.size()) != tampon.size())
+            return QStringLiteral("erreur de lecture du fichier ") + Natif(PF);
+        for (qint32 p = 0; p < h; ++p) {
+            const double v = qFromLittleEndian<double>(tampon.constData() + qsizetype(p) * 8);
+            if (v == 0)
+                continue;
+            const double* e = static_cast<const TMatCreuse&>(*creux).Entree(j + 1 - p, j + 1);
+            if (!e)
+                return QStringLiteral("fichier de matrice incorrect : valeur hors du motif de ") + nomM +
+                       QStringLiteral(" (") + Natif(PF) + QStringLiteral(")");
+            nouvelles[size_t(e - actuelles.data())] = v;
+        }
+        LaisserVivreIHM(minuteur);
+    }
+    creux->Valeurs() = std::move(nouvelles);
+    creux->OublierFacteur();
+    Ftri = false;
+    return QString();
 }
 
 QString TMatSky::TexteMat(bool unecol) const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "numeric/UMatCreuse.h"
 #include "numeric/UMatriceFortran2.h"
 
 #include <QString>
 #include <QtGlobal>
+
+class QFile;
 
 #include <functional>
 #include <memory>
@@ -17,6 +20,11 @@ using TProcMatSkyProgress = std::function<void(bool& stop)>;
 // is the entry of row j - p + 1. Everything above a column's top is zero and never stored.
 // Factorises itself in place by Cholesky (A = Ut.U) and solves with the factor.
 // All indices are 1-based. Faults of use raise Exception with a plain French text.
+//
+// A large matrix may hold its values in compressed columns instead (RendreCreuse before
+// InitCiel): the same profile and interface, only the entries of the pattern stored (writing
+// elsewhere in the profile raises "position hors de la colonne", reading there gives 0), the
+// factor kept beside the values by a sparse Cholesky with a fill-reducing ordering (TMatCreuse).
 class TMatSky
 {
 public:
@@ -39,9 +47,39 @@ public:
 
     // Shape, before InitCiel only.
     void MinHtCol(qint32 col, qint32 hmin);
-    // Allocates every column with its height, all values 0.
+    // Compressed-column storage, before InitCiel: the pattern is the pairs of each list of
+    // equation numbers given by AjouterListeCreuse (the heights still come from MinHtCol).
+    void RendreCreuse();
+    void AjouterListeCreuse(const qint32* numeros, qint32 n);
+    bool Creuse() const { return bool(creux); }
+    const TMatCreuse* StockageCreux() const { return creux.get(); }
+    // Allocates every column with its height, all values 0 (or the compressed columns).
     void InitCiel();
+    // The values of the profile (the layout of the values file and of the dumps).
     qint64 NbElts() const;
+    // The values actually stored: NbElts, or the pattern's entries when compressed.
+    qint64 NbValeursStockees() const;
+    // Memory the factorisation of the leading n block adds (0 in place), after the analysis.
+    qint64 OctetsFactorisation(qint32 n);
+    // Every stored value of column col, rows ascending: f(row, value). The profile's values
+    // (zeros included), or the pattern's entries.
+    template <typename F> void PourEntreesColonne(qint32 col, F&& f) const
+    {
+        VerifierCol(col);
+        VerifierCiel();
+        if (creux) {
+            const qint32 ne = creux->NbEntreesColonne(col);
+            const qint32* l = creux->LignesColonne(col);
+            const double* v = creux->ValeursColonne(col);
+            for (qint32 k = 0; k < ne; ++k)
+                f(l[k] + 1, v[k]);
+            return;
+        }
+        const double* a = cols[size_t(col - 1)].get();
+        const qint32 h = hcols[size_t(col - 1)];
+        for (qint32 p = h; p >= 1; --p)
+            f(col - p + 1, a[p - 1]);
+    }
     void ClearData();
 
     // Access by column and position.
@@ -101,7 +139,12 @@ public:
 private:
     void VerifierCol(qint32 col) const;
     void VerifierCiel() const;
-    double* Emplacement(qint32 lig, qint32 col) const;
+    // lecture: a read of the compressed form, a zero outside its pattern.
+    double* Emplacement(qint32 lig, qint32 col, bool lecture) const;
+    void VerifierNonTriangulee() const;
+    qint32 SolutionCreuse(double* BX, qint64 ldBX, qint32 nbvec, qint32 n,
+                          const TProcMatSkyProgress& progress, qint32 TestTousLes);
+    QString ChargerCreuse(QFile& f, char etat, const QString& PF);
     // The arrays of the leading n columns.
     std::vector<double*> Colonnes(qint32 n) const;
     // Faults of use of a solution.
@@ -112,7 +155,8 @@ private:
     std::vector<std::unique_ptr<double[]>> cols;
     std::vector<qint32> hcols;
     bool Ftri = false;
-    bool FCiel = false; // columns allocated
+    bool FCiel = false;                // columns allocated
+    std::unique_ptr<TMatCreuse> creux; // compressed columns instead of cols
 };
 
 // The module's kernels and threads. The factorisation and the solution run on one of two kernel

@@ -1,23 +1,32 @@
 #include "results/MvoListR.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/MVOCONS.h"
 #include "engine/UC_Noeud.h"
+#include "engine/UResolVP.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
 #include "model/UBaseDo.h"
+#include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
+#include "model/UO_Combi.h"
+#include "model/UO_MASSES.h"
+#include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Repere.h"
 #include "results/UDefList.h"
 #include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
 #include "study/USelLangue.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 using namespace UListeurXQ;
 using USelLangue::TexteNdC;
@@ -299,7 +308,8 @@ QString FormatValeurUniteArrondie(bool momentOuRotation, qint32 genre, qint32 de
 {
     // The comparison is made on the printed value, in output units.
     const QString brut = MvoListG::FormatValeurUnite(momentOuRotation, genre, 6, x);
-    if (std::abs(brut.toDouble()) < 0.01)
+    bool nombre = false;
+    if (std::abs(brut.toDouble(&nombre)) < 0.01 && nombre)
         x = 0;
     return MvoListG::FormatValeurUnite(momentOuRotation, genre, decimales, x);
 }
@@ -340,6 +350,35 @@ bool BlocagesNoeud(std::array<bool, 6>& bloque, const TNoeud* noeud, bool force)
     return libre;
 }
 
+bool EtudeAvecBarresBois()
+{
+    for (TElt* e : UEltsGlb::BarresDuModele) {
+        const auto* b = dynamic_cast<TBarre*>(e);
+        const TMateriau* m = b ? b->matE : nullptr;
+        if (!m)
+            continue;
+        if (dynamic_cast<const TMateriauEC5*>(m))
+            return true;
+        if (m->RegltMateriau &&
+            m->RegltMateriau->NomRegltCal.trimmed().compare(QStringLiteral("CB71"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString FacteursCombinaison(const TChrgt& ch)
+{
+    if (!ch.Combi)
+        return {};
+    const TCombi& c = *ch.Combi;
+    QStringList termes;
+    for (size_t k = 0; k < c.CasK.size() && k < c.CMul.size(); ++k)
+        if (c.CasK[k])
+            termes << KQZR::Utils::FloatToStr(c.CMul[k]) + QString::fromUtf8(" × ") +
+                          QString::number(c.CasK[k]->NuCCM());
+    return termes.join(QStringLiteral(" + "));
+}
+
 void ListerValidite()
 {
     if (!ResultatsLa())
@@ -350,7 +389,9 @@ void ListerValidite()
     LstLigVide();
     LstTitre1(QStringLiteral("**   ") + TexteNdC(101, 0, 0, false));
     const QString lg = NomUnite(UUnites::guLongueur), f = NomUnite(UUnites::guForce);
-    LstUnites(TexteNdC(103, 0, 0, false) + lg + QStringLiteral(" , ") + f + QStringLiteral(" )"));
+    // The moments of the table are in force × length: their unit is named too.
+    LstUnites(TexteNdC(103, 0, 0, false) + lg + QStringLiteral(" , ") + f + QStringLiteral(" , ") + f +
+              QLatin1Char('.') + lg + QStringLiteral(" )"));
     LstLigVide();
     LigneRepereSorties();
     TitreColonnes(QLatin1Char('\t') + TexteNdC(75, 0, 0, false) + QLatin1Char('\t') + TitresForces);
@@ -370,6 +411,9 @@ void ListerValidite()
             LstCol(QString::asprintf("%d\t", ch->NuCCM()) + ch->NomAbrege() + QStringLiteral("\tA") +
                    cellules(TorseurSorties(Torseur(rc, 0))));
             LstCol(QStringLiteral("\t\tR") + cellules(TorseurSorties(Torseur(rc, 6))));
+            // A combination shows what it combines, as the note's reader checks it.
+            if (const QString f = FacteursCombinaison(*ch); !f.isEmpty())
+                LstCol(QLatin1Char('\t') + f);
         }
     });
 }
@@ -451,8 +495,9 @@ void ListerDeplacements()
     LstLigVide();
     LstTitre1(QStringLiteral("**   ") + TexteNdC(108, 0, 0, false));
     LstUnites(LigneUnitesDeplacements(DebutUnites()));
-    LstAutoSansMarques(QStringLiteral(
-        "  NB : pour les structures en bois, les résultats n'incluent pas l'effet du k&&-def&"));
+    if (EtudeAvecBarresBois())
+        LstAutoSansMarques(QStringLiteral(
+            "  NB : pour les structures en bois, les résultats n'incluent pas l'effet du k&&-def&"));
     LstLigVide();
     LigneRepereSorties();
     TitreColonnes(TexteNdC(105, 0, 0, false) + TitresDepl);
@@ -649,6 +694,153 @@ void ListerDeplRelatifs()
             }
             if (k + 1 < noeuds.size())
                 LstLigVide();
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Eigen and buckling listings
+
+namespace {
+
+// The hourglass while a listing is written, restored on every exit.
+struct TSablier
+{
+    TSablier() { KQZR::Utils::CurseurSablier(); }
+    ~TSablier() { KQZR::Utils::RestaurerCurseur(); }
+    TSablier(const TSablier&) = delete;
+    TSablier& operator=(const TSablier&) = delete;
+};
+
+double ValeurMode(const TFMatrix& M, qint32 c)
+{
+    const qint32 l = MVOCAGL::LigneValeurPropre();
+    return M.MxD && c >= 1 && c <= M.nco && l <= M.nli ? *UMatriceFortran2::PCellMatD(M, l, c) : 0.0;
+}
+
+const QString TitresModes = QStringLiteral("\tdX\tdY\tdZ\trX\trY\trZ");
+
+void EnteteModes(qint32 layout, qint32 titre)
+{
+    Courant().Init(layout, 95);
+    LstTitre1(QStringLiteral("**   ") + TexteNdC(titre, 0, 0, false));
+    UUnites::ActiverUnitesRubrique(UUnites::ruDeplacements);
+    LstUnites(LigneUnitesDeplacements(DebutUnites()));
+}
+
+void LignesModeNoeuds(qint32 c, const TFMatrix& M)
+{
+    LstTitresCol(TexteNdC(239, 0, 0, false) + TitresModes);
+    TNoeuds* noeuds = UO_Noeud::NoeudsCourants;
+    for (qint32 i = 0; noeuds && i < noeuds->Count(); ++i) {
+        MvoListG::TestInterruption();
+        LigneModeNoeud(c, noeuds->Items(i), M);
+    }
+}
+
+} // namespace
+
+void LigneModeNoeud(qint32 c, const TNoeud* noeud, const TFMatrix& M)
+{
+    std::array<bool, 6> bloque{};
+    if (!BlocagesNoeud(bloque, noeud, false) || noeud->IxNdCal0 < 0)
+        return;
+    QString ligne = MVOCAGL::LibelleNoeudCalcul(noeud->IxNdCal0);
+    // The six columns of the titles, as the displacement listing writes them: the components of
+    // the structure kind hold the mode's values, the others stay empty.
+    qint32 k = 0;
+    for (qint32 i = 1; i <= 6; ++i) {
+        ligne += QLatin1Char('\t');
+        if (!ComposanteActive(i))
+            continue;
+        ++k;
+        if (noeud->typeNdCal == 0 && bloque[size_t(i - 1)]) {
+            ligne += TexteNdC(107, 0, 0, false);
+            continue;
+        }
+        const qint32 r = MVOCAGL::NumeroDdl(noeud->IxNdCal0, k);
+        const double x = M.MxD && r >= 1 && r <= M.nli && c >= 1 && c <= M.nco
+                             ? *UMatriceFortran2::PCellMatD(M, r, c)
+                             : 0.0;
+        // A component that shows as zero is written without sign: the sign of a round-off
+        // residue follows the extraction's random start.
+        QString texte = TexteDeplacement(i, x);
+        if (texte.trimmed().startsWith(QLatin1Char('-')) &&
+            std::none_of(texte.cbegin(), texte.cend(), [](QChar ch) { return ch >= u'1' && ch <= u'9'; }))
+            texte.remove(texte.indexOf(QLatin1Char('-')), 1);
+        ligne += texte;
+    }
+    LstCol(ligne);
+}
+
+void ListerValeursPropres(bool avecVecteurs)
+{
+    TSablier sablier;
+    const std::vector<TMatMasses*> masses =
+        MVOCONS::FonctionMatricesMasses ? MVOCONS::FonctionMatricesMasses() : std::vector<TMatMasses*>{};
+    // 1.
+    TListeur& l = Courant();
+    l.Init(26, 95);
+    LstTitre1(QStringLiteral("**   ") + TexteNdC(188, 0, 0, false));
+    UUnites::ActiverUnitesRubrique(UUnites::ruDeplacements);
+    const UUnites::TUniteCourante& hz = UUnites::UnitesCourantes.Grandeurs[UUnites::guCycle];
+    LstUnites(DebutUnites() + hz.Nom.trimmed() + QStringLiteral(" )"));
+    AfficherOuVider(l, [&] {
+        // 2.
+        for (const TMatMasses* mm : masses) {
+            if (!mm)
+                continue;
+            LstTitre2(TexteNdC(222, 0, 0, false) + QString::number(mm->NumExOXQ));
+            LstTitresCol(TexteNdC(340, 0, 0, false));
+            const TFMatrix& M = mm->MMMatResulVP;
+            for (qint32 c = 1; M.MxD && c <= M.nco; ++c)
+                LstCol(
+                    QString::asprintf("%d\t%.3f", c, ValeurMode(M, c) / (2 * std::numbers::pi * hz.Facteur)));
+        }
+        // 3.
+        LstLignes(UResolVP::TexteAmortissements);
+    });
+    if (!avecVecteurs)
+        return;
+    // 4.
+    EnteteModes(27, 187);
+    AfficherOuVider(Courant(), [&] {
+        for (const TMatMasses* mm : masses) {
+            if (!mm)
+                continue;
+            LstLigGras(TexteNdC(222, 0, 1, true) + QString::number(mm->NumExOXQ));
+            const TFMatrix& M = mm->MMMatResulVP;
+            for (qint32 c = 1; M.MxD && c <= M.nco; ++c) {
+                MvoListG::TestInterruption();
+                LstLig(QString::asprintf(TexteNdC(224, 5, 0, false).toUtf8().constData(), c));
+                LignesModeNoeuds(c, M);
+            }
+        }
+    });
+}
+
+void ListerCoefsCritiques(bool avecVecteurs)
+{
+    TSablier sablier;
+    const TFMatrix& M = MVOCAGL::MatResulVPFlambement;
+    const qint32 nb = M.MxD ? std::min(UOptionsEtude::NbValeursPropresFlambement, M.nco) : 0;
+    // 1.
+    TListeur& l = Courant();
+    l.Init(26, 25);
+    LstTitre1(QStringLiteral("**   ") + TexteNdC(225, 0, 0, false));
+    LstAuto(QStringLiteral("n°\t&&\\a&&&-crit&"));
+    AfficherOuVider(l, [&] {
+        for (qint32 c = 1; c <= nb; ++c)
+            LstCol(QString::asprintf("%3d\t%4g", c, ValeurMode(M, c)));
+    });
+    if (!avecVecteurs)
+        return;
+    // 2.
+    EnteteModes(19, 377);
+    AfficherOuVider(Courant(), [&] {
+        for (qint32 c = 1; c <= nb; ++c) {
+            LstLig(QString::asprintf(TexteNdC(226, 5, 0, false).toUtf8().constData(), c, ValeurMode(M, c)));
+            LignesModeNoeuds(c, M);
         }
     });
 }

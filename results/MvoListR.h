@@ -14,6 +14,7 @@ class TBarre;
 class TChrgt;
 struct TChrgtList;
 struct TControlDeplNd;
+struct TFMatrix;
 
 // The result listings of nodes and supports: the validity check (resultant of the applied loads A
 // against the resultant of the reactions R per solved case), the reactions of the chosen supports
@@ -54,6 +55,12 @@ TV6R ReactionsAppui(const TNoeud* noeud, const TChrgt* cas);
 // descriptive, or whose directions are all blocked.
 bool BlocagesNoeud(std::array<bool, 6>& bloque, const TNoeud* noeud, bool force);
 
+// The factors of a combination case as "1.35 × 1 + 1.5 × 2" (factor × case number); empty for a
+// case that is no combination.
+QString FacteursCombinaison(const TChrgt& ch);
+// A bar of the model is of timber (Eurocode 5 or CB71): the displacement listing's note on
+// creep concerns it.
+bool EtudeAvecBarresBois();
 void ListerValidite();
 void ListerReactions();
 void ListerReactionsNoeud(TNoeud* noeud);
@@ -63,6 +70,15 @@ void ListerDeplRelatifs();
 // The displacement controls of a node (its chain from ixCDN1), into the current listing.
 void ListerControlesNoeud(const TNoeud* noeud);
 void ListerMaxiDeplacements();
+
+// The eigen listings: the frequencies of every mass definition (with the modes at the nodes) and
+// the critical buckling multipliers (with the buckling modes).
+void ListerValeursPropres(bool avecVecteurs);
+void ListerCoefsCritiques(bool avecVecteurs);
+// The row of a node (accepted by BlocagesNoeud) in the listing of mode c of the results M: its
+// calculation node's label, then the six columns, the structure kind's holding the mode's value
+// or text 107 on a blocked direction.
+void LigneModeNoeud(qint32 c, const TNoeud* noeud, const TFMatrix& M);
 
 // The governing maxima of the displacement controls, computed by the maxima module; until it is
 // installed, ListerMaxiDeplacements stops with error 103.

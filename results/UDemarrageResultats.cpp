@@ -4,6 +4,7 @@
 #include "results/UDefList.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
+#include "results/USortiesElFis.h"
 #include "results/Usorttrv.h"
 
 namespace UDemarrageResultats {
@@ -15,10 +16,12 @@ void DemarrerResultats()
     MvoListR::DemarrerModule();
     USortiesBarres::DemarrerModule();
     Usorttrv::DemarrerModule();
+    USortiesElFis::DemarrerModule();
 }
 
 void ArreterResultats()
 {
+    USortiesElFis::ArreterModule();
     USortiesBarres::ArreterModule();
     MvoListR::ArreterModule();
     UDefList::Liberer();

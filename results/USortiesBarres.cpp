@@ -45,12 +45,6 @@ public:
 
 std::shared_ptr<TProgressionListage>* Progression = nullptr;
 
-TProgressionListage& ProgressionCourante()
-{
-    static TProgressionMuette muette;
-    return Progression && *Progression ? **Progression : muette;
-}
-
 bool Projeter()
 {
     return ProjeterSurRepereActif && UO_Repere::RepereCourant && UO_Repere::RepereTravailActif();
@@ -83,6 +77,12 @@ std::shared_ptr<TProgressionListage> FixerProgression(std::shared_ptr<TProgressi
     std::shared_ptr<TProgressionListage> ancien = *Progression;
     *Progression = std::move(p);
     return ancien;
+}
+
+TProgressionListage& ProgressionCourante()
+{
+    static TProgressionMuette muette;
+    return Progression && *Progression ? **Progression : muette;
 }
 
 bool EntreeListable(const TChrgtList& e)
@@ -258,8 +258,9 @@ void ListerResultatsBarres(TListeAff& liste, bool enTravee, bool traveeDepl, boo
             if (e && e->listable)
                 if (auto* b = dynamic_cast<TBarre*>(e))
                     ListerResultatsUneBarre(*b);
+            // A confirmed cancel stops the listing as the stop request does: nothing partial is shown.
             if (!p.Avancer(i + 1))
-                break;
+                throw EListageInterrompu();
         }
     } catch (...) {
         p.Fermer();

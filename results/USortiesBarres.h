@@ -39,12 +39,14 @@ class TProgressionListage
 public:
     virtual ~TProgressionListage() = default;
     virtual void Ouvrir(const QString& titre, qint32 maximum) = 0;
-    // The position reached; false when the user cancelled.
+    // The position reached; false when the user cancelled (the listing then stops with "interrompu").
     virtual bool Avancer(qint32 position) = 0;
     virtual void Fermer() = 0;
 };
 // Installs a progress (nil: the headless one); returns the previous one.
 std::shared_ptr<TProgressionListage> FixerProgression(std::shared_ptr<TProgressionListage> p);
+// The installed progress, or the headless one; shared with the element listings.
+TProgressionListage& ProgressionCourante();
 
 // The label of an entry: static forces of the case's slot or the forces of the entry's time step;
 // zero when the section or the slot does not exist.

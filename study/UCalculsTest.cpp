@@ -379,11 +379,12 @@ QString TerminerTests()
     const QString nom = QStringLiteral("rapport_") +
                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd__HH_mm_ss")) +
                         QStringLiteral(".txt");
-    RangerTexte(e.rapport, Chemin(Liens().RepertoireTests(), nom));
+    const QString rapport = Chemin(Liens().RepertoireTests(), nom);
+    RangerTexte(e.rapport, rapport);
     return QStringLiteral("fin des tests :\r\n- nb de nouveaux tests = ") + QString::number(e.nbNouveaux) +
            CRLF + QStringLiteral("- nb d'erreurs de résolution = ") + QString::number(e.nbErreurs) + CRLF +
            QStringLiteral("- nb de tests en échec = ") + QString::number(e.nbEchecs) + CRLF +
-           QStringLiteral("consultez le rapport");
+           QStringLiteral("consultez le rapport ") + rapport;
 }
 
 const QString& RapportTests()

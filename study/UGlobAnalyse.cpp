@@ -132,6 +132,12 @@ TLiensDocument LiensDocumentParDefaut()
     };
     l.AfficherAvert = [](qint32) {};
     l.MajAffRGL = [] {};
+    l.EditeurCommandes = []() -> TColorEdit* { return nullptr; };
+    l.LireTable = [](qint32, TColorEdit*& editeur) {
+        editeur = nullptr;
+        return QString();
+    };
+    l.IdentiteDocument = []() -> const void* { return nullptr; };
     return l;
 }
 

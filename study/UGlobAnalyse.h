@@ -8,6 +8,7 @@
 #include <vector>
 
 class TAnalFic;
+class TColorEdit;
 
 // Program-wide state of the study under analysis, shared by the command language, the
 // calculation driver, the listings and the main window, and the procedure variables through
@@ -144,6 +145,13 @@ struct TLiensDocument
     std::function<void(qint32 numero)> AfficherAvert;
     // Shows the active combination-rule set (headless: nothing).
     std::function<void()> MajAffRGL;
+    // The command editor of the open document (headless: none).
+    std::function<TColorEdit*()> EditeurCommandes;
+    // The name and editor of data table number index (from 0); an empty name past the last
+    // table (headless: no table).
+    std::function<QString(qint32 index, TColorEdit*& editeur)> LireTable;
+    // What tells the open document from another, nil when none (headless: none).
+    std::function<const void*()> IdentiteDocument;
 };
 
 // The headless record.

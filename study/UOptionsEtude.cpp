@@ -18,6 +18,12 @@ bool OptionNonLineaire;
 qint32 NbIterNonLineaire;
 qint32 ModeAmortissement;
 std::vector<double> TableAmortissement;
+qint32 NbModes;
+bool AmortissementAbsent;
+double ValeurAmortissement;
+TParametresSismiques ParametresSismiques;
+qint32 CasFlambement;
+qint32 NbValeursPropresFlambement;
 bool PlusieursEtatsStructure;
 qint32 EtatsUtilises;
 double CoefGlobalCharges;
@@ -64,6 +70,12 @@ void InitialiserEtude()
     NbIterNonLineaire = 3;
     ModeAmortissement = 0;
     TableAmortissement.clear();
+    NbModes = 0;
+    AmortissementAbsent = true;
+    ValeurAmortissement = 0;
+    ParametresSismiques = TParametresSismiques();
+    CasFlambement = 0;
+    NbValeursPropresFlambement = 0;
     // The damping ratios of AMORT and the weight total belong to this analysis only.
     UValeursCalcul::Initialiser();
     DernierEtatStructure = 0;

@@ -36,6 +36,26 @@ extern bool OptionNonLineaire;                 // CALNONLIN
 extern qint32 NbIterNonLineaire;               // 3 .. 9
 extern qint32 ModeAmortissement;               // damping given by 0 VAL, 1 ELT, 2 FREQ
 extern std::vector<double> TableAmortissement; // FREQ damping: 0, then ratio and frequency pairs
+// CALDYN and CALSIS: the modes of each mass definition, the damping (absent: a constant ratio of
+// 0) and, for the seismic study, the site and spectrum parameters (ranks from 0 in their lists).
+extern qint32 NbModes;
+extern bool AmortissementAbsent;
+extern double ValeurAmortissement; // the ratio of VAL
+struct TParametresSismiques
+{
+    qint32 ZS = 0;
+    double AN = 0; // m/s²
+    double TAU = 0;
+    qint32 GEOL = 0;        // A*B*C*D*E (Eurocode mode) or S0*S1*S2*S3
+    qint32 AXEG = 0;        // X*Y*Z
+    qint32 COMBIREP = 0;    // SRSS*CQC*ADD
+    qint32 TYPESPECTRE = 0; // DSGN*ELAS
+};
+extern TParametresSismiques ParametresSismiques;
+// The FLB load case (its number without sign, 0 when none) and the number of buckling values
+// (0: asked by the buckling study, then kept).
+extern qint32 CasFlambement;
+extern qint32 NbValeursPropresFlambement;
 // Structure states 0 .. DernierEtatStructure; bit j of EtatsUtilises: state j + 1 is given to
 // some object.
 using UGlobAnalyse::DernierEtatStructure;

@@ -314,6 +314,10 @@ void SignalerErreur(qint32 code, const QString& prefixe, const QString& suffixe)
         // Outside a reading the message starts afresh: the main window also writes warnings
         // into DernierTexteErreur, which must not end up in front of this error.
         DernierTexteErreur.clear();
+        // A stop in a reading (an endless loop) tells where it came, without marking the line.
+        if (lecteur)
+            DernierTexteErreur =
+                QStringLiteral("l.") + QString::number(position.LigneEnCours1) + QStringLiteral(" : ");
     }
     if (n == 0)
         DernierTexteErreur += prefixe;

@@ -1,11 +1,13 @@
-// The three shipped examples: solved by the program run as a process (exit 0, the page's path
+// The four shipped examples: solved by the program run as a process (exit 0, the page's path
 // last), and their displacements and reactions, from an in-process run of the same text, against
 // closed forms worked here. The examples take shear deformation into account (their types give
 // shear areas): the closed forms include it.
+#include "FichiersTexte.h"
 #include "engine/EtudeTexteTest.h"
 
 #include "checks/Uversec.h"
 #include "model/UCarMeca.h"
+#include "model/UO_ElFi.h"
 
 #include <QFile>
 #include <QProcess>
@@ -24,16 +26,7 @@ class Exemples : public EtudeTexteTest
 protected:
     static QString Source(const char* nom) { return QStringLiteral(TRAMVIK_EXAMPLES_DIR "/") + nom + ".tvk"; }
 
-    static QStringList Lignes(const char* nom)
-    {
-        QFile f(Source(nom));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nom;
-        QStringList l = QString::fromUtf8(f.readAll()).split('\n');
-        for (QString& s : l)
-            if (s.endsWith('\r'))
-                s.chop(1);
-        return l;
-    }
+    static QStringList Lignes(const char* nom) { return LignesFichier(Source(nom)); }
 
     void ResoudreExemple(const char* nom)
     {
@@ -61,7 +54,7 @@ TEST_F(Exemples, SolveHeadlessAsAProcess)
 {
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
-    for (const char* nom : {"portique", "poutre-continue", "cadre-3d"}) {
+    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt"}) {
         SCOPED_TRACE(nom);
         const QString etude = dossier.filePath(QString::fromUtf8(nom) + ".tvk");
         ASSERT_TRUE(QFile::copy(Source(nom), etude));
@@ -76,6 +69,27 @@ TEST_F(Exemples, SolveHeadlessAsAProcess)
         const QStringList lignes = sortie.split('\n', Qt::SkipEmptyParts);
         ASSERT_FALSE(lignes.isEmpty());
         EXPECT_EQ(lignes.last().trimmed(), dossier.filePath(QString::fromUtf8(nom) + ".html"));
+
+        // The page as a calculation note: the study's title, the date, the version, the path and,
+        // for a combination, its factors (the page is in Windows-1252).
+        QFile source(Source(nom)), page(dossier.filePath(QString::fromUtf8(nom) + ".html"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch titre =
+            QRegularExpression("^TITRE (.*)$", QRegularExpression::MultilineOption)
+                .match(QString::fromUtf8(source.readAll()).remove('\r'));
+        ASSERT_TRUE(titre.hasMatch());
+        const QString html = QString::fromLatin1(page.readAll());
+        const QString t = titre.captured(1).trimmed().toHtmlEscaped().replace("&quot;", "\"");
+        EXPECT_TRUE(html.contains("<title>" + t + "</title>")) << t.toStdString();
+        EXPECT_TRUE(html.contains("<h1>" + t + "</h1>")) << t.toStdString();
+        EXPECT_TRUE(
+            html.contains(QRegularExpression("Calcul du \\d\\d/\\d\\d/\\d{4} \\S+ \\d\\d:\\d\\d:\\d\\d")));
+        EXPECT_TRUE(html.contains("Tramvik61 6.1"));
+        EXPECT_TRUE(html.contains(etude.toHtmlEscaped()));
+        if (QByteArray(nom) == "portique") {
+            EXPECT_TRUE(html.contains(QString::fromUtf8("1.35 × 1 + 1.5 × 2")));
+        }
     }
 }
 
@@ -194,4 +208,33 @@ TEST_F(Exemples, PoutreAcierVerifieeSurLaPage)
     EXPECT_TRUE(page.contains(tM + QStringLiteral(" % - Crit\u00e8re : 6.2.9 - 6.2.10 (moment)")))
         << tM.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("My= 67.50 kN.m")));
-}
+    // Simply supported square plate a = 2, t = 0.02, ν from the material, 500 daN/m² on 8 × 8 cells
+    // of DKT18: the reactions carry qa², the centre deflection is within 2% of the double sine
+    // series, and the upper faces of the elements around the centre are compressed (positive).
+    TEST_F(Exemples, PlateCentreDeflection)
+    {
+        ResoudreExemple("dalle-dkt");
+        if (HasFatalFailure())
+            return;
+        constexpr double a = 2, t = 0.02, q = 5000, Gm = 80769.2307692e6;
+        const double nu = E / (2 * Gm) - 1, D = E * t * t * t / (12 * (1 - nu * nu));
+        double s = 0;
+        for (int m = 1; m < 400; m += 2)
+            for (int n = 1; n < 400; n += 2) {
+                const double d = double(m * m + n * n);
+                s += (((m + n) / 2 - 1) % 2 == 0 ? 1.0 : -1.0) / (double(m) * n * d * d);
+            }
+        const double w = 16 * q * a * a * a * a / (std::pow(M_PI, 6) * D) * s;
+        EXPECT_NEAR(-Dep(41, 3), w, 0.02 * w);
+        double r = 0;
+        for (qint32 n = 1; n <= 81; ++n)
+            r += Reac(n, 3);
+        EXPECT_TRUE(ProcheRel(r, q * a * a, 1e-9));
+        // The six triangles around node 41 (cells 28 and 37 whole, one of 29 and 36).
+        for (qint32 n : {55, 56, 58, 71, 73, 74}) {
+            auto* e = dynamic_cast<TElFi*>(UEltsGlb::TrouverElement(n));
+            ASSERT_NE(e, nullptr) << n;
+            EXPECT_GT(e->ExtraireContrainte(1, 1, 0, Cas(1)), 0) << n;
+            EXPECT_GT(e->ExtraireContrainte(1, 2, 0, Cas(1)), 0) << n;
+        }
+    }

@@ -3,6 +3,7 @@
 #include "app/ULigneCommande.h"
 
 #include "common/ProgrammeTest.h"
+#include "common/ResoudreEtude.h"
 #include "engine/MVOCAGL.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/MvoListG.h"
@@ -78,21 +79,7 @@ protected:
     // Solves the study and runs the listings while its results exist.
     void Resoudre(const QStringList& etude, const std::function<void()>& listages)
     {
-        const QString f = Dossier.filePath(QStringLiteral("cas.tvk"));
-        QFile fichier(f);
-        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        fichier.write(etude.join("\r\n").toUtf8());
-        fichier.close();
-        ULigneCommande::ListerResultatsPage = [&](TNavigateurHtml&) {
-            USelCh::ConstruireListe(false);
-            listages();
-        };
-        ULigneCommande::TSorties s;
-        s.Sortie = [](const QString&) {};
-        s.Erreur = [this](const QString& l) { Erreurs << l; };
-        const int code = ULigneCommande::Executer({"Tramvik61", "-b", f}, s);
-        ULigneCommande::ListerResultatsPage = ULigneCommande::ListerResultatsLot;
-        EXPECT_EQ(code, ULigneCommande::SortieResolu);
+        EXPECT_EQ(ResoudreEtude(Dossier, etude, listages, &Erreurs), ULigneCommande::SortieResolu);
     }
 
     static TBarre* Barre(qint32 numero)

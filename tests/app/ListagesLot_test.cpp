@@ -3,6 +3,7 @@
 // TRAMVIK_REGENERER_GOLDEN=1 rewrites the golden files (the closed-form checks still run).
 #include "app/ULigneCommande.h"
 
+#include "FichiersTexte.h"
 #include "common/ProgrammeTest.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/UListeurXQ.h"
@@ -71,25 +72,6 @@ protected:
         if (second > 0 && fin > second)
             r.Html = page.mid(second, fin - second);
         return r;
-    }
-
-    // The golden file of that name, or its regeneration.
-    static void ComparerOr(const QString& nom, const QString& texte)
-    {
-        const QString chemin = QStringLiteral(TRAMVIK_GOLDEN_DIR "/") + nom;
-        if (qEnvironmentVariableIsSet("TRAMVIK_REGENERER_GOLDEN")) {
-            QFile f(chemin);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(texte.toUtf8());
-            return;
-        }
-        QFile f(chemin);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chemin.toStdString();
-        const QString attendu = QString::fromUtf8(f.readAll());
-        const QStringList a = attendu.split(QStringLiteral("\r\n")), b = texte.split(QStringLiteral("\r\n"));
-        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-            ASSERT_EQ(b[i].toStdString(), a[i].toStdString()) << nom.toStdString() << " line " << i + 1;
-        EXPECT_EQ(b.size(), a.size()) << nom.toStdString();
     }
 
     QTemporaryDir Dossier;

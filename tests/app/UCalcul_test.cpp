@@ -10,6 +10,7 @@
 #include "language/UO_Commandes.h"
 #include "language/mvoANA.h"
 #include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
 #include "study/Uerr.h"
 
 #include <QDir>
@@ -98,10 +99,16 @@ protected:
     qint32 Bips = 0;
 };
 
+// No later phase reads "matrig" back: it is not saved.
 const QStringList EtapesStatiques = {
-    "NumeroterSysteme:1",       "AssemblerSysteme",      "Enregistrer:/tmp/etude/matrig.tmp",
-    "ResolutionStatique",       "CalculerEffortsBarres", "CalculerEffortsElementsFinis",
-    "CalculerEquilibresNoeuds", "LancerVersec",          "AfficherListagesResultats",
+    "NumeroterSysteme:1",
+    "AssemblerSysteme",
+    "ResolutionStatique",
+    "CalculerEffortsBarres",
+    "CalculerEffortsElementsFinis",
+    "CalculerEquilibresNoeuds",
+    "LancerVersec",
+    "AfficherListagesResultats",
     "LibererMatriceRigidite",
 };
 
@@ -115,6 +122,20 @@ TEST_F(PiloteCalcul, StaticStudyRunsItsStepsInOrder)
     EXPECT_TRUE(Fins.isEmpty()); // the main window ends a successful phase itself
 }
 
+// A buckling study asked after the static one reads "matrig" back: it is saved after the assembly,
+// before the solution.
+TEST_F(PiloteCalcul, MatrixSavedOnlyForALaterPhase)
+{
+    FauxMoteur();
+    UOptionsEtude::OptionFlambement = true;
+    Phase2();
+    UOptionsEtude::OptionFlambement = false;
+    ASSERT_GE(Etapes.size(), 4);
+    EXPECT_EQ(Etapes.mid(0, 4), (QStringList{"NumeroterSysteme:1", "AssemblerSysteme",
+                                             "Enregistrer:/tmp/etude/matrig.tmp", "ResolutionStatique"}));
+    EXPECT_EQ(Etapes.filter(QStringLiteral("Enregistrer")).size(), 1);
+}
+
 TEST_F(PiloteCalcul, ThreeStructureStatesSolveThreeSystemsThenCombine)
 {
     FauxMoteur();
@@ -123,7 +144,6 @@ TEST_F(PiloteCalcul, ThreeStructureStatesSolveThreeSystemsThenCombine)
     QStringList attendu;
     for (qint32 masque : {1, 2, 4})
         attendu << QStringLiteral("NumeroterSysteme:%1").arg(masque) << "AssemblerSysteme"
-                << "Enregistrer:/tmp/etude/matrig.tmp"
                 << "ResolutionStatique"
                 << "CalculerEffortsBarres"
                 << "CalculerEffortsElementsFinis"
@@ -150,17 +170,14 @@ TEST_F(PiloteCalcul, AnEngineFailureEndsPhase2WithOneErrorAndNoResults)
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
 }
 
-TEST_F(PiloteCalcul, FiniteElementForcesStopWith103OnlyWhenTheModelHoldsSome)
+// The finite elements' passes are the engine's: on a model without elements they have nothing
+// to compute and raise nothing.
+TEST_F(PiloteCalcul, FiniteElementPassesAreTheEngines)
 {
-    EXPECT_NO_THROW(UCalcul::CalculerEffortsElementsFinis());
-    TRemplacement garde(UEltsGlb::ElementsFinisDuModele, std::vector<TElt*>{nullptr});
     UGlobAnalyse::DernierCodeErreur = 0;
-    try {
-        UCalcul::CalculerEffortsElementsFinis();
-        ADD_FAILURE() << "no error";
-    } catch (const EAbandonSilencieux&) {
-    }
-    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 103);
+    EXPECT_NO_THROW(UCalcul::CalculerEffortsElementsFinis());
+    EXPECT_NO_THROW(UCalcul::CumulerEffortsElementsFinis());
+    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 0);
 }
 
 TEST_F(PiloteCalcul, StudyKindsNotBuiltEndPhase2WithAMessageNamingThem)
@@ -177,6 +194,9 @@ TEST_F(PiloteCalcul, StudyKindsNotBuiltEndPhase2WithAMessageNamingThem)
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.etat);
         FauxMoteur();
+        // The eigen studies have landed: their slots emptied, they stand for a missing module.
+        UCalcul::CalculValeursPropresDynamiques = {};
+        UCalcul::EtudeFlambement = {};
         Messages.clear();
         Fins.clear();
         UGlobAnalyse::EtatEtude = c.etat;
@@ -361,7 +381,9 @@ TEST(PurgeResultats, TheCacheFolderIsTheProgramsOwnAndIsCreated)
 {
     const QString dossier = UCalcul::DossierResultatsParDefaut();
     EXPECT_TRUE(dossier.endsWith("/resultats/"));
-    UCalcul::PurgerResultats(QDateTime::currentDateTime());
+    // The test's own cache folder (tests/common/TestMain.cpp), never the user's.
+    EXPECT_TRUE(dossier.startsWith(qEnvironmentVariable("XDG_CACHE_HOME"))) << dossier.toStdString();
+    UCalcul::PurgerResultats(QDateTime(QDate(2026, 1, 15), QTime(12, 0)));
     EXPECT_EQ(UGlobAnalyse::RepertoireResultats, dossier);
     EXPECT_TRUE(QDir(dossier).exists());
 }

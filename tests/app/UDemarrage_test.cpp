@@ -97,7 +97,7 @@ TEST_F(DemarrageTest, TheEndFreesWhatIsLeftAndTheStartGivesEveryModuleItsInitial
     EXPECT_EQ(UO_Groupe::GroupesCourants, UO_Groupe::Groupes);
     EXPECT_EQ(UO_Elts::ElementsCourants, UO_Elts::ElementsModele);
     ASSERT_TRUE(UO_BLOC::ProcDefinirBarre);
-    EXPECT_FALSE(UEltsGlb::RoutinesElements.ViderTableauElFis);
+    EXPECT_TRUE(UEltsGlb::RoutinesElements.ViderTableauElFis);
     EXPECT_TRUE(UEltsGlb::RoutinesElements.LibererBarres);
     EXPECT_EQ(UO_Elts::IndexTypeElFi("ESSAI"), -1);
     EXPECT_EQ(UUnites::SystemeUnites, 0);
@@ -108,9 +108,10 @@ TEST_F(DemarrageTest, TheEndFreesWhatIsLeftAndTheStartGivesEveryModuleItsInitial
 
 TEST_F(DemarrageTest, EveryElementTypeHasItsFactoryAfterStartUp)
 {
-    // The types whose formulation module has not landed yet. A module that lands takes its type
-    // out of this list; one that registers from a static initialiser, or nowhere, fails here.
-    const QStringList sansFormulation = {"CUBE8", "DKT18", "TETRA4"};
+    // The types whose formulation module has not landed yet (none now). A module that lands
+    // takes its type out of this list; one that registers from a static initialiser, or nowhere,
+    // fails here.
+    const QStringList sansFormulation = {};
     ASSERT_FALSE(UO_Elts::TypesElementsFinis.empty());
     for (const TTypeElFi& t : UO_Elts::TypesElementsFinis)
         EXPECT_EQ(bool(t.createfunc), !sansFormulation.contains(t.nomdutype)) << t.nomdutype.toStdString();

@@ -366,6 +366,36 @@ TEST_F(FichPbTest, BadFilesGiveFrenchErrors)
               QStringLiteral("« x6 » n'est pas une valeur entière correcte"));
 }
 
+// What a dead process left (its lock free) goes, whatever its size; a live document's folder, a
+// folder of another name and a fresh folder without its lock file stay.
+TEST_F(FichPbTest, DeadTemporaryFoldersAreRemovedAndLiveOnesKept)
+{
+    const QString parent = KQZR::Utils::RepertoireTemp() + QStringLiteral("/tramvik/");
+    const QString mort = parent + QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QString autre = parent + QStringLiteral("autre");
+    const QString naissant = parent + QStringLiteral("FEDCBA9876543210FEDCBA9876543210");
+    ASSERT_TRUE(QDir().mkpath(mort + QStringLiteral("/sous")));
+    ASSERT_TRUE(QDir().mkpath(autre));
+    ASSERT_TRUE(QDir().mkpath(naissant));
+    const auto ecrire = [](const QString& f, qint64 taille) {
+        QFile fichier(f);
+        ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(QByteArray(taille, 'x'));
+    };
+    ecrire(mort + QStringLiteral("/blocage.txt"), 0);
+    ecrire(mort + QStringLiteral("/matrice.tmp"), 3000000);
+    ecrire(mort + QStringLiteral("/sous/y"), 7);
+    const UFichPb::TDossiersLiberes r = UFichPb::SupprimerDossiersMorts();
+    EXPECT_EQ(r.Dossiers, 1);
+    EXPECT_EQ(r.Octets, 3000007);
+    EXPECT_FALSE(QFileInfo::exists(mort));
+    EXPECT_TRUE(QFileInfo::exists(autre));
+    EXPECT_TRUE(QFileInfo::exists(naissant));
+    EXPECT_TRUE(QFileInfo::exists(Pb->DirFichiersTemporaires + QStringLiteral("blocage.txt")));
+    QDir(autre).removeRecursively();
+    QDir(naissant).removeRecursively();
+}
+
 TEST_F(FichPbTest, TheTemporaryFolderIsHeldByItsLockAndOnlyItIsDeleted)
 {
     const QString dossier = Pb->DirFichiersTemporaires;

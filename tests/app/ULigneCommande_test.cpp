@@ -188,7 +188,8 @@ TEST_F(LigneCommande, TestsOfAnEmptyFolder)
 TEST_F(LigneCommande, ATestFileWithoutTestCommand)
 {
     Ecrire("sans.tvk", Texte({"OPTIONS", "TITRE essai", "NOEUDS", "1 0 0 0"}));
-    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), 0);
+    // A study that is not tested fails the run.
+    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), ULigneCommande::SortieEchec);
     ASSERT_GE(Sortie.size(), 2);
     EXPECT_EQ(Sortie[0], "1 fichiers à tester");
     EXPECT_TRUE(Sortie[1].contains("sans.tvk")) << Sortie[1].toStdString();
@@ -224,28 +225,25 @@ TEST_F(LigneCommande, CtrlCInTheTestsIsAbandonBeforeTheNextFile)
     for (const char* n : {"a.tvk", "b.tvk"})
         Ecrire(n, Texte({"OPTIONS", "TITRE essai", "NOEUDS", "1 0 0 0"}));
     ULigneCommande::ArretSignal = true;
-    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), 0);
+    // Tests that did not all run did not pass.
+    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), ULigneCommande::SortieEchec);
     EXPECT_EQ(Sortie.value(1), "TESTS INTERROMPUS");
     EXPECT_FALSE(ULigneCommande::ArretSignal);
 }
 
-// The examples are read without any error of their own: a failure may only be a part of the
-// program that has not landed yet (error 103).
-TEST_F(LigneCommande, ExamplesHoldNoErrorOfTheirOwn)
+// The examples are read and solved without any error or critical warning.
+TEST_F(LigneCommande, ExamplesAreSolved)
 {
-    for (const char* nom : {"portique", "poutre-continue", "cadre-3d"}) {
+    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt"}) {
         SCOPED_TRACE(nom);
         Sortie.clear();
         Erreur.clear();
         const QString source = QStringLiteral(TRAMVIK_EXAMPLES_DIR "/") + nom + ".tvk";
         const QString etude = Dossier.filePath(QString::fromUtf8(nom) + ".tvk");
         ASSERT_TRUE(QFile::copy(source, etude));
-        const int code = Lancer({"-b", etude});
-        const QStringList erreurs = Erreur.filter(QRegularExpression("\\(erreur \\d+ \\)"));
-        if (code != ULigneCommande::SortieResolu) {
-            ASSERT_EQ(erreurs.size(), 1) << Erreur.join('\n').toStdString();
-            EXPECT_TRUE(erreurs[0].contains("(erreur 103 )")) << erreurs[0].toStdString();
-        }
+        EXPECT_EQ(Lancer({"-b", etude}), ULigneCommande::SortieResolu) << Erreur.join('\n').toStdString();
+        EXPECT_TRUE(Erreur.filter(QRegularExpression("\\(erreur \\d+ \\)|avertissement")).isEmpty())
+            << Erreur.join('\n').toStdString();
         EXPECT_EQ(Sortie.last(), Dossier.filePath(QString::fromUtf8(nom) + ".html"));
     }
 }

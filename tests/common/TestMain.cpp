@@ -2,9 +2,10 @@
 // (Qt classes that need one find it); GUI programs get a QApplication on the offscreen platform.
 // The whole program starts after it and ends before it goes, as the executable does.
 //
-// CTest runs every test case as its own process, many at a time: each process gets a home and
-// configuration folders of its own, so that settings and data written by one test never reach
-// another, nor the real user's folders (QStandardPaths' test mode lives under the home too).
+// CTest runs every test case as its own process, many at a time: each process gets a home,
+// configuration, cache and temporary folders of its own, so that settings and data written by one
+// test never reach another, nor the real user's folders (QStandardPaths' test mode lives under the
+// home too).
 #include "app/UDemarrage.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,14 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
-    const QByteArray ancienHome = qgetenv("HOME");
     QTemporaryDir maison(QDir::tempPath() + QStringLiteral("/tramvik-test-XXXXXX"));
     if (maison.isValid()) {
-        if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") && !ancienHome.isEmpty())
-            qputenv("XDG_CACHE_HOME", ancienHome + "/.cache");
+        // The cache (stored results, which a test purges), the settings and the temporary
+        // folders are the test's own, never the user's.
         qputenv("HOME", QFile::encodeName(maison.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(maison.path() + QStringLiteral("/.cache")));
+        QDir().mkpath(maison.path() + QStringLiteral("/tmp"));
+        qputenv("TMPDIR", QFile::encodeName(maison.path() + QStringLiteral("/tmp")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(maison.path() + QStringLiteral("/.config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(maison.path() + QStringLiteral("/.local/share")));
     }

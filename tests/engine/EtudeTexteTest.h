@@ -75,12 +75,22 @@ protected:
         return UCalcul::LancerAnalyse();
     }
 
-    // Both phases; false when either failed.
+    // Both phases; false when either failed. A solution whose supports do not balance its loads,
+    // or that raised a critical warning, fails the test unless the test expects it.
     bool Resoudre(const QStringList& lignes)
     {
         if (!Lire(lignes))
             return false;
-        return UCalcul::LancerResolution();
+        const bool ok = UCalcul::LancerResolution();
+        if (!DefautsAttendus) {
+            const QStringList defauts =
+                Messages.filter(QRegularExpression(QStringLiteral("^C|déséquilibre"),
+                                                   QRegularExpression::CaseInsensitiveOption)) +
+                Boites.filter(QRegularExpression(QStringLiteral("déséquilibre"),
+                                                 QRegularExpression::CaseInsensitiveOption));
+            EXPECT_TRUE(defauts.isEmpty()) << defauts.join('\n').toStdString();
+        }
+        return ok;
     }
 
     // The calculation ended as the main window ends it: the model and the results released.
@@ -150,6 +160,8 @@ protected:
 
     QTemporaryDir Config;
     QTemporaryDir Temporaire;
+    // The test studies an imbalance or a critical warning: Resoudre lets them pass.
+    bool DefautsAttendus = false;
     QString Texte;
     QStringList Messages;
     QStringList Boites;

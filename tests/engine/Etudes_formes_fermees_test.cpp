@@ -3,6 +3,9 @@
 // (the defaults): a force of 100 is 1000 N, a modulus of 210000 is 2.1e11 Pa.
 #include "EtudeTexteTest.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cmath>
 
 namespace {
@@ -239,6 +242,81 @@ TEST_F(FormesFermees, SpringElasticEndAndSettlement)
     EXPECT_NEAR(Reac(1, 2) + Reac(2, 2), 0.0, 1e-9 * 12 * EI * d / (Lp * Lp * Lp));
 }
 
+// A beam fixed at both ends (EI, L) whose end 2 settles by d or turns by θ: every reaction
+// component against the slope-deflection closed forms, signs included. Plane Y: θz = dv/dx; plane
+// Z: θy = -dw/dx, so the moments change sign. A settlement d: shears ±12EId/L³, moments 6EId/L²;
+// a rotation θ: shears ±6EIθ/L², moments 2EIθ/L (far end) and 4EIθ/L (turned end).
+TEST_F(FormesFermees, EveryReactionOfASettlementOrARotationAgainstItsClosedForm)
+{
+    const double EI = E * Ip, L = Lp, d = 0.01;
+    // The rotation is given in degrees, the default unit of angles.
+    const double degre = 0.01745329252, theta = 0.5 * degre;
+    const double Vd = 12 * EI * d / (L * L * L), Md = 6 * EI * d / (L * L);
+    const double Vt = 6 * EI * theta / (L * L), M1t = 2 * EI * theta / L, M2t = 4 * EI * theta / L;
+    const struct
+    {
+        const char* options;
+        const char* appuis;
+        const char* charge;
+        qint32 cv, cm; // the transverse force and the bending moment components
+        double dep;    // the imposed value, in the program's units (m, rad)
+        qint32 cdep;   // its component
+        double R1[6];  // the reactions of node 1, then of node 2 (N, N·m)
+        double R2[6];
+    } cas[] = {
+        {"OPTIONS PP Y",
+         "A 1,2 *BB---B",
+         "D 2 0 -0.01 0",
+         2,
+         6,
+         -d,
+         2,
+         {0, Vd, 0, 0, 0, Md},
+         {0, -Vd, 0, 0, 0, Md}},
+        {"OPTIONS PP Z",
+         "A 1,2 *B-B-B-",
+         "D 2 0 -0.01 0",
+         3,
+         5,
+         -d,
+         3,
+         {0, 0, Vd, 0, -Md, 0},
+         {0, 0, -Vd, 0, -Md, 0}},
+        {"OPTIONS PP Y",
+         "A 1,2 *BB---B",
+         "D 2 0 0 0.5",
+         2,
+         6,
+         theta,
+         6,
+         {0, Vt, 0, 0, 0, M1t},
+         {0, -Vt, 0, 0, 0, M2t}},
+        {"OPTIONS PP Z",
+         "A 1,2 *B-B-B-",
+         "D 2 0 0 0.5",
+         3,
+         5,
+         theta,
+         5,
+         {0, 0, -Vt, 0, M1t, 0},
+         {0, 0, Vt, 0, M2t, 0}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.options) + " " + c.charge);
+        ResoudreSansErreur(Etude(QString::fromLatin1(c.options), PoutrePlane, BarrePlane,
+                                 {QString::fromLatin1(c.appuis)}, {"CAS 1", QString::fromLatin1(c.charge)}));
+        EXPECT_TRUE(ProcheRel(Dep(2, c.cdep), c.dep, 1e-12));
+        const double echelle = std::max(Vd, Md);
+        for (qint32 k = 1; k <= 6; ++k) {
+            SCOPED_TRACE(k);
+            if (k != c.cv && k != c.cm && k != 1)
+                continue; // the components out of the plane are not reactions of a plane study
+            EXPECT_NEAR(Reac(1, k), c.R1[k - 1], 1e-9 * echelle);
+            EXPECT_NEAR(Reac(2, k), c.R2[k - 1], 1e-9 * echelle);
+        }
+    }
+}
+
 // Two equal cantilevers whose tips move together in Y, P on one: PL³/6EI, the other carries P/2.
 TEST_F(FormesFermees, LinkedTips)
 {
@@ -358,15 +436,38 @@ TEST_F(FormesFermees, SpaceCantileverBendsAboutTheRightAxis)
     EXPECT_TRUE(ProcheRel(Dep(2, 5, 1), P * Lp * Lp / (2 * E * Iy), 1e-9));
 }
 
-// "matrig" saved where no file can be written: the calculation stops with the failure instead of
-// going on as if the matrix had been kept.
+// "matrig" saved where no file can be written: a study whose buckling phase reads it back stops
+// with the failure instead of going on as if the matrix had been kept; a plain static study, which
+// reads nothing back, writes no matrix file and is solved.
 TEST_F(FormesFermees, AFailedMatrixSaveStopsTheCalculation)
 {
     UCalcul::Liens().DossierTemporaireDocument = [] { return QStringLiteral("/proc/pas-de-dossier/"); };
-    ASSERT_TRUE(Lire(Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
-                           {"CAS 1", "N 2 0 -100 0"})));
+    const QStringList statique = Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"},
+                                       {"A 1 *BB---B"}, {"CAS 1", "N 2 0 -100 0"});
+    QStringList flambement = statique;
+    flambement.insert(1, QStringLiteral("CALFLB"));
+    ASSERT_TRUE(Lire(flambement));
     EXPECT_FALSE(UCalcul::LancerResolution());
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
     EXPECT_FALSE(Messages.contains("_*** fin de la résolution ***"));
     EXPECT_FALSE((MessagesDe('E') + Boites).isEmpty()) << Messages.join('\n').toStdString();
+    EXPECT_EQ(Messages.filter(QStringLiteral("enregistrement de la matrice")).size(), 1);
+
+    ResoudreSansErreur(statique);
+    EXPECT_TRUE(Messages.contains("_*** fin de la résolution ***"));
+    EXPECT_EQ(Messages.filter(QStringLiteral("enregistrement de la matrice")).size(), 0);
+}
+
+// The stiffness file of a buckling study is removed when the calculation ends.
+TEST_F(FormesFermees, MatrixFileRemovedAtTheEnd)
+{
+    QStringList l = Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
+                          {"CAS 1", "N 2 0 -100 0"});
+    l.insert(1, QStringLiteral("CALFLB"));
+    ASSERT_TRUE(Lire(l));
+    UCalcul::LancerResolution();
+    EXPECT_EQ(Messages.filter(QStringLiteral("enregistrement de la matrice")).size(), 1);
+    Terminer();
+    EXPECT_FALSE(QFile::exists(Temporaire.filePath(QStringLiteral("matrig.tmp"))));
+    EXPECT_TRUE(QDir(Temporaire.path()).entryList(QDir::Files).isEmpty());
 }

@@ -45,11 +45,33 @@ protected:
     TChrgt* cas = nullptr;
 };
 
+// The same tests on both storages of "matrig": the skyline and the compressed columns.
+class ResolutionDeuxVoies : public ResolutionTest, public ::testing::WithParamInterface<TModeMatrig>
+{
+protected:
+    void SetUp() override
+    {
+        ResolutionTest::SetUp();
+        ModeMatrig = GetParam();
+    }
+    void TearDown() override
+    {
+        ModeMatrig = TModeMatrig::Auto;
+        ResolutionTest::TearDown();
+    }
+};
+
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Stockages, ResolutionDeuxVoies,
+                         ::testing::Values(TModeMatrig::Profil, TModeMatrig::Creuse),
+                         [](const ::testing::TestParamInfo<TModeMatrig>& i) {
+                             return i.param == TModeMatrig::Creuse ? "Creuse" : "Profil";
+                         });
 
 // The cantilever: tip deflection and rotation, the support's reaction (the support's force on the
 // structure: FY = +P, MZ = +PL) and the balanced resultants; a sound system has a tiny residual.
-TEST_F(ResolutionTest, CantileverClosedForms)
+TEST_P(ResolutionDeuxVoies, CantileverClosedForms)
 {
     for (qint32 segments : {1, 5}) {
         SCOPED_TRACE(segments);
@@ -71,6 +93,7 @@ TEST_F(ResolutionTest, CantileverClosedForms)
         EXPECT_EQ(NbMessages(u'I', QStringLiteral("déséquilibre")), 0);
         EXPECT_EQ(NbMessages(u'C'), 0);
         EXPECT_TRUE(MatriceRigidite->Triangulee());
+        EXPECT_EQ(MatriceRigidite->Creuse(), GetParam() == TModeMatrig::Creuse);
         TearDown();
         SetUp();
     }
@@ -78,7 +101,7 @@ TEST_F(ResolutionTest, CantileverClosedForms)
 
 // An imposed displacement d of the tip's FY (blocked there): u proportional to d, the blocked row
 // keeps d, the reaction there is 3EId/L³.
-TEST_F(ResolutionTest, ImposedDisplacementIsTransferred)
+TEST_P(ResolutionDeuxVoies, ImposedDisplacementIsTransferred)
 {
     Console();
     Bloquer(n2, {2});
@@ -95,7 +118,7 @@ TEST_F(ResolutionTest, ImposedDisplacementIsTransferred)
 
 // A beam without bending stiffness: the tip's FY is a mechanism; the location of the first failing
 // equation, the silent abort, no results.
-TEST_F(ResolutionTest, MechanismNamesTheNodeAndComponent)
+TEST_P(ResolutionDeuxVoies, MechanismNamesTheNodeAndComponent)
 {
     Structure(true, 0);
     n1 = Noeud(1, 0);
@@ -156,7 +179,7 @@ TEST_F(ResolutionTest, StoppedStatusWithoutExceptionIsReported)
 // A pin held by a very soft rotational spring: the near-mechanism's solution is imprecise; the
 // critical warning names the case and the run is not cached. The same frame with a sound spring
 // passes.
-TEST_F(ResolutionTest, SoftPinSpringFlagsTheResidual)
+TEST_P(ResolutionDeuxVoies, SoftPinSpringFlagsTheResidual)
 {
     QTemporaryDir dossier;
     UGlobAnalyse::RepertoireResultats = dossier.path() + QStringLiteral("/");
@@ -193,7 +216,7 @@ TEST_F(ResolutionTest, SoftPinSpringFlagsTheResidual)
 
 // Mode 1 writes the solved block; mode 2 reads it back instead of solving; mode 2 without a
 // readable file solves (an information line), never showing the loads as displacements.
-TEST_F(ResolutionTest, CacheRoundTrip)
+TEST_P(ResolutionDeuxVoies, CacheRoundTrip)
 {
     QTemporaryDir dossier;
     UGlobAnalyse::RepertoireResultats = dossier.path() + QStringLiteral("/");
@@ -278,7 +301,7 @@ TEST_F(ResolutionTest, ProgressCountsEveryTenColumns)
 }
 
 // Every DOF blocked: no factorisation, the reactions are the loads' opposites, balanced.
-TEST_F(ResolutionTest, EveryDofBlocked)
+TEST_P(ResolutionDeuxVoies, EveryDofBlocked)
 {
     Console();
     Bloquer(n2);

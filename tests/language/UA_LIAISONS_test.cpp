@@ -161,6 +161,19 @@ TEST_F(LiaisonsTest, SupportsOfNodes)
     EXPECT_EQ(Appui(4), nullptr);
 }
 
+// A support on a node that no bar touches says so; on a node never defined, that it is not.
+TEST_F(LiaisonsTest, ASupportOnANodeThatNoBarTouches)
+{
+    EXPECT_FALSE(LireLiaisons({"A 5"}, QStringLiteral("OPTIONS PS"), {"5 9 9 0"}));
+    EXPECT_EQ(Erreur(), 8);
+    EXPECT_TRUE(TexteErreur().contains(QString::fromUtf8("Noeud 5 : ")) &&
+                TexteErreur().contains(QString::fromUtf8("aucune barre ni aucun élément ne touche ce noeud")))
+        << TexteErreur().toStdString();
+    EXPECT_FALSE(LireLiaisons({"A 6"}));
+    EXPECT_EQ(Erreur(), 8);
+    EXPECT_FALSE(TexteErreur().contains(QString::fromUtf8("aucune barre"))) << TexteErreur().toStdString();
+}
+
 TEST_F(LiaisonsTest, SpringsInNewtonsPerMetreAndPerRadian)
 {
     // Base units daN, m and the degree (0.01745329252 rad in the units table).

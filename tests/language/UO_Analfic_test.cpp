@@ -456,6 +456,9 @@ TEST_F(LecteurTest, Lists)
         {"", "", QChar(0)},
         {"-3 A -1", "-3A-1", QChar(0)},
         {"g_1 2", "G_1", u'2'},
+        // A word after the list is no range or step letter.
+        {"1 ANGLE", "1", u'A'},
+        {"1 A 3 INERTIE", "1A3", u'I'},
     };
     for (const Cas& c : cas) {
         TAnalFic a = TAnalFic::InitStr(QString::fromLatin1(c.ligne));

@@ -282,14 +282,14 @@ TEST_F(LectureTest, BlockLinesAndAssignments)
 
 TEST_F(LectureTest, EmptySlotsNameWhatIsMissing)
 {
+    // The dynamic options have their reader; its slot emptied stands for one not built.
+    mvoANA::LireOptionsDynamiques = nullptr;
     struct Cas
     {
         QStringList lignes;
         QString fin;
     } cas[] = {
-        {{"NOEUDS", "1 0 0 0", "2 1 0 0", "MAILLAGES", "1 1 2"},
-         "spécification non implantée :  : MAILLAGES (erreur 103 )"},
-        {{"GROUPE G"}, "GROUPE : spécification non implantée (erreur 103 )"},
+        {{"CALSIS"}, "CALSIS : spécification non implantée (erreur 103 )"},
         {{"CALDYN"}, "CALDYN : spécification non implantée (erreur 103 )"},
     };
     for (const Cas& c : cas) {

@@ -70,6 +70,31 @@ TEST_F(UtilitairesTest, ValuesInTheCurrentUnits)
     EXPECT_EQ(FormatValeurUnite(false, 2, 0, 2.35e8), QStringLiteral("235"));
 }
 
+// What is no number is never printed as one; a value past any meaning is short; zero has no sign.
+TEST_F(UtilitairesTest, NonFiniteHugeAndNegativeZeroValues)
+{
+    UUnites::InitUnitesDeBase();
+    const struct
+    {
+        double x;
+        const char* attendu;
+    } cas[] = {
+        {std::numeric_limits<double>::infinity(), "non fini"},
+        {-std::numeric_limits<double>::infinity(), "non fini"},
+        {std::numeric_limits<double>::quiet_NaN(), "non fini"},
+        {1e300, "1.000E+300"},
+        {-2.5e15, "-2.500E+15"},
+        {9.99e14, "999000000000000.000"},
+        {-0.0, "0.000"},
+        {-0.0004, "0.000"},
+        {-0.0005, "-0.001"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(FormatValeurUnite(false, 0, 3, c.x), QString::fromLatin1(c.attendu)) << c.x;
+    EXPECT_EQ(SansZeroNegatif(QStringLiteral("-0.00")), QStringLiteral("0.00"));
+    EXPECT_EQ(SansZeroNegatif(QStringLiteral("-0.01")), QStringLiteral("-0.01"));
+}
+
 TEST_F(UtilitairesTest, ConfirmationAboveTheLimitOnly)
 {
     EXPECT_TRUE(ConfirmerImpression(50, 50));
@@ -106,11 +131,16 @@ TEST_F(UtilitairesTest, StopCheckRaisesOnTheRequestSeenInTheEventLoop)
             TestInterruption();
         },
         EListageInterrompu);
+    // The request stays until a listing clears it: the next check raises again, with its text.
+    bool leve = false;
     try {
         TestInterruption();
-    } catch (const Exception& e) {
+    } catch (const EListageInterrompu& e) {
+        leve = true;
         EXPECT_EQ(e.Message(), QStringLiteral("interrompu"));
     }
+    EXPECT_TRUE(leve);
+    ArretListage = false;
 }
 
 TEST_F(UtilitairesTest, TextShownAsAListingOfItsOwn)

@@ -83,6 +83,8 @@ TEST_F(EltsTest, AFormulationFillsItsSlot)
 {
     const qint32 ix = IndexTypeElFi("TETRA4");
     const TTypeElFi avant = TypesElementsFinis[size_t(ix)];
+    // A type whose module has not supplied its formulation.
+    TypesElementsFinis[size_t(ix)].createfunc = nullptr;
     EXPECT_EQ(MessageDe([&] { CreerElFiDeType(ix); }),
               "erreur conception : aucune formulation enregistrée pour l'élément fini TETRA4");
     EXPECT_EQ(MessageDe([] { CreerElFiDeType(4); }), "erreur conception : type d'élément fini inconnu (4)");

@@ -267,11 +267,13 @@ TEST_F(CalculsTest, RunOfTestsWithControlFilesAndDatedReport)
     EXPECT_EQ(memo[6], "");
 
     const QString resume = TerminerTests();
-    EXPECT_EQ(resume, QString::fromUtf8("fin des tests :\r\n- nb de nouveaux tests = 1\r\n"
-                                        "- nb d'erreurs de résolution = 2\r\n- nb de tests en échec = 2\r\n"
-                                        "consultez le rapport"));
     const QStringList rapports = QDir(dossier.path()).entryList({"rapport_*.txt"}, QDir::Files);
     ASSERT_EQ(rapports.size(), 1);
+    // The summary names the report it wrote.
+    EXPECT_EQ(resume, QString::fromUtf8("fin des tests :\r\n- nb de nouveaux tests = 1\r\n"
+                                        "- nb d'erreurs de résolution = 2\r\n- nb de tests en échec = 2\r\n"
+                                        "consultez le rapport ") +
+                          Chemin(rapports.first()));
     EXPECT_TRUE(QRegularExpression("^rapport_\\d{4}_\\d{2}_\\d{2}__\\d{2}_\\d{2}_\\d{2}\\.txt$")
                     .match(rapports.first())
                     .hasMatch())

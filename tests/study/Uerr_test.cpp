@@ -60,8 +60,8 @@ std::vector<CasErreur> CasErreurs()
         {"hors_lecture_suffixe", 12, "", "FIN", false,
          "données en excédent ou erreur de syntaxe ou d'expression : FIN (erreur 12 )", 12, false},
         {"hors_lecture_numero_0", 0, "Abandon", "", false, "Abandon", 0, false},
-        {"arret_operateur_en_lecture", 181, "", "", true, "interruption par l'utilisateur (erreur 181 )", 181,
-         false},
+        {"arret_operateur_en_lecture", 181, "", "", true,
+         "l.12 : interruption par l'utilisateur (erreur 181 )", 181, false},
         {"code_negatif", -3, "", "", false, "INTERNE (erreur -3 )", -3, false},
     };
 }
@@ -269,7 +269,8 @@ TEST_F(EtatErreursTest, TheStopRequestRaisesError181WithoutMovingThePosition)
     EXPECT_THROW(ProcAvct(2), EAbandonSilencieux);
     EXPECT_FALSE(ArretDemande);
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].Texte, "interruption par l'utilisateur (erreur 181 )");
+    // The stop names the line it came at, without marking it as the error's.
+    EXPECT_EQ(Messages()[0].Texte, "l.12 : interruption par l'utilisateur (erreur 181 )");
     EXPECT_EQ(Messages()[0].Type, QChar('E'));
     EXPECT_EQ(Messages()[0].Numero, 181);
     EXPECT_EQ(DernierCodeErreur, 181);

@@ -1,0 +1,59 @@
+#pragma once
+
+// The analysis start and end of the modules a model needs, shared by the engine's benchmarks.
+#include "engine/MVOCAGL.h"
+#include "model/UBaseDo.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_BLOC.h"
+#include "model/UO_Chrgt.h"
+#include "model/UO_Couches.h"
+#include "model/UO_Groupe.h"
+#include "model/UO_Maxi.h"
+#include "model/UO_Noeud.h"
+#include "model/UO_Repere.h"
+#include "model/UO_Type.h"
+#include "model/UReglesCombiFR.h"
+#include "study/UGlobAnalyse.h"
+
+namespace AnalyseBanc {
+
+// A space structure whose vertical axis is Y (0) or Z (1).
+inline void DebuterAnalyse(qint32 axeVerticalZ)
+{
+    UBaseDo::InitialiserObjets();
+    UO_Groupe::InitialiserGroupes();
+    UO_BLOC::InitialiserBlocs();
+    UO_Couches::InitialiserCouches();
+    UEltsGlb::InitialiserElements();
+    UO_Repere::InitialiserReperes();
+    UO_Noeud::InitialiserNoeuds();
+    UReglesCombiFR::ModeReglementCombi = 1;
+    UO_Maxi::InitialiserMaxi();
+    UReglesCombiFR::InitialiserCombinaisons();
+    UO_Chrgt::InitialiserChargements();
+    UO_Type::ViderTypesBarres();
+    UGlobAnalyse::MasqueEtatsActifs = 1;
+    UGlobAnalyse::AxeVerticalZ = axeVerticalZ;
+    MVOCAGL::ProblemePlan = false;
+    MVOCAGL::FixerDimensionProbleme();
+    UGlobAnalyse::ProcInfoCalcul = [](const QString&, double, QChar, qint32) {};
+}
+
+inline void TerminerAnalyse()
+{
+    MVOCAGL::LibererGlobauxCalcul();
+    UO_BLOC::ViderBlocs();
+    UO_Type::ViderTypesBarres();
+    UO_Noeud::LibererNoeuds();
+    UEltsGlb::LibererElements();
+    UO_Repere::ViderReperes();
+    UO_Groupe::ViderGroupes();
+    UBaseDo::LibererTousLesObjets();
+    UO_Couches::ViderCouches();
+    UO_Maxi::LibererMaxi();
+    UReglesCombiFR::LibererCombinaisons();
+    UO_Chrgt::LibererChargements();
+    UGlobAnalyse::RetablirProceduresParDefaut();
+}
+
+} // namespace AnalyseBanc

@@ -1,0 +1,265 @@
+// The batch road as a user meets it, the program run as a process: the page never replaces the
+// study, values that are no numbers are refused, hard stops leave no temporary folder behind,
+// critical warnings fail the run, and the page heads itself as a calculation note.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+class Processus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dossier.isValid());
+        Temp = Dossier.filePath("tmp");
+        ASSERT_TRUE(QDir().mkpath(Temp));
+    }
+
+    QString Ecrire(const QString& nom, const QStringList& lignes)
+    {
+        const QString f = Dossier.filePath(nom);
+        QFile fichier(f);
+        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly));
+        fichier.write(lignes.join("\r\n").toUtf8());
+        return f;
+    }
+
+    // The program's own temporary folder is the test's.
+    void Preparer(QProcess& p) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", Temp);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(Dossier.path());
+    }
+
+    int Lancer(const QStringList& args)
+    {
+        QProcess p;
+        Preparer(p);
+        p.start(QStringLiteral(TRAMVIK_EXE), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        Sortie = QString::fromUtf8(p.readAllStandardOutput());
+        Erreur = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // The private temporary folders that the runs left.
+    QStringList DossiersTemporaires() const
+    {
+        return QDir(Temp + "/tramvik").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    static QByteArray Octets(const QString& f)
+    {
+        QFile fichier(f);
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    }
+
+    QTemporaryDir Dossier;
+    QString Temp;
+    QString Sortie;
+    QString Erreur;
+};
+
+const QStringList Portique = {
+    "OPTIONS PP Z",
+    "TITRE Portique d'essai",
+    "NOEUDS",
+    "1 0 0",
+    "2 0 4",
+    "3 6 4",
+    "4 6 0",
+    "BARRES",
+    "CARMAT ACIER 210000 81000 7850",
+    "TYPE 100 100 8356E-8 = 1 IPE300",
+    "1A3 1A4",
+    "LIAISONS",
+    "A 1,4 *B-B-B-",
+    "CHARGES",
+    "CAS 1 = verticale",
+    "B 2 U G 0 -1000",
+    "CAS 2 = latérale",
+    "N 2 50000 0 0",
+    "COMBI 3 : 1 1.35 2 1.5 = ELU",
+};
+
+// The portal with one line replaced (its number from 1).
+QStringList PortiqueAvec(int ligne1, const QString& texte)
+{
+    QStringList l = Portique;
+    l[ligne1 - 1] = texte;
+    return l;
+}
+
+TEST_F(Processus, ThePageNeverReplacesAStudyAndAWrongPlaceIsRefusedBeforeAnyWrite)
+{
+    const QString etude = Ecrire("etude.tvk", Portique);
+    const QString html = Ecrire("etude.html", Portique);
+    ASSERT_TRUE(QFile::link(etude, Dossier.filePath("lien.html")));
+    ASSERT_TRUE(QDir().mkpath(Dossier.filePath("protege")));
+    QFile::setPermissions(Dossier.filePath("protege"), QFile::ReadOwner | QFile::ExeOwner);
+    const struct
+    {
+        QStringList args;
+        const char* message;
+        bool administrateur; // also refused when run as root
+    } cas[] = {
+        {{"-b", etude, "-o", etude}, "la page remplacerait l'étude", true},
+        {{"-b", etude, "-o", Dossier.filePath("./etude.tvk")}, "la page remplacerait l'étude", true},
+        {{"-b", etude, "-o", Dossier.filePath("lien.html")}, "la page remplacerait l'étude", true},
+        {{"-b", html}, "-o FICHIER", true},
+        {{"-b", etude, "-o", Dossier.filePath("absent/page.html")},
+         "le dossier de la page n'existe pas",
+         true},
+        {{"-b", etude, "-o", Dossier.filePath("protege/page.html")},
+         "le dossier de la page est protégé en écriture",
+         false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        if (!c.administrateur && ::geteuid() == 0)
+            continue; // root writes anywhere: nothing to refuse
+        EXPECT_EQ(Lancer(c.args), 2);
+        EXPECT_TRUE(Erreur.startsWith("** erreur : ")) << Erreur.toStdString();
+        EXPECT_TRUE(Erreur.contains(QString::fromUtf8(c.message))) << Erreur.toStdString();
+        EXPECT_EQ(Octets(etude), Portique.join("\r\n").toUtf8());
+        EXPECT_EQ(Octets(html), Portique.join("\r\n").toUtf8());
+        EXPECT_FALSE(QFile::exists(Dossier.filePath("protege/page.html")));
+        EXPECT_TRUE(Sortie.isEmpty()) << Sortie.toStdString();
+    }
+    // A study named .html may still be calculated into a page named apart.
+    EXPECT_EQ(Lancer({"-b", html, "-o", Dossier.filePath("page.html")}), 0) << Erreur.toStdString();
+    EXPECT_EQ(Octets(html), Portique.join("\r\n").toUtf8());
+}
+
+TEST_F(Processus, AValueThatIsNoNumberIsRefusedAtItsLine)
+{
+    const struct
+    {
+        int ligne;
+        const char* texte;
+    } cas[] = {
+        {18, "N 2 1E309 0 0"},                 // a load
+        {18, "N 2 1E308*10 0 0"},              // an expression that overflows
+        {18, "N 2 1/0 0 0"},                   // a division by zero
+        {19, "COMBI 3 : 1 1E309 2 1.5 = ELU"}, // a combination factor
+        {9, "CARMAT ACIER 1E309 81000 7850"},  // E
+        {10, "TYPE 100 100 1E309 = 1 IPE300"}, // an inertia
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.texte);
+        const QString etude = Ecrire("infini.tvk", PortiqueAvec(c.ligne, QString::fromUtf8(c.texte)));
+        EXPECT_EQ(Lancer({"-b", etude}), 1);
+        EXPECT_TRUE(Erreur.contains(QStringLiteral("** arrêt analyse l.%1 : ").arg(c.ligne)))
+            << Erreur.toStdString();
+        EXPECT_TRUE(Erreur.contains(QRegularExpression("\\(erreur \\d+ \\)"))) << Erreur.toStdString();
+        const QString page = QString::fromLatin1(Octets(Dossier.filePath("infini.html"))).toLower();
+        EXPECT_FALSE(page.contains(QRegularExpression("\\b(inf|nan)\\b"))) << c.texte;
+    }
+}
+
+TEST_F(Processus, ASectionOfZeroAreaOrInertiaIsACriticalWarningAndFails)
+{
+    for (const char* type : {"TYPE 0 100 8356E-8 = 1 IPE300", "TYPE 100 100 0 = 1 IPE300"}) {
+        SCOPED_TRACE(type);
+        const QString etude = Ecrire("nulle.tvk", PortiqueAvec(10, QString::fromUtf8(type)));
+        EXPECT_EQ(Lancer({"-b", etude}), 1);
+        EXPECT_TRUE(Erreur.contains("> avertissement 161 l.10 : ")) << Erreur.toStdString();
+        EXPECT_TRUE(Erreur.contains("IPE300") || Erreur.contains("type 1")) << Erreur.toStdString();
+    }
+}
+
+TEST_F(Processus, SigtermStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTheNextRunRemoves)
+{
+    const QString etude = Ecrire("boucle.tvk", {"OPTIONS", "TITRE boucle", "%N = 0", "TANTQUE VRAI",
+                                                "%N = %N+1", "SI %N = 3", "MESSAGE tour", "FIN", "FIN"});
+    for (const bool dur : {false, true}) {
+        SCOPED_TRACE(dur ? "SIGKILL" : "SIGTERM");
+        QProcess p;
+        Preparer(p);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(TRAMVIK_EXE), {"-b", etude});
+        ASSERT_TRUE(p.waitForStarted());
+        // The loop has run when its message came.
+        QByteArray erreur;
+        while (!erreur.contains("tour") && p.waitForReadyRead(60000))
+            erreur += p.readAll();
+        ASSERT_TRUE(erreur.contains("tour")) << erreur.toStdString();
+        ASSERT_EQ(DossiersTemporaires().size(), 1);
+        if (dur)
+            p.kill();
+        else
+            ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        erreur += p.readAll();
+        if (!dur) {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 1);
+            EXPECT_TRUE(QString::fromUtf8(erreur).contains(QRegularExpression("l\\.[4-9] : ")))
+                << erreur.toStdString();
+            EXPECT_TRUE(erreur.contains("(erreur 181 )")) << erreur.toStdString();
+            EXPECT_TRUE(DossiersTemporaires().isEmpty()) << DossiersTemporaires().join(' ').toStdString();
+            continue;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        ASSERT_EQ(DossiersTemporaires().size(), 1);
+        // Any next run of a study removes it, and says so.
+        EXPECT_EQ(Lancer({"-b", Ecrire("portique.tvk", Portique)}), 0) << Erreur.toStdString();
+        EXPECT_TRUE(Erreur.contains("dossiers temporaires abandonnés supprimés : 1 ("))
+            << Erreur.toStdString();
+        EXPECT_TRUE(DossiersTemporaires().isEmpty());
+    }
+}
+
+TEST_F(Processus, ThePageIsACalculationNote)
+{
+    const QString etude = Ecrire("note.tvk", Portique);
+    ASSERT_EQ(Lancer({"-b", etude}), 0) << Erreur.toStdString();
+    const QString page = QString::fromLatin1(Octets(Dossier.filePath("note.html")));
+    EXPECT_TRUE(page.contains("<title>Portique d'essai</title>", Qt::CaseInsensitive));
+    EXPECT_TRUE(page.contains("<h1>Portique d'essai</h1>"));
+    EXPECT_TRUE(
+        page.contains(QRegularExpression("Calcul du \\d\\d/\\d\\d/\\d{4} \\S+ \\d\\d:\\d\\d:\\d\\d")));
+    EXPECT_TRUE(page.contains("Tramvik61 6.1"));
+    EXPECT_TRUE(page.contains(etude));
+    EXPECT_FALSE(page.contains(QRegularExpression(">-0\\.0*<"))) << "negative zero";
+    EXPECT_TRUE(page.contains(QString::fromUtf8("1.35 × 1 + 1.5 × 2")));
+    EXPECT_FALSE(page.contains("NB : pour les structures en bois"));
+    EXPECT_FALSE(Sortie.contains(QRegularExpression("^00:00:00$", QRegularExpression::MultilineOption)));
+}
+
+TEST_F(Processus, MessagesOfTheArgumentsAreFrench)
+{
+    EXPECT_EQ(Lancer({"--batch"}), 2);
+    EXPECT_EQ(Erreur.trimmed(), QString::fromUtf8("** erreur : valeur manquante après « --batch »"));
+    EXPECT_EQ(Lancer({"--frob"}), 2);
+    EXPECT_EQ(Erreur.trimmed(), QString::fromUtf8("** erreur : option inconnue : frob"));
+}
+
+TEST_F(Processus, TheTestsFailWhenAStudyFails)
+{
+    ASSERT_TRUE(QDir().mkpath(Dossier.filePath("tests")));
+    QFile f(Dossier.filePath("tests/faux.tvk"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("OPTIONS\r\nTITRE faux\r\nTEST DEPLGEN\r\nNOEUDS\r\n1 0 0 0 0 0\r\n");
+    f.close();
+    EXPECT_EQ(Lancer({"--tests", Dossier.filePath("tests")}), 1);
+    const QStringList rapports = QDir(Dossier.filePath("tests")).entryList({"rapport_*.txt"});
+    ASSERT_EQ(rapports.size(), 1);
+    EXPECT_TRUE(Sortie.contains("consultez le rapport " + Dossier.filePath("tests/" + rapports[0])))
+        << Sortie.toStdString();
+}
+
+} // namespace
