@@ -208,33 +208,35 @@ TEST_F(Exemples, PoutreAcierVerifieeSurLaPage)
     EXPECT_TRUE(page.contains(tM + QStringLiteral(" % - Crit\u00e8re : 6.2.9 - 6.2.10 (moment)")))
         << tM.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("My= 67.50 kN.m")));
-    // Simply supported square plate a = 2, t = 0.02, ν from the material, 500 daN/m² on 8 × 8 cells
-    // of DKT18: the reactions carry qa², the centre deflection is within 2% of the double sine
-    // series, and the upper faces of the elements around the centre are compressed (positive).
-    TEST_F(Exemples, PlateCentreDeflection)
-    {
-        ResoudreExemple("dalle-dkt");
-        if (HasFatalFailure())
-            return;
-        constexpr double a = 2, t = 0.02, q = 5000, Gm = 80769.2307692e6;
-        const double nu = E / (2 * Gm) - 1, D = E * t * t * t / (12 * (1 - nu * nu));
-        double s = 0;
-        for (int m = 1; m < 400; m += 2)
-            for (int n = 1; n < 400; n += 2) {
-                const double d = double(m * m + n * n);
-                s += (((m + n) / 2 - 1) % 2 == 0 ? 1.0 : -1.0) / (double(m) * n * d * d);
-            }
-        const double w = 16 * q * a * a * a * a / (std::pow(M_PI, 6) * D) * s;
-        EXPECT_NEAR(-Dep(41, 3), w, 0.02 * w);
-        double r = 0;
-        for (qint32 n = 1; n <= 81; ++n)
-            r += Reac(n, 3);
-        EXPECT_TRUE(ProcheRel(r, q * a * a, 1e-9));
-        // The six triangles around node 41 (cells 28 and 37 whole, one of 29 and 36).
-        for (qint32 n : {55, 56, 58, 71, 73, 74}) {
-            auto* e = dynamic_cast<TElFi*>(UEltsGlb::TrouverElement(n));
-            ASSERT_NE(e, nullptr) << n;
-            EXPECT_GT(e->ExtraireContrainte(1, 1, 0, Cas(1)), 0) << n;
-            EXPECT_GT(e->ExtraireContrainte(1, 2, 0, Cas(1)), 0) << n;
+}
+
+// Simply supported square plate a = 2, t = 0.02, ν from the material, 500 daN/m² on 8 × 8 cells
+// of DKT18: the reactions carry qa², the centre deflection is within 2% of the double sine
+// series, and the upper faces of the elements around the centre are compressed (positive).
+TEST_F(Exemples, PlateCentreDeflection)
+{
+    ResoudreExemple("dalle-dkt");
+    if (HasFatalFailure())
+        return;
+    constexpr double a = 2, t = 0.02, q = 5000, Gm = 80769.2307692e6;
+    const double nu = E / (2 * Gm) - 1, D = E * t * t * t / (12 * (1 - nu * nu));
+    double s = 0;
+    for (int m = 1; m < 400; m += 2)
+        for (int n = 1; n < 400; n += 2) {
+            const double d = double(m * m + n * n);
+            s += (((m + n) / 2 - 1) % 2 == 0 ? 1.0 : -1.0) / (double(m) * n * d * d);
         }
+    const double w = 16 * q * a * a * a * a / (std::pow(M_PI, 6) * D) * s;
+    EXPECT_NEAR(-Dep(41, 3), w, 0.02 * w);
+    double r = 0;
+    for (qint32 n = 1; n <= 81; ++n)
+        r += Reac(n, 3);
+    EXPECT_TRUE(ProcheRel(r, q * a * a, 1e-9));
+    // The six triangles around node 41 (cells 28 and 37 whole, one of 29 and 36).
+    for (qint32 n : {55, 56, 58, 71, 73, 74}) {
+        auto* e = dynamic_cast<TElFi*>(UEltsGlb::TrouverElement(n));
+        ASSERT_NE(e, nullptr) << n;
+        EXPECT_GT(e->ExtraireContrainte(1, 1, 0, Cas(1)), 0) << n;
+        EXPECT_GT(e->ExtraireContrainte(1, 2, 0, Cas(1)), 0) << n;
     }
+}
