@@ -3,6 +3,8 @@
 // DOF, each phase timed on its own, on the skyline and on the compressed columns (the fourth
 // argument: 0 skyline, 1 compressed) of the same matrix; the stored entries, the profile's and the
 // factorisation's floating-point operations are reported.
+#include "AnalyseBanc.h"
+
 #include "app/UDemarrage.h"
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
@@ -35,45 +37,6 @@ namespace {
 
 std::unique_ptr<TReglementMateriau> Reglement;
 std::unique_ptr<TMateriau> Acier;
-
-// The analysis start of the modules a model needs.
-void DebuterAnalyse()
-{
-    UBaseDo::InitialiserObjets();
-    UO_Groupe::InitialiserGroupes();
-    UO_BLOC::InitialiserBlocs();
-    UO_Couches::InitialiserCouches();
-    UEltsGlb::InitialiserElements();
-    UO_Repere::InitialiserReperes();
-    UO_Noeud::InitialiserNoeuds();
-    UReglesCombiFR::ModeReglementCombi = 1;
-    UO_Maxi::InitialiserMaxi();
-    UReglesCombiFR::InitialiserCombinaisons();
-    UO_Chrgt::InitialiserChargements();
-    UO_Type::ViderTypesBarres();
-    UGlobAnalyse::MasqueEtatsActifs = 1;
-    UGlobAnalyse::AxeVerticalZ = 0;
-    MVOCAGL::ProblemePlan = false;
-    MVOCAGL::FixerDimensionProbleme();
-    UGlobAnalyse::ProcInfoCalcul = [](const QString&, double, QChar, qint32) {};
-}
-
-void TerminerAnalyse()
-{
-    MVOCAGL::LibererGlobauxCalcul();
-    UO_BLOC::ViderBlocs();
-    UO_Type::ViderTypesBarres();
-    UO_Noeud::LibererNoeuds();
-    UEltsGlb::LibererElements();
-    UO_Repere::ViderReperes();
-    UO_Groupe::ViderGroupes();
-    UBaseDo::LibererTousLesObjets();
-    UO_Couches::ViderCouches();
-    UO_Maxi::LibererMaxi();
-    UReglesCombiFR::LibererCombinaisons();
-    UO_Chrgt::LibererChargements();
-    UGlobAnalyse::RetablirProceduresParDefaut();
-}
 
 // n x n bays in plan, m storeys of 3 m, bays of 5 m, each bar of the given segment count.
 void Portique(qint32 n, qint32 m, qint32 segments)
@@ -149,7 +112,7 @@ void Mesurer(benchmark::State& state, Phase phase)
     const qint32 n = qint32(state.range(0)), m = qint32(state.range(1));
     const qint32 segments = state.range(2) > 0 ? qint32(state.range(2)) : 1;
     MVOCAGL::ModeMatrig = state.range(3) > 0 ? MVOCAGL::TModeMatrig::Creuse : MVOCAGL::TModeMatrig::Profil;
-    DebuterAnalyse();
+    AnalyseBanc::DebuterAnalyse(0);
     Portique(n, m, segments);
     for (auto _ : state) {
         if (phase != Numerotation)
@@ -184,7 +147,7 @@ void Mesurer(benchmark::State& state, Phase phase)
     }
     state.counters["flops"] = flops;
     MVOCAGL::ModeMatrig = MVOCAGL::TModeMatrig::Auto;
-    TerminerAnalyse();
+    AnalyseBanc::TerminerAnalyse();
     Acier.reset();
     Reglement.reset();
 }
@@ -195,7 +158,7 @@ void MesurerOuSignaler(benchmark::State& s, Phase phase)
         Mesurer(s, phase);
     } catch (...) {
         s.SkipWithError(("erreur : " + UGlobAnalyse::DernierTexteErreur).toStdString().c_str());
-        TerminerAnalyse();
+        AnalyseBanc::TerminerAnalyse();
     }
 }
 
