@@ -21,6 +21,7 @@ qint32 PositionLegendeContraintes;
 qint32 CouleurFond;
 QString TitreDessin2;
 qint32 JeuEchelles;
+std::array<std::array<TDataVal, 5>, 2> EchellesAffichage;
 std::array<double, 8> MaxiEchelles;
 qint32 PhaseAnimation;
 double FacteurPhase;
@@ -35,6 +36,20 @@ double EclAmbiance;
 qint32 DistAccroPixels;
 
 namespace {
+
+// The names of the five scales of a set.
+const char* const NomsEchelles[5] = {"échelle des textes", "échelle des symboles", "échelle des charges",
+                                     "échelle des déplacements", "échelle des efforts"};
+
+void ViderEchelles()
+{
+    for (auto& jeu : EchellesAffichage)
+        for (size_t k = 0; k < jeu.size(); ++k) {
+            jeu[k] = TDataVal();
+            jeu[k].index0 = qint32(k);
+            jeu[k].txtaff = QString::fromUtf8(NomsEchelles[k]);
+        }
+}
 
 bool ParChargement(const TChrgt* ch)
 {
@@ -62,6 +77,12 @@ void CalculerMaxiEchellesDessin(bool avecResultats)
             MaxiEchelles[size_t(5 + k)] = std::max(MaxiEchelles[size_t(5 + k)], ch->MaxDepl(k));
         }
     }
+}
+
+double EchelleAffichage(TEchelleAffichage k)
+{
+    const size_t jeu = JeuEchelles == 1 ? 1 : 0;
+    return k >= 0 && size_t(k) < 5 ? EchellesAffichage[jeu][size_t(k)].valcal : 0.0;
 }
 
 double CoefEchelle(double v)
@@ -133,6 +154,7 @@ void DemarrerModule()
     CouleurFond = 0;
     TitreDessin2.clear();
     JeuEchelles = 0;
+    ViderEchelles();
     MaxiEchelles.fill(0);
     PhaseAnimation = -1;
     FacteurPhase = 1;
@@ -149,6 +171,7 @@ void DemarrerModule()
 void ArreterModule()
 {
     TitreDessin2.clear();
+    ViderEchelles();
     ChargementCourant = ChargementAffiche = nullptr;
     NoeudDist1 = NoeudDist2 = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/KQZR.UtilsVect.h"
 #include "graphics/UZoom.h"
+#include "uikit/UDataVal.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -34,6 +35,12 @@ extern qint32 PositionLegendeContraintes;
 extern qint32 CouleurFond; // 0x00BBGGRR
 extern QString TitreDessin2;
 extern qint32 JeuEchelles; // 0 or 1
+// The display scales by set, in the order of TEchelleAffichage; the drawing frame's slider panel
+// owns and sets them, the units read the current value (valcal) of the set in use.
+enum TEchelleAffichage { eaTextes, eaSymboles, eaCharges, eaDeplacements, eaEfforts };
+extern std::array<std::array<TDataVal, 5>, 2> EchellesAffichage;
+// The current value of scale k of the set in use (JeuEchelles outside 0..1 reads set 0).
+double EchelleAffichage(TEchelleAffichage k);
 // [0] unused, [1] loads, [2] forces, [3] moments, [4] reaction forces, [5] reaction moments,
 // [6] translations, [7] rotations.
 extern std::array<double, 8> MaxiEchelles;

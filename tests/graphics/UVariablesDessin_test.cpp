@@ -110,4 +110,20 @@ TEST_F(EchellesDessin, ADrawnVectorKeepsOnlyTheChosenComponent)
     EXPECT_EQ(brut.z, 0);
 }
 
+TEST_F(EchellesDessin, TheDisplayScalesOfTheSetInUseAreRead)
+{
+    EXPECT_EQ(EchellesAffichage[1][eaCharges].txtaff, QStringLiteral("échelle des charges"));
+    EXPECT_EQ(EchelleAffichage(eaCharges), 0); // nothing set yet
+    EchellesAffichage[0][eaCharges].valcal = 2;
+    EchellesAffichage[1][eaCharges].valcal = 5;
+    EXPECT_EQ(EchelleAffichage(eaCharges), 2);
+    JeuEchelles = 1;
+    EXPECT_EQ(EchelleAffichage(eaCharges), 5);
+    JeuEchelles = 7; // outside the two sets
+    EXPECT_EQ(EchelleAffichage(eaCharges), 2);
+    JeuEchelles = 0;
+    UVariablesDessin::ArreterModule();
+    EXPECT_EQ(EchellesAffichage[1][eaCharges].valcal, 0);
+}
+
 } // namespace
