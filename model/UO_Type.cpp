@@ -80,8 +80,8 @@ QString FormaterReels(const QString& motif, std::initializer_list<double> valeur
                 ++j;
         }
         if (j < n && QStringLiteral("feEgG").contains(motif.at(j)) && v != valeurs.end()) {
-            const QByteArray spec = motif.mid(i, j - i + 1).toLatin1();
-            r += QString::asprintf(spec.constData(), *v++);
+            const QByteArray conversion = motif.mid(i, j - i + 1).toLatin1();
+            r += QString::asprintf(conversion.constData(), *v++);
             i = j;
             continue;
         }

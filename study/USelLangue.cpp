@@ -229,8 +229,8 @@ namespace {
 struct TConversion
 {
     qsizetype Debut = 0;
-    qsizetype Fin = 0; // past the conversion character
-    QByteArray Spec;   // "%" flags width precision, without length modifier
+    qsizetype Fin = 0;  // past the conversion character
+    QByteArray Gabarit; // "%" flags width precision, without length modifier
     char Code = 0;
 };
 
@@ -246,23 +246,23 @@ bool AnalyserFormat(const QString& f, std::vector<TConversion>& conv)
         }
         TConversion c;
         c.Debut = i;
-        c.Spec = "%";
+        c.Gabarit = "%";
         qsizetype j = i + 1;
         while (j < f.size() && QStringLiteral("-+ #0").contains(f[j]))
-            c.Spec += char(f[j++].unicode());
+            c.Gabarit += char(f[j++].unicode());
         qsizetype chiffres = 0;
         while (j < f.size() && f[j].isDigit() && f[j].unicode() < 128) {
-            c.Spec += char(f[j++].unicode());
+            c.Gabarit += char(f[j++].unicode());
             ++chiffres;
         }
         if (chiffres > 2)
             return false;
         if (j < f.size() && f[j] == QLatin1Char('.')) {
-            c.Spec += '.';
+            c.Gabarit += '.';
             ++j;
             chiffres = 0;
             while (j < f.size() && f[j].isDigit() && f[j].unicode() < 128) {
-                c.Spec += char(f[j++].unicode());
+                c.Gabarit += char(f[j++].unicode());
                 ++chiffres;
             }
             if (chiffres > 2)
@@ -296,12 +296,12 @@ QString FormaterTexte(const QString& format, const std::vector<TValeurFormat>& v
             r += format.mid(pos, c.Debut - pos).replace(QStringLiteral("%%"), QStringLiteral("%"));
             const TValeurFormat& v = valeurs[k];
             if (std::strchr("diuxX", c.Code)) {
-                const QByteArray spec = c.Spec + "ll" + c.Code;
+                const QByteArray gabarit = c.Gabarit + "ll" + c.Code;
                 const qint64 x = v.Entier ? v.I : (std::isfinite(v.R) ? qint64(std::trunc(v.R)) : 0);
-                r += QString::asprintf(spec.constData(), qlonglong(x));
+                r += QString::asprintf(gabarit.constData(), qlonglong(x));
             } else {
-                const QByteArray spec = c.Spec + c.Code;
-                r += QString::asprintf(spec.constData(), v.Entier ? double(v.I) : v.R);
+                const QByteArray gabarit = c.Gabarit + c.Code;
+                r += QString::asprintf(gabarit.constData(), v.Entier ? double(v.I) : v.R);
             }
             pos = c.Fin;
         }

@@ -68,7 +68,7 @@ TEST(THtmlTable, ColumnSpecifications)
     EXPECT_EQ(t.Cols[3].Largeur, 10);
     EXPECT_TRUE(t.FinTable().startsWith(QStringLiteral(
         "<TABLE border=\"1\" cellpadding=\"2\" cellspacing=\"0\" width=\"95%\">\r\n<COLGROUP>")));
-    // An empty specification keeps the previous columns and writes no group.
+    // An empty column description keeps the previous columns and writes no group.
     t.DebutTable(QString(), QString(), QString(), 0);
     EXPECT_EQ(t.NbCols(), 4);
     EXPECT_EQ(t.FinTable(), QStringLiteral("<TABLE >\r\n</TABLE>"));

@@ -200,14 +200,14 @@ TEST_F(BarresTest, ReleasesOfABeamGoToItsExtremeEnds)
 
 TEST_F(BarresTest, EachForbiddenCombinationStops)
 {
-    const char* specs[] = {"D LTX F LTX",     "D LTY F LTY",     "D LTZ F LTZ",     "D LRX F LRX",
-                           "D LRY F LTZ LRY", "D LTZ LRY F LRY", "D LRZ F LTY LRZ", "D LTY LRZ F LRZ"};
+    const char* textes[] = {"D LTX F LTX",     "D LTY F LTY",     "D LTZ F LTZ",     "D LRX F LRX",
+                            "D LRY F LTZ LRY", "D LTZ LRY F LRY", "D LRZ F LTY LRZ", "D LTY LRZ F LRZ"};
     const quint16 masques[] = {257, 514, 1028, 2056, 4116, 5136, 8226, 8736};
-    for (size_t i = 0; i < std::size(specs); ++i) {
+    for (size_t i = 0; i < std::size(textes); ++i) {
         ASSERT_EQ(ErreurDe({"1 1 2"}), 0);
-        EXPECT_EQ(Relaxations(QStringLiteral("RELAX 1 ") + QLatin1String(specs[i])), 47) << specs[i];
+        EXPECT_EQ(Relaxations(QStringLiteral("RELAX 1 ") + QLatin1String(textes[i])), 47) << textes[i];
         const TBarre* b = Barre(1);
-        EXPECT_EQ(quint16((b->Relax.x << 8) | b->Relax.y), masques[i]) << specs[i];
+        EXPECT_EQ(quint16((b->Relax.x << 8) | b->Relax.y), masques[i]) << textes[i];
         EXPECT_TRUE(TexteErreur().contains("Barre 1  ")) << TexteErreur().toStdString();
     }
     // The struts' releases are allowed: 12344.

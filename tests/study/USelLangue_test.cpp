@@ -231,10 +231,10 @@ TEST_F(TextesLivresTest, EveryNumberAskedForHasAFrenchAndAnEnglishText)
 TEST_F(TextesLivresTest, FormatTextsHaveTheSamePlaceholdersInBothLanguages)
 {
     ASSERT_TRUE(ChargerTextesNdC(true));
-    const QRegularExpression spec(QStringLiteral("%[-+ 0#]*(\\*|\\d+)?(\\.(\\*|\\d+))?[a-zA-Z%]"));
-    auto specs = [&](const QString& s) {
+    const QRegularExpression conversion(QStringLiteral("%[-+ 0#]*(\\*|\\d+)?(\\.(\\*|\\d+))?[a-zA-Z%]"));
+    auto conversions = [&](const QString& s) {
         QStringList r;
-        for (auto it = spec.globalMatch(s); it.hasNext();)
+        for (auto it = conversion.globalMatch(s); it.hasNext();)
             r << it.next().captured(0).right(1);
         return r;
     };
@@ -242,7 +242,7 @@ TEST_F(TextesLivresTest, FormatTextsHaveTheSamePlaceholdersInBothLanguages)
     for (std::size_t n = 1; n < t.size(); ++n) {
         const QString fr = KQZR::StringUtils::StrLigne(0, t[n]);
         const QString en = KQZR::StringUtils::StrLigne(1, t[n]);
-        EXPECT_EQ(specs(fr), specs(en)) << "texte " << n;
+        EXPECT_EQ(conversions(fr), conversions(en)) << "texte " << n;
     }
     // The header of a load case and its tail are formats of their own: their texts hold no "%".
     for (int n : {70, 71, 75, 196, 197, 199})
