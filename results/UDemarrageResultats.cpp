@@ -5,6 +5,8 @@
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
 #include "results/USortiesElFis.h"
+#include "results/UC_Maxi.h"
+#include "results/Ulistages.h"
 #include "results/Usorttrv.h"
 
 namespace UDemarrageResultats {
@@ -17,10 +19,14 @@ void DemarrerResultats()
     USortiesBarres::DemarrerModule();
     Usorttrv::DemarrerModule();
     USortiesElFis::DemarrerModule();
+    Ulistages::DemarrerModule();
+    UC_Maxi::DemarrerModule();
 }
 
 void ArreterResultats()
 {
+    UC_Maxi::ArreterModule();
+    Ulistages::ArreterModule();
     USortiesElFis::ArreterModule();
     USortiesBarres::ArreterModule();
     MvoListR::ArreterModule();

@@ -1,0 +1,209 @@
+// Edge cases of the data listings of the model and of its loads, on studies read and solved by the
+// batch road; the listings run while the model exists and their text is taken from the writer.
+#include "common/ProgrammeTest.h"
+#include "common/ResoudreEtude.h"
+#include "foundation/KQZR.Utils.h"
+#include "listing/UListeurXQ.h"
+#include "model/UO_Noeud.h"
+#include "results/Ulistages.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ListagesDonnees : public ProgrammeTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgrammeTest::SetUp();
+        ASSERT_TRUE(Dossier.isValid());
+        KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
+        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
+    }
+    void TearDown() override
+    {
+        UListeurXQ::ProcTexteAffiche = {};
+        UListeurXQ::SortiesTabulees = false;
+        KQZR::Utils::FixerRepertoireProgramme(QString());
+        ProgrammeTest::TearDown();
+    }
+
+    // The study solved; the listing runs while its model exists; the texts it shows.
+    QString Lister(const QStringList& etude, const std::function<void()>& listage)
+    {
+        QStringList erreurs;
+        EXPECT_EQ(ResoudreEtude(Dossier, etude, listage, &erreurs), ULigneCommande::SortieResolu)
+            << erreurs.join('\n').toStdString();
+        return Textes.join(QString());
+    }
+
+    QStringList Textes;
+    QTemporaryDir Dossier;
+};
+
+// The fields of the text rows (columns joined by "|"), trimmed, of rows with at least n fields.
+QList<QStringList> Rangees(const QString& texte, qsizetype n)
+{
+    QList<QStringList> r;
+    for (const QString& l : texte.split(QStringLiteral("\r\n"))) {
+        QStringList c;
+        for (const QString& x : l.split(QLatin1Char('|')))
+            c << x.trimmed();
+        if (c.size() >= n)
+            r << c;
+    }
+    return r;
+}
+
+QList<QStringList> RangeesDe(const QString& texte, const QString& premier, qsizetype n = 2)
+{
+    QList<QStringList> r;
+    for (const QStringList& c : Rangees(texte, n))
+        if (c[0] == premier)
+            r << c;
+    return r;
+}
+
+QStringList Etude(const QString& options, const QStringList& noeuds, const QStringList& barres,
+                  const QStringList& liaisons, const QStringList& charges)
+{
+    QStringList e = {options, "TITRE essai", "NOEUDS"};
+    e << noeuds << "BARRES"
+      << "CARMAT ACIER 210000 81000 7850"
+      << "TYPE 5.38E-3 2.57E-3 8.356E-5 = 1 IPE300" << barres << "LIAISONS" << liaisons << "CHARGES" << charges;
+    return e;
+}
+
+const QStringList NoeudsY = {"1 0 0", "2 4 0", "3 8 0"};
+const QStringList BarresY = {"1 1 2", "2 2 3"};
+
+} // namespace
+
+TEST(TextesDonnees, MasksInPlainAndTabulatedText)
+{
+    struct
+    {
+        qint32 masque;
+        bool tabule;
+        const char* attendu;
+    } cas[] = {
+        {16 | 32, true, "\t\t\t\tRY\tRZ"},
+        {16 | 32, false, "              RY RZ"},
+        {1, false, "TX               "},
+        {1, true, "TX\t\t\t\t\t"},
+        {0, false, "                 "},
+        {63, false, "TX TY TZ RX RY RZ"},
+    };
+    for (const auto& c : cas) {
+        UListeurXQ::SortiesTabulees = c.tabule;
+        EXPECT_EQ(Ulistages::TexteMasqueDDL(c.masque).toStdString(), c.attendu) << c.masque << " " << c.tabule;
+    }
+    UListeurXQ::SortiesTabulees = false;
+}
+
+TEST_F(ListagesDonnees, PlaneFrameWithYVerticalNodesHaveAnEmptyZColumn)
+{
+    const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}),
+                             [] { Ulistages::ListerNoeuds(); });
+    const QList<QStringList> n2 = RangeesDe(t, "2", 4);
+    ASSERT_EQ(n2.size(), 1) << t.toStdString();
+    EXPECT_EQ(n2[0][1].toDouble(), 4.0);
+    EXPECT_EQ(n2[0][2].toDouble(), 0.0);
+    EXPECT_FALSE(n2[0][2].isEmpty());
+    EXPECT_TRUE(n2[0][3].isEmpty());
+    // The supported nodes say so.
+    const QList<QStringList> n1 = RangeesDe(t, "1", 6);
+    ASSERT_EQ(n1.size(), 1);
+    EXPECT_EQ(n1[0][5], QStringLiteral("oui"));
+}
+
+TEST_F(ListagesDonnees, SupportsListBlockedComponentsAndSprings)
+{
+    // Blocked in TX and TY, free in RZ; the plane frame's unused components are free (code 0).
+    const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1 *BB---L", "A 3 BTX BTY KRZ 2000"},
+                                   {"CAS 1", "N 2 0 -100 0"}),
+                             [] { Ulistages::ListerLiaisons(); });
+    const QList<QStringList> a1 = RangeesDe(t, "1");
+    ASSERT_EQ(a1.size(), 1) << t.toStdString();
+    EXPECT_EQ(a1[0][1], QStringLiteral(".... TZ RX RY RZ"));
+    const QList<QStringList> a3 = RangeesDe(t, "3", 3);
+    ASSERT_EQ(a3.size(), 1) << t.toStdString();
+    EXPECT_EQ(a3[0][1], QStringLiteral(".... TZ RX RY.."));
+    EXPECT_TRUE(a3[0][2].startsWith(QStringLiteral("RZ="))) << a3[0][2].toStdString();
+    EXPECT_GT(a3[0][2].mid(3).toDouble(), 0);
+}
+
+TEST_F(ListagesDonnees, PlainBarsHaveNoRowInTheReleasesListing)
+{
+    const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, {"1 1 2", "RELAX D LRZ", "2 2 3"}, {"A 1,3 *BB---L"},
+                                   {"CAS 1", "N 2 0 -100 0"}),
+                             [] { Ulistages::ListerBarres(true); });
+    ASSERT_EQ(Textes.size(), 2) << t.toStdString();
+    const QString releases = Textes[1];
+    EXPECT_TRUE(RangeesDe(releases, "1", 3).isEmpty()) << releases.toStdString();
+    const QList<QStringList> b2 = RangeesDe(releases, "2", 3);
+    ASSERT_EQ(b2.size(), 1) << releases.toStdString();
+    EXPECT_EQ(b2[0][1], QStringLiteral("RZ"));
+    EXPECT_TRUE(b2[0][2].isEmpty());
+    // The bar table: nodes and length (m).
+    const QList<QStringList> l2 = RangeesDe(Textes[0], "2", 7);
+    ASSERT_EQ(l2.size(), 1) << Textes[0].toStdString();
+    EXPECT_EQ(l2[0][1], QStringLiteral("2"));
+    EXPECT_EQ(l2[0][2], QStringLiteral("3"));
+    EXPECT_EQ(l2[0][6].toDouble(), 4.0);
+}
+
+TEST_F(ListagesDonnees, LoadsOfEachKindListTheirRows)
+{
+    const QString t =
+        Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"},
+                     {"CAS 1 = uniforme", "B 1 U G 0 -1000", "CAS 2 = partielle", "B 2 R G D 1 0 -500 : F 3 0 -1500",
+                      "CAS 3 = poids", "G", "CAS 4 = appui", "D 3 0 -0.01 0", "COMBI 5 : 1 1.35 2 1.5 = ELU"}),
+               [] { Ulistages::ListerCharges(false); });
+    // A uniform load: one row, no abscissa.
+    const qsizetype c1 = t.indexOf(QStringLiteral("uniforme"));
+    const qsizetype c2 = t.indexOf(QStringLiteral("partielle"));
+    const qsizetype c3 = t.indexOf(QStringLiteral("poids"), c2);
+    const qsizetype c4 = t.indexOf(QStringLiteral("appui"), c3);
+    ASSERT_TRUE(c1 > 0 && c2 > c1 && c3 > c2 && c4 > c3) << t.toStdString();
+    const QList<QStringList> u = Rangees(t.mid(c1, c2 - c1), 8);
+    ASSERT_EQ(u.size(), 2) << t.toStdString(); // the titles and one row
+    EXPECT_FALSE(u[1][1].contains(QStringLiteral("x début"))) << u[1][1].toStdString();
+    EXPECT_EQ(u[1][3].toDouble(), -1000 / 10.0); // daN/m
+    // Between two abscissas: two rows, the second starting with a TAB.
+    const QList<QStringList> r = Rangees(t.mid(c2, c3 - c2), 8);
+    ASSERT_EQ(r.size(), 3) << t.mid(c2, c3 - c2).toStdString();
+    EXPECT_TRUE(r[2][0].isEmpty());
+    EXPECT_TRUE(r[2][1].startsWith(QStringLiteral("x fin"))) << r[2][1].toStdString();
+    EXPECT_EQ(r[1][3].toDouble(), -50.0);
+    EXPECT_EQ(r[2][3].toDouble(), -150.0);
+    // Self-weight with its default multiplier -1 on six characters.
+    EXPECT_TRUE(t.mid(c3, c4 - c3).contains(QStringLiteral("(x  -1.00 )"))) << t.mid(c3, c4 - c3).toStdString();
+    // Imposed displacements of a plane frame with Y vertical: F/d Z, M/r X and M/r Y empty.
+    const QList<QStringList> d = Rangees(t.mid(c4), 8);
+    ASSERT_GE(d.size(), 2) << t.mid(c4).toStdString();
+    EXPECT_EQ(d[1][3].toDouble(), -0.01);
+    EXPECT_TRUE(d[1][4].isEmpty());
+    EXPECT_TRUE(d[1][5].isEmpty());
+    EXPECT_TRUE(d[1][6].isEmpty());
+    EXPECT_FALSE(d[1][7].isEmpty());
+    // The combination's terms.
+    EXPECT_TRUE(t.contains(QStringLiteral("[1] x 1.350 + [2] x 1.500"))) << t.toStdString();
+}
+
+TEST_F(ListagesDonnees, EverythingSkipsTheEmptyTablesAndListingsAloneShowThem)
+{
+    Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}), [this] {
+        Ulistages::ListerMaillages(false);
+        Ulistages::ListerElementsFinisDeclares(false);
+        EXPECT_TRUE(Textes.isEmpty());
+        Ulistages::ListerMaillages(true);
+        Ulistages::ListerElementsFinisDeclares(true);
+        EXPECT_EQ(Textes.size(), 2);
+    });
+}

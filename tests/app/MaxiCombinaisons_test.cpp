@@ -1,0 +1,211 @@
+// The maxima over the MAXI combinations on a simply supported steel beam under a permanent and a
+// variable uniform load: every extreme is the best over the chain's combinations of
+// Σ coefficient × the closed-form value of each case (qL²/8 at mid-span, qL/2 at the supports).
+#include "common/ProgrammeTest.h"
+#include "common/ResoudreEtude.h"
+#include "foundation/KQZR.Utils.h"
+#include "listing/UListeurXQ.h"
+#include "model/UCombinaisonsEC.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_Barre.h"
+#include "model/UO_Chrgt.h"
+#include "model/UO_Materiau.h"
+#include "results/UC_Maxi.h"
+#include "results/UDefList.h"
+#include "study/UGlobAnalyse.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double L = 6, G1 = 10000, Q2 = 15000; // m, N/m (1000 and 1500 daN/m)
+
+const QStringList Poutre = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                            "TITRE poutre",
+                            "NOEUDS",
+                            "1 0 0",
+                            "2 6 0",
+                            "BARRES",
+                            "MAT S235",
+                            "CAT IPE300",
+                            "1 1 2",
+                            "LIAISONS",
+                            "A 1 *B-B-L-",
+                            "A 2 *L-B-L-",
+                            "CHARGES",
+                            "CAS 1 G 1 = permanente",
+                            "B 1 U G 0 -1000",
+                            "CAS 2 Q 2 = exploitation",
+                            "B 1 U G 0 -1500",
+                            "MAXI 1,2"};
+
+class MaxiCombinaisons : public ProgrammeTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgrammeTest::SetUp();
+        ASSERT_TRUE(Dossier.isValid());
+        KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
+        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
+    }
+    void TearDown() override
+    {
+        UListeurXQ::ProcTexteAffiche = {};
+        KQZR::Utils::FixerRepertoireProgramme(QString());
+        ProgrammeTest::TearDown();
+    }
+
+    void Resoudre(const QStringList& etude, const std::function<void()>& f)
+    {
+        QStringList erreurs;
+        EXPECT_EQ(ResoudreEtude(Dossier, etude, f, &erreurs), ULigneCommande::SortieResolu)
+            << erreurs.join('\n').toStdString();
+    }
+
+    static TBarre* Barre1()
+    {
+        for (TElt* e : UEltsGlb::BarresDuModele)
+            if (auto* b = dynamic_cast<TBarre*>(e); b && b->NumExOXQ == 1)
+                return b;
+        return nullptr;
+    }
+
+    QStringList Textes;
+    QTemporaryDir Dossier;
+};
+
+// Σ coefficient × value of each case over the terms of a combination.
+double Combiner(const TCombiMaxi* c, double v1, double v2)
+{
+    double s = 0;
+    for (qint32 j = 0; j < 32; ++j)
+        if (const TChrgt* ch = UCombinaisonsEC::ChrgtDuTermeCombi(c, j))
+            s += c->CMC.CombiMaxiCoefs[size_t(j)] * (ch->NuCCM() == 1 ? v1 : v2);
+    return s;
+}
+
+} // namespace
+
+TEST_F(MaxiCombinaisons, ExtremesAreTheBestCombinationOfTheClosedFormCaseValues)
+{
+    Resoudre(Poutre, [] {
+        TBarre* b = Barre1();
+        ASSERT_TRUE(b);
+        TReglesCombi* regles = b->matE ? b->matE->ReglementCombi() : nullptr;
+        ASSERT_TRUE(regles);
+        ASSERT_TRUE(regles->ListeCombisMaxi());
+        // The section at mid-span and the two ends.
+        qint32 milieu = -1;
+        for (qint32 s = 0; s < b->NbSecResul; ++s)
+            if (std::abs(b->PosRS(s, true) - 0.5) < 1e-9)
+                milieu = s;
+        ASSERT_GE(milieu, 0);
+        struct
+        {
+            qint32 section, composante;
+            double v1, v2; // the closed-form value of each case, in the sign of the engine's convention
+        } cas[] = {
+            {milieu, 5, G1 * L * L / 8, Q2 * L * L / 8},
+            {0, 3, G1 * L / 2, Q2 * L / 2},
+            {b->NbSecResul - 1, 3, G1 * L / 2, Q2 * L / 2},
+        };
+        for (const auto& c : cas) {
+            SCOPED_TRACE(c.section);
+            UC_Maxi::TSavCompos s;
+            UC_Maxi::RazSavCompos(s);
+            UC_Maxi::CumulerMaxiBarre(s, b, c.section);
+            // The largest magnitude over the chain, and the first combination that reaches it.
+            double meilleur = 0;
+            const TCombiMaxi* premier = nullptr;
+            for (const TCombiMaxi* m = regles->ListeCombisMaxi(); m; m = m->chn) {
+                const double v = std::abs(Combiner(m, c.v1, c.v2));
+                if (v > meilleur * (1 + 1e-12)) {
+                    meilleur = v;
+                    premier = m;
+                }
+            }
+            const TSavCompoMaxEff& mx = s[size_t(c.composante - 1)];
+            const TSavCompoMaxEff& mn = s[size_t(c.composante + 5)];
+            const TSavCompoMaxEff& r = std::abs(mx.ValMaxPM(c.composante)) >= std::abs(mn.ValMaxPM(c.composante)) ? mx : mn;
+            EXPECT_NEAR(std::abs(r.ValMaxPM(c.composante)), meilleur, 1e-6 * meilleur);
+            EXPECT_EQ(r.PCMPM, premier) << r.PCMPM->CMC.CombiMaxiTxt.toStdString();
+            EXPECT_EQ(r.BarMaxPM, b);
+            EXPECT_EQ(r.NdMaxPM, b->NomSection(c.section));
+        }
+        // Mid-span: no shear in any combination, so no record for FZ there.
+        UC_Maxi::TSavCompos s;
+        UC_Maxi::RazSavCompos(s);
+        UC_Maxi::CumulerMaxiBarre(s, b, milieu);
+        EXPECT_LT(std::abs(s[2].ValMaxPM(3)), 1e-6 * G1 * L);
+    });
+}
+
+TEST_F(MaxiCombinaisons, TiesKeepTheFirstCombinationInChainOrder)
+{
+    Resoudre(Poutre, [] {
+        TBarre* b = Barre1();
+        ASSERT_TRUE(b);
+        TReglesCombi* regles = b->matE->ReglementCombi();
+        // Forces given: case 2 gives nothing, so combinations with the same factor on case 1 tie.
+        std::vector<TV6R> st(size_t(UO_Chrgt::NbResultats));
+        for (qint32 i = 0; i < UO_Chrgt::Chargements->Count(); ++i) {
+            TChrgt* ch = UO_Chrgt::Chargements->Items(i);
+            if (ch->NuCCM() == 1 && ch->IxResul1 > 0)
+                st[size_t(ch->IxResul1 - 1)](5) = 100;
+        }
+        UC_Maxi::TSavCompos s;
+        UC_Maxi::RazSavCompos(s);
+        UC_Maxi::CumulerMaxiSection(s, b, 0, nullptr, &st);
+        double meilleur = 0;
+        const TCombiMaxi* premier = nullptr;
+        for (const TCombiMaxi* m = regles->ListeCombisMaxi(); m; m = m->chn) {
+            const double v = Combiner(m, 100, 0);
+            if (v > meilleur) {
+                meilleur = v;
+                premier = m;
+            }
+        }
+        ASSERT_TRUE(premier);
+        EXPECT_DOUBLE_EQ(s[4].ValMaxPM(5), meilleur);
+        EXPECT_EQ(s[4].PCMPM, premier);
+    });
+}
+
+TEST_F(MaxiCombinaisons, TheGoverningCombinationsFileHoldsOneLinePerComparison)
+{
+    Resoudre(Poutre, [this] {
+        TBarre* b = Barre1();
+        ASSERT_TRUE(b);
+        qint32 n = 0;
+        for (const TCombiMaxi* m = b->matE->ReglementCombi()->ListeCombisMaxi(); m; m = m->chn)
+            ++n;
+        UC_Maxi::CreerFichierLstCombi();
+        const QString chemin = UC_Maxi::CheminLstCombi();
+        TListeAff tout;
+        UC_Maxi::ListerMaxiBarres(tout, 0);
+        UC_Maxi::FermerFichierLstCombi();
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chemin.toStdString();
+        const QStringList lignes = QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lignes.isEmpty());
+        EXPECT_EQ(lignes[0], QStringLiteral("combinaison\tbarre\tnoeud\tOriEx (0..1)\tFX\tFY\tFZ\tMX\tMY\tMZ"));
+        EXPECT_EQ(lignes.size() - 1, n * b->NbSecResul);
+        // A line: combination, bar, section, then six cells (plane frame: FY, MX, MZ empty).
+        const QStringList c = lignes[1].split(u'\t');
+        ASSERT_EQ(c.size(), 9);
+        EXPECT_EQ(c[1], QStringLiteral("1"));
+        EXPECT_EQ(c[2], b->NomSection(0));
+        EXPECT_TRUE(c[4].isEmpty());
+        EXPECT_TRUE(c[6].isEmpty());
+        EXPECT_FALSE(c[5].isEmpty());
+        // The listing was shown.
+        ASSERT_FALSE(Textes.isEmpty());
+    });
+}
