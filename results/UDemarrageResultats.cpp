@@ -6,6 +6,7 @@
 #include "results/USortiesBarres.h"
 #include "results/USortiesElFis.h"
 #include "results/UC_Maxi.h"
+#include "results/URequetes.h"
 #include "results/Ulistages.h"
 #include "results/Usorttrv.h"
 
@@ -21,10 +22,12 @@ void DemarrerResultats()
     USortiesElFis::DemarrerModule();
     Ulistages::DemarrerModule();
     UC_Maxi::DemarrerModule();
+    URequetes::DemarrerModule();
 }
 
 void ArreterResultats()
 {
+    URequetes::ArreterModule();
     UC_Maxi::ArreterModule();
     Ulistages::ArreterModule();
     USortiesElFis::ArreterModule();

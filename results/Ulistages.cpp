@@ -136,11 +136,6 @@ QString ListeEntiers(KQZR::Utils::ArrayOfInteger t)
     return MvoListG::VirgulesEspacees(UBaseDo::TexteListeEntiersTriee(t, true));
 }
 
-QString Format1(QString motif, const QString& a)
-{
-    return motif.replace(QStringLiteral("%s"), a);
-}
-
 QString LettreAxe(qint32 axe0)
 {
     return QString(QChar(u'X' + std::clamp(axe0, 0, 2)));
