@@ -7,6 +7,7 @@
 #include "results/USortiesElFis.h"
 #include "results/UC_Maxi.h"
 #include "results/URequetes.h"
+#include "results/UdescCharges.h"
 #include "results/Ulistages.h"
 #include "results/Usorttrv.h"
 
@@ -23,10 +24,12 @@ void DemarrerResultats()
     Ulistages::DemarrerModule();
     UC_Maxi::DemarrerModule();
     URequetes::DemarrerModule();
+    UdescCharges::DemarrerModule();
 }
 
 void ArreterResultats()
 {
+    UdescCharges::ArreterModule();
     URequetes::ArreterModule();
     UC_Maxi::ArreterModule();
     Ulistages::ArreterModule();
