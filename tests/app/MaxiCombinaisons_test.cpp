@@ -10,6 +10,8 @@
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Materiau.h"
+#include "model/UO_Noeud.h"
+#include "results/MvoListR.h"
 #include "results/UC_Maxi.h"
 #include "results/UDefList.h"
 #include "study/UGlobAnalyse.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -207,5 +210,64 @@ TEST_F(MaxiCombinaisons, TheGoverningCombinationsFileHoldsOneLinePerComparison)
         EXPECT_FALSE(c[5].isEmpty());
         // The listing was shown.
         ASSERT_FALSE(Textes.isEmpty());
+    });
+}
+
+TEST_F(MaxiCombinaisons, DisplacementControlCriteriaFromTheClosedFormDeflection)
+{
+    constexpr double E = 210000e6, I = 8.356e-5, KDEF = 0.6;
+    const QStringList etude = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                               "TITRE poutre",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 6 0",
+                               "3 3 0",
+                               "BARRES",
+                               "MAT S235",
+                               "TYPE 5.38E-3 100 8.356E-5",
+                               "1 1 3",
+                               "2 3 2",
+                               "LIAISONS",
+                               "A 1 *B-B-L-",
+                               "A 2 *L-B-L-",
+                               "CHARGES",
+                               "CAS 1 G 1 = permanente",
+                               "B 1,2 U G 0 -1000",
+                               "CAS 2 Q 2 = exploitation",
+                               "B 1,2 U G 0 -1500",
+                               "MAXI 1,2",
+                               "MAXIDEP 1,2 KDEF 0.6",
+                               "G 3 D Z 0.02 0.01",
+                               "L 3 1 2 D Z 0.02 0.01"};
+    Resoudre(etude, [] {
+        auto& controles = UO_Noeud::ControlesDeplNoeuds;
+        ASSERT_EQ(controles.size(), 2u);
+        UC_Maxi::CalculerMaxiDeplNoeuds();
+        ASSERT_TRUE(UCombinaisonsEC::ReglesCombi2);
+        // 5wL⁴/384EI of each case at mid-span.
+        const double w1 = 5 * G1 * std::pow(L, 4) / (384 * E * I), w2 = 5 * Q2 * std::pow(L, 4) / (384 * E * I);
+        std::array<double, 3> meilleur = {};
+        for (const TCombiMaxi* c = UCombinaisonsEC::ReglesCombi2->ListeCombisMaxi(); c; c = c->chn) {
+            const double winst = std::abs(Combiner(c, w1, w2));
+            const double wqp = c->CM_QP ? std::abs(Combiner(c->CM_QP, w1, w2)) : 0;
+            const std::array<double, 3> k = {winst + KDEF * wqp, winst - wqp, KDEF * wqp + (winst - wqp)};
+            for (size_t n = 0; n < 3; ++n)
+                meilleur[n] = std::max(meilleur[n], k[n]);
+        }
+        ASSERT_GT(meilleur[0], 0);
+        for (const TControlDeplNd& ct : controles)
+            for (size_t n = 0; n < 3; ++n) {
+                SCOPED_TRACE(n);
+                EXPECT_NEAR(ct.DepRotMaxAbs[n].criteres[n], meilleur[n], 1e-6 * meilleur[0]);
+            }
+        // The relative control between the supports is the absolute one.
+        for (size_t n = 0; n < 3; ++n)
+            EXPECT_EQ(controles[1].DepRotMaxAbs[n].Combi, controles[0].DepRotMaxAbs[n].Combi);
+        // Through the node listing's seam.
+        MvoListR::TCritereControle r;
+        ASSERT_TRUE(MvoListR::ProcCritereControle);
+        ASSERT_TRUE(MvoListR::ProcCritereControle(controles[0], 1, r));
+        EXPECT_NEAR(r.Valeur, meilleur[0], 1e-6 * meilleur[0]);
+        EXPECT_NEAR(r.Fluage, KDEF * r.Wqp, 1e-12);
     });
 }
