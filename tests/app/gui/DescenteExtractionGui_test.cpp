@@ -11,7 +11,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -45,9 +44,10 @@ protected:
 
 QStringList Portique()
 {
-    QFile f(QStringLiteral(TRAMVIK_EXAMPLES_DIR "/portique.tvk"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(f.readAll()).split('\n');
+    return {"OPTIONS PP Z", "TITRE portique", "NOEUDS", "1 0 0", "2 0 4", "3 6 4", "4 6 0", "BARRES",
+            "CARMAT ACIER 210000 81000 7850", "TYPE 100 100 8356E-8 = 1 IPE300", "1A3 1A4", "LIAISONS",
+            "A 1,4 *B-B-B-", "CHARGES", "CAS 1 = charge verticale sur la traverse", "B 2 U G 0 -1000",
+            "CAS 2 = charge latérale en tête", "N 2 50000 0 0", "COMBI 3 : 1 1.35 2 1.5 = ELU"};
 }
 
 QString Presse()
