@@ -335,8 +335,8 @@ namespace {
 
 QString XYZ(const char* motif, const QString& texte, const TV3R& v, double facteur, qint32 decimales)
 {
-    return QString::asprintf(motif, texte.toUtf8().constData(), int(decimales), v(1) / facteur, int(decimales),
-                             v(2) / facteur, int(decimales), v(3) / facteur) +
+    return QString::asprintf(motif, texte.toUtf8().constData(), int(decimales), v(1) / facteur,
+                             int(decimales), v(2) / facteur, int(decimales), v(3) / facteur) +
            QStringLiteral("\r\n");
 }
 
@@ -349,8 +349,8 @@ QString TexteAxesRepere(const TRepTrav* r)
     const double fl = UUnites::FacteurLongueur(), fa = UUnites::FacteurAngle();
     QString s = XYZ("  %s : X=%.*f  Y=%.*f  Z=%.*f", TexteNdC(203, 0, 0, false), r->COri, fl,
                     g[UUnites::guLongueur].Decimales);
-    s += XYZ("  %s : X=%8.*f  Y=%8.*f  Z=%8.*f", TexteNdC(293, 0, 0, false), UtilsGeom::AnglesCardanDeMat(r->Mcb), fa,
-             g[UUnites::guAngle].Decimales);
+    s += XYZ("  %s : X=%8.*f  Y=%8.*f  Z=%8.*f", TexteNdC(293, 0, 0, false),
+             UtilsGeom::AnglesCardanDeMat(r->Mcb), fa, g[UUnites::guAngle].Decimales);
     if (r->Axe == u'X' || r->Axe == u'Y' || r->Axe == u'Z')
         s += QStringLiteral("  - ") + TexteNdC(204, 0, 0, false) + u' ' + r->Axe + QStringLiteral("\r\n");
     s += XYZ("  %s : X=%8.*f  Y=%8.*f  Z=%8.*f", TexteNdC(205, 0, 0, false), r->RotRep, fa,
@@ -371,8 +371,9 @@ QString TexteRepere(const TRepTrav* r)
         const double fl = UUnites::FacteurLongueur();
         for (int i = 1; i <= UOptionsEtude::NbTranslations; ++i) {
             const TV3R& p = r->CPto.p[i - 1];
-            s += QString::asprintf("  %s %d : X=%10.*f  Y=%10.*f  Z=%10.*f", TexteNdC(208, 0, 0, false).toUtf8().constData(),
-                                   i, int(d), p(1) / fl, int(d), p(2) / fl, int(d), p(3) / fl) +
+            s += QString::asprintf("  %s %d : X=%10.*f  Y=%10.*f  Z=%10.*f",
+                                   TexteNdC(208, 0, 0, false).toUtf8().constData(), i, int(d), p(1) / fl,
+                                   int(d), p(2) / fl, int(d), p(3) / fl) +
                  QStringLiteral("\r\n");
         }
         s += TexteAxesRepere(r);
@@ -388,8 +389,8 @@ QString TexteRepere(const TRepTrav* r)
              (r->OWsrc ? r->OWsrc->NomOuNumObj() : QString());
         break;
     case 432:
-        s += QString(TexteNdC(292, 0, 0, false)).replace(QStringLiteral("%s"), r->RepereDeReference()) + r->RepTxtCde +
-             QStringLiteral("\r\n") + TexteAxesRepere(r);
+        s += QString(TexteNdC(292, 0, 0, false)).replace(QStringLiteral("%s"), r->RepereDeReference()) +
+             r->RepTxtCde + QStringLiteral("\r\n") + TexteAxesRepere(r);
         break;
     default:
         break;
@@ -410,8 +411,9 @@ void ListerReperes()
     try {
         LstTitre1(TexteNdC(202, 0, 0, false));
         LstUnites(QStringLiteral("  (") + TexteNdC(1, 0, 0, false) + QStringLiteral(": ") +
-                  UUnites::UnitesCourantes.Grandeurs[UUnites::guLongueur].Nom.trimmed() + QStringLiteral(" , ") +
-                  UUnites::UnitesCourantes.Grandeurs[UUnites::guAngle].Nom.trimmed() + QStringLiteral(" )"));
+                  UUnites::UnitesCourantes.Grandeurs[UUnites::guLongueur].Nom.trimmed() +
+                  QStringLiteral(" , ") + UUnites::UnitesCourantes.Grandeurs[UUnites::guAngle].Nom.trimmed() +
+                  QStringLiteral(" )"));
         LstLigVide();
         for (qint32 i = 0; i < t->Count(); ++i) {
             LstAuto(TexteRepere(static_cast<const TRepTrav*>(t->Items(i))));

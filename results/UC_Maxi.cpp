@@ -56,7 +56,8 @@ QString NomCompo(qint32 i)
 
 QString ValeurForce(qint32 i, double x)
 {
-    return MvoListG::FormatValeurUnite(i > 3, 1, UUnites::UnitesCourantes.Grandeurs[UUnites::guForce].Decimales, x);
+    return MvoListG::FormatValeurUnite(i > 3, 1,
+                                       UUnites::UnitesCourantes.Grandeurs[UUnites::guForce].Decimales, x);
 }
 
 // The TAB-led cells of the active components.
@@ -111,8 +112,8 @@ void ComparerTorseurMaxi(TSavCompos& s, TBarre* b, const QString& section, const
 // The torsors of one combination from the static forces (by IxResul1 - 1) and the dynamic ones
 // (by time-step index), each given to f.
 template <typename F>
-void TorseursCombi(const TCombiMaxi* c, const std::vector<TV6R>& statiques, const std::vector<TV6R>& dynamiques,
-                   F&& f)
+void TorseursCombi(const TCombiMaxi* c, const std::vector<TV6R>& statiques,
+                   const std::vector<TV6R>& dynamiques, F&& f)
 {
     TV6R somme;
     bool dynamique = false;
@@ -139,7 +140,8 @@ void TorseursCombi(const TCombiMaxi* c, const std::vector<TV6R>& statiques, cons
         return;
     }
     const qint32 debut = std::max(0, dyn->DynPasTempsDebCombi - dyn->DynOrigineTableauTemps);
-    const qint32 fin = std::min(dyn->DynPasTempsFinCombi - dyn->DynOrigineTableauTemps, qint32(dynamiques.size()) - 1);
+    const qint32 fin =
+        std::min(dyn->DynPasTempsFinCombi - dyn->DynOrigineTableauTemps, qint32(dynamiques.size()) - 1);
     for (qint32 k = debut; k <= fin; ++k) {
         TV6R w = somme;
         for (int i = 1; i <= 6; ++i)
@@ -259,8 +261,9 @@ QString TitreBarreMaxi(const TBarre* b)
 {
     const QString type = b->TypeB() ? b->TypeB()->NomType_ : QString();
     const double fl = UUnites::FacteurLongueur();
-    return QString::asprintf(T(122).toUtf8().constData(), int(b->NumExOXQ), int(b->Nds[0] ? b->Nds[0]->NuNdX() : 0),
-                             int(b->Nds[1] ? b->Nds[1]->NuNdX() : 0), type.toUtf8().constData(),
+    return QString::asprintf(T(122).toUtf8().constData(), int(b->NumExOXQ),
+                             int(b->Nds[0] ? b->Nds[0]->NuNdX() : 0), int(b->Nds[1] ? b->Nds[1]->NuNdX() : 0),
+                             type.toUtf8().constData(),
                              int(UUnites::UnitesCourantes.Grandeurs[UUnites::guLongueur].Decimales),
                              b->LBarre() / (fl != 0 ? fl : 1));
 }
@@ -283,7 +286,8 @@ void PassesBarres(const std::vector<TBarre*>& barres)
     if (barres.empty())
         return;
     const qint32 n = barres.front()->NbSecResul;
-    const bool memes = std::all_of(barres.begin(), barres.end(), [n](const TBarre* b) { return b->NbSecResul == n; });
+    const bool memes =
+        std::all_of(barres.begin(), barres.end(), [n](const TBarre* b) { return b->NbSecResul == n; });
     auto passe = [&](const std::function<qint32(const TBarre*)>& section) {
         TSavCompos s;
         RazSavCompos(s);
@@ -393,7 +397,8 @@ void ListerMaxiBarres(TListeAff& liste, qint32 genre)
             for (const TBarre* b : barres)
                 differents = differents || b->TypeB() != barres.front()->TypeB();
             if (differents) {
-                if (!KQZR::Utils::ConfirmerSouris(QStringLiteral("Ces barres sont de types différents, continuer?"))) {
+                if (!KQZR::Utils::ConfirmerSouris(
+                        QStringLiteral("Ces barres sont de types différents, continuer?"))) {
                     prog.Fermer();
                     lst.Clear();
                     return;
@@ -414,7 +419,8 @@ void ListerMaxiBarres(TListeAff& liste, qint32 genre)
                     continue;
                 std::vector<TBarre*> du;
                 for (TElt* e : UEltsGlb::BarresDuModele)
-                    if (auto* b = dynamic_cast<TBarre*>(e); b && b->TypeB() == t && b->matE && b->matE->RegltMateriau)
+                    if (auto* b = dynamic_cast<TBarre*>(e);
+                        b && b->TypeB() == t && b->matE && b->matE->RegltMateriau)
                         du.push_back(b);
                 QString titre = T(125);
                 for (const QString& a : {t->RepType(), t->NomType_, t->NomDuProfil(0)}) {
@@ -581,7 +587,8 @@ double MesureCombi(const TControlDeplNd& ct, const TCombiMaxi* c)
 
 double MesureCas(const TControlDeplNd& ct, const TChrgt* cas)
 {
-    return MesureControleDepl(ct, DemiDepl(ct.Nd, cas, ct.DR12), ct.Nd1 ? DemiDepl(ct.Nd1, cas, ct.DR12) : TV3R(),
+    return MesureControleDepl(ct, DemiDepl(ct.Nd, cas, ct.DR12),
+                              ct.Nd1 ? DemiDepl(ct.Nd1, cas, ct.DR12) : TV3R(),
                               ct.Nd2 ? DemiDepl(ct.Nd2, cas, ct.DR12) : TV3R());
 }
 
@@ -638,7 +645,8 @@ void CalculerMaxiDeplNoeuds()
                     CalculerMaxiControlesRegles(j);
         }
     } catch (const std::exception& e) {
-        KQZR::Utils::MessageSouris(QStringLiteral("contrôles des déplacements : ") + QString::fromUtf8(e.what()));
+        KQZR::Utils::MessageSouris(QStringLiteral("contrôles des déplacements : ") +
+                                   QString::fromUtf8(e.what()));
     } catch (...) {
         KQZR::Utils::MessageSouris(QStringLiteral("contrôles des déplacements : erreur"));
     }

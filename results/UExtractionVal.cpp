@@ -36,7 +36,9 @@ QString ExtraireChargesPoutres(const std::vector<TPoutre*>& poutres)
         for (const TChrgtList& e : UO_Chrgt::ListeChrgtsAListes) {
             if (!e.listchbase || !e.listchbase->ChListable)
                 continue;
-            s += QString::asprintf("cas %d : %s ", int(e.listchbase->NuCCM()), e.listnomch.toUtf8().constData()) + crlf;
+            s += QString::asprintf("cas %d : %s ", int(e.listchbase->NuCCM()),
+                                   e.listnomch.toUtf8().constData()) +
+                 crlf;
             double pos = 0;
             for (size_t i = 0; i + 1 < p->BarresPout.size(); ++i) {
                 const TBarre* b1 = p->BarresPout[i];
@@ -57,7 +59,8 @@ QString ExtraireChargesPoutres(const std::vector<TPoutre*>& poutres)
 
 QString ExtraireChargesPoutresChoisies(bool& choisi)
 {
-    TListeAff l = UDefList::DemanderListe3(u'P', QStringLiteral("Poutres à lister"), QString(), false, 0, false);
+    TListeAff l =
+        UDefList::DemanderListe3(u'P', QStringLiteral("Poutres à lister"), QString(), false, 0, false);
     choisi = !UDefList::ListeAffVide(l);
     if (!choisi)
         return QString();

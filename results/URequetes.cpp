@@ -148,7 +148,6 @@ void ArreterModule()
 
 // ------------------------------------------------------------------------------------------------
 
-
 TRequete* TRequete::Create(const QString& texte)
 {
     TRequete* r = Creer<TRequete>(131072);
@@ -248,7 +247,8 @@ bool TRequete::ListerDeplacements()
             TV6R v = p ? *p : TV6R();
             if (cplRep)
                 v = cplRep->LocaliserVect(v);
-            Sres += QString::number(condNUM) + u'\t' + QString::number(condNUMCH) + ComposantesEnTexte(v, 6) + CRLF;
+            Sres += QString::number(condNUM) + u'\t' + QString::number(condNUMCH) + ComposantesEnTexte(v, 6) +
+                    CRLF;
         }
         if (!Avancer(i + 1, n))
             return false;
@@ -323,7 +323,8 @@ bool TRequete::ListerBarres(qint32 entite)
                 if (entite == 3) {
                     const TV6R f = b->ExtraireEfforts(r - 1, ch);
                     const TCarMeca* car =
-                        b->TypeB() ? b->TypeB()->CarMecaSec(qint32(std::lround(100 * b->PosRS(r - 1, true)))) : nullptr;
+                        b->TypeB() ? b->TypeB()->CarMecaSec(qint32(std::lround(100 * b->PosRS(r - 1, true))))
+                                   : nullptr;
                     QString l = tete + u'\t';
                     if (car) {
                         std::array<double, 8> sig{};
@@ -372,8 +373,8 @@ bool TRequete::ListerElementsFinis(qint32 codeCtr)
                 if (!ConditionsRemplies())
                     continue;
                 e->ExtraireContrainte(cplPosictZ, codeCtr, 0, ch);
-                Sres += QString::number(condNUM) + u'\t' + QString::number(condNUMCH) + u'\t' + e->TxtCtr(u'\t', false) +
-                        CRLF;
+                Sres += QString::number(condNUM) + u'\t' + QString::number(condNUMCH) + u'\t' +
+                        e->TxtCtr(u'\t', false) + CRLF;
             }
         }
         if (!Avancer(i + 1, n))
@@ -442,8 +443,9 @@ bool TRequete::executer()
         l.SautCar();
         if (c == 1) {
             const QString nom = l.LireNom();
-            cplRep = nom.compare(QStringLiteral("G"), Qt::CaseInsensitive) == 0 ? UO_Repere::RepereGeneral
-                                                                                 : UO_Repere::TrouverRepere(nom);
+            cplRep = nom.compare(QStringLiteral("G"), Qt::CaseInsensitive) == 0
+                         ? UO_Repere::RepereGeneral
+                         : UO_Repere::TrouverRepere(nom);
         } else {
             qint32 n = 0;
             if (!l.LireNbr(n, false)) {

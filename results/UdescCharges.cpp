@@ -49,8 +49,8 @@ void CalculerDescente(const TChoixDescente& choix, qint32 separateur)
     auto aligner = [&](const QString& r) {
         return separateur == 0 ? UColonnesListages::AlignerColonnes(r, false, layout) : r;
     };
-    ListeDescenteCharges << u'\t' + TexteNdC(1, 0, 0, false) + QStringLiteral(" : ") + f + QStringLiteral(" , ") + f +
-                                u'.' + l;
+    ListeDescenteCharges << u'\t' + TexteNdC(1, 0, 0, false) + QStringLiteral(" : ") + f +
+                                QStringLiteral(" , ") + f + u'.' + l;
     ListeDescenteCharges << aligner(TexteNdC(116, 0, 0, false) + TexteNdC(ec ? 383 : 198, 0, 0, false) +
                                     QStringLiteral("\tFX\tFY\tFZ\tMX\tMY\tMZ"));
     ListeDescenteCharges << (choix.Repere ? TexteNdC(291, 0, 0, false) + choix.Repere->NomRep
@@ -68,7 +68,8 @@ void CalculerDescente(const TChoixDescente& choix, qint32 separateur)
                 TV3R0 psi = ch->PSI();
                 if (psi == TV3R0{} && cmb && cmb->ChrgtType)
                     psi = cmb->ChrgtType->psi;
-                ligne += u'\t' + type + u'\t' + QString::asprintf("%.2f\t%.2f\t%.2f", psi[0], psi[1], psi[2]) + u'\t' +
+                ligne += u'\t' + type + u'\t' +
+                         QString::asprintf("%.2f\t%.2f\t%.2f", psi[0], psi[1], psi[2]) + u'\t' +
                          QString::number(classe);
             } else {
                 ligne += u'\t' + type + u'\t' + QString::number(classe);

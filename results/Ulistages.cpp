@@ -164,7 +164,7 @@ QString TexteBlocagesAppui(const TAppui* appui)
     QString r;
     for (int i = 1; i <= 6; ++i)
         r += (appui && appui->TypeApp(i) != 0) ? QStringLiteral("..")
-                                                : QLatin1Char(' ') + QString::fromLatin1(Labels[i - 1]);
+                                               : QLatin1Char(' ') + QString::fromLatin1(Labels[i - 1]);
     return r;
 }
 
@@ -244,7 +244,8 @@ void ListerOptions()
         }
         if (!UGlobAnalyse::ObservationsEtude.isEmpty()) {
             LstTitre2(T(15, 2, 0, true));
-            for (const QString& l : UGlobAnalyse::ObservationsEtude.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            for (const QString& l :
+                 UGlobAnalyse::ObservationsEtude.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
                 LstCol(QStringLiteral("    - ") + l);
         }
         LstLigVide();
@@ -312,7 +313,8 @@ void ListerNoeuds()
     Montrer([] {
         LstLigVide();
         LstTitre1(T(23, 1));
-        LstUnites(QStringLiteral("   (") + T(24, 1, 1) + NomUnite(UUnites::guLongueur) + QStringLiteral(" )"));
+        LstUnites(QStringLiteral("   (") + T(24, 1, 1) + NomUnite(UUnites::guLongueur) +
+                  QStringLiteral(" )"));
         LstLigVide();
         LstTitresCol(T(25));
         for (qint32 i = 0; i < UO_Noeud::NoeudsModele->Count(); ++i) {
@@ -364,7 +366,8 @@ QString ExtremitesBarre(const TBarre* b)
             for (int a = 1; a <= 3; ++a) {
                 const double s = b->SplExSpl((bout - 1) * 3 + a);
                 if (s != 0)
-                    r += QStringLiteral("S") + oe + LettreAxe(a - 1) + u'=' + FormatIngenieur(3, s / f) + u' ';
+                    r +=
+                        QStringLiteral("S") + oe + LettreAxe(a - 1) + u'=' + FormatIngenieur(3, s / f) + u' ';
             }
         }
     }
@@ -401,8 +404,9 @@ void ListerBarres(bool tout)
             QString r = QString::number(b->NumExOXQ) + u'\t' +
                         QString::number(b->Nds[0] ? b->Nds[0]->NuNdX() : 0) + u'\t' +
                         QString::number(b->Nds[1] ? b->Nds[1]->NuNdX() : 0) + u'\t';
-            r += (b->matE ? b->matE->RepMat() : QString()) + u'-' + (b->TypeB() ? b->TypeB()->RepType() : QString()) +
-                 QStringLiteral("-P") + QString::number(b->ixParamsBarres0);
+            r += (b->matE ? b->matE->RepMat() : QString()) + u'-' +
+                 (b->TypeB() ? b->TypeB()->RepType() : QString()) + QStringLiteral("-P") +
+                 QString::number(b->ixParamsBarres0);
             if (UOptionsEtude::ModeAmortissement == 1)
                 r += QStringLiteral("-A") + QString::number(b->ixAmort0 + 1);
             r += u'\t';
@@ -425,14 +429,16 @@ void ListerBarres(bool tout)
         LstLig(T(325));
         LstLig(T(384));
         LstLigVide();
-        for (const QString& l : UParams::ListerParamsBarres().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        for (const QString& l :
+             UParams::ListerParamsBarres().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
             LstLig(l);
         LstLigVide();
     });
     Courant().Init(7, 95);
     Montrer([&] {
         LstTitre1(T(32));
-        LstUnites(LigneUnites({NomUnite(UUnites::guLongueur), NomUnite(UUnites::guAngle), NomUnite(UUnites::guForce)}));
+        LstUnites(LigneUnites(
+            {NomUnite(UUnites::guLongueur), NomUnite(UUnites::guAngle), NomUnite(UUnites::guForce)}));
         LstLigVide();
         LstTitresCol(T(33));
         for (TBarre* b : barres) {
@@ -501,7 +507,8 @@ void EnteteMateriaux()
 {
     LstLigVide();
     LstTitre1(T(35, 1));
-    LstUnites(LigneUnites({NomUnite(UUnites::guLongueur), NomUnite(UUnites::guForce), NomUnite(UUnites::guContrainte)}));
+    LstUnites(LigneUnites(
+        {NomUnite(UUnites::guLongueur), NomUnite(UUnites::guForce), NomUnite(UUnites::guContrainte)}));
     LstLigVide();
 }
 
@@ -545,7 +552,8 @@ void LigneType(TTypeBarre* t)
 
 QString UnitesTypes()
 {
-    return LigneUnites({NomUnite(UUnites::guLongueur), NomUnite(UUnites::guForce), NomUnite(UUnites::guContrainte)});
+    return LigneUnites(
+        {NomUnite(UUnites::guLongueur), NomUnite(UUnites::guForce), NomUnite(UUnites::guContrainte)});
 }
 
 } // namespace
@@ -593,9 +601,10 @@ void ListerLiaisons()
         LstLigVide();
         LstTitre1(T(60, 1));
         LstLigVide();
-        const QString f = NomUnite(UUnites::guForce), l = NomUnite(UUnites::guLongueur), a = NomUnite(UUnites::guAngle);
-        LstUnites(QStringLiteral("  (") + T(1, 1, 1, true) + f + u'/' + l + QStringLiteral(" , ") + f + u'.' + l + u'/' +
-                  a + QStringLiteral(" )"));
+        const QString f = NomUnite(UUnites::guForce), l = NomUnite(UUnites::guLongueur),
+                      a = NomUnite(UUnites::guAngle);
+        LstUnites(QStringLiteral("  (") + T(1, 1, 1, true) + f + u'/' + l + QStringLiteral(" , ") + f + u'.' +
+                  l + u'/' + a + QStringLiteral(" )"));
         LstTitresCol(T(61, 0, 1));
         bool parBarre = false, groupe = false;
         for (qint32 i = 0; UO_Noeud::NoeudsAppuis && i < UO_Noeud::NoeudsAppuis->Count(); ++i) {
@@ -718,8 +727,8 @@ void TitreChargement(TChrgt* cas, qint32 n)
     QString queue;
     if (cas->ChMaxiable())
         queue = T(199, 0, 1, true) +
-                QString::asprintf("%-15s  ", cas->ChrgtCmb->ChrgtRepType().toUtf8().constData()) + T(71, 0, 0, true) +
-                QString::asprintf("%4d", int(cas->ClasseChrgt()));
+                QString::asprintf("%-15s  ", cas->ChrgtCmb->ChrgtRepType().toUtf8().constData()) +
+                T(71, 0, 0, true) + QString::asprintf("%4d", int(cas->ClasseChrgt()));
     if (!cas->ChResolu())
         queue = T(200);
     else if (!cas->ChListable)
@@ -876,8 +885,10 @@ void ListerElementsCharge(TChrgt* cas, bool engendrees)
             if (bpm->DifTemp != 0)
                 LstLig(T(83, 5) + QString::asprintf("=%6.1f °C", bpm->DifTemp));
             if (bpm->DifTempY != 0 || bpm->DifTempZ != 0)
-                LstLig(T(409, 5).replace(QStringLiteral("%.2f"), QStringLiteral("%1"))
-                           .arg(QString::asprintf("%.2f", bpm->DifTempY), QString::asprintf("%.2f", bpm->DifTempZ)));
+                LstLig(T(409, 5)
+                           .replace(QStringLiteral("%.2f"), QStringLiteral("%1"))
+                           .arg(QString::asprintf("%.2f", bpm->DifTempY),
+                                QString::asprintf("%.2f", bpm->DifTempZ)));
             break;
         case UO_ElChar::chPrecontrainte:
             if (!bpm)
@@ -887,8 +898,8 @@ void ListerElementsCharge(TChrgt* cas, bool engendrees)
             break;
         default:
             // Wall-zone, mesh and finite-element loads come with their tables.
-            Uerr::SignalerErreur(103, QString(), QStringLiteral("liste des charges de type ") +
-                                QString::number(ec->TyCh));
+            Uerr::SignalerErreur(103, QString(),
+                                 QStringLiteral("liste des charges de type ") + QString::number(ec->TyCh));
         }
     }
 }
@@ -919,7 +930,8 @@ void ListerCasDynamique(TChrgt* cas)
         case 0:
             LstLig(T(261, 0, 0, true));
             LstLig(T(262, 1, 1) + nd);
-            LstLig(T(263, 0, 0, true) + QString::asprintf("%.3f ", e.PulsationFreqDeb / fc) + unitef.trimmed());
+            LstLig(T(263, 0, 0, true) + QString::asprintf("%.3f ", e.PulsationFreqDeb / fc) +
+                   unitef.trimmed());
             if (e.PulsVar)
                 LstLig(T(264) + QString::asprintf("%.3f", e.PulsationFreqFin / fc) + unitef + T(265) +
                        T(266 + std::clamp(e.PulsationModeVariationEff, 0, 2)));
@@ -1007,10 +1019,12 @@ void ListerReglesCombi()
         for (const TControlDeplNd& c : UO_Noeud::ControlesDeplNoeuds) {
             TestInterruption();
             const bool relatif = c.Nd1 && c.Nd2;
-            QString r = QString::asprintf("nd. %d %s %s %s", int(c.Nd ? c.Nd->NuNdX() : 0), relatif ? "loc." : "gén.",
-                                          c.DR12 == 2 ? "rot." : "dépl.", c.TxtComposantes.toUtf8().constData());
+            QString r =
+                QString::asprintf("nd. %d %s %s %s", int(c.Nd ? c.Nd->NuNdX() : 0), relatif ? "loc." : "gén.",
+                                  c.DR12 == 2 ? "rot." : "dépl.", c.TxtComposantes.toUtf8().constData());
             if (relatif) {
-                r += QStringLiteral(" (") + T(394) + QString::asprintf(" %d %d", int(c.Nd1->NuNdX()), int(c.Nd2->NuNdX()));
+                r += QStringLiteral(" (") + T(394) +
+                     QString::asprintf(" %d %d", int(c.Nd1->NuNdX()), int(c.Nd2->NuNdX()));
                 if (c.BarreRef)
                     r += u' ' + T(395) + u' ' + QString::number(c.BarreRef->NumExOXQ);
                 r += u')';
@@ -1036,7 +1050,8 @@ void ListerCharges(bool engendrees)
     Courant().Init(15, 95);
     Montrer([] {
         LstTitre1(T(96, 2));
-        LstUnites(LigneUnites({NomUnite(UUnites::guLongueur), NomUnite(UUnites::guForce), NomUnite(UUnites::guAngle)}));
+        LstUnites(LigneUnites(
+            {NomUnite(UUnites::guLongueur), NomUnite(UUnites::guForce), NomUnite(UUnites::guAngle)}));
     });
     for (qint32 i = 0; UO_Chrgt::Chargements && i < UO_Chrgt::Chargements->Count(); ++i) {
         TChrgt* cas = UO_Chrgt::Chargements->Items(i);
@@ -1073,7 +1088,8 @@ void ListerDonneesDynamiques()
     Courant().Init(0, 50);
     Montrer([sismique] {
         LstTitre1(T(sismique ? 227 : 228, 1));
-        LstUnites(LigneUnites({NomUnite(UUnites::guLongueur), NomUnite(UUnites::guMasse), NomUnite(UUnites::guAngle)}));
+        LstUnites(LigneUnites(
+            {NomUnite(UUnites::guLongueur), NomUnite(UUnites::guMasse), NomUnite(UUnites::guAngle)}));
         LstLigVide();
         LstCol(T(229, 0, 0, true) + QString::number(UOptionsEtude::NbModes));
         QString amort;
@@ -1121,14 +1137,18 @@ void ListerDonneesDynamiques()
             const auto& p = UOptionsEtude::ParametresSismiques;
             LstLigGras(T(241));
             LstCol(T(359) + QString::number(p.ZS));
-            LstCol(T(242) + FormatIngenieur(3, p.AN * UUnites::FacteurTemps() * UUnites::FacteurTemps() / UUnites::FacteurLongueur()) +
-                   u' ' + NomUnite(UUnites::guLongueur) + u'/' + NomUnite(UUnites::guTemps) + QStringLiteral("²"));
+            LstCol(T(242) +
+                   FormatIngenieur(3, p.AN * UUnites::FacteurTemps() * UUnites::FacteurTemps() /
+                                          UUnites::FacteurLongueur()) +
+                   u' ' + NomUnite(UUnites::guLongueur) + u'/' + NomUnite(UUnites::guTemps) +
+                   QStringLiteral("²"));
             LstCol(T(243) + QString::asprintf("%.1f", p.TAU));
             LstCol(T(244) + u'S' + QString::number(std::clamp(p.GEOL, 0, 4)));
             LstCol(T(245) + LettreAxe(p.AXEG));
             static const char* const combis[3] = {"SRSS", "CQC", "ADD"};
             LstCol(T(246) + QString::fromLatin1(combis[std::clamp(p.COMBIREP, 0, 2)]));
-            LstCol(T(251, 0, 0, true) + (p.TYPESPECTRE == 0 ? QStringLiteral("Dimensionnement") : QStringLiteral("Elastique")));
+            LstCol(T(251, 0, 0, true) +
+                   (p.TYPESPECTRE == 0 ? QStringLiteral("Dimensionnement") : QStringLiteral("Elastique")));
         }
     });
 }

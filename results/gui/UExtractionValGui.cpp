@@ -15,14 +15,17 @@ TFExtractionVal::TFExtractionVal(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FExtractionVal"));
     setWindowTitle(QStringLiteral("Tramvik - Extraction de valeurs"));
-    auto* notice = new QLabel(QStringLiteral("Les valeurs extraites sont exprimées en unités internes, séparées par des "
-                                             "tabulations, et destinées à la copie dans le presse-papiers."),
-                              this);
+    auto* notice =
+        new QLabel(QStringLiteral("Les valeurs extraites sont exprimées en unités internes, séparées par des "
+                                  "tabulations, et destinées à la copie dans le presse-papiers."),
+                   this);
     notice->setWordWrap(true);
     CmBxTypeVal = new QComboBox(this);
     CmBxTypeVal->setObjectName(QStringLiteral("CmBxTypeVal"));
-    CmBxTypeVal->addItem(QStringLiteral("P01 - Charges amenées sur les poutres par l'appui des barres et éléments portés"));
-    CmBxTypeVal->addItem(QStringLiteral("D01 - Déplacements aux noeuds d'un groupe sur un axe général (X,Y,Z)"));
+    CmBxTypeVal->addItem(
+        QStringLiteral("P01 - Charges amenées sur les poutres par l'appui des barres et éléments portés"));
+    CmBxTypeVal->addItem(
+        QStringLiteral("D01 - Déplacements aux noeuds d'un groupe sur un axe général (X,Y,Z)"));
     BtExtraire = new QPushButton(QStringLiteral("extraire ..."), this);
     MmCopy = new QPlainTextEdit(this);
     MmCopy->setObjectName(QStringLiteral("MmCopy"));
@@ -31,7 +34,8 @@ TFExtractionVal::TFExtractionVal(QWidget* parent) : QDialog(parent)
     BBcopier = new QPushButton(QStringLiteral("Copier"), this);
     BBannuler = new QPushButton(QStringLiteral("Annuler"), this);
     connect(BtExtraire, &QPushButton::clicked, this, [this] { BtExtraireClick(); });
-    connect(CmBxTypeVal, QOverload<int>::of(&QComboBox::activated), this, [this](int) { CmBxTypeValCloseUp(); });
+    connect(CmBxTypeVal, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int) { CmBxTypeValCloseUp(); });
     connect(BBcopier, &QPushButton::clicked, this, [this] { BBcopierClick(); });
     connect(BBannuler, &QPushButton::clicked, this, &QDialog::reject);
     auto* l = new QVBoxLayout(this);

@@ -99,7 +99,8 @@ TFdescCharges::TFdescCharges(QWidget* parent) : QDialog(parent)
     auto* vs = new QVBoxLayout(signes);
     vs->addWidget(new QLabel(QStringLiteral("repère des sorties :"), signes));
     vs->addWidget(CmBxRepSorties);
-    vs->addWidget(new QLabel(QStringLiteral("Les signes des réactions\nd'appui seront inversés,\nsauf pour :"), signes));
+    vs->addWidget(new QLabel(
+        QStringLiteral("Les signes des réactions\nd'appui seront inversés,\nsauf pour :"), signes));
     vs->addWidget(CLBxSignes);
     haut->addWidget(signes);
     auto* sep = new QGroupBox(QStringLiteral("Sép. colonnes"), this);
@@ -138,7 +139,8 @@ void TFdescCharges::Remplir()
         CmBxRepSorties->addItem(n);
     CmBxRepSorties->setCurrentIndex(0);
     for (int i = 0; i < 6; ++i)
-        CLBxSignes->item(i)->setCheckState(i == (UGlobAnalyse::AxeVerticalZ ? 2 : 1) ? Qt::Checked : Qt::Unchecked);
+        CLBxSignes->item(i)->setCheckState(i == (UGlobAnalyse::AxeVerticalZ ? 2 : 1) ? Qt::Checked
+                                                                                     : Qt::Unchecked);
     MmVisu->clear();
 }
 
@@ -188,9 +190,8 @@ void TFdescCharges::BBcalculerClick()
 void TFdescCharges::BBcopierClick()
 {
     UdescCharges::CalculerDescente(Choix(*this), std::max(0, RGSeparateur->checkedId()));
-    KQZR::HtmlUtils::CopierTextePressePapiers(UdescCharges::ListeDescenteCharges.join(QStringLiteral("\r\n")) +
-                                                  QStringLiteral("\r\n"),
-                                              true);
+    KQZR::HtmlUtils::CopierTextePressePapiers(
+        UdescCharges::ListeDescenteCharges.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), true);
     UdescCharges::ListeDescenteCharges.clear();
 }
 

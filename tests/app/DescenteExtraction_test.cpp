@@ -108,16 +108,23 @@ TEST_F(DescenteExtraction, PortalReactionsByStaticsVerticalSignKept)
 
 TEST_F(DescenteExtraction, JumpsAtTheJunctionsOfABeamAreThePointLoads)
 {
-    const QStringList etude = {"OPTIONS PP Z",   "TITRE poutre",
-                               "NOEUDS",         "1 0 0",
-                               "2 2 0",          "3 5 0",
-                               "4 9 0",          "BARRES",
+    const QStringList etude = {"OPTIONS PP Z",
+                               "TITRE poutre",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 2 0",
+                               "3 5 0",
+                               "4 9 0",
+                               "BARRES",
                                "CARMAT ACIER 210000 81000 7850",
                                "TYPE 100 100 8356E-8 = 1 IPE300",
                                "POUTRE 100 1A3 1A4",
-                               "LIAISONS",       "A 1 *B-B-L-",
-                               "A 4 *L-B-L-",    "CHARGES",
-                               "CAS 1 = points", "N 2 0 -1000",
+                               "LIAISONS",
+                               "A 1 *B-B-L-",
+                               "A 4 *L-B-L-",
+                               "CHARGES",
+                               "CAS 1 = points",
+                               "N 2 0 -1000",
                                "N 3 0 -2000"};
     Resoudre(etude, [] {
         ASSERT_EQ(UO_Poutre::PoutresDuModele.size(), 1u);
@@ -134,7 +141,8 @@ TEST_F(DescenteExtraction, JumpsAtTheJunctionsOfABeamAreThePointLoads)
         for (int k = 0; k < 2; ++k) {
             const QString& s = l[2 + k];
             EXPECT_TRUE(s.endsWith(QString::fromLatin1(attendu[k].fin))) << s.toStdString();
-            EXPECT_TRUE(s.startsWith(QString::asprintf("PO 100 PG %.2f ", attendu[k].position))) << s.toStdString();
+            EXPECT_TRUE(s.startsWith(QString::asprintf("PO 100 PG %.2f ", attendu[k].position)))
+                << s.toStdString();
             const QStringList v = s.section(u';', 0, 0).split(u' ', Qt::SkipEmptyParts).mid(4);
             ASSERT_EQ(v.size(), 6) << s.toStdString();
             EXPECT_NEAR(std::abs(v[2].toDouble()), attendu[k].charge, 1) << s.toStdString();

@@ -75,7 +75,8 @@ QStringList Etude(const QString& options, const QStringList& noeuds, const QStri
     QStringList e = {options, "TITRE essai", "NOEUDS"};
     e << noeuds << "BARRES"
       << "CARMAT ACIER 210000 81000 7850"
-      << "TYPE 5.38E-3 2.57E-3 8.356E-5 = 1 IPE300" << barres << "LIAISONS" << liaisons << "CHARGES" << charges;
+      << "TYPE 5.38E-3 2.57E-3 8.356E-5 = 1 IPE300" << barres << "LIAISONS" << liaisons << "CHARGES"
+      << charges;
     return e;
 }
 
@@ -92,24 +93,23 @@ TEST(TextesDonnees, MasksInPlainAndTabulatedText)
         bool tabule;
         const char* attendu;
     } cas[] = {
-        {16 | 32, true, "\t\t\t\tRY\tRZ"},
-        {16 | 32, false, "              RY RZ"},
-        {1, false, "TX               "},
-        {1, true, "TX\t\t\t\t\t"},
-        {0, false, "                 "},
-        {63, false, "TX TY TZ RX RY RZ"},
+        {16 | 32, true, "\t\t\t\tRY\tRZ"}, {16 | 32, false, "              RY RZ"},
+        {1, false, "TX               "},   {1, true, "TX\t\t\t\t\t"},
+        {0, false, "                 "},   {63, false, "TX TY TZ RX RY RZ"},
     };
     for (const auto& c : cas) {
         UListeurXQ::SortiesTabulees = c.tabule;
-        EXPECT_EQ(Ulistages::TexteMasqueDDL(c.masque).toStdString(), c.attendu) << c.masque << " " << c.tabule;
+        EXPECT_EQ(Ulistages::TexteMasqueDDL(c.masque).toStdString(), c.attendu)
+            << c.masque << " " << c.tabule;
     }
     UListeurXQ::SortiesTabulees = false;
 }
 
 TEST_F(ListagesDonnees, PlaneFrameWithYVerticalNodesHaveAnEmptyZColumn)
 {
-    const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}),
-                             [] { Ulistages::ListerNoeuds(); });
+    const QString t =
+        Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}),
+               [] { Ulistages::ListerNoeuds(); });
     const QList<QStringList> n2 = RangeesDe(t, "2", 4);
     ASSERT_EQ(n2.size(), 1) << t.toStdString();
     EXPECT_EQ(n2[0][1].toDouble(), 4.0);
@@ -140,8 +140,8 @@ TEST_F(ListagesDonnees, SupportsListBlockedComponentsAndSprings)
 
 TEST_F(ListagesDonnees, PlainBarsHaveNoRowInTheReleasesListing)
 {
-    const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, {"1 1 2", "RELAX D LRZ", "2 2 3"}, {"A 1,3 *BB---L"},
-                                   {"CAS 1", "N 2 0 -100 0"}),
+    const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, {"1 1 2", "RELAX D LRZ", "2 2 3"},
+                                   {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}),
                              [] { Ulistages::ListerBarres(true); });
     ASSERT_EQ(Textes.size(), 2) << t.toStdString();
     const QString releases = Textes[1];
@@ -160,11 +160,11 @@ TEST_F(ListagesDonnees, PlainBarsHaveNoRowInTheReleasesListing)
 
 TEST_F(ListagesDonnees, LoadsOfEachKindListTheirRows)
 {
-    const QString t =
-        Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"},
-                     {"CAS 1 = uniforme", "B 1 U G 0 -1000", "CAS 2 = partielle", "B 2 R G D 1 0 -500 : F 3 0 -1500",
-                      "CAS 3 = poids", "G", "CAS 4 = appui", "D 3 0 -0.01 0", "COMBI 5 : 1 1.35 2 1.5 = ELU"}),
-               [] { Ulistages::ListerCharges(false); });
+    const QString t = Lister(
+        Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"},
+              {"CAS 1 = uniforme", "B 1 U G 0 -1000", "CAS 2 = partielle", "B 2 R G D 1 0 -500 : F 3 0 -1500",
+               "CAS 3 = poids", "G", "CAS 4 = appui", "D 3 0 -0.01 0", "COMBI 5 : 1 1.35 2 1.5 = ELU"}),
+        [] { Ulistages::ListerCharges(false); });
     // A uniform load: one row, no abscissa.
     const qsizetype c1 = t.indexOf(QStringLiteral("uniforme"));
     const qsizetype c2 = t.indexOf(QStringLiteral("partielle"));
@@ -183,7 +183,8 @@ TEST_F(ListagesDonnees, LoadsOfEachKindListTheirRows)
     EXPECT_EQ(r[1][3].toDouble(), -50.0);
     EXPECT_EQ(r[2][3].toDouble(), -150.0);
     // Self-weight with its default multiplier -1 on six characters.
-    EXPECT_TRUE(t.mid(c3, c4 - c3).contains(QStringLiteral("(x  -1.00 )"))) << t.mid(c3, c4 - c3).toStdString();
+    EXPECT_TRUE(t.mid(c3, c4 - c3).contains(QStringLiteral("(x  -1.00 )")))
+        << t.mid(c3, c4 - c3).toStdString();
     // Imposed displacements of a plane frame with Y vertical: F/d Z, M/r X and M/r Y empty.
     const QList<QStringList> d = Rangees(t.mid(c4), 8);
     ASSERT_GE(d.size(), 2) << t.mid(c4).toStdString();

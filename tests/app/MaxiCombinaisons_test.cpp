@@ -136,7 +136,8 @@ TEST_F(MaxiCombinaisons, ExtremesAreTheBestCombinationOfTheClosedFormCaseValues)
             }
             const TSavCompoMaxEff& mx = s[size_t(c.composante - 1)];
             const TSavCompoMaxEff& mn = s[size_t(c.composante + 5)];
-            const TSavCompoMaxEff& r = std::abs(mx.ValMaxPM(c.composante)) >= std::abs(mn.ValMaxPM(c.composante)) ? mx : mn;
+            const TSavCompoMaxEff& r =
+                std::abs(mx.ValMaxPM(c.composante)) >= std::abs(mn.ValMaxPM(c.composante)) ? mx : mn;
             EXPECT_NEAR(std::abs(r.ValMaxPM(c.composante)), meilleur, 1e-6 * meilleur);
             EXPECT_EQ(r.PCMPM, premier) << r.PCMPM->CMC.CombiMaxiTxt.toStdString();
             EXPECT_EQ(r.BarMaxPM, b);
@@ -196,9 +197,11 @@ TEST_F(MaxiCombinaisons, TheGoverningCombinationsFileHoldsOneLinePerComparison)
         UC_Maxi::FermerFichierLstCombi();
         QFile f(chemin);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chemin.toStdString();
-        const QStringList lignes = QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QStringList lignes =
+            QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         ASSERT_FALSE(lignes.isEmpty());
-        EXPECT_EQ(lignes[0], QStringLiteral("combinaison\tbarre\tnoeud\tOriEx (0..1)\tFX\tFY\tFZ\tMX\tMY\tMZ"));
+        EXPECT_EQ(lignes[0],
+                  QStringLiteral("combinaison\tbarre\tnoeud\tOriEx (0..1)\tFX\tFY\tFZ\tMX\tMY\tMZ"));
         EXPECT_EQ(lignes.size() - 1, n * b->NbSecResul);
         // A line: combination, bar, section, then six cells (plane frame: FY, MX, MZ empty).
         const QStringList c = lignes[1].split(u'\t');
@@ -245,7 +248,8 @@ TEST_F(MaxiCombinaisons, DisplacementControlCriteriaFromTheClosedFormDeflection)
         UC_Maxi::CalculerMaxiDeplNoeuds();
         ASSERT_TRUE(UCombinaisonsEC::ReglesCombi2);
         // 5wL⁴/384EI of each case at mid-span.
-        const double w1 = 5 * G1 * std::pow(L, 4) / (384 * E * I), w2 = 5 * Q2 * std::pow(L, 4) / (384 * E * I);
+        const double w1 = 5 * G1 * std::pow(L, 4) / (384 * E * I),
+                     w2 = 5 * Q2 * std::pow(L, 4) / (384 * E * I);
         std::array<double, 3> meilleur = {};
         for (const TCombiMaxi* c = UCombinaisonsEC::ReglesCombi2->ListeCombisMaxi(); c; c = c->chn) {
             const double winst = std::abs(Combiner(c, w1, w2));

@@ -59,18 +59,20 @@ protected:
 
     // The study solved; each request executed in turn while the results exist, its copied text
     // (empty when nothing was copied).
-    QStringList Executer(const QStringList& etude, const QStringList& noms, int attendu = ULigneCommande::SortieResolu)
+    QStringList Executer(const QStringList& etude, const QStringList& noms,
+                         int attendu = ULigneCommande::SortieResolu)
     {
         QStringList r, erreurs;
-        EXPECT_EQ(ResoudreEtude(Dossier, etude,
-                                [&] {
-                                    for (const QString& n : noms) {
-                                        TRequete* q = URequetes::TrouverRequete(n);
-                                        EXPECT_TRUE(q) << n.toStdString();
-                                        r << (q && q->executer() ? q->Sres : QString());
-                                    }
-                                },
-                                &erreurs),
+        EXPECT_EQ(ResoudreEtude(
+                      Dossier, etude,
+                      [&] {
+                          for (const QString& n : noms) {
+                              TRequete* q = URequetes::TrouverRequete(n);
+                              EXPECT_TRUE(q) << n.toStdString();
+                              r << (q && q->executer() ? q->Sres : QString());
+                          }
+                      },
+                      &erreurs),
                   attendu)
             << erreurs.join('\n').toStdString();
         Erreurs = erreurs;
@@ -116,10 +118,11 @@ TEST(MotsRequete, CodesAndWordsOfTheLists)
 
 TEST_F(Requetes, DisplacementsAndForcesOfTheCantileverAreTheClosedForms)
 {
-    const QStringList r = Executer(Console({"FLECHE DEPL COMPO=3 SUR NOEUDS NUM=2", "BOUTS EFF SUR ELEMENTS IXPTELT<0",
-                                            "COORD COOR SUR NOEUDS", "INV EFF COMPO=61 SUR ELEMENTS IXPTELT=1",
-                                            "RIEN COOR COMPO=456 SUR NOEUDS"}),
-                                   {"FLECHE", "BOUTS", "COORD", "INV", "RIEN"});
+    const QStringList r =
+        Executer(Console({"FLECHE DEPL COMPO=3 SUR NOEUDS NUM=2", "BOUTS EFF SUR ELEMENTS IXPTELT<0",
+                          "COORD COOR SUR NOEUDS", "INV EFF COMPO=61 SUR ELEMENTS IXPTELT=1",
+                          "RIEN COOR COMPO=456 SUR NOEUDS"}),
+                 {"FLECHE", "BOUTS", "COORD", "INV", "RIEN"});
     ASSERT_EQ(r.size(), 5);
     // DEPL COMPO=3 on node 12's like: one line per solved case, node, case and dZ = -PL³/3EI.
     const QList<QStringList> d = Lignes(r[0]);
@@ -154,9 +157,10 @@ TEST_F(Requetes, DisplacementsAndForcesOfTheCantileverAreTheClosedForms)
 TEST_F(Requetes, ForcesInTheGeneralFrameOfAnInclinedBar)
 {
     const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
-    const QStringList r = Executer(Console({"LOC EFF COMPO=13 SUR ELEMENTS IXPTELT=1", "GLB EFF REP=G COMPO=13 SUR ELEMENTS IXPTELT=1"},
-                                           QString::asprintf("%.12f %.12f", L * c, L * s)),
-                                   {"LOC", "GLB"});
+    const QStringList r = Executer(
+        Console({"LOC EFF COMPO=13 SUR ELEMENTS IXPTELT=1", "GLB EFF REP=G COMPO=13 SUR ELEMENTS IXPTELT=1"},
+                QString::asprintf("%.12f %.12f", L * c, L * s)),
+        {"LOC", "GLB"});
     ASSERT_EQ(r.size(), 2);
     const QList<QStringList> loc = Lignes(r[0]), glb = Lignes(r[1]);
     ASSERT_EQ(loc.size(), 2);
@@ -185,10 +189,11 @@ TEST_F(Requetes, ConditionsWithAGroupAndConditionsThatFail)
 
 TEST_F(Requetes, BadWordsCopyNothing)
 {
-    const QStringList r = Executer(Console({"SANS EFF COMPO 3 SUR ELEMENTS", "INCONNU EFF TAILLE=3 SUR ELEMENTS",
-                                            "TABLE DEPL SUR BARRES", "MELANGE COOR SUR ELEMENTS", "ENTITE TRUC SUR NOEUDS",
-                                            "NONENTIER EFF COMPO=A SUR ELEMENTS"}),
-                                   {"SANS", "INCONNU", "TABLE", "MELANGE", "ENTITE", "NONENTIER"});
+    const QStringList r =
+        Executer(Console({"SANS EFF COMPO 3 SUR ELEMENTS", "INCONNU EFF TAILLE=3 SUR ELEMENTS",
+                          "TABLE DEPL SUR BARRES", "MELANGE COOR SUR ELEMENTS", "ENTITE TRUC SUR NOEUDS",
+                          "NONENTIER EFF COMPO=A SUR ELEMENTS"}),
+                 {"SANS", "INCONNU", "TABLE", "MELANGE", "ENTITE", "NONENTIER"});
     for (const QString& t : r)
         EXPECT_TRUE(t.isEmpty()) << t.toStdString();
     QString messages;
@@ -209,7 +214,8 @@ TEST_F(Requetes, AnAbandonCopiesNothing)
 
 TEST_F(Requetes, BadNamesStopTheReadingWith129)
 {
-    for (const QStringList& lignes : {QStringList{"A COOR SUR NOEUDS", "A DEPL SUR NOEUDS"}, QStringList{"SUR COOR SUR NOEUDS"}}) {
+    for (const QStringList& lignes :
+         {QStringList{"A COOR SUR NOEUDS", "A DEPL SUR NOEUDS"}, QStringList{"SUR COOR SUR NOEUDS"}}) {
         Executer(Console(lignes), {}, ULigneCommande::SortieEchec);
         EXPECT_TRUE(Erreurs.join('\n').contains(QStringLiteral("129"))) << Erreurs.join('\n').toStdString();
     }

@@ -44,10 +44,25 @@ protected:
 
 QStringList Portique()
 {
-    return {"OPTIONS PP Z", "TITRE portique", "NOEUDS", "1 0 0", "2 0 4", "3 6 4", "4 6 0", "BARRES",
-            "CARMAT ACIER 210000 81000 7850", "TYPE 100 100 8356E-8 = 1 IPE300", "1A3 1A4", "LIAISONS",
-            "A 1,4 *B-B-B-", "CHARGES", "CAS 1 = charge verticale sur la traverse", "B 2 U G 0 -1000",
-            "CAS 2 = charge latérale en tête", "N 2 50000 0 0", "COMBI 3 : 1 1.35 2 1.5 = ELU"};
+    return {"OPTIONS PP Z",
+            "TITRE portique",
+            "NOEUDS",
+            "1 0 0",
+            "2 0 4",
+            "3 6 4",
+            "4 6 0",
+            "BARRES",
+            "CARMAT ACIER 210000 81000 7850",
+            "TYPE 100 100 8356E-8 = 1 IPE300",
+            "1A3 1A4",
+            "LIAISONS",
+            "A 1,4 *B-B-B-",
+            "CHARGES",
+            "CAS 1 = charge verticale sur la traverse",
+            "B 2 U G 0 -1000",
+            "CAS 2 = charge latérale en tête",
+            "N 2 50000 0 0",
+            "COMBI 3 : 1 1.35 2 1.5 = ELU"};
 }
 
 QString Presse()
@@ -88,16 +103,31 @@ TEST_F(DescenteExtractionGui, TicksSortTheListsAndTheButtonsComputeOrCopy)
         for (int i = 0; i < f.CLBxAppuis->count(); ++i)
             f.CLBxAppuis->item(i)->setCheckState(Qt::Checked);
         f.BBcopierClick();
-        EXPECT_EQ(Presse().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 3) << Presse().toStdString();
+        EXPECT_EQ(Presse().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 3)
+            << Presse().toStdString();
     });
 }
 
 TEST_F(DescenteExtractionGui, TheExtractionWindowFillsItsMemoAndCopiesIt)
 {
-    const QStringList etude = {"OPTIONS PP Z", "TITRE poutre", "NOEUDS", "1 0 0", "2 2 0", "3 5 0", "4 9 0", "BARRES",
-                               "CARMAT ACIER 210000 81000 7850", "TYPE 100 100 8356E-8 = 1 IPE300",
-                               "POUTRE 100 1A3 1A4", "LIAISONS", "A 1 *B-B-L-", "A 4 *L-B-L-", "CHARGES",
-                               "CAS 1 = points", "N 2 0 -1000", "N 3 0 -2000"};
+    const QStringList etude = {"OPTIONS PP Z",
+                               "TITRE poutre",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 2 0",
+                               "3 5 0",
+                               "4 9 0",
+                               "BARRES",
+                               "CARMAT ACIER 210000 81000 7850",
+                               "TYPE 100 100 8356E-8 = 1 IPE300",
+                               "POUTRE 100 1A3 1A4",
+                               "LIAISONS",
+                               "A 1 *B-B-L-",
+                               "A 4 *L-B-L-",
+                               "CHARGES",
+                               "CAS 1 = points",
+                               "N 2 0 -1000",
+                               "N 3 0 -2000"};
     Resoudre(etude, [] {
         TFExtractionVal f;
         f.BtExtraireClick();
