@@ -163,7 +163,8 @@ QString TexteBlocagesAppui(const TAppui* appui)
 {
     QString r;
     for (int i = 1; i <= 6; ++i)
-        r += (appui && appui->TypeApp(i) != 0) ? QStringLiteral("..")
+        // A component the structure kind does not use lists as free.
+        r += (appui && ComposanteUtilisee(i) && appui->TypeApp(i) != 0) ? QStringLiteral("..")
                                                : QLatin1Char(' ') + QString::fromLatin1(Labels[i - 1]);
     return r;
 }

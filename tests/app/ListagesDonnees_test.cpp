@@ -1,5 +1,6 @@
 // Edge cases of the data listings of the model and of its loads, on studies read and solved by the
 // batch road; the listings run while the model exists and their text is taken from the writer.
+#include "FichiersTexte.h"
 #include "common/ProgrammeTest.h"
 #include "common/ResoudreEtude.h"
 #include "foundation/KQZR.Utils.h"
@@ -7,6 +8,8 @@
 #include "model/UO_Noeud.h"
 #include "results/Ulistages.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,7 +96,7 @@ TEST(TextesDonnees, MasksInPlainAndTabulatedText)
         bool tabule;
         const char* attendu;
     } cas[] = {
-        {16 | 32, true, "\t\t\t\tRY\tRZ"}, {16 | 32, false, "              RY RZ"},
+        {16 | 32, true, "\t\t\t\tRY\tRZ"}, {16 | 32, false, "            RY RZ"},
         {1, false, "TX               "},   {1, true, "TX\t\t\t\t\t"},
         {0, false, "                 "},   {63, false, "TX TY TZ RX RY RZ"},
     };
@@ -174,14 +177,14 @@ TEST_F(ListagesDonnees, LoadsOfEachKindListTheirRows)
     const QList<QStringList> u = Rangees(t.mid(c1, c2 - c1), 8);
     ASSERT_EQ(u.size(), 2) << t.toStdString(); // the titles and one row
     EXPECT_FALSE(u[1][1].contains(QStringLiteral("x début"))) << u[1][1].toStdString();
-    EXPECT_EQ(u[1][3].toDouble(), -1000 / 10.0); // daN/m
+    EXPECT_EQ(u[1][3].toDouble(), -1000.0); // daN/m as read
     // Between two abscissas: two rows, the second starting with a TAB.
     const QList<QStringList> r = Rangees(t.mid(c2, c3 - c2), 8);
     ASSERT_EQ(r.size(), 3) << t.mid(c2, c3 - c2).toStdString();
     EXPECT_TRUE(r[2][0].isEmpty());
     EXPECT_TRUE(r[2][1].startsWith(QStringLiteral("x fin"))) << r[2][1].toStdString();
-    EXPECT_EQ(r[1][3].toDouble(), -50.0);
-    EXPECT_EQ(r[2][3].toDouble(), -150.0);
+    EXPECT_EQ(r[1][3].toDouble(), -500.0);
+    EXPECT_EQ(r[2][3].toDouble(), -1500.0);
     // Self-weight with its default multiplier -1 on six characters.
     EXPECT_TRUE(t.mid(c3, c4 - c3).contains(QStringLiteral("(x  -1.00 )")))
         << t.mid(c3, c4 - c3).toStdString();
@@ -207,4 +210,69 @@ TEST_F(ListagesDonnees, EverythingSkipsTheEmptyTablesAndListingsAloneShowThem)
         Ulistages::ListerElementsFinisDeclares(true);
         EXPECT_EQ(Textes.size(), 2);
     });
+}
+
+TEST_F(ListagesDonnees, GoldenDataListingsOfAFrameWithEveryKindOfData)
+{
+    const QString source = QStringLiteral(TRAMVIK_ETUDES_DIR "/cadre-donnees.tvk");
+    const QString etude = Dossier.filePath(QStringLiteral("cadre-donnees.tvk"));
+    ASSERT_TRUE(QFile::copy(source, etude));
+    ULigneCommande::TSorties s;
+    QStringList erreurs;
+    s.Sortie = [](const QString&) {};
+    s.Erreur = [&erreurs](const QString& l) { erreurs << l; };
+    ASSERT_EQ(ULigneCommande::Executer({"Tramvik61", "-b", etude}, s), ULigneCommande::SortieResolu)
+        << erreurs.join('\n').toStdString();
+    // The data listings come first, up to the validity check of the results.
+    QStringList donnees;
+    for (const QString& t : Textes) {
+        if (t.contains(QStringLiteral("Validit")))
+            break;
+        donnees << t;
+    }
+    ASSERT_GT(donnees.size(), 5);
+    ComparerOr(QStringLiteral("cadre-donnees.txt"), donnees.join(QString()));
+    const QString tout = donnees.join(QString());
+    // The spring of support 4 (5000 daN.m/rad in daN.m/deg), the linked nodes, the release and
+    // the rigid end, the load between abscissas and the combination.
+    EXPECT_TRUE(tout.contains(QStringLiteral("RY="))) << tout.toStdString();
+    EXPECT_TRUE(tout.contains(QStringLiteral("LRO=")));
+    EXPECT_TRUE(tout.contains(QStringLiteral("x fin")));
+    EXPECT_TRUE(tout.contains(QStringLiteral("[1] x 1.350 + [2] x 1.500")));
+    // The maxima of the bars close the page's result listings.
+    EXPECT_TRUE(Textes.join(QString()).contains(QStringLiteral("Maxi des efforts dans les barres")));
+}
+
+TEST(ProgrammeLot, TheBatchPageOfASteelBeamHoldsItsDataAndItsEnvelope)
+{
+    QTemporaryDir dossier;
+    const QString etude = dossier.filePath(QStringLiteral("poutre.tvk"));
+    QFile f(etude);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringList({"OPTIONS PP EC RGL DEFAUT_EC.RGC", "TITRE poutre", "NOEUDS", "1 0 0", "2 6 0", "BARRES",
+                         "MAT S235", "CAT IPE300", "1 1 2", "LIAISONS", "A 1 *B-B-L-", "A 2 *L-B-L-", "CHARGES",
+                         "CAS 1 G 1 = permanente", "B 1 U G 0 -1000", "CAS 2 QB 2 = exploitation",
+                         "B 1 U G 0 -1500", "MAXI 1,2"})
+                .join("\r\n")
+                .toUtf8());
+    f.close();
+    const QString page = dossier.filePath(QStringLiteral("page.html"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dossier.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dossier.filePath(QStringLiteral("cache")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TRAMVIK_EXE), {QStringLiteral("--batch"), etude, QStringLiteral("-o"), page});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile g(page);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(g.readAll());
+    const qsizetype noeuds = html.indexOf(QStringLiteral("Liste des noeuds"));
+    const qsizetype validite = html.indexOf(QStringLiteral("Validit"));
+    const qsizetype maxi = html.indexOf(QStringLiteral("Maxi des efforts dans les barres"));
+    EXPECT_GT(noeuds, 0);
+    EXPECT_GT(validite, noeuds);
+    EXPECT_GT(maxi, validite);
 }

@@ -44,7 +44,7 @@ const QStringList Poutre = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
                             "CHARGES",
                             "CAS 1 G 1 = permanente",
                             "B 1 U G 0 -1000",
-                            "CAS 2 Q 2 = exploitation",
+                            "CAS 2 QB 2 = exploitation",
                             "B 1 U G 0 -1500",
                             "MAXI 1,2"};
 
@@ -236,7 +236,7 @@ TEST_F(MaxiCombinaisons, DisplacementControlCriteriaFromTheClosedFormDeflection)
                                "CHARGES",
                                "CAS 1 G 1 = permanente",
                                "B 1,2 U G 0 -1000",
-                               "CAS 2 Q 2 = exploitation",
+                               "CAS 2 QB 2 = exploitation",
                                "B 1,2 U G 0 -1500",
                                "MAXI 1,2",
                                "MAXIDEP 1,2 KDEF 0.6",
