@@ -164,8 +164,9 @@ QString TexteBlocagesAppui(const TAppui* appui)
     QString r;
     for (int i = 1; i <= 6; ++i)
         // A component the structure kind does not use lists as free.
-        r += (appui && ComposanteUtilisee(i) && appui->TypeApp(i) != 0) ? QStringLiteral("..")
-                                               : QLatin1Char(' ') + QString::fromLatin1(Labels[i - 1]);
+        r += (appui && ComposanteUtilisee(i) && appui->TypeApp(i) != 0)
+                 ? QStringLiteral("..")
+                 : QLatin1Char(' ') + QString::fromLatin1(Labels[i - 1]);
     return r;
 }
 
@@ -320,7 +321,10 @@ void ListerNoeuds()
         LstTitresCol(T(25));
         for (qint32 i = 0; i < UO_Noeud::NoeudsModele->Count(); ++i) {
             TestInterruption();
-            LigneNoeud(UO_Noeud::NoeudsModele->Items(i));
+            // The inner nodes of the bars belong to the calculation, not to the model as read.
+            TNoeud* n = UO_Noeud::NoeudsModele->Items(i);
+            if (!n->NoeudInterneBarre())
+                LigneNoeud(n);
         }
         LstLigVide();
         for (qint32 i = 0; UO_Noeud::NoeudsDescriptifs && i < UO_Noeud::NoeudsDescriptifs->Count(); ++i) {

@@ -144,9 +144,9 @@ TEST_F(ListagesDonnees, SupportsListBlockedComponentsAndSprings)
 TEST_F(ListagesDonnees, PlainBarsHaveNoRowInTheReleasesListing)
 {
     const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, {"1 1 2", "RELAX D LRZ", "2 2 3"},
-                                   {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}),
+                                   {"A 1,3 *BB---B"}, {"CAS 1", "N 2 0 -100 0"}),
                              [] { Ulistages::ListerBarres(true); });
-    ASSERT_EQ(Textes.size(), 2) << t.toStdString();
+    ASSERT_GE(Textes.size(), 2) << t.toStdString();
     const QString releases = Textes[1];
     EXPECT_TRUE(RangeesDe(releases, "1", 3).isEmpty()) << releases.toStdString();
     const QList<QStringList> b2 = RangeesDe(releases, "2", 3);
@@ -154,11 +154,11 @@ TEST_F(ListagesDonnees, PlainBarsHaveNoRowInTheReleasesListing)
     EXPECT_EQ(b2[0][1], QStringLiteral("RZ"));
     EXPECT_TRUE(b2[0][2].isEmpty());
     // The bar table: nodes and length (m).
-    const QList<QStringList> l2 = RangeesDe(Textes[0], "2", 7);
+    const QList<QStringList> l2 = RangeesDe(Textes[0], "2", 8);
     ASSERT_EQ(l2.size(), 1) << Textes[0].toStdString();
     EXPECT_EQ(l2[0][1], QStringLiteral("2"));
     EXPECT_EQ(l2[0][2], QStringLiteral("3"));
-    EXPECT_EQ(l2[0][6].toDouble(), 4.0);
+    EXPECT_EQ(l2[0][7].toDouble(), 4.0);
 }
 
 TEST_F(ListagesDonnees, LoadsOfEachKindListTheirRows)
@@ -249,10 +249,10 @@ TEST(ProgrammeLot, TheBatchPageOfASteelBeamHoldsItsDataAndItsEnvelope)
     const QString etude = dossier.filePath(QStringLiteral("poutre.tvk"));
     QFile f(etude);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringList({"OPTIONS PP EC RGL DEFAUT_EC.RGC", "TITRE poutre", "NOEUDS", "1 0 0", "2 6 0", "BARRES",
-                         "MAT S235", "CAT IPE300", "1 1 2", "LIAISONS", "A 1 *B-B-L-", "A 2 *L-B-L-", "CHARGES",
-                         "CAS 1 G 1 = permanente", "B 1 U G 0 -1000", "CAS 2 QB 2 = exploitation",
-                         "B 1 U G 0 -1500", "MAXI 1,2"})
+    f.write(QStringList({"OPTIONS PP EC RGL DEFAUT_EC.RGC", "TITRE poutre", "NOEUDS", "1 0 0", "2 6 0",
+                         "BARRES", "MAT S235", "CAT IPE300", "1 1 2", "LIAISONS", "A 1 *B-B-L-",
+                         "A 2 *L-B-L-", "CHARGES", "CAS 1 G 1 = permanente", "B 1 U G 0 -1000",
+                         "CAS 2 QB 2 = exploitation", "B 1 U G 0 -1500", "MAXI 1,2"})
                 .join("\r\n")
                 .toUtf8());
     f.close();

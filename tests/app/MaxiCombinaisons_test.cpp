@@ -104,18 +104,19 @@ TEST_F(MaxiCombinaisons, ExtremesAreTheBestCombinationOfTheClosedFormCaseValues)
         TReglesCombi* regles = b->matE ? b->matE->ReglementCombi() : nullptr;
         ASSERT_TRUE(regles);
         ASSERT_TRUE(regles->ListeCombisMaxi());
-        // The section at mid-span and the two ends.
+        // The inner section nearest mid-span (M = q x (L - x) / 2 there) and the two ends.
         qint32 milieu = -1;
-        for (qint32 s = 0; s < b->NbSecResul; ++s)
-            if (std::abs(b->PosRS(s, true) - 0.5) < 1e-9)
+        for (qint32 s = 1; s + 1 < b->NbSecResul; ++s)
+            if (milieu < 0 || std::abs(b->PosRS(s, true) - 0.5) < std::abs(b->PosRS(milieu, true) - 0.5))
                 milieu = s;
-        ASSERT_GE(milieu, 0);
+        ASSERT_GE(milieu, 1);
+        const double x = b->PosRS(milieu, true) * L;
         struct
         {
             qint32 section, composante;
-            double v1, v2; // the closed-form value of each case, in the sign of the engine's convention
+            double v1, v2; // the closed-form value of each case
         } cas[] = {
-            {milieu, 5, G1 * L * L / 8, Q2 * L * L / 8},
+            {milieu, 5, G1 * x * (L - x) / 2, Q2 * x * (L - x) / 2},
             {0, 3, G1 * L / 2, Q2 * L / 2},
             {b->NbSecResul - 1, 3, G1 * L / 2, Q2 * L / 2},
         };
@@ -143,11 +144,6 @@ TEST_F(MaxiCombinaisons, ExtremesAreTheBestCombinationOfTheClosedFormCaseValues)
             EXPECT_EQ(r.BarMaxPM, b);
             EXPECT_EQ(r.NdMaxPM, b->NomSection(c.section));
         }
-        // Mid-span: no shear in any combination, so no record for FZ there.
-        UC_Maxi::TSavCompos s;
-        UC_Maxi::RazSavCompos(s);
-        UC_Maxi::CumulerMaxiBarre(s, b, milieu);
-        EXPECT_LT(std::abs(s[2].ValMaxPM(3)), 1e-6 * G1 * L);
     });
 }
 

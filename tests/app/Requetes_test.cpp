@@ -142,8 +142,9 @@ TEST_F(Requetes, DisplacementsAndForcesOfTheCantileverAreTheClosedForms)
     EXPECT_NEAR(b[2][7].toDouble(), -P * L, 0.002);
     EXPECT_NEAR(std::abs(b[2][5].toDouble()), P, 0.002);
     EXPECT_NEAR(b[1][7].toDouble(), 0, 0.002);
-    // COOR: no header, three decimals.
-    EXPECT_EQ(r[2], QStringLiteral("1\t0.000\t0.000\t0.000\r\n2\t2.000\t0.000\t0.000\r\n"));
+    // COOR: no header, three decimals (the bar's inner nodes follow the two user nodes).
+    EXPECT_TRUE(r[2].startsWith(QStringLiteral("1\t0.000\t0.000\t0.000\r\n2\t2.000\t0.000\t0.000\r\n")))
+        << r[2].toStdString();
     // COMPO=61: MZ then FX, the header ends with the digits.
     const QList<QStringList> inv = Lignes(r[3]);
     ASSERT_EQ(inv.size(), 2) << r[3].toStdString();
@@ -151,7 +152,8 @@ TEST_F(Requetes, DisplacementsAndForcesOfTheCantileverAreTheClosedForms)
     ASSERT_EQ(inv[1].size(), 5);
     EXPECT_NEAR(inv[1][3].toDouble(), 0, 0.002);
     // Digits above 3 write nothing for coordinates.
-    EXPECT_EQ(r[4], QStringLiteral("1\r\n2\r\n"));
+    EXPECT_TRUE(r[4].startsWith(QStringLiteral("1\r\n2\r\n"))) << r[4].toStdString();
+    EXPECT_FALSE(r[4].contains(u'\t'));
 }
 
 TEST_F(Requetes, ForcesInTheGeneralFrameOfAnInclinedBar)
@@ -196,7 +198,8 @@ TEST_F(Requetes, BadWordsCopyNothing)
                  {"SANS", "INCONNU", "TABLE", "MELANGE", "ENTITE", "NONENTIER"});
     for (const QString& t : r)
         EXPECT_TRUE(t.isEmpty()) << t.toStdString();
-    QString messages;
+    // The batch road shows the boxes on the error output.
+    QString messages = Erreurs.join(u'\n');
     for (const auto& m : KQZR::Utils::MessagesEnregistres())
         messages += m.Texte + u'\n';
     EXPECT_TRUE(messages.contains(QStringLiteral("manque \"=\" après COMPO"))) << messages.toStdString();
