@@ -13,6 +13,7 @@
 #include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
+#include "model/UO_Maillages.h"
 #include "model/UO_Noeud.h"
 
 #include <QApplication>
@@ -233,6 +234,25 @@ TEST_F(VueOpenGL, TheRubberBandTakesCrossingBarsOnlyFromRightToLeft)
     N(2)->SetObjSel(false);
     Glisser(n2, n2);
     EXPECT_FALSE(N(2)->ObjSel());
+
+    // A mesh on nodes 1 and 2 with their edge: a box around node 2 takes it in neither mode, a
+    // box around both nodes from right to left takes it once.
+    ModeSelection = 16;
+    auto* m = TObjMail::CreerMaillage<TMailSurface>(1);
+    m->RangerNoeudMaillage(N(1));
+    m->RangerNoeudMaillage(N(2));
+    m->MSNbNoeuds = 2;
+    TArete arete;
+    arete.extra = {N(1), N(2)};
+    m->Aretes.push_back(arete);
+    const QPointF n1 = Attendu(N(1)->Co);
+    Glisser(QPointF(n2.x() + 6, n2.y() + 6), QPointF(n2.x() - 6, n2.y() - 6));
+    Glisser(QPointF(n2.x() - 6, n2.y() - 6), QPointF(n2.x() + 6, n2.y() + 6));
+    EXPECT_FALSE(m->ObjSel());
+    Glisser(QPointF(n2.x() + 6, n2.y() + 6), QPointF(n1.x() - 6, n1.y() - 6));
+    EXPECT_TRUE(m->ObjSel());
+    EXPECT_EQ(Vue->LbValMax->text(),
+              QStringLiteral("sélection : 0 noeuds, 0 barres/poutres, 0 élts finis, 1 maillages"));
 }
 
 TEST_F(VueOpenGL, TheWheelKeepsThePointUnderThePointerAndNavigationNeverRecompiles)
