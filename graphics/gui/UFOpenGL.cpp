@@ -575,10 +575,15 @@ void TFOpenGL::DessinerCouche(const std::function<void()>& etape, bool deuxD)
                                   FenetreSelection[2], FenetreSelection[3]);
 }
 
-void TFOpenGL::DessinerScene(double facteur)
+void TFOpenGL::FixerEchelles(double facteur)
 {
     EchelleTextes = facteur * EchelleAffichage(eaTextes);
     UniteSymboles = facteur * EchelleAffichage(eaSymboles) * UZoom::DiagonaleModele() / 50 / 10;
+}
+
+void TFOpenGL::DessinerScene(double facteur)
+{
+    FixerEchelles(facteur);
     Uopengl::ViderPiles();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_NORMALIZE);
@@ -761,6 +766,8 @@ bool TFOpenGL::CompilerMaintenant()
         PrmsAffCompiles = PrmsAff;
     }
     AffichageResultats = TypeAffichage > 1;
+    // The units size their symbols and texts as the draw will.
+    FixerEchelles(1);
     DessinEnCours = true;
     ListesInvalidees = false;
     // Showing the hourglass processes messages: what comes then waits for this compilation.
@@ -847,8 +854,7 @@ QImage TFOpenGL::RendreImage(const QSize& taille)
                 fbo.release();
                 std::tie(LargeurGL, HauteurGL, DemiLargeurGL, DemiHauteurGL, DiagonaleGL, ViewportGL,
                          MatriceModelview, MatriceProjection, EnSelection) = sauve;
-                EchelleTextes = EchelleAffichage(eaTextes);
-                UniteSymboles = EchelleAffichage(eaSymboles) * UZoom::DiagonaleModele() / 50 / 10;
+                FixerEchelles(1);
                 DessinEnCours = false;
                 HorsEcran = false;
                 Uopengl::RenduHorsEcran = false;

@@ -229,6 +229,7 @@ private:
     std::vector<TV3R> NoeudsPourCentre() const;
     void DessinerCouche(const std::function<void()>& etape, bool deuxD);
     void FixerCouleurFond();
+    void FixerEchelles(double facteur);
 
     qint32 Compilations = 0;
     bool CompilationPostee = false;

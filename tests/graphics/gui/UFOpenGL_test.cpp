@@ -348,7 +348,8 @@ TEST_F(VueOpenGL, AnOffScreenPictureIsTheViewAtItsSizeWithSymbolsScaled)
     Dessiner();
     ASSERT_TRUE(Vue->VGL->InitOK);
     const double unite = UniteVue;
-    ASSERT_GT(unite, 0);
+    // The symbol unit: scale x D / 500, D the model's diagonal.
+    EXPECT_NEAR(unite, std::sqrt(125.0) / 500, 1e-12);
     const QImage im = Vue->RendreImage(QSize(4 * W, 4 * H));
     ASSERT_FALSE(im.isNull());
     EXPECT_EQ(im.size(), QSize(4 * W, 4 * H));
