@@ -27,6 +27,7 @@
 #include "model/UO_Type.h"
 #include "model/UParams.h"
 #include "model/UReglesCombiFR.h"
+#include "results/MvoListR.h"
 #include "study/UGlobAnalyse.h"
 #include "study/UOptionsEtude.h"
 #include "study/USelLangue.h"
@@ -90,14 +91,7 @@ QString LigneUnites(std::initializer_list<QString> noms)
 
 bool ComposanteUtilisee(qint32 i)
 {
-    switch (MVOCAGL::TypeStructure) {
-    case 1:
-        return i == 1 || i == 2 || i == 6;
-    case 2:
-        return i == 1 || i == 3 || i == 5;
-    default:
-        return i >= 1 && i <= 6;
-    }
+    return MvoListR::ComposanteActive(i);
 }
 
 bool TranslationUtilisee(qint32 axe)

@@ -1,5 +1,6 @@
 // The load descent on the fixed-base portal (reactions by statics) and the value extraction on a
 // beam of three bars with point loads at its junctions.
+#include "common/EtudeResolueTest.h"
 #include "common/ProgrammeTest.h"
 #include "common/ResoudreEtude.h"
 #include "foundation/KQZR.Utils.h"
@@ -19,27 +20,8 @@ namespace {
 
 constexpr double daN = 10;
 
-class DescenteExtraction : public ProgrammeTest
+class DescenteExtraction : public EtudeResolueTest
 {
-protected:
-    void SetUp() override
-    {
-        ProgrammeTest::SetUp();
-        ASSERT_TRUE(Dossier.isValid());
-        KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
-    }
-    void TearDown() override
-    {
-        KQZR::Utils::FixerRepertoireProgramme(QString());
-        ProgrammeTest::TearDown();
-    }
-    void Resoudre(const QStringList& etude, const std::function<void()>& f)
-    {
-        QStringList erreurs;
-        EXPECT_EQ(ResoudreEtude(Dossier, etude, f, &erreurs), ULigneCommande::SortieResolu)
-            << erreurs.join('\n').toStdString();
-    }
-    QTemporaryDir Dossier;
 };
 
 QStringList Portique()

@@ -1,6 +1,7 @@
 // Edge cases of the data listings of the model and of its loads, on studies read and solved by the
 // batch road; the listings run while the model exists and their text is taken from the writer.
 #include "FichiersTexte.h"
+#include "common/EtudeResolueTest.h"
 #include "common/ProgrammeTest.h"
 #include "common/ResoudreEtude.h"
 #include "foundation/KQZR.Utils.h"
@@ -18,35 +19,29 @@
 
 namespace {
 
-class ListagesDonnees : public ProgrammeTest
+class ListagesDonnees : public EtudeResolueTest
 {
 protected:
     void SetUp() override
     {
-        ProgrammeTest::SetUp();
-        ASSERT_TRUE(Dossier.isValid());
-        KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
+        EtudeResolueTest::SetUp();
         UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
     }
     void TearDown() override
     {
         UListeurXQ::ProcTexteAffiche = {};
         UListeurXQ::SortiesTabulees = false;
-        KQZR::Utils::FixerRepertoireProgramme(QString());
-        ProgrammeTest::TearDown();
+        EtudeResolueTest::TearDown();
     }
 
     // The study solved; the listing runs while its model exists; the texts it shows.
     QString Lister(const QStringList& etude, const std::function<void()>& listage)
     {
-        QStringList erreurs;
-        EXPECT_EQ(ResoudreEtude(Dossier, etude, listage, &erreurs), ULigneCommande::SortieResolu)
-            << erreurs.join('\n').toStdString();
+        Resoudre(etude, listage);
         return Textes.join(QString());
     }
 
     QStringList Textes;
-    QTemporaryDir Dossier;
 };
 
 // The fields of the text rows (columns joined by "|"), trimmed, of rows with at least n fields.

@@ -1,6 +1,7 @@
 // The maxima over the MAXI combinations on a simply supported steel beam under a permanent and a
 // variable uniform load: every extreme is the best over the chain's combinations of
 // Σ coefficient × the closed-form value of each case (qL²/8 at mid-span, qL/2 at the supports).
+#include "common/EtudeResolueTest.h"
 #include "common/ProgrammeTest.h"
 #include "common/ResoudreEtude.h"
 #include "foundation/KQZR.Utils.h"
@@ -48,28 +49,18 @@ const QStringList Poutre = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
                             "B 1 U G 0 -1500",
                             "MAXI 1,2"};
 
-class MaxiCombinaisons : public ProgrammeTest
+class MaxiCombinaisons : public EtudeResolueTest
 {
 protected:
     void SetUp() override
     {
-        ProgrammeTest::SetUp();
-        ASSERT_TRUE(Dossier.isValid());
-        KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
+        EtudeResolueTest::SetUp();
         UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
     }
     void TearDown() override
     {
         UListeurXQ::ProcTexteAffiche = {};
-        KQZR::Utils::FixerRepertoireProgramme(QString());
-        ProgrammeTest::TearDown();
-    }
-
-    void Resoudre(const QStringList& etude, const std::function<void()>& f)
-    {
-        QStringList erreurs;
-        EXPECT_EQ(ResoudreEtude(Dossier, etude, f, &erreurs), ULigneCommande::SortieResolu)
-            << erreurs.join('\n').toStdString();
+        EtudeResolueTest::TearDown();
     }
 
     static TBarre* Barre1()
@@ -81,7 +72,6 @@ protected:
     }
 
     QStringList Textes;
-    QTemporaryDir Dossier;
 };
 
 // Σ coefficient × value of each case over the terms of a combination.

@@ -2,6 +2,7 @@
 // beam of three bars, solved by the batch road (offscreen).
 #include "app/ULigneCommande.h"
 
+#include "common/EtudeResolueTest.h"
 #include "common/ProgrammeTest.h"
 #include "common/ResoudreEtude.h"
 #include "foundation/KQZR.Utils.h"
@@ -19,27 +20,8 @@
 
 namespace {
 
-class DescenteExtractionGui : public ProgrammeTest
+class DescenteExtractionGui : public EtudeResolueTest
 {
-protected:
-    void SetUp() override
-    {
-        ProgrammeTest::SetUp();
-        ASSERT_TRUE(Dossier.isValid());
-        KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
-    }
-    void TearDown() override
-    {
-        KQZR::Utils::FixerRepertoireProgramme(QString());
-        ProgrammeTest::TearDown();
-    }
-    void Resoudre(const QStringList& etude, const std::function<void()>& f)
-    {
-        QStringList erreurs;
-        EXPECT_EQ(ResoudreEtude(Dossier, etude, f, &erreurs), ULigneCommande::SortieResolu)
-            << erreurs.join('\n').toStdString();
-    }
-    QTemporaryDir Dossier;
 };
 
 QStringList Portique()
