@@ -36,6 +36,7 @@
 #include "study/Uerr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 using namespace UListeurXQ;
@@ -822,6 +823,25 @@ void ListerChargeBarre(TElCharBPM* e, bool direct)
     LignesChargeRepartie(e, row, e->PRU == UO_ElChar::pruPonctuel);
 }
 
+void ListerChargeElFi(TElCharBPM* e)
+{
+    LstLig(T(385) + Objets(e));
+    const QString row = QStringLiteral("     ") + TexteAxeCharge(e) + u'\t';
+    const double ff = UUnites::FacteurForce(), fl = UUnites::FacteurLongueur();
+    if (e->GLP != UO_ElChar::glpHydrostatique) {
+        LstCol(row + TexteComposantesForce(e->FD, ff / fl, ff));
+        return;
+    }
+    // A level-dependent pressure: FD(1) the level, FD(2) the unit weight.
+    const QString f = NomUnite(UUnites::guForce) + u'/' + NomUnite(UUnites::guLongueur) + u'3';
+    const double poids = e->FD(2) / (UUnites::FacteurForce() / std::pow(fl, 3));
+    const QString t = QString::asprintf(T(387).toUtf8().constData(), e->FD(1) >= 0 ? "+" : "",
+                                        int(Dec(UUnites::guLongueur)), e->FD(1) / fl,
+                                        NomUnite(UUnites::guLongueur).toUtf8().constData(), int(Dec(UUnites::guMasse)),
+                                        poids, f.toUtf8().constData());
+    LstColPlusTexte(row + t);
+}
+
 void ListerCombinaison(TChrgt* cas)
 {
     LstLigVide();
@@ -895,8 +915,18 @@ void ListerElementsCharge(TChrgt* cas, bool engendrees)
             LstLig(T(80) + Objets(ec));
             LstLig(T(84, 5) + QString::asprintf("=%11.*f ", int(Dec(UUnites::guForce)), bpm->Prec / ff));
             break;
+        case UO_ElChar::chMaillage:
+            if (!bpm)
+                break;
+            LstLig(T(190) + Objets(ec));
+            LignesChargeRepartie(bpm, QStringLiteral("     ") + TexteGenreCharge(bpm) + u'\t', false);
+            break;
+        case UO_ElChar::chElementsFinis:
+            if (bpm)
+                ListerChargeElFi(bpm);
+            break;
         default:
-            // Wall-zone, mesh and finite-element loads come with their tables.
+            // The wall-zone loads come with the walls.
             Uerr::SignalerErreur(103, QString(),
                                  QStringLiteral("liste des charges de type ") + QString::number(ec->TyCh));
         }

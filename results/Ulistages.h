@@ -61,6 +61,7 @@ void ListerCharges(bool engendrees);
 void ListerCombinaison(TChrgt* cas);
 void ListerElementsCharge(TChrgt* cas, bool engendrees);
 void ListerChargeBarre(TElCharBPM* element, bool direct);
+void ListerChargeElFi(TElCharBPM* element);
 void ListerCasDynamique(TChrgt* cas);
 void ListerCasSismique(TChrgt* cas);
 void ListerReglesCombi();
