@@ -73,7 +73,9 @@ TEST_F(DescenteExtractionGui, TicksSortTheListsAndTheButtonsComputeOrCopy)
         // Calculer: aligned rows in the memo, without the ignored case.
         f.BBcalculerClick();
         const QString memo = f.MmVisu->toPlainText();
-        EXPECT_FALSE(memo.contains(u'\t'));
+        // The units line keeps its leading TAB; the titles and the rows are aligned.
+        for (const QString& l : memo.split(u'\n').mid(1))
+            EXPECT_FALSE(l.contains(u'\t')) << l.toStdString();
         EXPECT_FALSE(memo.contains(QStringLiteral("ELU"))) << memo.toStdString();
         EXPECT_TRUE(memo.contains(QStringLiteral("charge latérale"))) << memo.toStdString();
         // Copier with tabulations: raw rows.
