@@ -837,8 +837,8 @@ void ListerChargeElFi(TElCharBPM* e)
     const double poids = e->FD(2) / (UUnites::FacteurForce() / std::pow(fl, 3));
     const QString t = QString::asprintf(T(387).toUtf8().constData(), e->FD(1) >= 0 ? "+" : "",
                                         int(Dec(UUnites::guLongueur)), e->FD(1) / fl,
-                                        NomUnite(UUnites::guLongueur).toUtf8().constData(), int(Dec(UUnites::guMasse)),
-                                        poids, f.toUtf8().constData());
+                                        NomUnite(UUnites::guLongueur).toUtf8().constData(),
+                                        int(Dec(UUnites::guMasse)), poids, f.toUtf8().constData());
     LstColPlusTexte(row + t);
 }
 
