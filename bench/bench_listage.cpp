@@ -2,8 +2,8 @@
 // - BM_Listage/n/flux: a listing of n data rows of nine columns (the row form of the bar results)
 //   rendered as the HTML of a page, in memory (flux 0: the whole table as one string) or written
 //   to a file as it is made (flux 1, the batch page); bytes of HTML reported.
-// - BM_LectureBarres/n: the batch road on a cantilever chain of n bars (nodes, bars, one support,
-//   one load), without result listings: the reading dominates; compare the time per bar of 10^4
+// - BM_LectureBarres/n: the batch road on a continuous beam of n bars (nodes, bars, supports, one
+//   load), without result listings: the reading dominates; compare the time per bar of 10^4
 //   and 10^5 bars (a linear reading keeps them alike).
 #include "app/UDemarrage.h"
 #include "app/ULigneCommande.h"
@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,14 +73,18 @@ void BM_Listage(benchmark::State& state)
 
 QString Chaine(qint32 n)
 {
-    QString t = QStringLiteral("OPTIONS PP Z\r\nNOEUDS\r\n");
+    QString t = QStringLiteral("OPTIONS PP Z\r\nTITRE chaine\r\nNOEUDS\r\n");
     for (qint32 i = 1; i <= n + 1; ++i)
         t += QStringLiteral("%1 %2 0\r\n").arg(i).arg(i * 0.5);
     t += QStringLiteral("BARRES\r\nNBTRON 1\r\nCARMAT ACIER 210000 81000 7850\r\n"
-                        "TYPE 100 100 8356E-8 = 1 IPE300\r\n");
+                        "TYPE 0.00538 0.002568 8356E-8 = 1 IPE300\r\n");
     for (qint32 i = 1; i <= n; ++i)
         t += QStringLiteral("%1 %1 %2\r\n").arg(i).arg(i + 1);
-    t += QStringLiteral("LIAISONS\r\nA 1 *B-B-B-\r\nCHARGES\r\nCAS 1 = essai\r\nN %1 0 -10 0\r\n").arg(n + 1);
+    // Every node held vertically: a continuous beam, well conditioned at any length.
+    t += QStringLiteral("LIAISONS\r\n");
+    for (qint32 i = 1; i <= n + 1; i += 10000) // a list holds at most 10^5 items
+        t += QStringLiteral("A %1A%2 BTX BTZ\r\n").arg(i).arg(std::min(i + 9999, n + 1));
+    t += QStringLiteral("CHARGES\r\nCAS 1 = essai\r\nN 1 0 0 10\r\n");
     return t;
 }
 
@@ -99,7 +105,10 @@ void BM_LectureBarres(benchmark::State& state)
     ULigneCommande::TSorties s;
     s.Sortie = [](const QString&) {};
     QString erreur;
-    s.Erreur = [&erreur](const QString& t) { erreur += t + QLatin1Char('\n'); };
+    s.Erreur = [&erreur](const QString& t) {
+        if (t.startsWith(QLatin1String("**")))
+            erreur += t + QLatin1Char('\n');
+    };
     for (auto _ : state) {
         const int code = ULigneCommande::Executer({"Tramvik61", "-b", etude}, s);
         if (code != ULigneCommande::SortieResolu) {
