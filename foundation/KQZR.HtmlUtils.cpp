@@ -117,7 +117,7 @@ QString ParamsAvecClasse(const QString& nomclasse, const QString& params)
 }
 
 // Nothing but blanks and control characters (what Rogner removes).
-bool Blanc(const QString& s)
+bool Blanc(QStringView s)
 {
     for (const QChar c : s)
         if (c.unicode() > 0x20)
@@ -154,7 +154,7 @@ void THtmlTable::DebutLigne(const QString& nomclasse, const QString& params)
 }
 
 void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspan, qint32 GCD1, qint32 pos1,
-                         const QString& params, const QString& texte, bool header)
+                         const QString& params, QStringView texte, bool header)
 {
     qint32 largeur = 0;
     if (pos1 >= 1 && colspan >= 1) {

@@ -39,7 +39,7 @@ public:
     // (the declared columns pos1 .. pos1 + colspan - 1, when pos1 >= 1), align (GCD1 1, 2, 3),
     // then params; a blank text becomes "&nbsp;".
     void Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspan, qint32 GCD1, qint32 pos1,
-                 const QString& params, const QString& texte, bool header);
+                 const QString& params, QStringView texte, bool header);
     // "</TR>" and CR LF; the row is stored, followed by one more CR LF.
     void FinLigne();
     // The head, the stored rows in order, "</TABLE>".
