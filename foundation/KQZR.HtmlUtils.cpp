@@ -127,9 +127,22 @@ bool Blanc(QStringView s)
 
 void AjouterAttributNombre(QString& r, QLatin1String nom, qint32 valeur, QLatin1String suffixe)
 {
+    // The digits written in place: a row has several of these, a listing hundreds of thousands.
+    char chiffres[12];
+    qint64 v = valeur;
+    const bool negatif = v < 0;
+    if (negatif)
+        v = -v;
+    int k = int(sizeof chiffres);
+    do {
+        chiffres[--k] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negatif)
+        chiffres[--k] = '-';
     r += nom;
     r += QLatin1String("=\"");
-    r += QString::number(valeur);
+    r += QLatin1String(chiffres + k, qsizetype(sizeof chiffres) - k);
     r += suffixe;
     r += QLatin1String("\" ");
 }
@@ -146,7 +159,7 @@ void THtmlTable::DebutTable(const QString& nomclasse, const QString& params, con
 void THtmlTable::DebutLigne(const QString& nomclasse, const QString& params)
 {
     // The row is made in place: Flig keeps its capacity from row to row.
-    Flig.clear();
+    Flig.resize(0);
     Flig += QLatin1String("<TR ");
     AjouterParamsAvecClasse(Flig, nomclasse, params);
     Flig += QLatin1Char('>');
@@ -202,8 +215,8 @@ void THtmlTable::FinLigne()
     if (FFlux)
         FFlux->Ecrire(Flig);
     else
-        lignesHtml.push_back(Flig);
-    Flig.clear();
+        lignesHtml.push_back(QString(Flig.constData(), Flig.size())); // exact size; Flig keeps its buffer
+    Flig.resize(0);
     ++FLigLibre;
 }
 
