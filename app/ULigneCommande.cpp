@@ -32,6 +32,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <csignal>
 #include <memory>
@@ -210,24 +212,54 @@ QString TexteEnTete(const TEnTetePage& e)
 }
 
 // The page: its heading, the calculation messages, then the result listings when the study was
-// solved.
+// solved (the bytes of the results file, already in the page's form). The page is written to its
+// file as it is made, through a file renamed over the old one at the end: a failure leaves the old
+// page whole.
 void EcrirePage(const QString& chemin, const TEnTetePage& entete, const QString& messages,
-                const QString& resultats)
+                QFileDevice* resultats)
 {
-    TPageLot page;
-    page.Titre = entete.Titre.isEmpty() ? QFileInfo(entete.Etude).fileName() : entete.Titre;
+    using KQZR::StringUtils::MessageEcritureFichier;
+    // The page around its body, as a saved page has it: made once with a mark where the body goes.
+    TPageLot modele;
+    modele.Titre = entete.Titre.isEmpty() ? QFileInfo(entete.Etude).fileName() : entete.Titre;
     TListeur& listeur = UListeurXQ::Courant();
-    listeur.DefinirWB(&page, true, false);
+    listeur.DefinirWB(&modele, true, false);
     struct TRemise
     {
         TListeur& l;
         ~TRemise() { l.WBdefaut(); }
     } remise{listeur};
+    const QString marque = QStringLiteral("<!--tramvik:corps-de-la-page-->");
+    modele.InsererFinCorps(marque);
+    const QByteArray cadre = KQZR::HtmlUtils::OctetsPage(&modele);
+    const qsizetype m = cadre.indexOf(marque.toLatin1());
+    if (m < 0)
+        throw Exception(QStringLiteral("erreur conception : corps de la page introuvable"));
+
+    QSaveFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EErreurFichier(MessageEcritureFichier(f));
+    TFluxHtml flux(f);
+    flux.EcrireOctets(cadre.left(m));
+    TPageFlux page(flux);
+    listeur.DefinirWB(&page, false, false);
     KQZR::HtmlUtils::AjouterHtmlNavigateur(&page, TexteEnTete(entete));
     MvoListG::ListerTexte(messages);
-    if (!resultats.isEmpty())
-        KQZR::HtmlUtils::AjouterHtmlNavigateur(&page, resultats);
-    KQZR::HtmlUtils::EnregistrerNavigateur(&page, chemin, false, true);
+    if (resultats) {
+        flux.Vider();
+        if (!resultats->seek(0))
+            throw EErreurFichier(MessageEcritureFichier(*resultats));
+        while (!resultats->atEnd()) {
+            const QByteArray bloc = resultats->read(qint64(1) << 20);
+            if (bloc.isEmpty())
+                throw EErreurFichier(MessageEcritureFichier(*resultats));
+            flux.EcrireOctets(bloc);
+        }
+    }
+    flux.EcrireOctets(cadre.mid(m + marque.size()));
+    flux.Vider();
+    if (!f.commit())
+        throw EErreurFichier(MessageEcritureFichier(f));
 }
 
 // The information lines without their kind letters.
@@ -274,14 +306,25 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
     TEnTetePage entete;
     entete.Date = QDateTime::currentDateTime();
     entete.Etude = chemin;
-    // The result listings are written while the results exist, before the phase frees them.
-    TNavigateurHtml pageResultats;
-    UCalcul::AfficherListagesResultats = [&pageResultats, &entete] {
+    // The result listings are written while the results exist, before the phase frees them, to a
+    // file beside the page that the page copies at the end: no listing is held in memory.
+    QTemporaryFile fichierResultats(
+        QFileInfo(page).absoluteDir().filePath(QStringLiteral(".resultats-XXXXXX.tmp")));
+    if (!fichierResultats.open()) {
+        s.Erreur(QStringLiteral("** erreur : ") +
+                 KQZR::StringUtils::MessageEcritureFichier(fichierResultats));
+        return SortieEchec;
+    }
+    TFluxHtml fluxResultats(fichierResultats);
+    TPageFlux pageResultats(fluxResultats);
+    UCalcul::AfficherListagesResultats = [&pageResultats, &fluxResultats, &entete] {
         entete.Titre = UOptionsEtude::TitreEtude;
         entete.SousTitre = UOptionsEtude::SousTitreEtude;
         if (!ListerResultatsPage)
             return;
         TListeur& listeur = UListeurXQ::Courant();
+        // A new page each time, as on a view: the listings of an earlier call are dropped.
+        fluxResultats.Tronquer(0);
         listeur.DefinirWB(&pageResultats, true, false);
         struct TRemise
         {
@@ -305,8 +348,9 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
         fin == TFinPhase1::Resolu && !route.Critique() && UGlobAnalyse::AvertissementsCritiques.isEmpty();
 
     try {
+        fluxResultats.Vider();
         EcrirePage(page, entete, TexteMessages(route.CalcTxtInfo),
-                   fin == TFinPhase1::Resolu ? pageResultats.Corps : QString());
+                   fin == TFinPhase1::Resolu ? &fichierResultats : nullptr);
     } catch (const Exception& e) {
         s.Erreur(QStringLiteral("** erreur : ") + e.Message());
         return SortieEchec;

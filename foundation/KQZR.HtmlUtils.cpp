@@ -4,6 +4,7 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -76,6 +77,10 @@ void THtmlTable::Commencer(const QString& ouverture, const QString& colswpctbl, 
     Flig.clear();
     EnTete = ouverture + CRLF + GroupeColonnes(colswpctbl);
     LignesFixees = nlig > 0;
+    if (FFlux) {
+        FFlux->Ecrire(EnTete);
+        return;
+    }
     if (LignesFixees)
         lignesHtml.reserve(std::size_t(nlig) + (colswpctbl.trimmed().isEmpty() ? 0 : 1));
 }
@@ -92,12 +97,56 @@ void THtmlTable::DebutTable(qint32 pclrg, qint32 bordure, qint32 espcell, qint32
 }
 
 namespace {
+
+// class="nomclasse" and a blank, then the parameters (as they are without a class).
+void AjouterParamsAvecClasse(QString& r, const QString& nomclasse, const QString& params)
+{
+    if (!nomclasse.isEmpty()) {
+        r += QLatin1String("class=\"");
+        r += nomclasse;
+        r += QLatin1String("\" ");
+    }
+    r += params;
+}
+
 QString ParamsAvecClasse(const QString& nomclasse, const QString& params)
 {
-    if (nomclasse.isEmpty())
-        return params;
-    return QStringLiteral("class=\"") + nomclasse + QStringLiteral("\" ") + params;
+    QString r;
+    AjouterParamsAvecClasse(r, nomclasse, params);
+    return r;
 }
+
+// Nothing but blanks and control characters (what Rogner removes).
+bool Blanc(QStringView s)
+{
+    for (const QChar c : s)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+void AjouterAttributNombre(QString& r, QLatin1String nom, qint32 valeur, QLatin1String suffixe)
+{
+    // The digits written in place: a row has several of these, a listing hundreds of thousands.
+    char chiffres[12];
+    qint64 v = valeur;
+    const bool negatif = v < 0;
+    if (negatif)
+        v = -v;
+    int k = int(sizeof chiffres);
+    do {
+        chiffres[--k] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negatif)
+        chiffres[--k] = '-';
+    r += nom;
+    r += QLatin1String("=\"");
+    r += QLatin1String(chiffres + k, qsizetype(sizeof chiffres) - k);
+    r += suffixe;
+    r += QLatin1String("\" ");
+}
+
 } // namespace
 
 void THtmlTable::DebutTable(const QString& nomclasse, const QString& params, const QString& colswpctbl,
@@ -109,48 +158,153 @@ void THtmlTable::DebutTable(const QString& nomclasse, const QString& params, con
 
 void THtmlTable::DebutLigne(const QString& nomclasse, const QString& params)
 {
-    Flig = QStringLiteral("<TR ") + ParamsAvecClasse(nomclasse, params) + QLatin1Char('>') + CRLF;
+    // The row is made in place: Flig keeps its capacity from row to row.
+    Flig.resize(0);
+    Flig += QLatin1String("<TR ");
+    AjouterParamsAvecClasse(Flig, nomclasse, params);
+    Flig += QLatin1Char('>');
+    Flig += CRLF;
 }
 
 void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspan, qint32 GCD1, qint32 pos1,
-                         const QString& params, const QString& texte, bool header)
+                         const QString& params, QStringView texte, bool header)
 {
     qint32 largeur = 0;
     if (pos1 >= 1 && colspan >= 1) {
         for (qint64 k = pos1; k < qint64(pos1) + colspan && k <= qint64(Cols.size()); ++k)
             largeur += Cols[std::size_t(k - 1)].Largeur;
     }
-    QString a;
-    const QString mot = KQZR::HtmlUtils::MotAlignement(GCD1);
-    if (!mot.isEmpty())
-        a = QStringLiteral("align=\"") + mot + QStringLiteral("\" ") + a;
-    if (largeur > 0)
-        a = QStringLiteral("width=\"%1%\" ").arg(largeur) + a;
-    if (colspan > 1)
-        a = QStringLiteral("colspan=\"%1\" ").arg(colspan) + a;
+    const QLatin1String balise = header ? QLatin1String("TH") : QLatin1String("TD");
+    Flig += QLatin1Char('<');
+    Flig += balise;
+    Flig += QLatin1Char(' ');
+    if (!nomclasse.isEmpty()) {
+        Flig += QLatin1String("class=\"");
+        Flig += nomclasse;
+        Flig += QLatin1String("\" ");
+    }
     if (rowspan > 1)
-        a = QStringLiteral("rowspan=\"%1\" ").arg(rowspan) + a;
-    if (!nomclasse.isEmpty())
-        a = QStringLiteral("class=\"") + nomclasse + QStringLiteral("\" ") + a;
-    const QString balise = header ? QStringLiteral("TH") : QStringLiteral("TD");
-    const QString t = KQZR::StringUtils::Rogner(texte).isEmpty() ? QStringLiteral("&nbsp;") : texte;
-    Flig += QLatin1Char('<') + balise + QLatin1Char(' ') + a + params + QLatin1Char('>') + t +
-            QStringLiteral("</") + balise + QLatin1Char('>') + CRLF;
+        AjouterAttributNombre(Flig, QLatin1String("rowspan"), rowspan, QLatin1String(""));
+    if (colspan > 1)
+        AjouterAttributNombre(Flig, QLatin1String("colspan"), colspan, QLatin1String(""));
+    if (largeur > 0)
+        AjouterAttributNombre(Flig, QLatin1String("width"), largeur, QLatin1String("%"));
+    const QString mot = KQZR::HtmlUtils::MotAlignement(GCD1);
+    if (!mot.isEmpty()) {
+        Flig += QLatin1String("align=\"");
+        Flig += mot;
+        Flig += QLatin1String("\" ");
+    }
+    Flig += params;
+    Flig += QLatin1Char('>');
+    if (Blanc(texte))
+        Flig += QLatin1String("&nbsp;");
+    else
+        Flig += texte;
+    Flig += QLatin1String("</");
+    Flig += balise;
+    Flig += QLatin1Char('>');
+    Flig += CRLF;
 }
 
 void THtmlTable::FinLigne()
 {
-    lignesHtml.push_back(Flig + QStringLiteral("</TR>") + CRLF + CRLF);
-    Flig.clear();
+    Flig += QLatin1String("</TR>");
+    Flig += CRLF;
+    Flig += CRLF;
+    if (FFlux)
+        FFlux->Ecrire(Flig);
+    else
+        lignesHtml.push_back(QString(Flig.constData(), Flig.size())); // exact size; Flig keeps its buffer
+    Flig.resize(0);
     ++FLigLibre;
 }
 
 QString THtmlTable::FinTable() const
 {
-    QString r = EnTete;
+    if (FFlux) {
+        FFlux->Ecrire(QStringLiteral("</TABLE>"));
+        return QString();
+    }
+    qsizetype n = EnTete.size() + 8;
+    for (qint32 i = 0; i < FLigLibre; ++i)
+        n += lignesHtml[std::size_t(i)].size();
+    QString r;
+    r.reserve(n);
+    r += EnTete;
     for (qint32 i = 0; i < FLigLibre; ++i)
         r += lignesHtml[std::size_t(i)];
     return r + QStringLiteral("</TABLE>");
+}
+
+// ===========================================================================
+// TFluxHtml
+
+namespace {
+constexpr qsizetype TailleTamponFlux = 1 << 20;
+} // namespace
+
+TFluxHtml::TFluxHtml(QFileDevice& fichier) : FFichier(fichier)
+{
+    FTampon.reserve(TailleTamponFlux + 4096);
+}
+
+void TFluxHtml::Ecrire(const QString& html)
+{
+    // Most fragments are Latin-1 throughout: those bytes go in as they are; any other character
+    // sends the whole fragment through the page's own conversion.
+    const qsizetype debut = FTampon.size();
+    const char16_t* c = reinterpret_cast<const char16_t*>(html.constData());
+    const qsizetype n = html.size();
+    FTampon.resize(debut + n);
+    char* d = FTampon.data() + debut;
+    qsizetype k = 0;
+    for (; k < n; ++k) {
+        const char16_t u = c[k];
+        if (u >= 0x80 && (u < 0xA0 || u > 0xFF))
+            break;
+        d[k] = char(u);
+    }
+    if (k < n) {
+        FTampon.truncate(debut);
+        FTampon += KQZR::HtmlUtils::HtmlVersAnsi(html);
+    }
+    if (FTampon.size() >= TailleTamponFlux)
+        Vider();
+}
+
+void TFluxHtml::EcrireOctets(const QByteArray& octets)
+{
+    FTampon += octets;
+    if (FTampon.size() >= TailleTamponFlux)
+        Vider();
+}
+
+void TFluxHtml::Vider()
+{
+    if (FTampon.isEmpty())
+        return;
+    if (FFichier.write(FTampon) != FTampon.size())
+        throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(FFichier));
+    FEcrits += FTampon.size();
+    FTampon.clear();
+}
+
+void TFluxHtml::Tronquer(qint64 position)
+{
+    if (position >= FEcrits) {
+        FTampon.truncate(qsizetype(std::min(position - FEcrits, qint64(FTampon.size()))));
+        return;
+    }
+    FTampon.clear();
+    if (!FFichier.resize(position) || !FFichier.seek(position))
+        throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(FFichier));
+    FEcrits = position;
+}
+
+void TPageFlux::InsererFinCorps(const QString& html)
+{
+    FFlux.Ecrire(html);
 }
 
 // ===========================================================================
@@ -444,7 +598,8 @@ void AjouterHtmlNavigateur(TNavigateurHtml* nav, const QString& html)
 {
     if (!NavigateurPret(nav))
         return;
-    nav->Corps += html;
+    if (!nav->Flux())
+        nav->Corps += html;
     nav->InsererFinCorps(html);
 }
 
@@ -473,6 +628,13 @@ QString AvecJeuCaracteres(QString html)
 }
 
 } // namespace
+
+QByteArray OctetsPage(TNavigateurHtml* nav)
+{
+    if (!NavigateurPret(nav))
+        return QByteArray();
+    return HtmlVersAnsi(AvecJeuCaracteres(DeclarationHtml(true) + nav->HtmlDocument()));
+}
 
 bool EnregistrerNavigateur(TNavigateurHtml* nav, const QString& fichier, bool mht, bool depuisDocument)
 {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <vector>
 
+class QFileDevice;
+class TFluxHtml;
+
 // HTML output: the table writer of the listings, the "HTML Format" clipboard text, the MHT form
 // of a page with pictures, and the routines that drive the page shown in the program's HTML view.
 //
@@ -36,11 +39,15 @@ public:
     // (the declared columns pos1 .. pos1 + colspan - 1, when pos1 >= 1), align (GCD1 1, 2, 3),
     // then params; a blank text becomes "&nbsp;".
     void Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspan, qint32 GCD1, qint32 pos1,
-                 const QString& params, const QString& texte, bool header);
+                 const QString& params, QStringView texte, bool header);
     // "</TR>" and CR LF; the row is stored, followed by one more CR LF.
     void FinLigne();
     // The head, the stored rows in order, "</TABLE>".
     QString FinTable() const;
+    // With a stream, the table is written as it is made (head at DebutTable, each row at FinLigne,
+    // "</TABLE>" at FinTable, which then returns nothing) and no row is kept; nil keeps the rows.
+    void FixerFlux(TFluxHtml* flux) { FFlux = flux; }
+    TFluxHtml* Flux() const { return FFlux; }
     // True when the number of stored rows is odd.
     bool LigOdd() const { return (FLigLibre & 1) != 0; }
     qint32 NbCols() const { return Fnbcols; }
@@ -59,6 +66,33 @@ private:
     bool LignesFixees = false;
     QString EnTete;
     QString Flig;
+    TFluxHtml* FFlux = nullptr;
+};
+
+// Where a page's HTML goes as it is made: each fragment is converted to Windows-1252 at once (the
+// characters it cannot hold as numeric references, as a saved page) and written to the file
+// through a buffer, so that no copy of the page stays in memory. Write failures raise
+// EErreurFichier naming the file.
+class TFluxHtml
+{
+public:
+    explicit TFluxHtml(QFileDevice& fichier);
+    TFluxHtml(const TFluxHtml&) = delete;
+    TFluxHtml& operator=(const TFluxHtml&) = delete;
+
+    void Ecrire(const QString& html);
+    void EcrireOctets(const QByteArray& octets);
+    // The bytes written so far.
+    qint64 Position() const { return FEcrits + FTampon.size(); }
+    // Forgets what was written from that position on (a listing stopped half-way).
+    void Tronquer(qint64 position);
+    // Writes the buffer out to the file.
+    void Vider();
+
+private:
+    QFileDevice& FFichier;
+    QByteArray FTampon;
+    qint64 FEcrits = 0;
 };
 
 // An event object of the page: Invoke with the default dispatch identifier 0 calls OnEvent.
@@ -93,6 +127,8 @@ public:
     virtual void DonnerFocus() {}                      // focus to the document
     virtual QString HtmlDocument() const;              // outer HTML, from <html>, without document type
     virtual QString TexteDocument() const;             // the document's outer text
+    // The stream the page's body goes to when it is written to a file as it grows, else nil.
+    virtual TFluxHtml* Flux() { return nullptr; }
 
     // What the page routines stored: the head of the page and every fragment appended since.
     QString Tete;
@@ -105,6 +141,25 @@ private:
     QString FPage;
     QString FInsere;
 };
+
+// A headless page whose body goes straight to a stream: nothing appended is kept in memory (Corps
+// stays empty); the head and the end of the page are the writer's to put around it.
+class TPageFlux : public TNavigateurHtml
+{
+public:
+    explicit TPageFlux(TFluxHtml& flux) : FFlux(flux) {}
+    void InsererFinCorps(const QString& html) override;
+    TFluxHtml* Flux() override { return &FFlux; }
+
+private:
+    TFluxHtml& FFlux;
+};
+
+namespace KQZR::StringUtils {
+// The message of a failed write: "Impossible d'écrire le fichier" with the file's name and the
+// French reason of its error (with the file routines).
+QString MessageEcritureFichier(const QFileDevice& fichier);
+} // namespace KQZR::StringUtils
 
 namespace KQZR::HtmlUtils {
 
@@ -142,11 +197,14 @@ void AttendreNavigateurLibre(TNavigateurHtml* nav);
 // Starts a new page: document type, "<html>", the head, "<body>&nbsp;</body>", "</html>"; the head
 // is stored and the stored body emptied.
 void InitNavigateurHtml(TNavigateurHtml* nav, const QString& tete);
-// Appends to the stored body and at the end of the page's body.
+// Appends to the stored body (not for a page with a stream) and at the end of the page's body.
 void AjouterHtmlNavigateur(TNavigateurHtml* nav, const QString& html);
 // Saves the page (the stored head and body, or the document itself) as HTML or MHT, Windows-1252
 // with a charset line. False when the page is not ready; file failures raise EErreurFichier.
 bool EnregistrerNavigateur(TNavigateurHtml* nav, const QString& fichier, bool mht, bool depuisDocument);
+// The HTML bytes EnregistrerNavigateur writes (depuisDocument true, not MHT); empty when the page
+// is not ready.
+QByteArray OctetsPage(TNavigateurHtml* nav);
 // The document's text as plain text, then its HTML as "HTML Format" (a blank before and after).
 void CopierNavigateur(TNavigateurHtml* nav);
 // Blank page; stored head and body forgotten.

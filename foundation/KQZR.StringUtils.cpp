@@ -1,4 +1,5 @@
 #include "foundation/KQZR.StringUtils.h"
+#include "foundation/KQZR.HtmlUtils.h"
 
 #include "foundation/KQZR.Utils.h"
 #include "foundation/UPtrArray.h"
@@ -944,6 +945,11 @@ void ChargerOctets(const QString& nomFichier, quint16 mode, QByteArray& octets)
             throw EErreurFichier(erreur);
         KQZR::Utils::Dormir(100);
     }
+}
+
+QString MessageEcritureFichier(const QFileDevice& fichier)
+{
+    return MessageEcriture(fichier.fileName(), fichier.error());
 }
 
 void EcrireOctets(const QByteArray& octets, const QString& nomFichier)

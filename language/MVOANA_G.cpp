@@ -12,7 +12,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace MVOANA_G {
 
@@ -103,8 +106,92 @@ void Affecter(TVariable& v, const Tvaleur& valeur, const QString& texte)
 
 } // namespace
 
+namespace {
+
+// The registry's objects that carry a bar number, by number, as registry positions: brought up to
+// date at each look-up from the entries appended since the last one, so that reading n bars costs
+// n look-ups, not n scans. A removal from the registry shifts the positions: it is seen (the last
+// entry seen is no longer where it was) and the index is made again. Every answer is checked
+// against the object itself; the objects without a number yet, and those seen at the previous
+// look-up (a reader may number its object just after asking), are looked at again each time.
+// Entries are positions, never kept pointers: an answer only ever reads objects in the registry.
+struct TIndexNumeros
+{
+    const TTblOXQ* Registre = nullptr;
+    qint32 Vus = 0;
+    const TObjXQ* Dernier = nullptr;
+    std::unordered_multimap<qint32, qint32> Positions;
+    std::vector<qint32> SansNumero;
+    std::vector<qint32> Recents;
+};
+
+TIndexNumeros IndexNumeros;
+
+const TObjXQ* Entree(const TTblOXQ& registre, qint32 i)
+{
+    return static_cast<const TObjXQ*>(registre.TTableauPtrsTrie2::GetItem(i));
+}
+
+// Files the entry under the number it carries now, or among the unnumbered; other kinds are left.
+void Ranger(TIndexNumeros& x, qint32 i, std::vector<qint32>& sansNumero)
+{
+    const TObjXQ* o = Entree(*x.Registre, i);
+    if (!o || (o->typeobj & TypesPorteursNumero) == 0)
+        return;
+    if (o->NumExOXQ == 0)
+        sansNumero.push_back(i);
+    else
+        x.Positions.emplace(o->NumExOXQ, i);
+}
+
+// Whether the entry at i is filed under the number it carries.
+bool RangeSous(const TIndexNumeros& x, qint32 i, qint32 numero)
+{
+    const auto [a, b] = x.Positions.equal_range(numero);
+    for (auto it = a; it != b; ++it)
+        if (it->second == i)
+            return true;
+    return false;
+}
+
+void MettreAJourIndex(TIndexNumeros& x, const TTblOXQ& registre)
+{
+    const qint32 n = registre.Count();
+    const bool intact =
+        x.Registre == &registre && x.Vus <= n && (x.Vus == 0 || Entree(registre, x.Vus - 1) == x.Dernier);
+    if (!intact) {
+        x = TIndexNumeros();
+        x.Registre = &registre;
+    }
+    // Entries seen before whose number may have changed since: filed again under the new one.
+    std::vector<qint32> revoir;
+    revoir.swap(x.SansNumero);
+    revoir.insert(revoir.end(), x.Recents.begin(), x.Recents.end());
+    x.Recents.clear();
+    // The last entry seen may be a new object in the place of a removed one.
+    if (x.Vus > 0)
+        revoir.push_back(x.Vus - 1);
+    std::sort(revoir.begin(), revoir.end());
+    revoir.erase(std::unique(revoir.begin(), revoir.end()), revoir.end());
+    for (qint32 i : revoir) {
+        const TObjXQ* o = Entree(registre, i);
+        if (o && o->NumExOXQ != 0 && RangeSous(x, i, o->NumExOXQ))
+            continue;
+        Ranger(x, i, x.SansNumero);
+    }
+    for (qint32 i = x.Vus; i < n; ++i) {
+        Ranger(x, i, x.SansNumero);
+        x.Recents.push_back(i);
+    }
+    x.Vus = n;
+    x.Dernier = n > 0 ? Entree(registre, n - 1) : nullptr;
+}
+
+} // namespace
+
 void InitEtatAnalyse()
 {
+    IndexNumeros = TIndexNumeros();
     TTraceProgramme trace = std::move(EtatAnalyse.EtiqInfoBloc);
     EtatAnalyse = TEtatAnalyse();
     EtatAnalyse.EtiqInfoBloc = std::move(trace);
@@ -406,12 +493,20 @@ bool NumeroBarreLibre(qint32 numero)
     const TTblOXQ* registre = UBaseDo::TousLesObjets;
     if (!registre)
         return true;
-    const qint32 n = registre->Count();
-    for (qint32 i = 0; i < n; ++i) {
-        const auto* o = static_cast<const TObjXQ*>(registre->TTableauPtrsTrie2::GetItem(i));
-        if (o && o->NumExOXQ == numero && (o->typeobj & TypesPorteursNumero) != 0 &&
-            o->RefBloc() == UO_BLOC::BlocCourant)
+    TIndexNumeros& x = IndexNumeros;
+    MettreAJourIndex(x, *registre);
+    const auto [a, b] = x.Positions.equal_range(numero);
+    for (auto it = a; it != b;) {
+        const TObjXQ* o = Entree(*registre, it->second);
+        if (!o || o->NumExOXQ != numero || (o->typeobj & TypesPorteursNumero) == 0) {
+            // Filed under a number it no longer carries: looked at again next time.
+            x.Recents.push_back(it->second);
+            it = x.Positions.erase(it);
+            continue;
+        }
+        if (o->RefBloc() == UO_BLOC::BlocCourant)
             return false;
+        ++it;
     }
     return true;
 }

@@ -20,8 +20,11 @@ std::atomic<bool> ArretListage{false};
 void TestInterruption()
 {
     // Only the main thread runs the event loop; a worker only looks at the flag.
+    // The events are handled every 64th check: a pass of the event loop costs far more than a
+    // listing line, and 64 lines still take well under the blink of a stop click.
+    static thread_local quint32 appels = 0;
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
+    if ((appels++ & 63u) == 0 && app && QThread::currentThread() == app->thread())
         QCoreApplication::processEvents();
     if (ArretListage.load())
         throw EListageInterrompu();

@@ -29,8 +29,8 @@ namespace MvoListG {
 // listing starts or ends; the section-verification thread reads it between bars.
 extern std::atomic<bool> ArretListage;
 
-// Processes the pending events (main thread), then raises EListageInterrompu when ArretListage is
-// set.
+// Processes the pending events (main thread, every 64th call), then raises EListageInterrompu
+// when ArretListage is set.
 void TestInterruption();
 
 // x with the given decimals ("%.*f") when x is 0 or 1 <= |x| < 100000; otherwise the mantissa with

@@ -83,6 +83,19 @@ void TListeur::AfficherHTML()
 {
     if (!FDestWB)
         return;
+    if (TFluxHtml* flux = FDestWB->Flux()) {
+        // A page written as it grows: the table goes straight to it; a stop half-way takes back
+        // what this listing wrote.
+        const qint64 debut = flux->Position();
+        try {
+            ProduireHTML(flux);
+        } catch (...) {
+            flux->Tronquer(debut);
+            throw;
+        }
+        Clear();
+        return;
+    }
     const QString html = ContenuHTML();
     KQZR::HtmlUtils::AjouterHtmlNavigateur(FDestWB, html);
     KQZR::HtmlUtils::DefilerNavigateurFin(FDestWB);
@@ -122,6 +135,18 @@ QString TListeur::TexteListage() const
 
 QString TListeur::ContenuHTML() const
 {
+    return ProduireHTML(nullptr);
+}
+
+QString TListeur::ProduireHTML(TFluxHtml* flux) const
+{
+    THtmlTable& table = UTblHtml::TableHtml();
+    table.FixerFlux(flux);
+    struct TRemise
+    {
+        THtmlTable& t;
+        ~TRemise() { t.FixerFlux(nullptr); }
+    } remise{table};
     qint32 layout = FNbLignes > 0 ? FLignes[0].Colonnage : FDataType;
     UTblHtml::DebutTableListage(FStyleTable, FNbLignes, layout);
     QString tables;
@@ -130,7 +155,7 @@ QString TListeur::ContenuHTML() const
         const TLigneListage& l = FLignes[std::size_t(i)];
         if (l.Colonnage != layout) {
             // A table has one column group: a block of another layout starts the next table.
-            tables += UTblHtml::TableHtml().FinTable();
+            tables += table.FinTable();
             layout = l.Colonnage;
             UTblHtml::DebutTableListage(FStyleTable, FNbLignes - i, layout);
         }
@@ -139,7 +164,11 @@ QString TListeur::ContenuHTML() const
         else
             UTblHtml::LigneListageHtml(l.TexteLigne, l.StyleLig, layout);
     }
-    return tables + UTblHtml::FinTableListage();
+    QString fin = tables + UTblHtml::FinTableListage();
+    if (!flux)
+        return fin;
+    flux->Ecrire(fin);
+    return QString();
 }
 
 void TListeur::DefinirWB(TNavigateurHtml* WB, bool init, bool defaut)

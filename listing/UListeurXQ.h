@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class TFluxHtml;
 class TNavigateurHtml;
 
 // The listing writer: every listing, data or results, is a list of styled lines (columns separated
@@ -47,7 +48,8 @@ public:
     QString AfficherTxt();
     // The same text, the lines kept.
     QString TexteListage() const;
-    // The HTML of the listing (one table). The lines stay.
+    // The HTML of the listing (one table). The lines stay. A destination page with a stream
+    // receives the same HTML row by row, never held whole.
     QString ContenuHTML() const;
     // Makes the page the destination (and the default one); init starts a new page headed by the
     // style sheet.
@@ -67,6 +69,8 @@ public:
 private:
     void AgrandirLignes();
     void AfficherHTML();
+    // ContenuHTML, or with a stream the same HTML written to it (and nothing returned).
+    QString ProduireHTML(TFluxHtml* flux) const;
     void CopierTexte();
 
     qint32 FDataType = 0;

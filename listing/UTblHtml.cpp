@@ -198,10 +198,15 @@ void LigneColonnes(const QString& classe, bool entete, const QString& html, qint
 {
     THtmlTable& t = E().TableHtml;
     const qint32 n = UColonnesListages::Colonnage(layout).NbColonnes;
-    QString reste = html;
+    // The fields are read in place (LireTab's cut, without copying the rest of the line).
+    QStringView reste(html);
     t.DebutLigne(classe, QString());
-    for (qint32 i = 1; i <= n; ++i)
-        t.Cellule(classe, 1, 1, AlignementColonne(i), i, QString(), LireTab(reste), entete);
+    for (qint32 i = 1; i <= n; ++i) {
+        const qsizetype p = reste.indexOf(QLatin1Char('\t'));
+        const QStringView champ = p < 0 ? reste : reste.left(p);
+        reste = p < 0 ? QStringView() : reste.mid(p + 1);
+        t.Cellule(classe, 1, 1, AlignementColonne(i), i, QString(), champ, entete);
+    }
     t.FinLigne();
 }
 

@@ -170,6 +170,10 @@ TEST_F(LigneCommande, ASolvedStudyExitsZeroAndListsItsResults)
     const qsizetype resultats = html.indexOf("d\xe9placements des noeuds");
     EXPECT_GE(messages, 0);
     EXPECT_GT(resultats, messages);
+    // The listings went through a temporary file beside the page, gone with the run.
+    EXPECT_TRUE(QDir(Dossier.path())
+                    .entryList({QStringLiteral(".resultats-*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
 }
 
 TEST_F(LigneCommande, TestsOfAnEmptyFolder)

@@ -384,3 +384,43 @@ TEST_F(NumerosObjetsTest, NumerosDeBarresParoisEtMaillages)
     EXPECT_EQ(ObjetPorteurDeNumero(12), maillage);
     EXPECT_EQ(ObjetPorteurDeNumero(99), nullptr);
 }
+
+// The look-up answers as a scan of the registry would, whatever happened to the objects between
+// two questions: numbered just after asking, renumbered, unnumbered, removed.
+TEST_F(NumerosObjetsTest, NumeroLibreSuitLesObjetsEntreDeuxQuestions)
+{
+    // Created without number, asked about, then numbered: the next question sees it.
+    TObjTest* a = TObjTest::Create(2, 0);
+    EXPECT_TRUE(NumeroBarreLibre(30));
+    a->NumExOXQ = 30;
+    EXPECT_FALSE(NumeroBarreLibre(30));
+    // A copy filed under its model's number, renumbered right after the question.
+    TObjTest* b = TObjTest::Create(2, 30);
+    EXPECT_TRUE(NumeroBarreLibre(31));
+    b->NumExOXQ = 31;
+    EXPECT_FALSE(NumeroBarreLibre(31));
+    EXPECT_FALSE(NumeroBarreLibre(30));
+    // Unnumbered again (a bar taken out of the element table): its number is free.
+    a->NumExOXQ = 0;
+    EXPECT_TRUE(NumeroBarreLibre(30));
+    a->NumExOXQ = 32;
+    EXPECT_FALSE(NumeroBarreLibre(32));
+    // Removed from the registry: the entries after it are still found, its number is free.
+    TObjTest* c = TObjTest::Create(16, 33);
+    EXPECT_FALSE(NumeroBarreLibre(33));
+    a->SupprimerObjet();
+    EXPECT_TRUE(NumeroBarreLibre(32));
+    EXPECT_FALSE(NumeroBarreLibre(31));
+    EXPECT_FALSE(NumeroBarreLibre(33));
+    c->SupprimerObjet();
+    EXPECT_TRUE(NumeroBarreLibre(33));
+    // A long reading: each bar asks for its number, then is made.
+    for (qint32 n = 100; n < 3100; ++n) {
+        ASSERT_TRUE(NumeroBarreLibre(n)) << n;
+        TObjTest::Create(1, n); // a node of the same number takes no bar number
+        TObjTest::Create(2, n);
+        ASSERT_FALSE(NumeroBarreLibre(n)) << n;
+    }
+    EXPECT_FALSE(NumeroBarreLibre(1234));
+    EXPECT_TRUE(NumeroBarreLibre(3100));
+}

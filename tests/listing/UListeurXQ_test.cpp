@@ -9,6 +9,8 @@
 
 #include "foundation/KQZR.HtmlUtils.h"
 
+#include <QTemporaryFile>
+
 using namespace UListeurXQ;
 
 namespace {
@@ -233,6 +235,52 @@ TEST_F(ListeurTest, StopWhileBuildingLeavesNoPartialTable)
     EXPECT_EQ(l.NbLignes(), 0);
     EXPECT_TRUE(page.Corps.isEmpty());
     EXPECT_EQ(page.Defilements, 0);
+}
+
+// A page written to a file as it grows receives, byte for byte, what the saved page would hold:
+// the same tables (several layouts, markup, a character outside the page's code page), and a
+// stop half-way takes back this listing's bytes only.
+TEST_F(ListeurTest, StreamedPageHoldsTheSameBytes)
+{
+    auto remplir = [] {
+        TListeur& l = Courant();
+        l.Init(14, 95);
+        LstTitre1(QStringLiteral("Efforts « N » <b>"));
+        LstTitresCol(QStringLiteral("barre\tnoeud\tN"));
+        for (int i = 0; i < 50; ++i)
+            LstCol(QStringLiteral("%1\t%2\t-1.5 \u2248 x").arg(i).arg(i + 1));
+        l.FixerColonnageLignes(0);
+        LstAuto(QStringLiteral("&&Bgras&&b\ttexte"));
+        LstLig(QStringLiteral("fin"));
+    };
+    TNavigateurHtml memoire;
+    TListeur& l = Courant();
+    l.DefinirWB(&memoire, true, true);
+    remplir();
+    l.Afficher();
+    const QByteArray attendu = KQZR::HtmlUtils::HtmlVersAnsi(memoire.Corps);
+    ASSERT_TRUE(attendu.contains("&#8776;"));
+
+    QTemporaryFile f;
+    ASSERT_TRUE(f.open());
+    {
+        TFluxHtml flux(f);
+        TPageFlux page(flux);
+        l.DefinirWB(&page, true, true);
+        remplir();
+        l.Afficher();
+        EXPECT_TRUE(page.Corps.isEmpty()); // nothing kept in memory
+        const qint64 apresPremier = flux.Position();
+        remplir();
+        MvoListG::ArretListage = true;
+        EXPECT_THROW(l.Afficher(), EListageInterrompu);
+        MvoListG::ArretListage = false;
+        EXPECT_EQ(flux.Position(), apresPremier);
+        flux.Vider();
+    }
+    l.WBdefaut();
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), attendu);
 }
 
 TEST_F(ListeurTest, InformationWriter)
