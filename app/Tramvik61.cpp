@@ -1,11 +1,15 @@
-// The program Tramvik61. Until the main window lands it runs without windows: the batch
-// calculation of a study or the automatic tests of a folder (see ULigneCommande).
+// The program Tramvik61: the main window with no argument or a study (QApplication); the batch
+// calculation of a study and the automatic tests of a folder without windows (QCoreApplication,
+// no display needed; see ULigneCommande).
 #include "app/UDemarrage.h"
 #include "app/ULigneCommande.h"
+#include "app/gui/UTramvik.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 #include <unistd.h>
 
@@ -19,6 +23,12 @@ void Ecrire(std::FILE* f, const QString& ligne)
     std::fflush(f);
 }
 
+bool AffichagePresent()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -27,7 +37,20 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("QZR"));
     QCoreApplication::setApplicationName(QStringLiteral("Tramvik61"));
     QCoreApplication::setApplicationVersion(ULigneCommande::VersionProgramme());
-    QCoreApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const bool fenetre = ULigneCommande::ModeFenetre(arguments);
+    if (fenetre && !AffichagePresent()) {
+        Ecrire(stderr, QStringLiteral("** erreur : pas d'affichage pour la fenêtre principale ; "
+                                      "utilisez --batch ETUDE ou --tests DOSSIER"));
+        return ULigneCommande::SortieArguments;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (fenetre)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
 
     int code = ULigneCommande::SortieEchec;
     try {
@@ -36,19 +59,23 @@ int main(int argc, char** argv)
         Ecrire(stderr, QStringLiteral("** erreur : le programme n'a pas pu démarrer"));
         return ULigneCommande::SortieEchec;
     }
-    ULigneCommande::InstallerSignalArret();
-    ULigneCommande::TSorties sorties;
-    sorties.Sortie = [](const QString& l) { Ecrire(stdout, l); };
-    sorties.Erreur = [](const QString& l) { Ecrire(stderr, l); };
-    if (::isatty(STDERR_FILENO))
-        sorties.Avancement = [](const QString& t) {
-            // Back to the line's start, the text, the rest of the line erased.
-            const QByteArray o = "\r" + t.toUtf8() + "\x1b[K";
-            std::fwrite(o.constData(), 1, std::size_t(o.size()), stderr);
-            std::fflush(stderr);
-        };
     try {
-        code = ULigneCommande::Executer(QCoreApplication::arguments(), sorties);
+        if (fenetre) {
+            code = UTramvik::Executer(QCoreApplication::arguments().mid(1));
+        } else {
+            ULigneCommande::InstallerSignalArret();
+            ULigneCommande::TSorties sorties;
+            sorties.Sortie = [](const QString& l) { Ecrire(stdout, l); };
+            sorties.Erreur = [](const QString& l) { Ecrire(stderr, l); };
+            if (::isatty(STDERR_FILENO))
+                sorties.Avancement = [](const QString& t) {
+                    // Back to the line's start, the text, the rest of the line erased.
+                    const QByteArray o = "\r" + t.toUtf8() + "\x1b[K";
+                    std::fwrite(o.constData(), 1, std::size_t(o.size()), stderr);
+                    std::fflush(stderr);
+                };
+            code = ULigneCommande::Executer(QCoreApplication::arguments(), sorties);
+        }
     } catch (const std::exception& e) {
         Ecrire(stderr, QStringLiteral("** erreur : ") + QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -6,6 +6,7 @@
 #include "app/UTestsAuto.h"
 #include "checks/UCalCtrTextes.h"
 #include "engine/MVOCAGL.h"
+#include "foundation/CDocFich.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -276,16 +277,7 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
     UCalcul::AfficherListagesResultats = [&pageResultats, &entete] {
         entete.Titre = UOptionsEtude::TitreEtude;
         entete.SousTitre = UOptionsEtude::SousTitreEtude;
-        if (!ListerResultatsPage)
-            return;
-        TListeur& listeur = UListeurXQ::Courant();
-        listeur.DefinirWB(&pageResultats, true, false);
-        struct TRemise
-        {
-            TListeur& l;
-            ~TRemise() { l.WBdefaut(); }
-        } remise{listeur};
-        ListerResultatsPage(pageResultats);
+        ListerResultatsDans(pageResultats);
     };
     struct TListages
     {
@@ -402,6 +394,20 @@ void ArreterModule()
     ListerResultatsPage = {};
 }
 
+void ListerResultatsDans(TNavigateurHtml& page)
+{
+    if (!ListerResultatsPage)
+        return;
+    TListeur& listeur = UListeurXQ::Courant();
+    listeur.DefinirWB(&page, true, false);
+    struct TRemise
+    {
+        TListeur& l;
+        ~TRemise() { l.WBdefaut(); }
+    } remise{listeur};
+    ListerResultatsPage(page);
+}
+
 void DemarrerSession()
 {
     QString dossier = KQZR::Utils::RepertoireProgramme();
@@ -467,6 +473,15 @@ QString CheminPage(const QString& etude, const QString& sortie)
         return QFileInfo(sortie).absoluteFilePath();
     const QFileInfo fi(etude);
     return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral(".html"));
+}
+
+bool ModeFenetre(const QStringList& arguments)
+{
+    QStringList restants;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!CDocFich::EstSwitch(arguments[i]))
+            restants << arguments[i];
+    return restants.isEmpty() || (restants.size() == 1 && !restants.first().startsWith(QLatin1Char('-')));
 }
 
 int Executer(const QStringList& arguments, const TSorties& s)

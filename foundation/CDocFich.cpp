@@ -448,13 +448,12 @@ void TDocFich::FermerSansDemander()
     TCtrlFic* f = FicActif;
     if (!f)
         return;
-    FicActif = nullptr;
     f->SetModified(false);
-    // The owner releases the content of the document it shows: make it current for OnInit.
-    FicActif = f;
+    // The owner releases the content it shows and may make another document active (MDIchange).
     if (OnInit)
         OnInit();
-    FicActif = nullptr;
+    if (FicActif == f)
+        FicActif = nullptr;
     if (!f->FLectureSeule && !f->FDocNouveau)
         Deverrouiller(f->FPathF);
     CtrlFics.erase(std::remove(CtrlFics.begin(), CtrlFics.end(), f), CtrlFics.end());
