@@ -5,7 +5,10 @@
 #include "foundation/Uprvinst32.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QLocalSocket>
 #include <QObject>
 #include <QProcess>
@@ -45,14 +48,23 @@ protected:
         p.setWorkingDirectory(Racine.path());
     }
     QString Socket() const { return Racine.filePath("run/TRAMVIK61.instance"); }
-    // Waits on the process (never a sleep) until its socket exists.
+    // Waits for the socket through the folder's change events (never a sleep); a guard timer only
+    // bounds a broken run.
     bool AttendreSocket(QProcess& p) const
     {
-        for (int i = 0; i < 1200 && !QFile::exists(Socket()); ++i) {
-            if (p.state() != QProcess::Running)
-                return false;
-            p.waitForReadyRead(50);
-        }
+        QFileSystemWatcher veille({Racine.filePath("run")});
+        QEventLoop boucle;
+        QObject::connect(&veille, &QFileSystemWatcher::directoryChanged, &boucle, [&] {
+            if (QFile::exists(Socket()))
+                boucle.quit();
+        });
+        QObject::connect(&p, &QProcess::finished, &boucle, &QEventLoop::quit);
+        QTimer garde;
+        garde.setSingleShot(true);
+        QObject::connect(&garde, &QTimer::timeout, &boucle, &QEventLoop::quit);
+        garde.start(60000);
+        if (!QFile::exists(Socket()))
+            boucle.exec();
         return QFile::exists(Socket());
     }
     static QByteArray Envoyer(const QString& socket, const QByteArray& chemin)
@@ -88,7 +100,8 @@ TEST_F(Instances, TheFirstStaysUpAnswersAndTheSecondHandsItsFileOver)
 {
     Preparer(Premier);
     Premier.start(QStringLiteral(TRAMVIK_EXE), {});
-    ASSERT_TRUE(AttendreSocket(Premier)) << Premier.readAllStandardError().toStdString();
+    ASSERT_TRUE(AttendreSocket(Premier)) << Premier.readAllStandardError().toStdString() << " code "
+                                         << Premier.exitCode() << " " << Premier.errorString().toStdString();
     // Only raised: answered.
     EXPECT_EQ(Envoyer(Socket(), {}), QByteArray("1"));
     EXPECT_EQ(Premier.state(), QProcess::Running);
