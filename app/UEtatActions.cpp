@@ -7,14 +7,19 @@ namespace UEtatActions {
 
 const QStringList& CommandesDocument()
 {
-    static const QStringList l{
-        QStringLiteral("sélectionner &Tout"), QStringLiteral("rechercher/remplacer (Ctrl F/H)..."),
-        QStringLiteral("profil du catalogue ..."), QStringLiteral("Tables"),
-        QStringLiteral("enregistrer &Sous..."), QStringLiteral("Renommer..."),
-        QStringLiteral("tout enregistrer"), QStringLiteral("&Fermer"),
-        QStringLiteral("tout fermer"), QStringLiteral("Calculer"),
-        QStringLiteral("&Imprimer ..."), QStringLiteral("Panneau d'infos de calcul"),
-        QStringLiteral("Propriétés ...")};
+    static const QStringList l{QStringLiteral("sélectionner &Tout"),
+                               QStringLiteral("rechercher/remplacer (Ctrl F/H)..."),
+                               QStringLiteral("profil du catalogue ..."),
+                               QStringLiteral("Tables"),
+                               QStringLiteral("enregistrer &Sous..."),
+                               QStringLiteral("Renommer..."),
+                               QStringLiteral("tout enregistrer"),
+                               QStringLiteral("&Fermer"),
+                               QStringLiteral("tout fermer"),
+                               QStringLiteral("Calculer"),
+                               QStringLiteral("&Imprimer ..."),
+                               QStringLiteral("Panneau d'infos de calcul"),
+                               QStringLiteral("Propriétés ...")};
     return l;
 }
 

@@ -67,8 +67,8 @@ QString FormaterNom(const QString& format, int n)
     if (!m.captured(3).isEmpty())
         chiffres = chiffres.rightJustified(m.captured(3).toInt(), QLatin1Char('0'));
     if (!m.captured(2).isEmpty())
-        chiffres =
-            chiffres.rightJustified(m.captured(2).toInt(), m.captured(1).isEmpty() ? QLatin1Char(' ') : QLatin1Char('0'));
+        chiffres = chiffres.rightJustified(m.captured(2).toInt(),
+                                           m.captured(1).isEmpty() ? QLatin1Char(' ') : QLatin1Char('0'));
     QString r = format;
     r.replace(m.capturedStart(), m.capturedLength(), chiffres);
     return r.replace(QLatin1String("%%"), QLatin1String("%"));
@@ -101,7 +101,8 @@ QString CDocFich::VersTexteVirgules(const QStringList& l)
         if (s.contains(QLatin1Char(' ')) || s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) ||
             s.isEmpty()) {
             QString q = s;
-            items << QLatin1Char('"') + q.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+            items << QLatin1Char('"') + q.replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                         QLatin1Char('"');
         } else {
             items << s;
         }
@@ -166,8 +167,7 @@ void TCtrlFic::SetModified(bool v)
 
 // ---------------------------------------------------------------------------
 
-TDocFich::TDocFich(QObject* owner)
-    : QObject(owner)
+TDocFich::TDocFich(QObject* owner) : QObject(owner)
 {
     DirSvgNonEnregistres = RepertoireConfigUtilisateur();
     FTimer.setInterval(0);
@@ -185,7 +185,8 @@ TDocFich::~TDocFich()
 
 void TDocFich::SetDirDossDefaut(const QString& d)
 {
-    FDirDossDefaut = d.trimmed().isEmpty() ? QString() : KQZR::UtilsInterface::NormaliserRepertoire(d) + QLatin1Char('/');
+    FDirDossDefaut =
+        d.trimmed().isEmpty() ? QString() : KQZR::UtilsInterface::NormaliserRepertoire(d) + QLatin1Char('/');
     FDirDossDefaut.replace(QLatin1String("//"), QLatin1String("/"));
 }
 
@@ -428,7 +429,8 @@ bool TDocFich::DemanderEnregistrement()
         return true;
     const QString nom = FicActif->FDocNouveau ? FicActif->PathNv : FicActif->FPathF;
     TDemandeMessage m;
-    m.Texte = nom + QStringLiteral(" : \r") + QStringLiteral("  les modifications de ce document ne sont pas enregistrées ;\r\n") +
+    m.Texte = nom + QStringLiteral(" : \r") +
+              QStringLiteral("  les modifications de ce document ne sont pas enregistrées ;\r\n") +
               QStringLiteral("  faut-il les enregistrer ?");
     m.Genre = TGenreMessage::Avertissement;
     m.Boutons = bmOui | bmNon | bmAnnuler;
@@ -608,7 +610,8 @@ bool TDocFich::EnregistrerSous()
     }
     const QString PF = CheminComplet(fc.absolutePath() + QLatin1Char('/') + nom);
     if (QFileInfo::exists(PF) &&
-        !Confirmer(PF + QStringLiteral(" :\r") + QStringLiteral(" ce fichier existe déjà ; voulez-vous le remplacer?"))) {
+        !Confirmer(PF + QStringLiteral(" :\r") +
+                   QStringLiteral(" ce fichier existe déjà ; voulez-vous le remplacer?"))) {
         Maj();
         return false;
     }
@@ -638,7 +641,8 @@ bool TDocFich::Renommer()
 void TDocFich::AjouterRecent(const QString& chemin)
 {
     const QString bas = chemin.toLower();
-    const auto it = std::find_if(FRecents.begin(), FRecents.end(), [&](const QString& r) { return r.toLower() == bas; });
+    const auto it =
+        std::find_if(FRecents.begin(), FRecents.end(), [&](const QString& r) { return r.toLower() == bas; });
     if (it != FRecents.end())
         FRecents.erase(it);
     else if (MaxHisto > 0 && FRecents.size() >= MaxHisto)
@@ -839,4 +843,3 @@ void TDocFich::FinAppli()
     SLSVG.clear();
     Uprvinst32::EffacerMarqueInstance();
 }
-

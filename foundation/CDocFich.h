@@ -18,12 +18,7 @@ class TWinReg;
 // Dialogs and menus go through replaceable routines (CDocFichGui installs the window ones).
 // Questions go through the message handler. Main thread only.
 
-enum class TSetVerr
-{
-    vfAucun,
-    vfNomPC,
-    vfNomUtil
-};
+enum class TSetVerr { vfAucun, vfNomPC, vfNomUtil };
 
 class TCtrlFic;
 
@@ -102,8 +97,8 @@ public:
     bool TransfererParam = true;
     bool EnregistrerNouveau = false;
     QString FormatNouveau = QStringLiteral("Nouveau%d");
-    bool Occupe = false;      // set by the owner while busy: hand-overs are dropped
-    QString DirBackUpBS;      // folder of the backups, trailing "/"; empty: beside the document
+    bool Occupe = false;          // set by the owner while busy: hand-overs are dropped
+    QString DirBackUpBS;          // folder of the backups, trailing "/"; empty: beside the document
     QString DirSvgNonEnregistres; // folder of the automatic saves of new documents (user's folder)
 
     TProcEvent OnInit;
@@ -113,9 +108,9 @@ public:
     TProcEvent OnDebutAppli;
     TProcEvent OnMaj;
     TProcEvent OnAfterLire;
-    TProcEvent OnNouveauClic;        // the "new" command of the templates sub-menu
-    TProcEvent OnRecentsModifies;    // the recent-files menu must be rebuilt
-    TProcEvent OnFermerFenetre;      // a second instance closes its main window
+    TProcEvent OnNouveauClic;         // the "new" command of the templates sub-menu
+    TProcEvent OnRecentsModifies;     // the recent-files menu must be rebuilt
+    TProcEvent OnFermerFenetre;       // a second instance closes its main window
     TProcEvent OnAmenerAuPremierPlan; // a hand-over raises the window
 
     QString DirAppli, DirInitial, DirWin, DirWinTemp, FichierAide;
@@ -161,7 +156,7 @@ public:
     void OuvrirRecent(const QString& chemin);
     void GetHistoF();
     void PutHistoF();
-    QStringList Modeles() const; // the file names matching FiltreModeles
+    QStringList Modeles() const;               // the file names matching FiltreModeles
     void ChoisirModele(const QString& modele); // a click in the templates sub-menu ("" = Nouveau)
 
     // --- automatic save

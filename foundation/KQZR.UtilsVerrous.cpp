@@ -73,10 +73,14 @@ bool EssayerVerrou(const QString& nom, const QByteArray& contenu, int& fd, bool&
         return false;
     }
     // The holder before us may have unlinked the file between our open and our flock.
-    struct stat ouvert {};
-    struct stat nomme {};
-    if (::fstat(fd, &ouvert) != 0 || ::stat(chemin.constData(), &nomme) != 0 || ouvert.st_ino != nomme.st_ino ||
-        ouvert.st_dev != nomme.st_dev) {
+    struct stat ouvert
+    {
+    };
+    struct stat nomme
+    {
+    };
+    if (::fstat(fd, &ouvert) != 0 || ::stat(chemin.constData(), &nomme) != 0 ||
+        ouvert.st_ino != nomme.st_ino || ouvert.st_dev != nomme.st_dev) {
         ::close(fd);
         fd = -1;
         return false;
@@ -239,8 +243,7 @@ struct TVerrousFichiers::Timer
     QTimer timer;
 };
 
-TVerrousFichiers::TVerrousFichiers()
-    : m_timer(new Timer)
+TVerrousFichiers::TVerrousFichiers() : m_timer(new Timer)
 {
     m_timer->timer.setInterval(300000);
     QObject::connect(&m_timer->timer, &QTimer::timeout, [this] { RafraichirVerrous(); });
@@ -315,7 +318,8 @@ void TVerrousFichiers::RafraichirVerrous()
 {
     const QString expiration = TexteExpiration();
     for (const QString& ligne : m_verrous.split(QLatin1String("\r\n"), Qt::SkipEmptyParts))
-        EcrireVerrouTemporise(ligne.section(QLatin1Char('\t'), 0, 0), ligne.section(QLatin1Char('\t'), 1), expiration);
+        EcrireVerrouTemporise(ligne.section(QLatin1Char('\t'), 0, 0), ligne.section(QLatin1Char('\t'), 1),
+                              expiration);
 }
 
 TVerrousFichiers* VerrousFichiers()

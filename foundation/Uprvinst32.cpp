@@ -14,8 +14,8 @@
 #include <map>
 #include <vector>
 
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 namespace Uprvinst32 {
 

@@ -16,10 +16,10 @@
 #include "foundation/KQZR.UtilsInterface.h"
 #include "foundation/gui/CDocFichGui.h"
 #include "foundation/gui/CwinRegGui.h"
-#include "foundation/gui/UExecModal.h"
 #include "foundation/gui/HtmlHelpAPIqzGui.h"
 #include "foundation/gui/KQZR.UtilsGui.h"
 #include "foundation/gui/KQZR.UtilsInterfaceGui.h"
+#include "foundation/gui/UExecModal.h"
 #include "language/UO_Prog.h"
 #include "model/UReglesCombiFR.h"
 #include "study/UGlobAnalyse.h"
@@ -87,8 +87,7 @@ QString TFTramvik::AdresseSignalement = QStringLiteral("support@tramvik.fr");
 // The information list.
 
 TModeleInfoCalcul::TModeleInfoCalcul(const TRouteCalcul& route, QObject* parent)
-    : QAbstractListModel(parent)
-    , FRoute(route)
+    : QAbstractListModel(parent), FRoute(route)
 {
 }
 
@@ -179,8 +178,7 @@ void TModeleInfoCalcul::Actualiser()
 // ===========================================================================
 // The file tabs.
 
-TOngletsFichiers::TOngletsFichiers(QWidget* parent)
-    : QTabBar(parent)
+TOngletsFichiers::TOngletsFichiers(QWidget* parent) : QTabBar(parent)
 {
     setMovable(true);
     setMouseTracking(true);
@@ -274,8 +272,7 @@ void TOngletsFichiers::paintEvent(QPaintEvent*)
 // The main window.
 
 TFTramvik::TFTramvik(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent)
-    , FArguments(arguments)
+    : QMainWindow(parent), FArguments(arguments)
 {
     GFenetre = this;
     setObjectName(QStringLiteral("FTramvik"));
@@ -381,7 +378,8 @@ void TFTramvik::CreerPages()
     LbAvctCalcul = new QLabel;
     BAvCal = new QProgressBar;
     BAvCal->setTextVisible(false);
-    BAvCal->setStyleSheet(QStringLiteral("QProgressBar{background:white} QProgressBar::chunk{background:lime}"));
+    BAvCal->setStyleSheet(
+        QStringLiteral("QProgressBar{background:white} QProgressBar::chunk{background:lime}"));
     PnCalH_PAP = new QWidget;
     auto* lp = new QHBoxLayout(PnCalH_PAP);
     lp->setContentsMargins(0, 0, 0, 0);
@@ -421,7 +419,8 @@ void TFTramvik::CreerPages()
     connect(BBtCalCont, &QPushButton::clicked, this, [this] { BBtCalContClickFenetre(1); });
     connect(BBtResul, &QPushButton::clicked, this, [this] { BBtCalContClickFenetre(2); });
     connect(BBtCalStop, &QPushButton::clicked, this, [this] { BBtCalStopClick(); });
-    connect(BtCalDonnees, &QPushButton::clicked, this, [] { NonImplanteMessage(QStringLiteral("liste des données")); });
+    connect(BtCalDonnees, &QPushButton::clicked, this,
+            [] { NonImplanteMessage(QStringLiteral("liste des données")); });
     connect(BtVariables, &QPushButton::clicked, this, [this] {
         CalcInfoCalcul(UO_Prog::Variables ? UO_Prog::Variables->ListeVars() : QString(), 0, QChar('_'), 0);
     });
@@ -440,7 +439,8 @@ void TFTramvik::CreerPages()
     LBxErr = new QListWidget;
     LBxErr->setObjectName(QStringLiteral("LBxErr"));
     LBxErr->setToolTip(QStringLiteral("cliquez sur la ligne pour une information détaillée"));
-    connect(LBxErr, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { LBxErrClick(LBxErr->row(it)); });
+    connect(LBxErr, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { LBxErrClick(LBxErr->row(it)); });
     auto* separateur = new QSplitter(Qt::Vertical);
     separateur->addWidget(LBCalcInfo);
     separateur->addWidget(LBxErr);
@@ -507,16 +507,18 @@ QAction* TFTramvik::Action(const QString& caption) const
 void TFTramvik::CreerMenus()
 {
     QMenu* fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
-    AjouterAction(fichier, QStringLiteral("Nouvel éditeur Texte"), [this] { NouvelEditeurTexte(); },
-                  QKeySequence::New);
+    AjouterAction(
+        fichier, QStringLiteral("Nouvel éditeur Texte"), [this] { NouvelEditeurTexte(); }, QKeySequence::New);
     MenuModeles = fichier->addMenu(QStringLiteral("Modèles"));
     CDocFichGui::LierMenuModeles(*DF, MenuModeles);
-    AjouterAction(fichier, QStringLiteral("&Ouvrir..."), [this] { DF->Ouvrir(QString()); }, QKeySequence::Open);
+    AjouterAction(
+        fichier, QStringLiteral("&Ouvrir..."), [this] { DF->Ouvrir(QString()); }, QKeySequence::Open);
     AjouterAction(fichier, QStringLiteral("ouvrir &Plusieurs..."),
                   [] { NonImplanteMessage(QStringLiteral("ouvrir plusieurs")); });
     MenuRecents = fichier->addMenu(QStringLiteral("&Récents"));
     CDocFichGui::LierMenuRecents(*DF, MenuRecents);
-    AjouterAction(fichier, QStringLiteral("&Enregistrer"), [this] { DF->Enregistrer(); }, QKeySequence::Save);
+    AjouterAction(
+        fichier, QStringLiteral("&Enregistrer"), [this] { DF->Enregistrer(); }, QKeySequence::Save);
     AjouterAction(fichier, QStringLiteral("enregistrer &Sous..."), [this] { DF->EnregistrerSous(); });
     AjouterAction(fichier, QStringLiteral("Renommer..."), [this] { DF->Renommer(); });
     AjouterAction(fichier, QStringLiteral("tout enregistrer"), [this] { DF->ToutEnregistrer(); });
@@ -537,11 +539,12 @@ void TFTramvik::CreerMenus()
     });
     MiInstanceUnique->setCheckable(true);
     fichier->addSeparator();
-    AjouterAction(fichier, QStringLiteral("&Quitter"), [this] { close(); }, QKeySequence::Quit);
+    AjouterAction(
+        fichier, QStringLiteral("&Quitter"), [this] { close(); }, QKeySequence::Quit);
 
     QMenu* edition = menuBar()->addMenu(QStringLiteral("&Edition"));
-    for (const char* c : {"&Défaire", "&Refaire", "copi&Er", "&Couper", "c&Oller", "&Supprimer", "sélectionner &Tout",
-                          "rechercher/remplacer (Ctrl F/H)..."})
+    for (const char* c : {"&Défaire", "&Refaire", "copi&Er", "&Couper", "c&Oller", "&Supprimer",
+                          "sélectionner &Tout", "rechercher/remplacer (Ctrl F/H)..."})
         NonImplante(edition, QString::fromUtf8(c));
     Action(QStringLiteral("copi&Er"))->disconnect(this);
     connect(Action(QStringLiteral("copi&Er")), &QAction::triggered, this, [this] {
@@ -566,22 +569,21 @@ void TFTramvik::CreerMenus()
                   [this] { LancerTests(UGlobAnalyse::RepertoireTests); });
 
     QMenu* outils = menuBar()->addMenu(QStringLiteral("&Outils"));
-    for (const char* c : {"P&aramètres...", "Règles...", "Tables", "profil du catalogue ...", "Matériaux du catalogue",
-                          "Matériaux du modèle", "Profilés du catalogue", "Profilés du modèle", "&Fichiers de service ...",
-                          "&Réafficher tous les avertissements et conseils", "&Générateurs", "syntaxe"})
+    for (const char* c :
+         {"P&aramètres...", "Règles...", "Tables", "profil du catalogue ...", "Matériaux du catalogue",
+          "Matériaux du modèle", "Profilés du catalogue", "Profilés du modèle", "&Fichiers de service ...",
+          "&Réafficher tous les avertissements et conseils", "&Générateurs", "syntaxe"})
         NonImplante(outils, QString::fromUtf8(c));
     Action(QStringLiteral("syntaxe"))->setVisible(false);
-    AjouterAction(outils, QStringLiteral("Rafraichir l'affichage"), [this] {
-        RafraichirVue(UFichPb::FichPbCourant);
-    });
+    AjouterAction(outils, QStringLiteral("Rafraichir l'affichage"),
+                  [this] { RafraichirVue(UFichPb::FichPbCourant); });
 
     QMenu* aide = menuBar()->addMenu(QStringLiteral("&Aide"));
     NonImplante(aide, QStringLiteral("&Index de l'aide"));
     NonImplante(aide, QStringLiteral("&Nouveautés"));
     NonImplante(aide, QStringLiteral("Manuel pdf"));
-    AjouterAction(aide, QStringLiteral("&A propos..."), [] {
-        MessageSouris(QStringLiteral("Tramvik ") + UTramvik::TexteRevision());
-    });
+    AjouterAction(aide, QStringLiteral("&A propos..."),
+                  [] { MessageSouris(QStringLiteral("Tramvik ") + UTramvik::TexteRevision()); });
     AjouterAction(aide, QStringLiteral("Signaler un dysfonctionnement"), [this] {
         QString texte = DerniereDescription;
         if (!SaisieTexte(QStringLiteral("Tramvik"), QStringLiteral("décrivez le dysfonctionnement"), texte))
@@ -589,7 +591,8 @@ void TFTramvik::CreerMenus()
         DerniereDescription = texte;
         const QString adresse =
             QStringLiteral("mailto:") + AdresseSignalement + QStringLiteral("?subject=") +
-            QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Tramvik - signalement d'un dysfonctionnement"))) +
+            QString::fromLatin1(
+                QUrl::toPercentEncoding(QStringLiteral("Tramvik - signalement d'un dysfonctionnement"))) +
             QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(texte));
         KQZR::UtilsInterface::TDemandeOuverture o;
         o.Fichier = adresse;
@@ -597,7 +600,8 @@ void TFTramvik::CreerMenus()
         KQZR::UtilsInterface::FixerProcOuvrirDocument(p);
         const int r = p ? p(o) : 31;
         if (r != 0)
-            MessageSouris(QStringLiteral("impossible de trouver le client de messagerie pour envoyer l'e-mail"));
+            MessageSouris(
+                QStringLiteral("impossible de trouver le client de messagerie pour envoyer l'e-mail"));
     });
 
     MenuOnglets = new QMenu(this);
@@ -698,10 +702,12 @@ void TFTramvik::WRRangeReg()
     DF->PutHistoF();
     WR->PutStr(QStringLiteral("FichiersOuverts"), FicOuverts);
     WR->PutStr(QStringLiteral("lrgsommaire"), QString::number(LrgSommaire));
-    WR->PutStr(QStringLiteral("DesactiverAideMSEd"), DesactiverAideMsEd ? QStringLiteral("1") : QStringLiteral("0"));
+    WR->PutStr(QStringLiteral("DesactiverAideMSEd"),
+               DesactiverAideMsEd ? QStringLiteral("1") : QStringLiteral("0"));
     WR->PutStr(QStringLiteral("DesactiverAideFrappeEd"),
                DesactiverAideFrappeEd ? QStringLiteral("1") : QStringLiteral("0"));
-    WR->PutStr(QStringLiteral("BlocsPersistants"), BlocsPersistants ? QStringLiteral("1") : QStringLiteral("0"));
+    WR->PutStr(QStringLiteral("BlocsPersistants"),
+               BlocsPersistants ? QStringLiteral("1") : QStringLiteral("0"));
     WR->PutStr(QStringLiteral("IndenterTextes"), IndenterTextes ? QStringLiteral("1") : QStringLiteral("0"));
     WR->PutStr(QStringLiteral("AvertNoAff"), AvertNoAff);
     WR->PutStr(QStringLiteral("PCedHeight"), QString::number(PCedHeight));
@@ -724,7 +730,8 @@ bool TFTramvik::eventFilter(QObject* o, QEvent* e)
         for (const auto& [doc, vue] : FVues) {
             if (o == vue || o == vue->viewport()) {
                 auto* k = static_cast<QKeyEvent*>(e);
-                if (!k->text().isEmpty() && !(k->modifiers() & Qt::ControlModifier) && k->text().at(0).isPrint()) {
+                if (!k->text().isEmpty() && !(k->modifiers() & Qt::ControlModifier) &&
+                    k->text().at(0).isPrint()) {
                     NonImplanteMessage(QStringLiteral("éditeur"));
                     return true;
                 }
@@ -819,7 +826,8 @@ void TFTramvik::RafraichirVue(TFichPb* doc)
     const QTextBlock b = v->document()->findBlockByNumber(doc->Ed->FCaret.y());
     if (b.isValid()) {
         QTextCursor c(b);
-        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(doc->Ed->FCaret.x(), b.length() - 1));
+        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                       std::min(doc->Ed->FCaret.x(), b.length() - 1));
         v->setTextCursor(c);
         v->ensureCursorVisible();
     }
@@ -1024,8 +1032,10 @@ void TFTramvik::ActiverOnglet(int index)
             bool f = false, u = false, r = false;
             doc->DU->GetEtat(f, u, r);
             DUChgEtat(f, u, r);
-            StBar[0]->setText(QStringLiteral("L %1 - C %2").arg(doc->Ed->FCaret.y() + 1).arg(doc->Ed->FCaret.x()));
-            StBar[1]->setText(doc->Ed->FInsMode ? QStringLiteral("Insertion") : QStringLiteral("Remplacement"));
+            StBar[0]->setText(
+                QStringLiteral("L %1 - C %2").arg(doc->Ed->FCaret.y() + 1).arg(doc->Ed->FCaret.x()));
+            StBar[1]->setText(doc->Ed->FInsMode ? QStringLiteral("Insertion")
+                                                : QStringLiteral("Remplacement"));
         } else {
             DF->MDIchange(nullptr);
             for (QLabel* l : StBar)
@@ -1044,7 +1054,8 @@ void TFTramvik::MajTitre()
     if (doc) {
         setWindowTitle(QStringLiteral("Tramvik : ") + doc->pathFic);
         if (GetModeInstance() == QLatin1Char('M'))
-            QApplication::setApplicationDisplayName(QStringLiteral("Tramvik:") + QFileInfo(doc->pathFic).fileName());
+            QApplication::setApplicationDisplayName(QStringLiteral("Tramvik:") +
+                                                    QFileInfo(doc->pathFic).fileName());
     } else {
         setWindowTitle(QStringLiteral("Tramvik"));
     }
@@ -1073,11 +1084,12 @@ void TFTramvik::MajRGL()
             if (nom.isEmpty())
                 nom = QStringLiteral("DEFAUT_FR.RGC");
             else
-                nom = QFileInfo(nom).completeBaseName().isEmpty() ? nom
-                                                                   : nom.left(nom.lastIndexOf(QLatin1Char('.')) < 0
-                                                                                  ? nom.size()
-                                                                                  : nom.lastIndexOf(QLatin1Char('.'))) +
-                                                                         QStringLiteral(".RGC");
+                nom = QFileInfo(nom).completeBaseName().isEmpty()
+                          ? nom
+                          : nom.left(nom.lastIndexOf(QLatin1Char('.')) < 0
+                                         ? nom.size()
+                                         : nom.lastIndexOf(QLatin1Char('.'))) +
+                                QStringLiteral(".RGC");
             // A name with a folder part never reaches outside the program folder.
             const bool dossier = nom.contains(QLatin1Char('/')) || nom.contains(QLatin1Char('\\'));
             const QString chemin = CheminFichierDonnees(nom);
@@ -1093,7 +1105,8 @@ void TFTramvik::MajRGL()
                 MessageSouris(QStringLiteral("introuvable : ") + nom);
         }
         const QString entete = texte.section(QLatin1Char('\n'), 0, 0);
-        UReglesCombiFR::ModeReglementCombi = entete.section(QLatin1Char('\t'), 1, 1).trimmed() == QLatin1String("EC") ? 1 : 0;
+        UReglesCombiFR::ModeReglementCombi =
+            entete.section(QLatin1Char('\t'), 1, 1).trimmed() == QLatin1String("EC") ? 1 : 0;
     }
     MajAffRGL();
 }
@@ -1101,8 +1114,8 @@ void TFTramvik::MajRGL()
 void TFTramvik::MajAffRGL()
 {
     PnInfoReglt->setText(QStringLiteral("Règles : ") + (UReglesCombiFR::ModeReglementCombi == 1
-                                                             ? QStringLiteral("Eurocodes")
-                                                             : QStringLiteral("FR (DTU)")));
+                                                            ? QStringLiteral("Eurocodes")
+                                                            : QStringLiteral("FR (DTU)")));
 }
 
 void TFTramvik::DUChgEtat(bool ChgFich, bool CanUndo, bool CanRedo)
@@ -1153,12 +1166,12 @@ void TFTramvik::NouvelEditeurTexte()
     TFichPb* doc = UFichPb::FichPbCourant;
     if (!doc)
         return;
-    doc->Ed->SetJustText(QStringList{QStringLiteral("OPTIONS PS EC"), QStringLiteral("TITRE"), QStringLiteral("NOEUDS"),
-                                     QStringLiteral("BARRES"), QStringLiteral("MAT ACIER"), QStringLiteral("CAT "),
-                                     QStringLiteral("LFD "), QStringLiteral(";MAILLAGES"), QStringLiteral("LIAISONS"),
-                                     QStringLiteral(";PAROIS"), QStringLiteral(";MASSES"), QStringLiteral("CHARGES"),
-                                     QStringLiteral("CAS 1 G 1 = cp"), QStringLiteral("G"), QStringLiteral(";MAXI 1"),
-                                     QStringLiteral("FIN")}
+    doc->Ed->SetJustText(QStringList{
+        QStringLiteral("OPTIONS PS EC"), QStringLiteral("TITRE"), QStringLiteral("NOEUDS"),
+        QStringLiteral("BARRES"), QStringLiteral("MAT ACIER"), QStringLiteral("CAT "), QStringLiteral("LFD "),
+        QStringLiteral(";MAILLAGES"), QStringLiteral("LIAISONS"), QStringLiteral(";PAROIS"),
+        QStringLiteral(";MASSES"), QStringLiteral("CHARGES"), QStringLiteral("CAS 1 G 1 = cp"),
+        QStringLiteral("G"), QStringLiteral(";MAXI 1"), QStringLiteral("FIN")}
                              .join(CRLF));
     MajAffEditeur();
 }
@@ -1179,9 +1192,9 @@ void TFTramvik::TrierOnglets(int mode)
         };
         for (size_t i = 0; i < ordre.size(); ++i)
             for (size_t j = i + 1; j < ordre.size(); ++j) {
-                const bool echanger =
-                    mode == 0 ? titre(ordre[i]) > titre(ordre[j])
-                              : QFileInfo(ordre[j]->pathFic).lastModified() < QFileInfo(ordre[i]->pathFic).lastModified();
+                const bool echanger = mode == 0 ? titre(ordre[i]) > titre(ordre[j])
+                                                : QFileInfo(ordre[j]->pathFic).lastModified() <
+                                                      QFileInfo(ordre[i]->pathFic).lastModified();
                 if (echanger)
                     std::swap(ordre[i], ordre[j]);
             }
@@ -1217,7 +1230,8 @@ int TFTramvik::Imprimer(QPrinter& imprimante)
     const int hLigne = fm.height() + fm.leading();
     const QRect page = imprimante.pageLayout().fullRectPixels(imprimante.resolution());
     const bool portrait = imprimante.pageLayout().orientation() == QPageLayout::Portrait;
-    const int hPage = portrait ? std::max(page.width(), page.height()) : std::min(page.width(), page.height());
+    const int hPage =
+        portrait ? std::max(page.width(), page.height()) : std::min(page.width(), page.height());
     const int parPage = LignesParPage(hPage, hLigne);
     int y = 0, surPage = 0;
     for (int i = 0; i < doc->Ed->Count(); ++i) {

@@ -158,11 +158,8 @@ TEST(TDocFich, BackupNameByExtBakIsACopy)
         bool dossierBak;
     };
     const Cas cas[] = {
-        {"+bak", "pont.tvk.bak", false},
-        {" bak ", "pont.bak", false},
-        {".bak", "pont.bak", false},
-        {"+.old", "pont.tvk.old", false},
-        {"+bak", "sauve/pont.tvk.bak", true},
+        {"+bak", "pont.tvk.bak", false},  {" bak ", "pont.bak", false},         {".bak", "pont.bak", false},
+        {"+.old", "pont.tvk.old", false}, {"+bak", "sauve/pont.tvk.bak", true},
     };
     for (const Cas& c : cas) {
         Banc b;
@@ -211,7 +208,8 @@ TEST(TDocFich, SaveAsItsOwnNameIsRefusedByItsLock)
     q.reponses = {mrOui}; // replace the existing file
     EXPECT_FALSE(b.DF.EnregistrerSous());
     ASSERT_EQ(q.vues.size(), 2u);
-    EXPECT_TRUE(q.vues[0].Texte.endsWith(QStringLiteral(" ce fichier existe déjà ; voulez-vous le remplacer?")));
+    EXPECT_TRUE(
+        q.vues[0].Texte.endsWith(QStringLiteral(" ce fichier existe déjà ; voulez-vous le remplacer?")));
     EXPECT_EQ(q.vues[1].Texte, QStringLiteral("document en cours d'utilisation, ne peut être remplacé"));
     EXPECT_TRUE(b.ecritures.empty());
     EXPECT_TRUE(QFile::exists(NomFichierVerrou(pont))); // its own lock is kept
@@ -256,7 +254,8 @@ TEST(TDocFich, OpeningChecks)
         q.reponses = {mrOui};
         ASSERT_TRUE(b.DF.Ouvrir(pont));
         ASSERT_EQ(q.vues.size(), 1u);
-        EXPECT_EQ(q.vues[0].Texte, pont + QStringLiteral(" :\rdocument déjà ouvert\rvoulez-vous l'ouvrir en double?"));
+        EXPECT_EQ(q.vues[0].Texte,
+                  pont + QStringLiteral(" :\rdocument déjà ouvert\rvoulez-vous l'ouvrir en double?"));
         EXPECT_NE(b.DF.Actif(), premier);
         EXPECT_TRUE(b.DF.LectureSeule());
         EXPECT_EQ(b.lectures.back().second, ModeLectureSeule);
@@ -278,9 +277,10 @@ TEST(TDocFich, OpeningChecks)
         q.reponses = {reponse};
         EXPECT_EQ(b.DF.Ouvrir(pont), reponse == mrOui);
         ASSERT_EQ(q.vues.size(), 1u);
-        EXPECT_EQ(q.vues[0].Texte, pont + QStringLiteral(" :\rdocument en cours d'utilisation, ne peut être ouvert\r"
-                                                        "voulez-vous l'ouvrir en lecture seule?\r"
-                                                        "Remarque : vos modifications ne seront pas enregistrées"));
+        EXPECT_EQ(q.vues[0].Texte,
+                  pont + QStringLiteral(" :\rdocument en cours d'utilisation, ne peut être ouvert\r"
+                                        "voulez-vous l'ouvrir en lecture seule?\r"
+                                        "Remarque : vos modifications ne seront pas enregistrées"));
         EXPECT_EQ(q.vues[0].Position, TPositionMessage::Souris);
         if (reponse == mrOui) {
             EXPECT_TRUE(b.DF.LectureSeule());
@@ -340,8 +340,9 @@ TEST(TDocFich, CloseQuestion)
         q.reponses = {c.reponse};
         EXPECT_EQ(b.DF.Fermer(true), c.ferme);
         ASSERT_EQ(q.vues.size(), 1u);
-        EXPECT_EQ(q.vues[0].Texte, pont + QStringLiteral(" : \r  les modifications de ce document ne sont pas "
-                                                        "enregistrées ;\r\n  faut-il les enregistrer ?"));
+        EXPECT_EQ(q.vues[0].Texte,
+                  pont + QStringLiteral(" : \r  les modifications de ce document ne sont pas "
+                                        "enregistrées ;\r\n  faut-il les enregistrer ?"));
         EXPECT_EQ(q.vues[0].Boutons, bmOui | bmNon | bmAnnuler);
         EXPECT_EQ(b.DF.DocActif(), !c.ferme);
         EXPECT_EQ(Lire(pont) == "texte+", c.ecrit);
@@ -518,7 +519,8 @@ TEST(TDocFich, CommandLine)
     for (const Cas& c : cas) {
         TDocFich DF;
         EXPECT_TRUE(DF.DebutAppli(QLatin1Char(' '), c.args));
-        EXPECT_EQ(DF.FichiersAOuvrir, c.fichier.isEmpty() ? QString() : ici + c.fichier) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(DF.FichiersAOuvrir, c.fichier.isEmpty() ? QString() : ici + c.fichier)
+            << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(DF.ParamsLC, c.params) << c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(DF.ConfigActive, c.config) << c.args.join(QLatin1Char(' ')).toStdString();
     }

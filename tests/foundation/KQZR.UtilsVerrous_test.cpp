@@ -224,7 +224,8 @@ TEST(TVerrousFichiers, ExpiredLockTakenLiveLockReturnsItsHolder)
     EffacerMessagesEnregistres();
     EXPECT_EQ(v.AjouterVerrou(doc2, 7), QStringLiteral("*erreur*"));
     ASSERT_EQ(MessagesEnregistres().size(), 1u);
-    EXPECT_EQ(MessagesEnregistres()[0].Texte, QStringLiteral("err.conception:AjouterVerrou, mode doit être 1 ou 2"));
+    EXPECT_EQ(MessagesEnregistres()[0].Texte,
+              QStringLiteral("err.conception:AjouterVerrou, mode doit être 1 ou 2"));
 
     // Newest first; a refresh rewrites the files; releasing deletes them.
     const QString doc3 = d.filePath(QStringLiteral("r.tvk"));

@@ -68,8 +68,8 @@ TEST(Uprvinst32, FirstInstanceReceivesPathsAndDropsBadOnes)
     EXPECT_TRUE(Uprvinst32::Marque());
     EXPECT_FALSE(Uprvinst32::ChercherInstancePrecedente());
     EXPECT_TRUE(QFile::exists(Uprvinst32::NomSocket(nom)));
-    EXPECT_EQ(QFile::permissions(Uprvinst32::NomSocket(nom)) & (QFile::ReadOther | QFile::WriteOther |
-                                                                  QFile::ReadGroup | QFile::WriteGroup),
+    EXPECT_EQ(QFile::permissions(Uprvinst32::NomSocket(nom)) &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFile::Permissions());
 
     const QByteArray chemin = QStringLiteral("/tmp/études/pont.tvk").toUtf8();

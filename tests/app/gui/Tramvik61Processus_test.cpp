@@ -8,11 +8,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileSystemWatcher>
-#include <QTimer>
 #include <QLocalSocket>
 #include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -26,8 +26,8 @@ protected:
     {
         QDir().mkpath(Racine.filePath("cfg/QZR/Tramvik61"));
         QDir().mkpath(Racine.filePath("run"));
-        QFile::setPermissions(Racine.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                          QFileDevice::ExeOwner);
+        QFile::setPermissions(Racine.filePath("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir().mkpath(Racine.filePath("tmp"));
         // The stored instance mode of the program's own settings folder.
         KQZR::Utils::FixerRepertoireConfigUtilisateur(Racine.filePath("cfg/QZR/Tramvik61"));

@@ -93,7 +93,10 @@ protected:
         CwinReg::FixerRepertoireConfig(QString());
         ProgrammeTest::TearDown();
     }
-    QString Etude(const char* nom, const QStringList& lignes) { return EcrireFichier(Dossier.filePath(nom), lignes); }
+    QString Etude(const char* nom, const QStringList& lignes)
+    {
+        return EcrireFichier(Dossier.filePath(nom), lignes);
+    }
     bool Vu(const QString& debut) const
     {
         for (const TDemandeMessage& m : Vus)
@@ -115,11 +118,15 @@ QStringList Portail(int noeuds)
     QStringList l{"OPTIONS PP Z", "TITRE rangée", "NOEUDS"};
     for (int i = 1; i <= noeuds; ++i)
         l << QStringLiteral("%1 %2 0").arg(i).arg(i - 1);
-    l << "BARRES" << "CARMAT ACIER 210000 81000 7850" << "TYPE 100 100 8356E-8 = 1 IPE300";
+    l << "BARRES"
+      << "CARMAT ACIER 210000 81000 7850"
+      << "TYPE 100 100 8356E-8 = 1 IPE300";
     for (int i = 1; i < noeuds; ++i)
         l << QStringLiteral("%1 %1 %2").arg(i).arg(i + 1);
-    l << "LIAISONS" << "A 1 *B-B-B-" << "CHARGES" << "CAS 1 = c"
-      << QStringLiteral("N %1 0 -100 0").arg(noeuds);
+    l << "LIAISONS"
+      << "A 1 *B-B-B-"
+      << "CHARGES"
+      << "CAS 1 = c" << QStringLiteral("N %1 0 -100 0").arg(noeuds);
     return l;
 }
 
@@ -168,7 +175,7 @@ TEST_F(Fenetre, PortalThroughTheDocumentManagerAndF9)
     EXPECT_TRUE(lot.contains(fenetreTexte.trimmed())) << fenetreTexte.left(400).toStdString();
 
     // The sway of node 2 under the lateral load: slope-deflection with rigid bars in their axes.
-    const double E = 210000e5;                  // daN/m²
+    const double E = 210000e5; // daN/m²
     const double I = 8356e-8, h = 4, L = 6, H = 50000;
     const double a = 1 / h, b = 1 / L;
     // Symmetric joint rotation theta = 6a²D/(4a+6b); column shears: 4a²EI(3theta - 6aD) = -H.
@@ -285,7 +292,8 @@ TEST_F(Fenetre, RepeatedLinesClockAndCopy)
     EXPECT_EQ(F->ModeleInfo->data(e, Qt::DisplayRole).toString(), QStringLiteral("c"));
     EXPECT_TRUE(F->ModeleInfo->data(e, Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(F->ModeleInfo->data(e, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
-    EXPECT_EQ(F->ModeleInfo->data(F->ModeleInfo->index(0), Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
+    EXPECT_EQ(F->ModeleInfo->data(F->ModeleInfo->index(0), Qt::ForegroundRole).value<QColor>(),
+              QColor(128, 0, 0));
 
     F->Horloge = [] { return qint64(3725) * 1000; };
     F->TickDebutCalcul = 0;
@@ -374,7 +382,8 @@ TEST(UEtatActions, TableOfTheCommands)
                      .has_value());
     auto r = *UEtatActions::MajActions(e);
     for (const auto& [nom, actif] : r)
-        EXPECT_EQ(actif, nom == QStringLiteral("revoir le texte de l'erreur") ? false : false) << nom.toStdString();
+        EXPECT_EQ(actif, nom == QStringLiteral("revoir le texte de l'erreur") ? false : false)
+            << nom.toStdString();
     e.Document = true;
     e.CheminDocument = QStringLiteral("/x/p.TVK");
     e.ChgFich = true;
@@ -407,7 +416,8 @@ TEST_F(Fenetre, SortsAndCloseAll)
     const auto dater = [](const QString& p, int jours) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-jours), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addDays(-jours), QFileDevice::FileModificationTime));
     };
     dater(b, 3);
     dater(a, 1);
@@ -441,7 +451,8 @@ TEST_F(Fenetre, SortsAndCloseAll)
 
 TEST_F(Fenetre, ReopenedInTabOrderAndCloseRefusedDuringAPhase)
 {
-    const QString a = Etude("A.tvk", Portail(2)), b = Etude("B.tvk", Portail(2)), c = Etude("C.tvk", Portail(2));
+    const QString a = Etude("A.tvk", Portail(2)), b = Etude("B.tvk", Portail(2)),
+                  c = Etude("C.tvk", Portail(2));
     for (const QString& p : {a, c, b})
         ASSERT_TRUE(F->DF->Ouvrir(p));
     for (int i = 0; i < F->NbDocuments(); ++i)
@@ -492,9 +503,9 @@ TEST_F(Fenetre, NewTextAndPrintingToPdfWithTheLinesPerPageRule)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray octets = f.readAll();
-    const int pages = int(octets.count("/Type /Page\n") + octets.count("/Type /Page\r") +
-                          octets.count("/Type /Page ") + octets.count("/Type /Page>") +
-                          octets.count("/Type /Page/"));
+    const int pages =
+        int(octets.count("/Type /Page\n") + octets.count("/Type /Page\r") + octets.count("/Type /Page ") +
+            octets.count("/Type /Page>") + octets.count("/Type /Page/"));
     EXPECT_EQ(pages, (130 + parPage - 1) / parPage);
     EXPECT_EQ(TFTramvik::LignesParPage(1000, 30), 33);
     EXPECT_EQ(TFTramvik::LignesParPage(1000, 0), 1);
@@ -524,4 +535,3 @@ TEST_F(Fenetre, AStudyThatFailsToReadClosesItsTab)
     EXPECT_FALSE(F->DF->Ouvrir(Dossier.filePath("absente.tvk")));
     EXPECT_EQ(F->NbDocuments(), 0);
 }
-
