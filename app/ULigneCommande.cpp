@@ -207,13 +207,9 @@ QString TexteEnTete(const TEnTetePage& e)
     return h;
 }
 
-// The page: its heading, the calculation messages, then the result listings when the study was
-// solved.
-void EcrirePage(const QString& chemin, const TEnTetePage& entete, const QString& messages,
-                const QString& resultats)
+// Runs f with the listings written into the page, the default target back afterwards.
+void DansPage(TNavigateurHtml& page, const std::function<void()>& f)
 {
-    TPageLot page;
-    page.Titre = entete.Titre.isEmpty() ? QFileInfo(entete.Etude).fileName() : entete.Titre;
     TListeur& listeur = UListeurXQ::Courant();
     listeur.DefinirWB(&page, true, false);
     struct TRemise
@@ -221,11 +217,23 @@ void EcrirePage(const QString& chemin, const TEnTetePage& entete, const QString&
         TListeur& l;
         ~TRemise() { l.WBdefaut(); }
     } remise{listeur};
-    KQZR::HtmlUtils::AjouterHtmlNavigateur(&page, TexteEnTete(entete));
-    MvoListG::ListerTexte(messages);
-    if (!resultats.isEmpty())
-        KQZR::HtmlUtils::AjouterHtmlNavigateur(&page, resultats);
-    KQZR::HtmlUtils::EnregistrerNavigateur(&page, chemin, false, true);
+    f();
+}
+
+// The page: its heading, the calculation messages, then the result listings when the study was
+// solved.
+void EcrirePage(const QString& chemin, const TEnTetePage& entete, const QString& messages,
+                const QString& resultats)
+{
+    TPageLot page;
+    page.Titre = entete.Titre.isEmpty() ? QFileInfo(entete.Etude).fileName() : entete.Titre;
+    DansPage(page, [&] {
+        KQZR::HtmlUtils::AjouterHtmlNavigateur(&page, TexteEnTete(entete));
+        MvoListG::ListerTexte(messages);
+        if (!resultats.isEmpty())
+            KQZR::HtmlUtils::AjouterHtmlNavigateur(&page, resultats);
+        KQZR::HtmlUtils::EnregistrerNavigateur(&page, chemin, false, true);
+    });
 }
 
 // The information lines without their kind letters.
@@ -396,16 +404,8 @@ void ArreterModule()
 
 void ListerResultatsDans(TNavigateurHtml& page)
 {
-    if (!ListerResultatsPage)
-        return;
-    TListeur& listeur = UListeurXQ::Courant();
-    listeur.DefinirWB(&page, true, false);
-    struct TRemise
-    {
-        TListeur& l;
-        ~TRemise() { l.WBdefaut(); }
-    } remise{listeur};
-    ListerResultatsPage(page);
+    if (ListerResultatsPage)
+        DansPage(page, [&page] { ListerResultatsPage(page); });
 }
 
 void DemarrerSession()
