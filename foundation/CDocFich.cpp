@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
+#include "foundation/KQZR.UtilsVerrous.h"
 #include "foundation/Uprvinst32.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 // The document locks of the general utilities (held locks and timed locks).
+#include "foundation/KQZR.UtilsVerrous.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 

@@ -3,6 +3,7 @@
 #include "foundation/CDoUndo.h"
 #include "foundation/CwinReg.h"
 #include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsVerrous.h"
 
 #include <gtest/gtest.h>
 

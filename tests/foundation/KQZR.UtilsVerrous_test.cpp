@@ -1,5 +1,6 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsVerrous.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "foundation/CwinReg.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsVerrous.h"
 #include "foundation/gui/UExecModal.h"
 #include "model/UReglesCombiFR.h"
 #include "study/UGlobAnalyse.h"
