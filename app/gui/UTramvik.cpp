@@ -695,6 +695,8 @@ void TFTramvik::WRChargeReg()
     IndenterTextes = WR->GetStr(QStringLiteral("IndenterTextes")) == QLatin1String("1");
     AvertNoAff = WR->GetStr(QStringLiteral("AvertNoAff"));
     PCedHeight = WR->GetStr(QStringLiteral("PCedHeight")).toInt();
+    if (const QString a = WR->GetStr(QStringLiteral("AdresseSignalement")).trimmed(); !a.isEmpty())
+        AdresseSignalement = a;
 }
 
 void TFTramvik::WRRangeReg()

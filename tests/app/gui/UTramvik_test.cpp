@@ -13,6 +13,7 @@
 #include "foundation/CwinReg.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsInterface.h"
 #include "foundation/KQZR.UtilsVerrous.h"
 #include "foundation/gui/UExecModal.h"
 #include "model/UReglesCombiFR.h"
@@ -535,4 +536,27 @@ TEST_F(Fenetre, AStudyThatFailsToReadClosesItsTab)
     EXPECT_FALSE(QFile::exists(NomFichierVerrou(vide)));
     EXPECT_FALSE(F->DF->Ouvrir(Dossier.filePath("absente.tvk")));
     EXPECT_EQ(F->NbDocuments(), 0);
+}
+
+TEST_F(Fenetre, ProblemReportMailIsPercentEncoded)
+{
+    auto ancienneSaisie = FixerProcSaisie([](const TDemandeSaisie& d, QString& v) {
+        EXPECT_EQ(d.Titre, QStringLiteral("Tramvik"));
+        EXPECT_EQ(d.Invite, QStringLiteral("décrivez le dysfonctionnement"));
+        v = QStringLiteral("a & b=c é");
+        return true;
+    });
+    QString adresse;
+    auto ancienOuvreur = KQZR::UtilsInterface::FixerProcOuvrirDocument(
+        [&](const KQZR::UtilsInterface::TDemandeOuverture& o) {
+            adresse = o.Fichier;
+            return 0;
+        });
+    F->Action(QStringLiteral("Signaler un dysfonctionnement"))->trigger();
+    FixerProcSaisie(ancienneSaisie);
+    KQZR::UtilsInterface::FixerProcOuvrirDocument(ancienOuvreur);
+    EXPECT_EQ(adresse, QStringLiteral("mailto:") + TFTramvik::AdresseSignalement +
+                           QStringLiteral("?subject=Tramvik%20-%20signalement%20d%27un%20dysfonctionnement"
+                                          "&body=a%20%26%20b%3Dc%20%C3%A9"));
+    EXPECT_EQ(F->DerniereDescription, QStringLiteral("a & b=c é"));
 }
