@@ -63,7 +63,8 @@ QByteArray CheminLocal(const QString& nom)
 bool EssayerVerrou(const QString& nom, const QByteArray& contenu, int& fd, bool& erreur)
 {
     const QByteArray chemin = CheminLocal(nom);
-    fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: a planted one would have the 65 bytes written over its target.
+    fd = ::open(chemin.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         erreur = true;
         return false;
@@ -231,11 +232,13 @@ QString TexteExpiration()
     return FloatToStr(JoursDepuis1899(QDateTime::currentDateTime()) + 1.0 / 144.0);
 }
 
-void EcrireVerrouTemporise(const QString& nom, const QString& identite, const QString& expiration)
+bool EcrireVerrouTemporise(const QString& nom, const QString& identite, const QString& expiration)
 {
+    if (QFileInfo(nom).isSymLink())
+        return false; // never written through a link
     QFile f(nom);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(KQZR::StringUtils::TexteVersAnsi(identite + QLatin1String("\r\n") + expiration));
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           f.write(KQZR::StringUtils::TexteVersAnsi(identite + QLatin1String("\r\n") + expiration)) >= 0;
 }
 } // namespace
 
@@ -289,7 +292,8 @@ QString TVerrousFichiers::AjouterVerrou(const QString& PF, int mode)
             expiration > JoursDepuis1899(QDateTime::currentDateTime()))
             return detenteur;
     }
-    EcrireVerrouTemporise(nom, identite, TexteExpiration());
+    if (!EcrireVerrouTemporise(nom, identite, TexteExpiration()))
+        return QStringLiteral("*erreur*");
     m_verrous.prepend(nom + QLatin1Char('\t') + identite + QLatin1String("\r\n"));
     return QString();
 }

@@ -139,6 +139,21 @@ TEST(VerrouillerAccesAuFichier, StaleOrGarbageFileIsTaken)
     DeverrouillerAccesAuFichier(doc);
 }
 
+TEST(VerrouillerAccesAuFichier, ALinkInPlaceOfTheLockFileIsNeverWrittenThrough)
+{
+    QTemporaryDir d;
+    const QString cible = d.filePath(QStringLiteral("precieux.txt"));
+    Ecrire(cible, "contenu");
+    const QString doc = d.filePath(QStringLiteral("p.tvk"));
+    ASSERT_TRUE(QFile::link(cible, NomFichierVerrou(doc)));
+    CompteurAttentes c;
+    EXPECT_FALSE(VerrouillerAccesAuFichier(doc, 2));
+    TVerrousFichiers v;
+    EXPECT_EQ(v.AjouterVerrou(doc, 2), QStringLiteral("*erreur*"));
+    EXPECT_TRUE(v.Verrous().isEmpty());
+    EXPECT_EQ(Lire(cible), QByteArray("contenu"));
+}
+
 TEST(VerrouillerAccesAuFichier, AnotherProcessLockIsRefused)
 {
     QTemporaryDir d;
