@@ -547,8 +547,8 @@ TEST_F(Fenetre, ProblemReportMailIsPercentEncoded)
         return true;
     });
     QString adresse;
-    auto ancienOuvreur = KQZR::UtilsInterface::FixerProcOuvrirDocument(
-        [&](const KQZR::UtilsInterface::TDemandeOuverture& o) {
+    auto ancienOuvreur =
+        KQZR::UtilsInterface::FixerProcOuvrirDocument([&](const KQZR::UtilsInterface::TDemandeOuverture& o) {
             adresse = o.Fichier;
             return 0;
         });
