@@ -6,6 +6,7 @@
 #include "app/UTestsAuto.h"
 #include "checks/UCalCtrTextes.h"
 #include "engine/MVOCAGL.h"
+#include "foundation/CDocFich.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -211,6 +212,19 @@ QString TexteEnTete(const TEnTetePage& e)
     return h;
 }
 
+// Runs f with the listings written into the page, the default target back afterwards.
+void DansPage(TNavigateurHtml& page, const std::function<void()>& f)
+{
+    TListeur& listeur = UListeurXQ::Courant();
+    listeur.DefinirWB(&page, true, false);
+    struct TRemise
+    {
+        TListeur& l;
+        ~TRemise() { l.WBdefaut(); }
+    } remise{listeur};
+    f();
+}
+
 // The page: its heading, the calculation messages, then the result listings when the study was
 // solved (the bytes of the results file, already in the page's form). The page is written to its
 // file as it is made, through a file renamed over the old one at the end: a failure leaves the old
@@ -320,18 +334,9 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
     UCalcul::AfficherListagesResultats = [&pageResultats, &fluxResultats, &entete] {
         entete.Titre = UOptionsEtude::TitreEtude;
         entete.SousTitre = UOptionsEtude::SousTitreEtude;
-        if (!ListerResultatsPage)
-            return;
-        TListeur& listeur = UListeurXQ::Courant();
         // A new page each time, as on a view: the listings of an earlier call are dropped.
         fluxResultats.Tronquer(0);
-        listeur.DefinirWB(&pageResultats, true, false);
-        struct TRemise
-        {
-            TListeur& l;
-            ~TRemise() { l.WBdefaut(); }
-        } remise{listeur};
-        ListerResultatsPage(pageResultats);
+        ListerResultatsDans(pageResultats);
     };
     struct TListages
     {
@@ -457,6 +462,12 @@ void ArreterModule()
     ListerResultatsPage = {};
 }
 
+void ListerResultatsDans(TNavigateurHtml& page)
+{
+    if (ListerResultatsPage)
+        DansPage(page, [&page] { ListerResultatsPage(page); });
+}
+
 void DemarrerSession()
 {
     QString dossier = KQZR::Utils::RepertoireProgramme();
@@ -522,6 +533,15 @@ QString CheminPage(const QString& etude, const QString& sortie)
         return QFileInfo(sortie).absoluteFilePath();
     const QFileInfo fi(etude);
     return fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral(".html"));
+}
+
+bool ModeFenetre(const QStringList& arguments)
+{
+    QStringList restants;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!CDocFich::EstSwitch(arguments[i]))
+            restants << arguments[i];
+    return restants.isEmpty() || (restants.size() == 1 && !restants.first().startsWith(QLatin1Char('-')));
 }
 
 int Executer(const QStringList& arguments, const TSorties& s)

@@ -42,6 +42,8 @@ extern std::function<void(TNavigateurHtml& page)> ListerResultatsPage;
 // The batch listing: every solved case (the default list of cases to list), then the validity,
 // the reactions, the displacements and the bar forces, in this order, every object listed.
 void ListerResultatsLot(TNavigateurHtml& page);
+// ListerResultatsPage with the listings written into that page (nothing when it is empty).
+void ListerResultatsDans(TNavigateurHtml& page);
 // Start of the module: ListerResultatsPage is ListerResultatsLot. End: empty.
 void DemarrerModule();
 void ArreterModule();
@@ -52,6 +54,10 @@ void DemarrerSession();
 
 // The version shown by --version.
 QString VersionProgramme();
+
+// The main window's command line (arguments[0] is the program's name): no argument but "/x"
+// switches, or one study that is no option.
+bool ModeFenetre(const QStringList& arguments);
 
 // Runs the command line (arguments[0] is the program's name); the exit code.
 int Executer(const QStringList& arguments, const TSorties& sorties);

@@ -468,6 +468,11 @@ int DeplacerCopierShell(const QString& source, const QString& cibleDonnee, bool 
 // ===========================================================================
 // Start and end.
 
+namespace detail {
+void DemarrerVerrous(); // KQZR.UtilsVerrous.cpp
+void ArreterVerrous();
+} // namespace detail
+
 void Initialiser()
 {
     EtatModule& e = Etat();
@@ -478,7 +483,7 @@ void Initialiser()
         e.modeDeveloppeur = QFileInfo::exists(exe.absolutePath() + QLatin1Char('/') + exe.completeBaseName() +
                                               QLatin1String(".pro"));
     }
-    // File locks: the list of held document locks and the timed-lock object are created here.
+    detail::DemarrerVerrous();
     // Our own number texts never use the locale; the C library's (strtod, printf in outside
     // libraries) must not either, and the Qt application object has set it from the system.
     std::setlocale(LC_NUMERIC, "C");
@@ -488,8 +493,8 @@ void Initialiser()
 
 void Finaliser()
 {
-    // File locks: every held lock is released here (last taken first) and the timed-lock
-    // object freed, which deletes its lock files.
+    // Every held lock released (last taken first); the timed-lock object deletes its files.
+    detail::ArreterVerrous();
 }
 
 bool ModeDeveloppeur()

@@ -1,0 +1,86 @@
+// The program Tramvik61: the main window with no argument or a study (QApplication); the batch
+// calculation of a study and the automatic tests of a folder without windows (QCoreApplication,
+// no display needed; see ULigneCommande).
+#include "app/UDemarrage.h"
+#include "app/ULigneCommande.h"
+#include "app/gui/UTramvik.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+void Ecrire(std::FILE* f, const QString& ligne)
+{
+    const QByteArray o = ligne.toUtf8();
+    std::fwrite(o.constData(), 1, std::size_t(o.size()), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+
+bool AffichagePresent()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The names first, so that the settings and cache folders are the program's own.
+    QCoreApplication::setOrganizationName(QStringLiteral("QZR"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tramvik61"));
+    QCoreApplication::setApplicationVersion(ULigneCommande::VersionProgramme());
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const bool fenetre = ULigneCommande::ModeFenetre(arguments);
+    if (fenetre && !AffichagePresent()) {
+        Ecrire(stderr, QStringLiteral("** erreur : pas d'affichage pour la fenêtre principale ; "
+                                      "utilisez --batch ETUDE ou --tests DOSSIER"));
+        return ULigneCommande::SortieArguments;
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (fenetre)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+
+    int code = ULigneCommande::SortieEchec;
+    try {
+        UDemarrage::DemarrerProgramme();
+    } catch (...) {
+        Ecrire(stderr, QStringLiteral("** erreur : le programme n'a pas pu démarrer"));
+        return ULigneCommande::SortieEchec;
+    }
+    try {
+        if (fenetre) {
+            code = UTramvik::Executer(QCoreApplication::arguments().mid(1));
+        } else {
+            ULigneCommande::InstallerSignalArret();
+            ULigneCommande::TSorties sorties;
+            sorties.Sortie = [](const QString& l) { Ecrire(stdout, l); };
+            sorties.Erreur = [](const QString& l) { Ecrire(stderr, l); };
+            if (::isatty(STDERR_FILENO))
+                sorties.Avancement = [](const QString& t) {
+                    // Back to the line's start, the text, the rest of the line erased.
+                    const QByteArray o = "\r" + t.toUtf8() + "\x1b[K";
+                    std::fwrite(o.constData(), 1, std::size_t(o.size()), stderr);
+                    std::fflush(stderr);
+                };
+            code = ULigneCommande::Executer(QCoreApplication::arguments(), sorties);
+        }
+    } catch (const std::exception& e) {
+        Ecrire(stderr, QStringLiteral("** erreur : ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Ecrire(stderr, QStringLiteral("** erreur inattendue"));
+    }
+    UDemarrage::ArreterProgramme();
+    return code;
+}

@@ -1,0 +1,562 @@
+// The main window on the offscreen platform: documents through its document manager, the
+// calculation page, the commands' states, the tabs and printing. Questions are scripted through
+// the message handler; no dialog is ever shown.
+#include "app/gui/UTramvik.h"
+
+#include "app/UCalcul.h"
+#include "app/UEtatActions.h"
+#include "app/UFichPb.h"
+#include "app/ULigneCommande.h"
+#include "common/ProgrammeTest.h"
+#include "foundation/CDoUndo.h"
+#include "foundation/CDocFich.h"
+#include "foundation/CwinReg.h"
+#include "foundation/KQZR.HtmlUtils.h"
+#include "foundation/KQZR.Utils.h"
+#include "foundation/KQZR.UtilsInterface.h"
+#include "foundation/KQZR.UtilsVerrous.h"
+#include "foundation/gui/UExecModal.h"
+#include "model/UReglesCombiFR.h"
+#include "study/UGlobAnalyse.h"
+#include "study/Uerr.h"
+#include "uikit/CColorEdit2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace KQZR::Utils;
+
+namespace {
+
+QString EcrireFichier(const QString& chemin, const QStringList& lignes)
+{
+    QFile f(chemin);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lignes.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    return chemin;
+}
+
+QString TexteBrut(const QString& html)
+{
+    QTextDocument d;
+    d.setHtml(html);
+    return d.toPlainText();
+}
+
+// A window with its own settings folder; questions answered from a script (default: the
+// default button).
+class Fenetre : public ProgrammeTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgrammeTest::SetUp();
+        CwinReg::FixerRepertoireConfig(Config.path());
+        FixerProcDormir([](int) {});
+        FixerProcMessage([this](const TDemandeMessage& m) {
+            Vus.push_back(m);
+            if (Reponses.empty())
+                return ReponseParDefaut(m);
+            const int r = Reponses.front();
+            Reponses.erase(Reponses.begin());
+            return r;
+        });
+        F = std::make_unique<TFTramvik>();
+        F->InitAuRepos();
+    }
+    void TearDown() override
+    {
+        UGlobAnalyse::ModeTestsAuto = true; // closes without questions
+        F->close();
+        F.reset();
+        UGlobAnalyse::ModeTestsAuto = false;
+        FixerProcMessage({});
+        FixerProcDormir({});
+        CwinReg::FixerRepertoireConfig(QString());
+        ProgrammeTest::TearDown();
+    }
+    QString Etude(const char* nom, const QStringList& lignes)
+    {
+        return EcrireFichier(Dossier.filePath(nom), lignes);
+    }
+    bool Vu(const QString& debut) const
+    {
+        for (const TDemandeMessage& m : Vus)
+            if (m.Texte.startsWith(debut))
+                return true;
+        return false;
+    }
+
+    QTemporaryDir Dossier;
+    QTemporaryDir Config;
+    std::unique_ptr<TFTramvik> F;
+    std::vector<TDemandeMessage> Vus;
+    std::vector<int> Reponses;
+};
+
+QStringList Portail(int noeuds)
+{
+    // A cantilever row of nodes: noeuds nodes, one fixed end.
+    QStringList l{"OPTIONS PP Z", "TITRE rangée", "NOEUDS"};
+    for (int i = 1; i <= noeuds; ++i)
+        l << QStringLiteral("%1 %2 0").arg(i).arg(i - 1);
+    l << "BARRES"
+      << "CARMAT ACIER 210000 81000 7850"
+      << "TYPE 100 100 8356E-8 = 1 IPE300";
+    for (int i = 1; i < noeuds; ++i)
+        l << QStringLiteral("%1 %1 %2").arg(i).arg(i + 1);
+    l << "LIAISONS"
+      << "A 1 *B-B-B-"
+      << "CHARGES"
+      << "CAS 1 = c" << QStringLiteral("N %1 0 -100 0").arg(noeuds);
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+TEST_F(Fenetre, PortalThroughTheDocumentManagerAndF9)
+{
+    const QString source = QStringLiteral(TRAMVIK_EXAMPLES_DIR "/portique.tvk");
+    const QString etude = Dossier.filePath(QStringLiteral("portique.tvk"));
+    ASSERT_TRUE(QFile::copy(source, etude));
+    ASSERT_TRUE(F->DF->Ouvrir(etude));
+    ASSERT_NE(UFichPb::FichPbCourant, nullptr);
+    EXPECT_EQ(F->TCfichiers->tabText(0), QStringLiteral("portique.tvk"));
+    EXPECT_EQ(F->windowTitle(), QStringLiteral("Tramvik : ") + etude);
+    EXPECT_TRUE(QFile::exists(NomFichierVerrou(etude)));
+
+    QTest::keyClick(F.get(), Qt::Key_F9);
+    // Under 100 nodes, no warning: solved at once, back on the editor page, the page view open.
+    EXPECT_EQ(F->PageActive(), 0);
+    ASSERT_NE(F->PageResultats, nullptr);
+    EXPECT_TRUE(F->PageResultats->isVisible());
+    EXPECT_TRUE(F->CalcTxtInfo.startsWith(QStringLiteral("Iétude sur le fichier portique.tvk")) ||
+                F->CalcTxtInfo.contains(QStringLiteral("étude sur le fichier portique.tvk")));
+    EXPECT_TRUE(F->CalcTxtInfo.contains(QStringLiteral("*** fin de la résolution ***")));
+    // The information list shows the lines without their kind letter, fonts by kind.
+    const int n = F->ModeleInfo->rowCount();
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(F->ModeleInfo->data(F->ModeleInfo->index(0), Qt::DisplayRole).toString(),
+              F->CalcTxtInfo.section(QStringLiteral("\r\n"), 0, 0).mid(1));
+    const QString fenetreTexte = TexteBrut(F->ResultatsHtml);
+
+    // The batch page of the same study holds the same listing.
+    const QString page = Dossier.filePath(QStringLiteral("lot.html"));
+    ULigneCommande::TSorties s;
+    s.Sortie = [](const QString&) {};
+    s.Erreur = [](const QString&) {};
+    F->Desinstaller();
+    UFichPb::FichPbCourant = nullptr;
+    EXPECT_EQ(ULigneCommande::Executer({"Tramvik61", "--batch", source, "--sortie", page}, s), 0);
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString lot = TexteBrut(QString::fromLatin1(f.readAll()));
+    ASSERT_FALSE(fenetreTexte.trimmed().isEmpty());
+    EXPECT_TRUE(lot.contains(fenetreTexte.trimmed())) << fenetreTexte.left(400).toStdString();
+
+    // The sway of node 2 under the lateral load: slope-deflection with rigid bars in their axes.
+    const double E = 210000e5; // daN/m²
+    const double I = 8356e-8, h = 4, L = 6, H = 50000;
+    const double a = 1 / h, b = 1 / L;
+    // Symmetric joint rotation theta = 6a²D/(4a+6b); column shears: 4a²EI(3theta - 6aD) = -H.
+    const double c = 6 * a * a / (4 * a + 6 * b);
+    const double D = H / (4 * a * a * E * I * (6 * a - 3 * c));
+    // Node 2 is listed first; its line of case 2 begins with dX, the sway.
+    const qsizetype dep = fenetreTexte.indexOf(QStringLiteral("Déplacements des noeuds"));
+    ASSERT_GE(dep, 0);
+    EXPECT_TRUE(fenetreTexte.mid(dep, 80).contains(QStringLiteral("(unités : m ")));
+    const qsizetype cas2 = fenetreTexte.indexOf(QStringLiteral("charge latérale en tête"), dep);
+    ASSERT_GE(cas2, 0);
+    const QString valeur = fenetreTexte.mid(cas2).section(QLatin1Char('\n'), 1, 1).trimmed();
+    const qsizetype point = valeur.indexOf(QLatin1Char('.'));
+    ASSERT_GT(point, 0) << valeur.toStdString();
+    const double unite = std::pow(10.0, -double(valeur.size() - point - 1));
+    const double lu = valeur.toDouble();
+    const double attendu = D;
+    EXPECT_NEAR(lu, attendu, unite) << valeur.toStdString() << " vs " << attendu;
+}
+
+TEST_F(Fenetre, AnErrorAtLine40ShowsOKTheErrorAndColour11)
+{
+    QStringList l{"OPTIONS", "TITRE essai", "NOEUDS"};
+    for (int i = 4; i <= 39; ++i)
+        l << QStringLiteral("%1 %1 0 0").arg(i);
+    l << "40 1 2 3 4 5 <b>";
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("ligne40.tvk", l)));
+    F->AcCalculerExecute();
+    EXPECT_EQ(F->PageActive(), 1);
+    EXPECT_FALSE(F->BbCalcErrOK->isHidden());
+    EXPECT_TRUE(F->PnCalcul->isHidden());
+    ASSERT_GE(F->LBxErr->count(), 1);
+    const int code = F->LBxErr->item(0)->data(Qt::UserRole).toInt();
+    EXPECT_GT(code, 0);
+    Vus.clear();
+    F->LBxErrClick(0);
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_TRUE(Vus[0].Texte.startsWith(QStringLiteral("Erreur %1 : ").arg(code)));
+    EXPECT_TRUE(Vus[0].Texte.endsWith(
+        QStringLiteral("(modifiez le fichier AIDE_ERREURS.TXT si cette aide vous semble incomplète)")));
+    TFichPb* doc = UFichPb::FichPbCourant;
+    EXPECT_EQ(doc->LigErr0, 39);
+    EXPECT_EQ(doc->Ed->GetObject(39)->IxCouleurForcee1, 11);
+    // During the failed phase every command is off.
+    EXPECT_FALSE(F->Action(QStringLiteral("Calculer"))->isEnabled());
+    F->BbCalcErrOK->click();
+    EXPECT_EQ(F->PageActive(), 0);
+    EXPECT_TRUE(F->Action(QStringLiteral("Calculer"))->isEnabled());
+    EXPECT_EQ(F->Vue(doc)->textCursor().blockNumber(), 39);
+    EXPECT_FALSE(F->DF->Occupe);
+}
+
+TEST_F(Fenetre, NinetyNineNodesGoOnAHundredWait)
+{
+    struct Cas
+    {
+        int noeuds;
+        int page;
+    };
+    for (const Cas c : {Cas{99, 0}, Cas{100, 1}}) {
+        ASSERT_TRUE(F->DF->Ouvrir(Etude(c.noeuds == 99 ? "n99.tvk" : "n100.tvk", Portail(c.noeuds))));
+        F->AcCalculerExecute();
+        EXPECT_EQ(F->PageActive(), c.page) << c.noeuds;
+        if (c.page == 1) {
+            EXPECT_FALSE(F->PnCalcul->isHidden());
+            EXPECT_TRUE(F->BBtCalCont->isEnabled());
+            EXPECT_EQ(F->BBtCalCont->text(), QStringLiteral("Continuer <F9>"));
+            EXPECT_FALSE(F->BBtResul->isEnabled());
+            EXPECT_TRUE(F->DF->Occupe);
+            // F9 presses "Continuer" since no results are stored.
+            QTest::keyClick(F.get(), Qt::Key_F9);
+            EXPECT_EQ(F->PageActive(), 0);
+            // Again with stored results: the caption has no " <F9>" and F9 presses "Résultats <F9>".
+            QDir().mkpath(UGlobAnalyse::RepertoireResultats);
+            QFile stocke(UGlobAnalyse::RepertoireResultats + UGlobAnalyse::PrefixeResultats + "mvc");
+            ASSERT_TRUE(stocke.open(QIODevice::WriteOnly));
+            stocke.close();
+            F->AcCalculerExecute();
+            EXPECT_EQ(F->PageActive(), 1);
+            EXPECT_TRUE(F->BBtResul->isEnabled());
+            EXPECT_EQ(F->BBtCalCont->text(), QStringLiteral("Continuer"));
+            QTest::keyClick(F.get(), Qt::Key_F9);
+            EXPECT_EQ(F->PageActive(), 0);
+            EXPECT_EQ(UGlobAnalyse::ModeResultats, 2);
+        }
+    }
+}
+
+TEST_F(Fenetre, CriticalWarningBlocksContinuer)
+{
+    UCalcul::PreparerListagesModele = [] { Uerr::SignalerErreur(30095); };
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("critique.tvk", Portail(3))));
+    Vus.clear();
+    F->AcCalculerExecute();
+    EXPECT_EQ(F->PageActive(), 1);
+    EXPECT_TRUE(Vu(QStringLiteral("Avertissement(s) critique(s) :\r\n")));
+    EXPECT_FALSE(F->BBtCalCont->isEnabled());
+    EXPECT_TRUE(F->BBtCalStop->isEnabled());
+    // F9 with both buttons off does nothing.
+    QTest::keyClick(F.get(), Qt::Key_F9);
+    EXPECT_EQ(F->PageActive(), 1);
+    F->BBtCalStop->click();
+    EXPECT_EQ(F->PageActive(), 0);
+    EXPECT_TRUE(F->CalcTxtInfo.contains(QStringLiteral("calcul interrompu par l'opérateur")));
+}
+
+TEST_F(Fenetre, RepeatedLinesClockAndCopy)
+{
+    F->CalcInfoCalcul(QStringLiteral("a\r\na\r\nb"), 0, QChar('I'), 0);
+    F->CalcInfoCalcul(QStringLiteral("b\r\nc"), 0, QChar('E'), 7);
+    EXPECT_EQ(F->CalcTxtInfo, QStringLiteral("Ia\r\nIb\r\nEc\r\n"));
+    ASSERT_EQ(F->ModeleInfo->rowCount(), 3);
+    const QModelIndex e = F->ModeleInfo->index(2);
+    EXPECT_EQ(F->ModeleInfo->data(e, Qt::DisplayRole).toString(), QStringLiteral("c"));
+    EXPECT_TRUE(F->ModeleInfo->data(e, Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(F->ModeleInfo->data(e, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(F->ModeleInfo->data(F->ModeleInfo->index(0), Qt::ForegroundRole).value<QColor>(),
+              QColor(128, 0, 0));
+
+    F->Horloge = [] { return qint64(3725) * 1000; };
+    F->TickDebutCalcul = 0;
+    F->TimCalculTimer();
+    EXPECT_EQ(F->LbTimerCalcul->text(), QStringLiteral("01:02:05"));
+
+    F->MiCopierInfoClick();
+    EXPECT_EQ(QString::fromUtf8(LirePressePapiers(QStringLiteral("text/plain"))), F->CalcTxtInfo);
+
+    // "Informations de calcul": the list moves into the window and comes back.
+    QString titre;
+    auto ancien = TExecModal<QDialog>::Fixer([&](QDialog& d) {
+        titre = d.windowTitle();
+        EXPECT_TRUE(d.isAncestorOf(F->LBCalcInfo));
+        return 0;
+    });
+    F->AfficherInfosDeCalcul();
+    TExecModal<QDialog>::Fixer(ancien);
+    EXPECT_EQ(titre, QStringLiteral("Informations de calcul"));
+    EXPECT_TRUE(F->isAncestorOf(F->LBCalcInfo));
+}
+
+TEST_F(Fenetre, StopperInAStepWaitMarksNoLine)
+{
+    QStringList l = Portail(3);
+    l.insert(3, QStringLiteral("PAP"));
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("pap.tvk", l)));
+    int attentes = 0;
+    bool evalue = false;
+    FixerProcDormir([&](int) {
+        ++attentes;
+        if (attentes == 1) {
+            EXPECT_FALSE(F->PnCalH_PAP->isHidden());
+            F->BtPAPeval->click();
+            evalue = F->CalcTxtInfo.contains(QStringLiteral("Evaluation des variables :"));
+        }
+        if (attentes == 2)
+            F->BbCalcAnn->click();
+    });
+    F->AcCalculerExecute();
+    EXPECT_TRUE(evalue);
+    EXPECT_EQ(F->PageActive(), 1);
+    EXPECT_FALSE(F->BbCalcErrOK->isHidden());
+    TFichPb* doc = UFichPb::FichPbCourant;
+    EXPECT_EQ(doc->LigErr0, -1);
+    for (int i = 0; i < doc->Ed->Count(); ++i)
+        EXPECT_EQ(doc->Ed->GetObject(i)->IxCouleurForcee1, 0) << i;
+    ASSERT_GE(F->LBxErr->count(), 1);
+    EXPECT_EQ(F->LBxErr->item(0)->data(Qt::UserRole).toInt() % 1000, 181);
+}
+
+TEST_F(Fenetre, ReadOnlyCaptionLastTabClosedAndActions)
+{
+    const QString a = Etude("a.tvk", Portail(2));
+    QFile::setPermissions(a, QFileDevice::ReadOwner);
+    Reponses = {mrOui};
+    ASSERT_TRUE(F->DF->Ouvrir(a));
+    EXPECT_EQ(F->TCfichiers->tabText(0), QStringLiteral("a.tvk(lect.seule)"));
+    EXPECT_TRUE(F->Action(QStringLiteral("Calculer"))->isEnabled());
+    EXPECT_TRUE(F->Action(QStringLiteral("ouvrir &Plusieurs..."))->isEnabled());
+    EXPECT_FALSE(F->StBar[0]->text().isEmpty());
+    // Activating a document without rules loads the French defaults and marks it modified.
+    EXPECT_FALSE(UFichPb::FichPbCourant->GetData(QStringLiteral("REGLESCOMBI")).isEmpty());
+    EXPECT_TRUE(F->DF->Modified());
+    EXPECT_TRUE(F->Action(QStringLiteral("&Enregistrer"))->isEnabled()); // follows the undo state
+    EXPECT_EQ(F->PnInfoReglt->text(), QStringLiteral("Règles : FR (DTU)"));
+    Reponses = {mrNon};
+    F->Action(QStringLiteral("&Fermer"))->trigger();
+    EXPECT_EQ(F->NbDocuments(), 0);
+    EXPECT_EQ(UFichPb::FichPbCourant, nullptr);
+    for (QLabel* l : F->StBar)
+        EXPECT_TRUE(l->text().isEmpty());
+    for (const QString& c : UEtatActions::CommandesDocument())
+        EXPECT_FALSE(F->Action(c) && F->Action(c)->isEnabled()) << c.toStdString();
+    EXPECT_EQ(F->windowTitle(), QStringLiteral("Tramvik"));
+}
+
+TEST(UEtatActions, TableOfTheCommands)
+{
+    UEtatActions::TEtatFenetre e;
+    EXPECT_FALSE(UEtatActions::MajActions([] {
+                     UEtatActions::TEtatFenetre p;
+                     p.PageCalcul = true;
+                     return p;
+                 }())
+                     .has_value());
+    auto r = *UEtatActions::MajActions(e);
+    for (const auto& [nom, actif] : r)
+        EXPECT_EQ(actif, nom == QStringLiteral("revoir le texte de l'erreur") ? false : false)
+            << nom.toStdString();
+    e.Document = true;
+    e.CheminDocument = QStringLiteral("/x/p.TVK");
+    e.ChgFich = true;
+    e.ErreurConnue = true;
+    r = *UEtatActions::MajActions(e);
+    EXPECT_TRUE(r["&Fermer"]);
+    EXPECT_TRUE(r["&Enregistrer"]);
+    EXPECT_FALSE(r["&Défaire"]);
+    EXPECT_FALSE(r["copi&Er"]);
+    EXPECT_TRUE(r["ouvrir &Plusieurs..."]);
+    EXPECT_TRUE(r["revoir le texte de l'erreur"]);
+    EXPECT_FALSE(r["&Générateurs"]);
+    EXPECT_TRUE(r["CmBxRech"]);
+    e.CheminDocument = QStringLiteral("/x/p.txt");
+    e.Selection = true;
+    e.NbGenerateurs = 2;
+    e.GraphDataVide = false;
+    r = *UEtatActions::MajActions(e);
+    EXPECT_FALSE(r["ouvrir &Plusieurs..."]);
+    EXPECT_TRUE(r["copi&Er"]);
+    EXPECT_TRUE(r["&Générateurs"]);
+    EXPECT_FALSE(r["CmBxRech"]);
+}
+
+TEST_F(Fenetre, SortsAndCloseAll)
+{
+    const QString b = Etude("b.tvk", Portail(2));
+    const QString a = Etude("A.tvk", Portail(2));
+    const QString c = Etude("c.tvk", Portail(2));
+    const auto dater = [](const QString& p, int jours) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            f.setFileTime(QDateTime::currentDateTime().addDays(-jours), QFileDevice::FileModificationTime));
+    };
+    dater(b, 3);
+    dater(a, 1);
+    dater(c, 2);
+    for (const QString& p : {c, a, b})
+        ASSERT_TRUE(F->DF->Ouvrir(p));
+    const auto titres = [this] {
+        QStringList t;
+        for (int i = 0; i < F->NbDocuments(); ++i)
+            t << F->TCfichiers->tabText(i);
+        return t;
+    };
+    F->TrierOnglets(0);
+    EXPECT_EQ(titres(), (QStringList{"A.tvk", "b.tvk", "c.tvk"}));
+    EXPECT_EQ(F->TCfichiers->currentIndex(), 2);
+    EXPECT_EQ(UFichPb::FichPbCourant, F->Document(2));
+    F->TrierOnglets(1);
+    EXPECT_EQ(titres(), (QStringList{"b.tvk", "c.tvk", "A.tvk"}));
+    F->TrierOnglets(2);
+    EXPECT_EQ(titres(), (QStringList{"A.tvk", "c.tvk", "b.tvk"}));
+    // "tout fermer" with modified documents: cancelling the first question keeps them all.
+    for (int i = 0; i < F->NbDocuments(); ++i)
+        F->Document(i)->DU->SetModified(true);
+    Reponses = {mrAnnuler};
+    F->ToutFermer();
+    EXPECT_EQ(F->NbDocuments(), 3);
+    Reponses = {mrNon, mrNon, mrNon};
+    F->ToutFermer();
+    EXPECT_EQ(F->NbDocuments(), 0);
+}
+
+TEST_F(Fenetre, ReopenedInTabOrderAndCloseRefusedDuringAPhase)
+{
+    const QString a = Etude("A.tvk", Portail(2)), b = Etude("B.tvk", Portail(2)),
+                  c = Etude("C.tvk", Portail(2));
+    for (const QString& p : {a, c, b})
+        ASSERT_TRUE(F->DF->Ouvrir(p));
+    for (int i = 0; i < F->NbDocuments(); ++i)
+        F->Document(i)->DU->SetModified(false);
+    F->ReouvrirAuto = true;
+    UCalcul::CalculEnCours = true;
+    EXPECT_FALSE(F->close());
+    UCalcul::CalculEnCours = false;
+    EXPECT_TRUE(F->close());
+    EXPECT_EQ(F->FicOuverts, a + "|" + c + "|" + b);
+    F.reset();
+    F = std::make_unique<TFTramvik>();
+    F->InitAuRepos();
+    ASSERT_EQ(F->NbDocuments(), 3);
+    EXPECT_EQ(F->Document(0)->pathFic, a);
+    EXPECT_EQ(F->Document(1)->pathFic, c);
+    EXPECT_EQ(F->Document(2)->pathFic, b);
+}
+
+TEST_F(Fenetre, CtrlF1TogglesTheHints)
+{
+    EXPECT_TRUE(F->AffichageAideCtx);
+    QTest::keyRelease(F.get(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_FALSE(F->AffichageAideCtx);
+    QTest::keyRelease(F->PnEd, Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_TRUE(F->AffichageAideCtx);
+}
+
+TEST_F(Fenetre, NewTextAndPrintingToPdfWithTheLinesPerPageRule)
+{
+    F->NouvelEditeurTexte();
+    ASSERT_NE(UFichPb::FichPbCourant, nullptr);
+    EXPECT_EQ(F->TCfichiers->tabText(0), QStringLiteral("MOD01.TVK"));
+    TColorEdit* ed = UFichPb::FichPbCourant->Ed;
+    EXPECT_EQ(ed->GetItem(0), QStringLiteral("OPTIONS PS EC"));
+    EXPECT_EQ(ed->GetItem(5), QStringLiteral("CAT "));
+    EXPECT_EQ(ed->Count(), 16);
+    QStringList lignes;
+    for (int i = 0; i < 130; ++i)
+        lignes << QStringLiteral("; ligne %1").arg(i + 1);
+    ed->SetJustText(lignes.join("\r\n"));
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = Dossier.filePath("p.pdf");
+    imprimante.setOutputFileName(pdf);
+    const int parPage = F->Imprimer(imprimante);
+    ASSERT_GT(parPage, 0);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray octets = f.readAll();
+    const int pages =
+        int(octets.count("/Type /Page\n") + octets.count("/Type /Page\r") + octets.count("/Type /Page ") +
+            octets.count("/Type /Page>") + octets.count("/Type /Page/"));
+    EXPECT_EQ(pages, (130 + parPage - 1) / parPage);
+    EXPECT_EQ(TFTramvik::LignesParPage(1000, 30), 33);
+    EXPECT_EQ(TFTramvik::LignesParPage(1000, 0), 1);
+}
+
+TEST_F(Fenetre, LaterWindowsFailWith103)
+{
+    Vus.clear();
+    F->Action(QStringLiteral("P&aramètres..."))->setEnabled(true);
+    F->Action(QStringLiteral("P&aramètres..."))->trigger();
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_EQ(Vus[0].Texte, QStringLiteral("spécification non implantée : Paramètres... (erreur 103)"));
+}
+
+TEST_F(Fenetre, AStudyThatFailsToReadClosesItsTab)
+{
+    const QString vide = Dossier.filePath("vide.tvk");
+    QFile f(vide);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Vus.clear();
+    EXPECT_FALSE(F->DF->Ouvrir(vide));
+    EXPECT_EQ(F->NbDocuments(), 0);
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_EQ(Vus[0].Genre, TGenreMessage::Erreur);
+    EXPECT_FALSE(QFile::exists(NomFichierVerrou(vide)));
+    EXPECT_FALSE(F->DF->Ouvrir(Dossier.filePath("absente.tvk")));
+    EXPECT_EQ(F->NbDocuments(), 0);
+}
+
+TEST_F(Fenetre, ProblemReportMailIsPercentEncoded)
+{
+    auto ancienneSaisie = FixerProcSaisie([](const TDemandeSaisie& d, QString& v) {
+        EXPECT_EQ(d.Titre, QStringLiteral("Tramvik"));
+        EXPECT_EQ(d.Invite, QStringLiteral("décrivez le dysfonctionnement"));
+        v = QStringLiteral("a & b=c é");
+        return true;
+    });
+    QString adresse;
+    auto ancienOuvreur =
+        KQZR::UtilsInterface::FixerProcOuvrirDocument([&](const KQZR::UtilsInterface::TDemandeOuverture& o) {
+            adresse = o.Fichier;
+            return 0;
+        });
+    F->Action(QStringLiteral("Signaler un dysfonctionnement"))->trigger();
+    FixerProcSaisie(ancienneSaisie);
+    KQZR::UtilsInterface::FixerProcOuvrirDocument(ancienOuvreur);
+    EXPECT_EQ(adresse, QStringLiteral("mailto:") + TFTramvik::AdresseSignalement +
+                           QStringLiteral("?subject=Tramvik%20-%20signalement%20d%27un%20dysfonctionnement"
+                                          "&body=a%20%26%20b%3Dc%20%C3%A9"));
+    EXPECT_EQ(F->DerniereDescription, QStringLiteral("a & b=c é"));
+}
