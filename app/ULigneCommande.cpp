@@ -10,6 +10,7 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
+#include "language/UINTERPOLCE.h"
 #include "language/UO_Commandes.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
@@ -415,6 +416,7 @@ void DemarrerSession()
     UO_Commandes::InitMotsReserves();
     Uerr::ChargerAideErreurs();
     UListeurXQ::ChargerParamsListages();
+    UINTERPOLCE::ChargerTablesCoefsCe();
 }
 
 void InstallerSignalArret()

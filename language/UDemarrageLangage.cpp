@@ -5,6 +5,8 @@
 #include "language/UA_LIAISONS.h"
 #include "language/UA_MASSES.h"
 #include "language/UA_Maillages.h"
+#include "language/UA_Parois.h"
+#include "language/UINTERPOLCE.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
 #include "language/UA_Profile.h"
@@ -41,6 +43,8 @@ void DemarrerLangage()
     UA_LIAISONS::DemarrerModule();
     UA_BARRES::DemarrerModule();
     UA_Maillages::DemarrerModule();
+    UA_Parois::DemarrerModule();
+    UINTERPOLCE::DemarrerModule();
     UA_MASSES::DemarrerModule();
     mvoANA_Dynamique::DemarrerModule();
     UA_GROUPE::DemarrerModule();
@@ -51,6 +55,8 @@ void ArreterLangage()
     mvoANA_Dynamique::ArreterModule();
     UA_MASSES::ArreterModule();
     UA_GROUPE::ArreterModule();
+    UINTERPOLCE::ArreterModule();
+    UA_Parois::ArreterModule();
     UA_Maillages::ArreterModule();
     UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();
