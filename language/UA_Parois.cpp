@@ -304,7 +304,8 @@ void LireChargeParoi()
                 if (l.LireMotReserve() == CodeC) {
                     double k = 0;
                     if (!l.LireNbr(k, false))
-                        Uerr::SignalerErreur(174, QString(), QStringLiteral("sur point ") + QString::number(pts.size()));
+                        Uerr::SignalerErreur(174, QString(),
+                                             QStringLiteral("sur point ") + QString::number(pts.size()));
                     if (ptsC.size() >= 3)
                         Uerr::SignalerErreur(172);
                     ptsC.push_back(pts.back());
@@ -346,7 +347,8 @@ void DemarrerModule()
     mvoANA::CreerObjetParoi = CreerObjetParoi;
     mvoANA::DefinirBordsParoi = DefinirBordsParoi;
     UA_Repere::FonctionParoiRepere = ParoiRepere;
-    mvoANA::FixerEtape(mvoANA::EtapesInitAnalyse, QStringLiteral("InitialiserParois"), UO_Parois::InitialiserParois);
+    mvoANA::FixerEtape(mvoANA::EtapesInitAnalyse, QStringLiteral("InitialiserParois"),
+                       UO_Parois::InitialiserParois);
     mvoANA::FixerEtape(mvoANA::EtapesFinAnalyse, QStringLiteral("LibererParois"), UO_Parois::LibererParois);
 }
 

@@ -85,7 +85,8 @@ TNoeud* NoeudBarre(const TBarre* b, int i)
 // A piece of the zone on bar B, remembered for its release.
 void Poser(TElCharPM* ECz, TBarre* B, qint32 pru, double kfin, double frfin, double kdeb, double frdeb)
 {
-    TChargeElem* ce = ECz->ChargerBarre(B, pru, kfin, std::clamp(frfin, 0.0, 1.0), kdeb, std::clamp(frdeb, 0.0, 1.0));
+    TChargeElem* ce =
+        ECz->ChargerBarre(B, pru, kfin, std::clamp(frfin, 0.0, 1.0), kdeb, std::clamp(frdeb, 0.0, 1.0));
     UO_Parois::EnregistrerMorceau(ce, B);
 }
 
@@ -337,13 +338,13 @@ void TParoiSurf::ControlerCroisements()
                     commun = commun || NoeudBarre(a.Bar, e) == NoeudBarre(b.Bar, f);
             double ta = 0, tb = 0;
             if (!commun && Croisement(a.CoOE[0], a.CoOE[1], b.CoOE[0], b.CoOE[1], ta, tb))
-                throw EParoiError(QStringLiteral("croisement des barres ") + Num(a.Bar) + QStringLiteral(" et ") +
-                                  Num(b.Bar));
+                throw EParoiError(QStringLiteral("croisement des barres ") + Num(a.Bar) +
+                                  QStringLiteral(" et ") + Num(b.Bar));
         }
 }
 
-qint32 TParoiSurf::IntersectionPerimetre(qint32 debut, const TV2R& o, const TV2R& e, double ko, double ke, TV2R& pt,
-                                         double& k) const
+qint32 TParoiSurf::IntersectionPerimetre(qint32 debut, const TV2R& o, const TV2R& e, double ko, double ke,
+                                         TV2R& pt, double& k) const
 {
     const double L = DistV2R(o, e);
     for (qint32 i = std::max(0, debut); i + 1 < qint32(uvperim.size()); ++i) {
@@ -371,7 +372,8 @@ std::vector<TV2R> TParoiSurf::IntersectionsPerimetre(qint32 debut, const TV2R& o
         if (Croisement(o, e, uvperim[size_t(i)], uvperim[size_t(i) + 1], ta, tb))
             r.push_back(InterpolerV2R(o, e, ta));
     }
-    std::sort(r.begin(), r.end(), [&](const TV2R& a, const TV2R& b) { return DistV2R(o, a) < DistV2R(o, b); });
+    std::sort(r.begin(), r.end(),
+              [&](const TV2R& a, const TV2R& b) { return DistV2R(o, a) < DistV2R(o, b); });
     return r;
 }
 
@@ -387,9 +389,9 @@ namespace {
 
 struct TSegz
 {
-    double vo = 0, ve = 0;    // v at the strip's two lines
-    double ko = 0, ke = 0;    // zone boundary: k at the two lines
-    double kmoe[2] = {0, 0};  // bar: the surface load gathered at the two lines
+    double vo = 0, ve = 0;   // v at the strip's two lines
+    double ko = 0, ke = 0;   // zone boundary: k at the two lines
+    double kmoe[2] = {0, 0}; // bar: the surface load gathered at the two lines
     double debfr = 0, finfr = 0;
     bool gd = true;
     qint32 bs = -1; // support bar index, -1 for a zone boundary
@@ -427,7 +429,9 @@ public:
         n.ulig = u;
         n.vlig = v;
         n.typsrc = typsrc;
-        L.insert(std::upper_bound(L.begin(), L.end(), u, [](double x, const TLigRappel& l) { return x < l.ulig; }), n);
+        L.insert(
+            std::upper_bound(L.begin(), L.end(), u, [](double x, const TLigRappel& l) { return x < l.ulig; }),
+            n);
     }
     void CalculerTravees()
     {
@@ -457,10 +461,10 @@ public:
 // A support bar in the wall's (u, v), ends ordered by u.
 struct TBarreUV
 {
-    TV2R A, B;    // A: the end of lower u
-    bool gd;      // A is the start node
-    double lgfr;  // (u, v) length
-    bool utile;   // its u span is wider than TolPoints
+    TV2R A, B;   // A: the end of lower u
+    bool gd;     // A is the start node
+    double lgfr; // (u, v) length
+    bool utile;  // its u span is wider than TolPoints
     double V(double u) const { return B.x == A.x ? A.y : A.y + (B.y - A.y) * (u - A.x) / (B.x - A.x); }
     // The fraction of the bar's length from its start node at u.
     double Fraction(double u) const
@@ -522,8 +526,9 @@ qint32 TParoi::CalculerParoi()
     try {
         CalculerRepereParoi();
     } catch (const EParoiError&) {
-        Uerr::Avertir(nom + QStringLiteral(" : mauvaise définition de l'orientation ou alignement directrice/origine"),
-                      u'V');
+        Uerr::Avertir(
+            nom + QStringLiteral(" : mauvaise définition de l'orientation ou alignement directrice/origine"),
+            u'V');
         throw;
     }
     const int e = AxeNormal();
@@ -546,8 +551,9 @@ qint32 TParoi::CalculerParoi()
         coefs.push_back(c);
     }
     if (eliminees > 0)
-        Uerr::Avertir(QString::asprintf("paroi %s : %d barre(s) éliminée(s) car trop perpendiculaire(s) à la directrice",
-                                        qUtf8Printable(NomObj().trimmed()), eliminees),
+        Uerr::Avertir(QString::asprintf(
+                          "paroi %s : %d barre(s) éliminée(s) car trop perpendiculaire(s) à la directrice",
+                          qUtf8Printable(NomObj().trimmed()), eliminees),
                       u'V');
     barres_ = gardees;
     PreparerBarresSupport();
@@ -642,8 +648,9 @@ private:
 
     QString Genre() const
     {
-        return mode == mcPonctuel ? QStringLiteral("ponctuelle")
-                                  : (mode == mcLineaire ? QStringLiteral("linéaire") : QStringLiteral("surfacique"));
+        return mode == mcPonctuel
+                   ? QStringLiteral("ponctuelle")
+                   : (mode == mcLineaire ? QStringLiteral("linéaire") : QStringLiteral("surfacique"));
     }
     QString NomParoi() const { return QStringLiteral("paroi ") + Num(&Pa); }
     void Trier(std::vector<TSegz>& s);
@@ -806,7 +813,9 @@ void TDistribution::SegmentsZone()
             const double u0 = R.L[size_t(i)].ulig, u1 = R.L[size_t(i) + 1].ulig;
             if (u0 < ua - 1e-12 || u1 > ub + 1e-12 || (plan && !dansParoi(i)))
                 continue;
-            const auto interp = [&](double u, double a, double b) { return a + (b - a) * (u - p.u) / (q.u - p.u); };
+            const auto interp = [&](double u, double a, double b) {
+                return a + (b - a) * (u - p.u) / (q.u - p.u);
+            };
             TSegz s;
             s.vo = interp(u0, p.v, q.v);
             s.ve = interp(u1, p.v, q.v);
@@ -837,10 +846,11 @@ void TDistribution::Trier(std::vector<TSegz>& s)
             throw EParoiError(NomParoi() + QStringLiteral(" : 2 frontières de zone confondues"));
         if (a.bs >= 0 && b.bs >= 0) {
             erreurs << QStringLiteral("erreur compsegrapp: ") + QString::number(a.vo) + QStringLiteral(" ") +
-                           QString::number(a.ve) + QStringLiteral(" ") + QString::number(b.vo) + QStringLiteral(" ") +
-                           QString::number(b.ve);
-            const QString texte = QStringLiteral("paroi ") + Num(&Pa) + QStringLiteral(", barres ") + Num(B(a)) +
-                                  QStringLiteral(" - ") + Num(B(b)) + QStringLiteral(" : 2 barres confondues");
+                           QString::number(a.ve) + QStringLiteral(" ") + QString::number(b.vo) +
+                           QStringLiteral(" ") + QString::number(b.ve);
+            const QString texte = QStringLiteral("paroi ") + Num(&Pa) + QStringLiteral(", barres ") +
+                                  Num(B(a)) + QStringLiteral(" - ") + Num(B(b)) +
+                                  QStringLiteral(" : 2 barres confondues");
             for (const QString& m : erreurs)
                 KQZR::Utils::MessageSouris(m);
             throw EParoiError(texte);
@@ -903,7 +913,8 @@ void TDistribution::Surface()
             const auto bande = [&](qint32 lo, qint32 hi, double a, double b) {
                 TSegz& slo = s[size_t(lo)];
                 TSegz& shi = s[size_t(hi)];
-                if (Pa.BarresSupport[size_t(slo.bs)].BSbordparoi && Pa.BarresSupport[size_t(shi.bs)].BSbordparoi)
+                if (Pa.BarresSupport[size_t(slo.bs)].BSbordparoi &&
+                    Pa.BarresSupport[size_t(shi.bs)].BSbordparoi)
                     return;
                 const double vlo = V(slo), L = V(shi) - vlo;
                 if (!(L > 1e-12))
@@ -958,7 +969,8 @@ void TDistribution::Ponctuel()
             if (s[size_t(k)].bs >= 0)
                 continue;
             if (!plan && s.size() < 4)
-                throw EParoiError(QStringLiteral("charge ponctuelle : pas assez de barres dans la zone chargée"));
+                throw EParoiError(
+                    QStringLiteral("charge ponctuelle : pas assez de barres dans la zone chargée"));
             const TSegz& z = s[size_t(k)];
             // On the strip's first line, or on its second for a point on the last line.
             const int j = std::abs(z.vo - z.vo) == 0 && R.L[size_t(i)].ulig == pts.front().u ? 0 : 1;
@@ -975,7 +987,8 @@ void TDistribution::Ponctuel()
                 t = (z.vo - V(s[size_t(bas)])) / (V(s[size_t(haut)]) - V(s[size_t(bas)]));
             const double k0 = ECz.kori;
             if (bas >= 0 && 1 - t != 0)
-                Poser(&ECz, B(s[size_t(bas)]), pruPonctuel, 0, 0, (1 - t) * k0, FractionLigne(s[size_t(bas)], j));
+                Poser(&ECz, B(s[size_t(bas)]), pruPonctuel, 0, 0, (1 - t) * k0,
+                      FractionLigne(s[size_t(bas)], j));
             if (haut >= 0 && t != 0)
                 Poser(&ECz, B(s[size_t(haut)]), pruPonctuel, 0, 0, t * k0, FractionLigne(s[size_t(haut)], j));
             return;
@@ -992,7 +1005,9 @@ void TDistribution::Vertical(const TSegz& z, qint32 i, int j)
             barres.push_back(&x);
     const auto V = [&](const TSegz* x) { return j == 0 ? x->vo : x->ve; };
     std::sort(barres.begin(), barres.end(), [&](const TSegz* a, const TSegz* b) { return V(a) < V(b); });
-    const auto k = [&](double v) { return z.ve == z.vo ? z.ko : z.ko + (z.ke - z.ko) * (v - z.vo) / (z.ve - z.vo); };
+    const auto k = [&](double v) {
+        return z.ve == z.vo ? z.ko : z.ko + (z.ke - z.ko) * (v - z.vo) / (z.ve - z.vo);
+    };
     for (size_t m = 0; m + 1 < barres.size(); ++m) {
         const double vlo = V(barres[m]), vhi = V(barres[m + 1]);
         const double a = std::max(z.vo, vlo), b = std::min(z.ve, vhi);
@@ -1017,7 +1032,8 @@ void TDistribution::Lineaire()
             if (z.bs >= 0)
                 continue;
             if (!plan && s.size() < 4)
-                throw EParoiError(QStringLiteral("charge linéaire : pas assez de barres dans la zone chargée"));
+                throw EParoiError(
+                    QStringLiteral("charge linéaire : pas assez de barres dans la zone chargée"));
             if (z.segvert) {
                 Vertical(z, i, z.gd ? 0 : 1);
                 continue;
@@ -1089,8 +1105,9 @@ QString TParoi::DessEditInfo(qint32)
     for (qint32 i = 0; Supports && i < Supports->Count(); ++i)
         nums.push_back(Supports->GetItem(i)->NumExOXQ);
     QString s = QString::asprintf("Paroi surfacique orientée n° %4.4d", NumExOXQ) + CRLF +
-                QStringLiteral("barre directrice : ") + Num(directrice) + CRLF + QStringLiteral("noeud origine : ") +
-                Num(NdChOri) + CRLF + QStringLiteral("noeud d'orientation : ") + Num(NdOrientPar) + CRLF;
+                QStringLiteral("barre directrice : ") + Num(directrice) + CRLF +
+                QStringLiteral("noeud origine : ") + Num(NdChOri) + CRLF +
+                QStringLiteral("noeud d'orientation : ") + Num(NdOrientPar) + CRLF;
     if (projy == u'-')
         s += QStringLiteral("rotation de 180°sur l'axe X") + CRLF;
     s += QString::asprintf("angle de rotation du repère (dans le plan) : %.*f", int(a.Decimales),
@@ -1114,7 +1131,8 @@ TObjXQ* TParoiDalle::NouvelObjetNu() const
 
 void TParoiDalle::ChargerZone(TCustomElChar*)
 {
-    throw EParoiError(QStringLiteral("paroi ") + Num(this) + QStringLiteral(" : pas de charge de zone sur une dalle"));
+    throw EParoiError(QStringLiteral("paroi ") + Num(this) +
+                      QStringLiteral(" : pas de charge de zone sur une dalle"));
 }
 
 void TParoiDalle::CalculerParoi()
@@ -1304,8 +1322,8 @@ QString TParoiLin::DessEditInfo(qint32)
     KQZR::Utils::ArrayOfInteger nums;
     for (qint32 i = 0; BarresChargees && i < BarresChargees->Count(); ++i)
         nums.push_back(BarresChargees->GetItem(i)->NumExOXQ);
-    return QString::asprintf("Paroi linéaire n° %4.4d", NumExOXQ) + CRLF + QStringLiteral("repère de référence : ") +
-           (RepTrv ? RepTrv->NomRep : QString()) + CRLF +
+    return QString::asprintf("Paroi linéaire n° %4.4d", NumExOXQ) + CRLF +
+           QStringLiteral("repère de référence : ") + (RepTrv ? RepTrv->NomRep : QString()) + CRLF +
            QString::asprintf("coord. origine   : %6.2f / %6.2f", ParOr.x, ParOr.y) + CRLF +
            QString::asprintf("coord. extrémité : %6.2f / %6.2f", ParEx.x, ParEx.y) + CRLF +
            QStringLiteral("barres chargées : ") + UBaseDo::TexteListeEntiersTriee(nums, true);
@@ -1397,7 +1415,8 @@ void TParoiLin::RepartirSurPoints(TElCharPM* ECz)
     x.insert(x.end(), AbsPtsRepart.begin(), AbsPtsRepart.end());
     x.push_back(lgparoi - 0.01);
     if (2 * qint32(x.size()) > TCoefsParois::NbCoefsLinMax)
-        throw EParoiError(QStringLiteral("paroi ") + Num(this) + QStringLiteral(" : trop de points de répartition"));
+        throw EParoiError(QStringLiteral("paroi ") + Num(this) +
+                          QStringLiteral(" : trop de points de répartition"));
     std::vector<double> val(x.size(), 0.0);
     // A value at u shared by the two distribution abscissas around it.
     const auto partager = [&](double u, double k) {
@@ -1547,9 +1566,9 @@ QString TPlanChar::ListeDesParois() const
 
 QString TPlanChar::DessEditInfo(qint32)
 {
-    return QString::asprintf("Plan de chargement n° %4.4d", NumExOXQ) + CRLF + QStringLiteral("repère de référence : ") +
-           (RepPlCh ? RepPlCh->NomRep : QString()) + CRLF + QStringLiteral("parois chargées par le plan : ") + CRLF +
-           ListeDesParois();
+    return QString::asprintf("Plan de chargement n° %4.4d", NumExOXQ) + CRLF +
+           QStringLiteral("repère de référence : ") + (RepPlCh ? RepPlCh->NomRep : QString()) + CRLF +
+           QStringLiteral("parois chargées par le plan : ") + CRLF + ListeDesParois();
 }
 
 // =============================================================================================

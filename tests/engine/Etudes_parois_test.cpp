@@ -22,7 +22,7 @@ const QString Acier = QStringLiteral("CARMAT ACIER 210000 81000 7850");
 struct TMorceauLu
 {
     qint32 pru;
-    double a, b;  // abscissas
+    double a, b;   // abscissas
     double qa, qb; // global Z
 };
 
@@ -36,7 +36,8 @@ protected:
         QStringList noeuds, barres{QStringLiteral("TYPE 1E-2 100 100 2E-5 1E-5 1E-5")}, liaisons;
         qint32 n = 1;
         for (size_t i = 0; i < ys.size(); ++i) {
-            noeuds << QString::asprintf("%d 0 %.17g 0", n, ys[i]) << QString::asprintf("%d %.17g %.17g 0", n + 1, L, ys[i]);
+            noeuds << QString::asprintf("%d 0 %.17g 0", n, ys[i])
+                   << QString::asprintf("%d %.17g %.17g 0", n + 1, L, ys[i]);
             barres << QString::asprintf("%zu %d %d", i + 1, n, n + 1);
             liaisons << QString::asprintf("A %d *BBBBLL", n) << QString::asprintf("A %d *LBBLLL", n + 1);
             n += 2;
@@ -56,9 +57,7 @@ protected:
             auto* ce = static_cast<const TChargeElem*>(b->PCharges->Items(i));
             if (UO_Parois::BarreDuMorceau(ce) != b)
                 continue;
-            const auto z = [&](const TV6R& v) {
-                return ProdTMatVecV3x3R(b->McbE, TV3R(v(1), v(2), v(3))).z;
-            };
+            const auto z = [&](const TV6R& v) { return ProdTMatVecV3x3R(b->McbE, TV3R(v(1), v(2), v(3))).z; };
             r.push_back({ce->PRUe, ce->abDe, ce->abFe, z(ce->FDe), z(ce->PRUe == 0 ? ce->FDe : ce->FFe)});
         }
         return r;
@@ -84,10 +83,7 @@ protected:
         }
         EXPECT_TRUE(ProcheRel(longueur, L, 1e-12)) << "barre " << n;
     }
-    bool Message(const QString& texte) const
-    {
-        return !Messages.filter(texte).isEmpty();
-    }
+    bool Message(const QString& texte) const { return !Messages.filter(texte).isEmpty(); }
 };
 
 } // namespace
@@ -112,7 +108,8 @@ TEST_F(EtudesParois, TwoBarsUnderAZoneTakeHalfTheSpanEach)
 // Three bars at v = 0, 2, 5, the whole wall under p: p·1, p·2.5, p·1.5 per metre.
 TEST_F(EtudesParois, ThreeBarsShareTheirTwoSpans)
 {
-    ResoudreSansErreur(Poutres({0, 2, 5}, 6, QStringLiteral("100 1 1 3 1A3"), {"CAS 1", "P 100 G S 0 0 -100"}));
+    ResoudreSansErreur(
+        Poutres({0, 2, 5}, 6, QStringLiteral("100 1 1 3 1A3"), {"CAS 1", "P 100 G S 0 0 -100"}));
     if (HasFatalFailure())
         return;
     Uniforme(1, -1000, 6);
@@ -151,8 +148,9 @@ TEST_F(EtudesParois, TheBarsTakeTheWholeLoadOfTheZone)
     }
     // k = 1 + 0.5u + 0.25v on the rectangle 1..3 × 0.5..2.5 between bars at 0 and 3.
     {
-        ResoudreSansErreur(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"),
-                                   {"CAS 1", "P 100 G S 0 0 -100 : 1 0.5 C 1.625 3 0.5 C 2.625 3 2.5 C 3.125 1 2.5"}));
+        ResoudreSansErreur(
+            Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"),
+                    {"CAS 1", "P 100 G S 0 0 -100 : 1 0.5 C 1.625 3 0.5 C 2.625 3 2.5 C 3.125 1 2.5"}));
         if (HasFatalFailure())
             return;
         // ∫∫(1 + 0.5u + 0.25v) du dv over [1, 3] × [0.5, 2.5]: 4 + 0.5·4·2 + 0.25·2·3 = 9.5.
@@ -164,7 +162,8 @@ TEST_F(EtudesParois, TheBarsTakeTheWholeLoadOfTheZone)
 // the same loads whichever of its points comes first; a point between two bars only is refused.
 TEST_F(EtudesParois, PointAndLinearZones)
 {
-    ResoudreSansErreur(Poutres({0, 2, 5}, 6, QStringLiteral("100 1 1 3 1A3"), {"CAS 1", "P 100 G P 0 0 -100 : 3 3 C 1"}));
+    ResoudreSansErreur(
+        Poutres({0, 2, 5}, 6, QStringLiteral("100 1 1 3 1A3"), {"CAS 1", "P 100 G P 0 0 -100 : 3 3 C 1"}));
     if (HasFatalFailure())
         return;
     const double t = (3 - 2) / 3.0;
@@ -195,7 +194,8 @@ TEST_F(EtudesParois, PointAndLinearZones)
     EXPECT_TRUE(ProcheRel(s0, s1, 1e-12));
 
     DefautsAttendus = true;
-    EXPECT_FALSE(Resoudre(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {"CAS 1", "P 100 G P 0 0 -100 : 2 1 C 1"})));
+    EXPECT_FALSE(Resoudre(
+        Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {"CAS 1", "P 100 G P 0 0 -100 : 2 1 C 1"})));
     EXPECT_TRUE(Message(QStringLiteral("charge ponctuelle : pas assez de barres dans la zone chargée")));
 }
 
@@ -219,7 +219,8 @@ TEST_F(EtudesParois, EdgesDroppedBarsAndZonesOutOfTheWall)
         l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("3 5 6"));
         l.insert(l.indexOf(QStringLiteral("PAROIS")), QStringLiteral("A 5,6 *BBBBBB"));
         ASSERT_TRUE(Lire(l)) << Messages.join('\n').toStdString();
-        EXPECT_TRUE(Message(QStringLiteral("1 barre(s) éliminée(s) car trop perpendiculaire(s) à la directrice")));
+        EXPECT_TRUE(
+            Message(QStringLiteral("1 barre(s) éliminée(s) car trop perpendiculaire(s) à la directrice")));
         EXPECT_TRUE(Messages.filter(QStringLiteral("éliminée")).front().startsWith(u'V'));
         EXPECT_TRUE(Morceaux(3).empty());
         Uniforme(1, -1500, 4);
@@ -227,7 +228,8 @@ TEST_F(EtudesParois, EdgesDroppedBarsAndZonesOutOfTheWall)
     for (const auto& [dv, accepte] : {std::pair{0.005, true}, std::pair{0.02, false}}) {
         const QString z = QString::asprintf("P 100 G S 0 0 -100 : 0 %g C 1 4 %g 4 1 0 1", -dv, -dv);
         SCOPED_TRACE(z.toStdString());
-        const bool ok = Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {QStringLiteral("CAS 1"), z}));
+        const bool ok =
+            Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {QStringLiteral("CAS 1"), z}));
         EXPECT_EQ(ok, accepte) << Messages.join('\n').toStdString();
         EXPECT_EQ(Message(QStringLiteral("charge surfacique : zone hors paroi")), !accepte);
         if (accepte)
@@ -270,9 +272,9 @@ TEST_F(EtudesParois, SlabOutlinesAndCells)
 {
     const QStringList noeuds{"1 0 0 0", "2 4 0 0", "3 4 4 0", "4 0 4 0"};
     const auto etude = [&](const QStringList& barres, const QString& dalle, const QStringList& charges) {
-        QStringList l = EtudeDeBlocs(QStringLiteral("OPTIONS PS Z"), noeuds, Acier,
-                                     QStringList{"TYPE 1E-2 100 100 2E-5 1E-5 1E-5"} + barres,
-                                     {"A 1A4 *BBBBBB"}, {});
+        QStringList l =
+            EtudeDeBlocs(QStringLiteral("OPTIONS PS Z"), noeuds, Acier,
+                         QStringList{"TYPE 1E-2 100 100 2E-5 1E-5 1E-5"} + barres, {"A 1A4 *BBBBBB"}, {});
         l.removeLast();
         l << "PAROIS" << dalle << "CHARGES" << charges;
         return l;
@@ -295,11 +297,13 @@ TEST_F(EtudesParois, SlabOutlinesAndCells)
             EXPECT_EQ(b.nbutil, 2);
 
     DefautsAttendus = true;
-    EXPECT_FALSE(Lire(etude({"1 1 2", "2 2 3", "3 3 4", "4 4 1", "5 1 3", "6 2 4"}, "100 D 1 2 4 1A6", {"CAS 1"})));
+    EXPECT_FALSE(
+        Lire(etude({"1 1 2", "2 2 3", "3 3 4", "4 4 1", "5 1 3", "6 2 4"}, "100 D 1 2 4 1A6", {"CAS 1"})));
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 176);
     EXPECT_TRUE(Message(QStringLiteral("croisement des barres 5 et 6")));
 
-    EXPECT_FALSE(Lire(etude({"1 1 2", "2 2 3", "3 3 4", "4 4 1"}, "100 D 1 2 4 1A4", {"CAS 1", "P 100 G S 0 0 -100"})));
+    EXPECT_FALSE(Lire(
+        etude({"1 1 2", "2 2 3", "3 3 4", "4 4 1"}, "100 D 1 2 4 1A4", {"CAS 1", "P 100 G S 0 0 -100"})));
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 176);
     EXPECT_TRUE(Message(QStringLiteral("pas de charge de zone sur une dalle")));
 }
@@ -330,7 +334,8 @@ TEST_F(EtudesParois, LoadPlaneOverTwoWalls)
         m.insert(m.indexOf(QStringLiteral("CHARGES")), QStringLiteral("PC 200 100"));
         DefautsAttendus = true;
         EXPECT_EQ(Lire(m), accepte) << deg;
-        EXPECT_EQ(Message(QStringLiteral("est trop inclinée")), !accepte) << Messages.join('\n').toStdString();
+        EXPECT_EQ(Message(QStringLiteral("est trop inclinée")), !accepte)
+            << Messages.join('\n').toStdString();
     }
 }
 
@@ -343,7 +348,8 @@ TEST_F(EtudesParois, LinearWalls)
         return;
     Uniforme(1, -1000, 4);
 
-    ResoudreSansErreur(Poutres({0}, 4, QStringLiteral("L 100 0 0 4 0 1 RIP 1 3"), {"CAS 1", "P 100 G P 0 0 -100 : 2 10"}));
+    ResoudreSansErreur(
+        Poutres({0}, 4, QStringLiteral("L 100 0 0 4 0 1 RIP 1 3"), {"CAS 1", "P 100 G P 0 0 -100 : 2 10"}));
     if (HasFatalFailure())
         return;
     const std::vector<TMorceauLu> m = Morceaux(1);
@@ -353,7 +359,8 @@ TEST_F(EtudesParois, LinearWalls)
     EXPECT_TRUE(ProcheRel(std::min(m[0].a, m[1].a), 1, 1e-12));
     EXPECT_TRUE(ProcheRel(std::max(m[0].a, m[1].a), 3, 1e-12));
     // The same zone given N (no distribution points): all at 2 m.
-    ResoudreSansErreur(Poutres({0}, 4, QStringLiteral("L 100 0 0 4 0 1 RIP 1 3"), {"CAS 1", "P 100 G N P 0 0 -100 : 2 10"}));
+    ResoudreSansErreur(
+        Poutres({0}, 4, QStringLiteral("L 100 0 0 4 0 1 RIP 1 3"), {"CAS 1", "P 100 G N P 0 0 -100 : 2 10"}));
     ASSERT_EQ(Morceaux(1).size(), 1u);
     EXPECT_TRUE(ProcheRel(Morceaux(1)[0].a, 2, 1e-12));
     EXPECT_TRUE(ProcheRel(Morceaux(1)[0].qa, -10000, 1e-12));
@@ -373,7 +380,9 @@ TEST_F(EtudesParois, InterpolCeOnATestFile)
     }
     QFile f(d.path() + QStringLiteral("/tablescoefsce.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((QStringLiteral("; essai\n5\n") + t1 + QStringLiteral("\n") + t2 + QStringLiteral("\n\nT3 0 1 2\n")).toUtf8());
+    f.write(
+        (QStringLiteral("; essai\n5\n") + t1 + QStringLiteral("\n") + t2 + QStringLiteral("\n\nT3 0 1 2\n"))
+            .toUtf8());
     f.close();
     UINTERPOLCE::ChargerTablesCoefsCeFichier(f.fileName());
     EXPECT_EQ(UINTERPOLCE::NbValeursCe(), 37);
