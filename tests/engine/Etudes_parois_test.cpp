@@ -193,10 +193,13 @@ TEST_F(EtudesParois, PointAndLinearZones)
     }
     EXPECT_TRUE(ProcheRel(s0, s1, 1e-12));
 
+    // Refused as a critical warning: the study is read, not solved.
     DefautsAttendus = true;
-    EXPECT_FALSE(Resoudre(
-        Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {"CAS 1", "P 100 G P 0 0 -100 : 2 1 C 1"})));
+    ASSERT_TRUE(
+        Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {"CAS 1", "P 100 G P 0 0 -100 : 2 1 C 1"})));
     EXPECT_TRUE(Message(QStringLiteral("charge ponctuelle : pas assez de barres dans la zone chargée")));
+    EXPECT_FALSE(MessagesDe(u'C').filter(QStringLiteral("avertissement 176")).isEmpty());
+    EXPECT_TRUE(Morceaux(1).empty() && Morceaux(2).empty());
 }
 
 // Two wall edges carry nothing between them; a bar at 89.99° to the directrice is dropped with a
@@ -228,9 +231,8 @@ TEST_F(EtudesParois, EdgesDroppedBarsAndZonesOutOfTheWall)
     for (const auto& [dv, accepte] : {std::pair{0.005, true}, std::pair{0.02, false}}) {
         const QString z = QString::asprintf("P 100 G S 0 0 -100 : 0 %g C 1 4 %g 4 1 0 1", -dv, -dv);
         SCOPED_TRACE(z.toStdString());
-        const bool ok =
-            Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {QStringLiteral("CAS 1"), z}));
-        EXPECT_EQ(ok, accepte) << Messages.join('\n').toStdString();
+        ASSERT_TRUE(Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {QStringLiteral("CAS 1"), z})));
+        EXPECT_EQ(MessagesDe(u'C').isEmpty(), accepte) << Messages.join('\n').toStdString();
         EXPECT_EQ(Message(QStringLiteral("charge surfacique : zone hors paroi")), !accepte);
         if (accepte)
             EXPECT_TRUE(ProcheRel(Total(1) + Total(2), -1000 * 4 * 1.0, 1e-9));
@@ -343,13 +345,13 @@ TEST_F(EtudesParois, LoadPlaneOverTwoWalls)
 // bar with Fparoi × 1; with distribution points at 1 and 3 a point k 10 at 2 gives 5 at each.
 TEST_F(EtudesParois, LinearWalls)
 {
-    ResoudreSansErreur(Poutres({0}, 4, QStringLiteral("L 100 0 0 4 0 1"), {"CAS 1", "P 100 G L 0 0 -100"}));
+    ResoudreSansErreur(Poutres({0}, 4, QStringLiteral("100 L 0 0 4 0 1"), {"CAS 1", "P 100 G L 0 0 -100"}));
     if (HasFatalFailure())
         return;
     Uniforme(1, -1000, 4);
 
     ResoudreSansErreur(
-        Poutres({0}, 4, QStringLiteral("L 100 0 0 4 0 1 RIP 1 3"), {"CAS 1", "P 100 G P 0 0 -100 : 2 10"}));
+        Poutres({0}, 4, QStringLiteral("100 L 0 0 4 0 1 RIP 1 3"), {"CAS 1", "P 100 G P 0 0 -100 : 2 10"}));
     if (HasFatalFailure())
         return;
     const std::vector<TMorceauLu> m = Morceaux(1);
@@ -360,7 +362,7 @@ TEST_F(EtudesParois, LinearWalls)
     EXPECT_TRUE(ProcheRel(std::max(m[0].a, m[1].a), 3, 1e-12));
     // The same zone given N (no distribution points): all at 2 m.
     ResoudreSansErreur(
-        Poutres({0}, 4, QStringLiteral("L 100 0 0 4 0 1 RIP 1 3"), {"CAS 1", "P 100 G N P 0 0 -100 : 2 10"}));
+        Poutres({0}, 4, QStringLiteral("100 L 0 0 4 0 1 RIP 1 3"), {"CAS 1", "P 100 G N P 0 0 -100 : 2 10"}));
     ASSERT_EQ(Morceaux(1).size(), 1u);
     EXPECT_TRUE(ProcheRel(Morceaux(1)[0].a, 2, 1e-12));
     EXPECT_TRUE(ProcheRel(Morceaux(1)[0].qa, -10000, 1e-12));
