@@ -403,3 +403,66 @@ TEST_F(EtudesParois, InterpolCeOnATestFile)
     EXPECT_ANY_THROW(UINTERPOLCE::InterpolerCe("T1", "", 0, 0));
     UINTERPOLCE::LibererTablesCe();
 }
+
+// A directrice whose normal axis is 30° off the wall's gives warning 20182, 20° none.
+TEST_F(EtudesParois, DirectriceOffTheWallsNormal)
+{
+    for (const auto& [deg, avertie] : {std::pair{30.0, true}, std::pair{20.0, false}}) {
+        // The orientation node lifted: the wall turns by deg about the directrice.
+        const double z = 3 * std::tan(deg * M_PI / 180);
+        ASSERT_TRUE(Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 9 1,2"), {"CAS 1"},
+                                 {QString::asprintf("9 0 3 %.17g", z)})))
+            << Messages.join('\n').toStdString();
+        EXPECT_EQ(!Messages.filter(QStringLiteral("orientation paroi à vérifier")).isEmpty(), avertie) << deg;
+    }
+}
+
+// Points on a linear wall along two bars meeting at u = 2: 1.9995 m loads the first bar at
+// 1.999 m, 2.0005 m ends the first bar's walk and loads the second at 2.001 m; a follower load
+// along the wall is refused.
+TEST_F(EtudesParois, PointsAtTheEndOfABarOfALinearWall)
+{
+    const auto etude = [](const QString& charge) {
+        QStringList l = Poutres({0}, 2, QStringLiteral("100 L 0 0 4 0 1,2"), {"CAS 1", charge}, {"3 4 0 0"});
+        l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("2 2 3"));
+        l.insert(l.indexOf(QStringLiteral("PAROIS")), QStringLiteral("A 3 *LBBLLL"));
+        return l;
+    };
+    const std::pair<double, double> cas[] = {{1.9995, 1.999}, {2.0005, 2.001}};
+    for (const auto& [u, place] : cas) {
+        SCOPED_TRACE(u);
+        ResoudreSansErreur(etude(QString::asprintf("P 100 G P 0 0 -100 : %.17g 1", u)));
+        if (HasFatalFailure())
+            return;
+        const qint32 barre = place < 2 ? 1 : 2;
+        const std::vector<TMorceauLu> m = Morceaux(barre);
+        ASSERT_EQ(m.size(), 1u);
+        EXPECT_TRUE(Morceaux(3 - barre).empty());
+        EXPECT_NEAR(m[0].a, place - (barre == 2 ? 2 : 0), 1e-12);
+        EXPECT_TRUE(ProcheRel(m[0].qa, -1000, 1e-12));
+    }
+    DefautsAttendus = true;
+    ASSERT_TRUE(Lire(etude(QStringLiteral("P 100 G S L 100 0 0"))));
+    EXPECT_FALSE(
+        MessagesDe(u'C').filter(QStringLiteral("charge trop parallèle à la paroi linéaire")).isEmpty());
+}
+
+// A wall whose upper bar steps down between u = 2 and 4: its outline follows the notch, the wall
+// is concave, and a point in the notch is outside it.
+TEST_F(EtudesParois, ANotchedWall)
+{
+    QStringList l = Poutres({0}, 6, QStringLiteral("100 1 1 3 1A4"), {"CAS 1"},
+                            {"3 0 3 0", "4 2 3 0", "5 2 1 0", "6 4 1 0", "7 4 3 0", "8 6 3 0"});
+    l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("2 3 4"));
+    l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("3 5 6"));
+    l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("4 7 8"));
+    l.insert(l.indexOf(QStringLiteral("PAROIS")), QStringLiteral("A 3A8 *BBBBBB"));
+    ASSERT_TRUE(Lire(l)) << Messages.join('\n').toStdString();
+    TParoi* p = UO_Parois::TrouverParoi(100, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->ParoiConcave);
+    EXPECT_TRUE(p->PointDansParoi(1, 2));
+    EXPECT_TRUE(p->PointDansParoi(3, 0.5));
+    EXPECT_FALSE(p->PointDansParoi(3, 2));
+    EXPECT_FALSE(p->PointDansParoi(7, 1));
+}
