@@ -64,6 +64,16 @@ qint32 CreerObjetParoi(const mvoANA::TLigneParoi& ligne, TObjXQ*& objet)
         p->AjouterA(UO_Parois::Parois);
         objet = p;
     };
+    // What surface walls and slabs take from their line.
+    const auto surface = [&](TParoiSurf* p) {
+        nommer(p);
+        p->NdChOri = ligne.NdChOri;
+        p->NdOrientPar = ligne.NdOrientPar;
+        p->projy = ligne.projy;
+        p->AngleRep = ligne.AngleRep;
+        for (TObjXQ* b : ligne.Barres)
+            p->Supports->Add(b);
+    };
     switch (ligne.Genre.unicode()) {
     case u'P': {
         TPlanChar* pl = TPlanChar::Create();
@@ -98,27 +108,15 @@ qint32 CreerObjetParoi(const mvoANA::TLigneParoi& ligne, TObjXQ*& objet)
     }
     case u'D': {
         TParoiDalle* d = TParoiDalle::Create();
-        nommer(d);
+        surface(d);
         d->NdAxeX = ligne.NdAxeX;
-        d->NdChOri = ligne.NdChOri;
-        d->NdOrientPar = ligne.NdOrientPar;
-        d->projy = ligne.projy;
-        d->AngleRep = ligne.AngleRep;
-        for (TObjXQ* b : ligne.Barres)
-            d->Supports->Add(b);
         d->CalculerParoi();
         return 0;
     }
     default: {
         TParoi* p = TParoi::Create();
-        nommer(p);
+        surface(p);
         p->directrice = dynamic_cast<TBarre*>(ligne.Directrice);
-        p->NdChOri = ligne.NdChOri;
-        p->NdOrientPar = ligne.NdOrientPar;
-        p->projy = ligne.projy;
-        p->AngleRep = ligne.AngleRep;
-        for (TObjXQ* b : ligne.Barres)
-            p->Supports->Add(b);
         const qint32 r = p->CalculerParoi();
         if (r < 0)
             throw EParoiError(NomParoi(ligne.Numero) + QStringLiteral(" : directrice, noeud origine ou noeud "
