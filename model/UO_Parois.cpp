@@ -714,8 +714,6 @@ void TDistribution::Executer()
     SegmentsBarres();
     if (!entiere)
         SegmentsZone();
-    const qint32 premiere = 0;
-    (void)premiere;
     for (TLigRappel& l : R.L)
         Trier(l.segtsz);
     if (!plan)
@@ -973,7 +971,7 @@ void TDistribution::Ponctuel()
                     QStringLiteral("charge ponctuelle : pas assez de barres dans la zone chargée"));
             const TSegz& z = s[size_t(k)];
             // On the strip's first line, or on its second for a point on the last line.
-            const int j = std::abs(z.vo - z.vo) == 0 && R.L[size_t(i)].ulig == pts.front().u ? 0 : 1;
+            const int j = R.L[size_t(i)].ulig == pts.front().u ? 0 : 1;
             const qint32 bas = BarreVoisine(s, k - 1, -1, -1), haut = BarreVoisine(s, k + 1, 1, n);
             const auto V = [&](const TSegz& x) { return j == 0 ? x.vo : x.ve; };
             double t = 0;
@@ -1548,6 +1546,7 @@ std::vector<TElCharPM*> TPlanChar::DecomposerSurParois(TElCharPM* ECz)
         z->PlanChar = this;
         z->ECplan = true;
         z->AjouterSupport(p.ParPlCh);
+        p.ParPlCh->AjouterElChar(z);
         if (auto* cas = dynamic_cast<TChrgt*>(ECz->FCha))
             cas->AjouterElChar(z, false);
         p.ParPlCh->ChargerZone(z);

@@ -92,7 +92,8 @@ protected:
 // whole or as a zone; the beams of 4 m then carry 1500·4/2 N at each end and qL²/8 at mid-span.
 TEST_F(EtudesParois, TwoBarsUnderAZoneTakeHalfTheSpanEach)
 {
-    const char* zones[] = {"P 100 G S 0 0 -100 : 0 0 C 1 4 0 4 3 0 3", "P 100 G S 0 0 -100"};
+    const char* zones[] = {"P 100 G S 0 0 -100 : 0 0 C 1 4 0 4 3 0 3", "P 100 G S 0 0 -100",
+                           "P 100 PZ S 0 0 -100", "P 100 P Z S 0 0 -100"};
     for (const char* z : zones) {
         SCOPED_TRACE(z);
         ResoudreSansErreur(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {QStringLiteral("CAS 1"), z}));
