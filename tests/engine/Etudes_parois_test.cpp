@@ -7,6 +7,7 @@
 #include "language/UINTERPOLCE.h"
 #include "model/UO_ElChar.h"
 #include "model/UO_Parois.h"
+#include "model/UO_Repere.h"
 
 #include <QFile>
 
@@ -466,4 +467,24 @@ TEST_F(EtudesParois, ANotchedWall)
     EXPECT_TRUE(p->PointDansParoi(3, 0.5));
     EXPECT_FALSE(p->PointDansParoi(3, 2));
     EXPECT_FALSE(p->PointDansParoi(7, 1));
+}
+
+// REP name P n takes the frame of wall n; an unknown wall is error 104.
+TEST_F(EtudesParois, FrameOfAWall)
+{
+    const double z = 3 * std::tan(10 * M_PI / 180);
+    ASSERT_TRUE(Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 9 1,2"), {"REP FP P 100", "CAS 1"},
+                             {QString::asprintf("9 0 3 %.17g", z)})))
+        << Messages.join('\n').toStdString();
+    const TParoi* p = UO_Parois::TrouverParoi(100, 0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(UO_Repere::RepereCourant, nullptr);
+    EXPECT_EQ(UO_Repere::RepereCourant->OWsrc, p);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_NEAR(UO_Repere::RepereCourant->Mcb(i, j), p->McbP(i, j), 1e-12);
+    EXPECT_NEAR(p->McbP(3, 2), -std::sin(10 * M_PI / 180), 1e-12);
+    DefautsAttendus = true;
+    EXPECT_FALSE(Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {"REP FQ P 7"})));
+    EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 104);
 }
