@@ -893,7 +893,7 @@ void TDistribution::ControlerHorsParoi()
 
 qint32 TDistribution::BarreVoisine(const std::vector<TSegz>& s, qint32 from, qint32 pas, qint32 fin) const
 {
-    for (qint32 k = from; k != fin; k += pas)
+    for (qint32 k = from; pas > 0 ? k < fin : k > fin; k += pas)
         if (s[size_t(k)].bs >= 0)
             return k;
     return -1;
@@ -963,9 +963,13 @@ void TDistribution::Ponctuel()
     for (qint32 i = 0; i < R.NbBandes(); ++i) {
         const std::vector<TSegz>& s = R.L[size_t(i)].segtsz;
         const qint32 n = FinMarche(i);
-        for (qint32 k = 0; k < n; ++k) {
+        for (qint32 k = 0; k < qint32(s.size()); ++k) {
             if (s[size_t(k)].bs >= 0)
                 continue;
+            // Past the highest bar: the out-of-wall test let it through within 0.01 m, it goes to
+            // that bar; a plane's zone there lies outside this wall.
+            if (plan && (k >= n || BarreVoisine(s, k - 1, -1, -1) < 0))
+                return;
             if (!plan && s.size() < 4)
                 throw EParoiError(
                     QStringLiteral("charge ponctuelle : pas assez de barres dans la zone chargée"));
@@ -1036,7 +1040,7 @@ void TDistribution::Lineaire()
                 Vertical(z, i, z.gd ? 0 : 1);
                 continue;
             }
-            if (k >= n)
+            if (plan && (k >= n || BarreVoisine(s, k - 1, -1, -1) < 0))
                 continue;
             const qint32 bas = BarreVoisine(s, k - 1, -1, -1), haut = BarreVoisine(s, k + 1, 1, n);
             double parts[2][2] = {{0, 0}, {0, 0}}; // [bar below, bar above][line]

@@ -175,6 +175,14 @@ TEST_F(EtudesParois, PointAndLinearZones)
     ASSERT_EQ(Morceaux(2).size(), 1u);
     EXPECT_TRUE(ProcheRel(Morceaux(2)[0].a, 3, 1e-12));
 
+    // 0.005 m above the highest bar: wholly on it.
+    ResoudreSansErreur(Poutres({0, 2, 5}, 6, QStringLiteral("100 1 1 3 1A3"),
+                               {"CAS 1", "P 100 G P 0 0 -100 : 3 5.005 C 1"}));
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(Morceaux(2).empty());
+    EXPECT_TRUE(ProcheRel(Total(3), -1000, 1e-12));
+
     std::vector<std::vector<TMorceauLu>> charges;
     for (const char* z : {"P 100 G L 0 0 -100 : 1 3 C 1 5 4 C 3", "P 100 G L 0 0 -100 : 5 4 C 3 1 3 C 1"}) {
         SCOPED_TRACE(z);
