@@ -11,6 +11,7 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
+#include "language/UINTERPOLCE.h"
 #include "language/UO_Commandes.h"
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
@@ -481,6 +482,7 @@ void DemarrerSession()
     UO_Commandes::InitMotsReserves();
     Uerr::ChargerAideErreurs();
     UListeurXQ::ChargerParamsListages();
+    UINTERPOLCE::ChargerTablesCoefsCe();
 }
 
 void InstallerSignalArret()

@@ -6,6 +6,7 @@
 #include "model/UO_Chrgt.h"
 #include "model/UO_ElChar.h"
 #include "model/UO_Materiau.h"
+#include "model/UO_Parois.h"
 #include "model/UO_Type.h"
 #include "numeric/UMatSky.h"
 #include "study/UCalculsTest.h"
@@ -521,6 +522,25 @@ void TermesElement(TBarre* b, TElCharBPM* ec, const TChargeElem* morceau, std::v
     const double L = b->LongueurBP();
     const size_t n = b->SousBarres.size();
     const qint32 kind = ec->TyCh;
+    // A wall's piece: metres from the bar's start node, values already in the bar's axes.
+    if (kind == UO_ElChar::chZoneParoi) {
+        if (!morceau)
+            return;
+        const bool ponctuel = morceau->PRUe == UO_ElChar::pruPonctuel;
+        double a = morceau->abDe, z = ponctuel ? morceau->abDe : morceau->abFe;
+        TV6R q1 = morceau->FDe, q2 = ponctuel ? morceau->FDe : morceau->FFe;
+        if (!ponctuel && z < a) {
+            std::swap(a, z);
+            std::swap(q1, q2);
+        }
+        if (b->BarRIN) {
+            direct = true;
+            ChargeDirecte(b, a, z, q1, q2, ponctuel, D1, D2);
+            return;
+        }
+        RepartirSurSousBarres(b, termes, a, z, q1, q2, ponctuel);
+        return;
+    }
     // A beam element without pieces loads each of its bars as a bar load; a macro-bar or beam
     // element with pieces loads a bar through the piece on it, its values in the element's axes.
     if (kind == UO_ElChar::chBarre || kind == UO_ElChar::chPoutre || kind == UO_ElChar::chMacroBarre) {
@@ -934,9 +954,21 @@ void DebuterAssemblage()
             if (!ec)
                 continue;
             const qint32 kind = ec->TyCh;
-            // Zone loads reach the bars as pieces of the walls and meshes, not built here.
-            if (kind == UO_ElChar::chZoneParoi || kind == UO_ElChar::chZoneMaillage ||
-                kind == UO_ElChar::chMaillage)
+            // A wall zone: the pieces its walls put on bars, each on its bar.
+            if (kind == UO_ElChar::chZoneParoi) {
+                for (void* p = ec->ChElems ? ec->ChElems->First() : nullptr; p; p = ec->ChElems->Next()) {
+                    const auto* morceau = static_cast<const TChargeElem*>(p);
+                    if (TBarre* b = UO_Parois::BarreDuMorceau(morceau)) {
+                        std::vector<TChargesCas>& liste = ChargesParBarre[b];
+                        if (liste.empty() || liste.back().Cas != ch)
+                            liste.push_back(TChargesCas{ch, {}});
+                        liste.back().Elements.push_back({ec, morceau});
+                    }
+                }
+                continue;
+            }
+            // Mesh loads reach the bars as pieces of the meshes, not built here.
+            if (kind == UO_ElChar::chZoneMaillage || kind == UO_ElChar::chMaillage)
                 Uerr::SignalerErreur(
                     103, QStringLiteral("Chargement ") + QString::number(ch->NumExOXQ) + QStringLiteral("  "),
                     QStringLiteral(" charges de zone sur parois ou maillages"));

@@ -7,10 +7,12 @@
 #include "language/UA_Maillages.h"
 #include "language/UA_Materiau.h"
 #include "language/UA_NOEUDS.h"
+#include "language/UA_Parois.h"
 #include "language/UA_Profile.h"
 #include "language/UA_Repere.h"
 #include "language/UA_TypesBarres.h"
 #include "language/UAnalSyntaxe.h"
+#include "language/UINTERPOLCE.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
 #include "language/UO_Prog.h"
@@ -41,6 +43,8 @@ void DemarrerLangage()
     UA_LIAISONS::DemarrerModule();
     UA_BARRES::DemarrerModule();
     UA_Maillages::DemarrerModule();
+    UA_Parois::DemarrerModule();
+    UINTERPOLCE::DemarrerModule();
     UA_MASSES::DemarrerModule();
     mvoANA_Dynamique::DemarrerModule();
     UA_GROUPE::DemarrerModule();
@@ -51,6 +55,8 @@ void ArreterLangage()
     mvoANA_Dynamique::ArreterModule();
     UA_MASSES::ArreterModule();
     UA_GROUPE::ArreterModule();
+    UINTERPOLCE::ArreterModule();
+    UA_Parois::ArreterModule();
     UA_Maillages::ArreterModule();
     UA_BARRES::ArreterModule();
     mvoANA::ArreterModule();

@@ -24,6 +24,7 @@
 #include "model/UO_Joint.h"
 #include "model/UO_Maxi.h"
 #include "model/UO_Noeud.h"
+#include "model/UO_Parois.h"
 #include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
@@ -637,6 +638,7 @@ void FinirLectureSansErreur()
     AppelerOuSauter(TerminerChargementCourant);
     UOptionsEtude::AjouterRapportExecution(QStringLiteral("numérote les cas de charge"));
     AppelerOuSauter(OrganiserCasDeCharge);
+    UO_Parois::DistribuerChargesZone();
     AppelerOuSauter(FinaliserMasses);
     if (EtatAnalyse.ModePreVisu)
         return;
@@ -969,7 +971,7 @@ void CreerParoiLue(const TLigneParoi& ligne, const QString& mot)
     try {
         resultat = CreerObjetParoi(ligne, objet);
     } catch (const Exception& e) {
-        Uerr::SignalerErreur(176, prefixe, ligne.Genre == u'L' ? QString() : e.Message());
+        Uerr::SignalerErreur(176, prefixe, e.Message());
     }
     if (resultat == 1)
         Uerr::SignalerErreur(20182, prefixe);

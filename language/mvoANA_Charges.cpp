@@ -4,6 +4,7 @@
 #include "foundation/UPtrArray.h"
 #include "language/CodesMots.h"
 #include "language/MVOANA_G.h"
+#include "language/UA_Parois.h"
 #include "language/UA_Repere.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
@@ -1473,8 +1474,10 @@ void LireElementCharge()
         LireChargeThermique();
         break;
     case CodeP:
+        UA_Parois::LireChargeParoi();
+        break;
     case CodeMS:
-        // Walls and load planes come with their own model.
+        // Surface meshes come with their own model.
         Uerr::SignalerErreur(104);
         break;
     case CodeG:

@@ -18,6 +18,7 @@
 #include "model/UO_Maillages.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
+#include "model/UO_Parois.h"
 #include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
@@ -55,10 +56,12 @@ void DemarrerModele()
     // The finite elements' element routines and the meshes' table and search.
     UO_ElFi::DemarrerModule();
     UO_Maillages::DemarrerModule();
+    UO_Parois::DemarrerModule();
 }
 
 void ArreterModele()
 {
+    UO_Parois::ArreterModule();
     UO_Maillages::ArreterModule();
     UO_ElFi::ArreterModule();
     UO_AsSou::ArreterModule();

@@ -1,4 +1,4 @@
-// The four shipped examples: solved by the program run as a process (exit 0, the page's path
+// The shipped examples: solved by the program run as a process (exit 0, the page's path
 // last), and their displacements and reactions, from an in-process run of the same text, against
 // closed forms worked here. The examples take shear deformation into account (their types give
 // shear areas): the closed forms include it.
@@ -54,7 +54,8 @@ TEST_F(Exemples, SolveHeadlessAsAProcess)
 {
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
-    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt"}) {
+    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt", "plancher-paroi",
+                            "plan-de-chargement", "paroi-lineaire"}) {
         SCOPED_TRACE(nom);
         const QString etude = dossier.filePath(QString::fromUtf8(nom) + ".tvk");
         ASSERT_TRUE(QFile::copy(Source(nom), etude));
@@ -239,4 +240,39 @@ TEST_F(Exemples, PlateCentreDeflection)
         EXPECT_GT(e->ExtraireContrainte(1, 1, 0, Cas(1)), 0) << n;
         EXPECT_GT(e->ExtraireContrainte(1, 2, 0, Cas(1)), 0) << n;
     }
+}
+
+// The wall examples: the floor on four beams (250·1·L/2 at the edge beams' ends, 250·2·L/2 at the
+// inner ones, 250·2·L²/8 at their mid-span), the load plane over two bays (the same with 3 m
+// bays), and the linear wall gathered at its distribution points (qL/2 at each end; at mid-span
+// qL/2·3 less the gathered loads' moments). Values in N and N·m.
+TEST_F(Exemples, WallExamples)
+{
+    const auto moment = [](qint32 barre) { return std::hypot(Eff(barre, 1, 5), Eff(barre, 1, 6)); };
+    ResoudreExemple("plancher-paroi");
+    if (HasFatalFailure())
+        return;
+    constexpr double L = 6, p = 2500;
+    for (qint32 n : {1, 2, 7, 8})
+        EXPECT_TRUE(ProcheRel(Reac(n, 3), p * 1 * L / 2, 1e-9)) << n;
+    for (qint32 n : {3, 4, 5, 6})
+        EXPECT_TRUE(ProcheRel(Reac(n, 3), p * 2 * L / 2, 1e-9)) << n;
+    EXPECT_TRUE(ProcheRel(moment(2), p * 2 * L * L / 8, 1e-9));
+    EXPECT_TRUE(ProcheRel(moment(3), p * 2 * L * L / 8, 1e-9));
+
+    ResoudreExemple("plan-de-chargement");
+    if (HasFatalFailure())
+        return;
+    for (qint32 n : {1, 2, 5, 6})
+        EXPECT_TRUE(ProcheRel(Reac(n, 3), p * 1.5 * L / 2, 1e-9)) << n;
+    EXPECT_TRUE(ProcheRel(Reac(3, 3), p * 3 * L / 2, 1e-9));
+    EXPECT_TRUE(ProcheRel(moment(2), p * 3 * L * L / 8, 1e-9));
+
+    ResoudreExemple("paroi-lineaire");
+    if (HasFatalFailure())
+        return;
+    constexpr double q = 3000, P1 = q * (0.01 + 1.99 / 2), P2 = q * (1.99 / 2 + 1);
+    EXPECT_TRUE(ProcheRel(Reac(1, 3), q * L / 2, 1e-9));
+    EXPECT_TRUE(ProcheRel(Reac(2, 3), q * L / 2, 1e-9));
+    EXPECT_TRUE(ProcheRel(moment(1), q * L / 2 * 3 - P1 * 2.99 - P2 * 1, 1e-9));
 }

@@ -238,7 +238,8 @@ TEST_F(LigneCommande, CtrlCInTheTestsIsAbandonBeforeTheNextFile)
 // The examples are read and solved without any error or critical warning.
 TEST_F(LigneCommande, ExamplesAreSolved)
 {
-    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt"}) {
+    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt", "plancher-paroi",
+                            "plan-de-chargement", "paroi-lineaire"}) {
         SCOPED_TRACE(nom);
         Sortie.clear();
         Erreur.clear();

@@ -516,9 +516,10 @@ TEST_F(LecteurTest, PredefinedFunctions)
 {
     Tvaleur v;
     // Until their modules install them, the model's functions give no value (the nodes module
-    // installs X, Y, Z and DIST at its start: emptied here).
+    // installs X, Y, Z and DIST at its start, the coefficient tables INTERPOLCE: emptied here).
     UO_Analfic::FonctionCoordNoeud = nullptr;
     UO_Analfic::FonctionDistNoeuds = nullptr;
+    UO_Analfic::FonctionInterpolCe = nullptr;
     for (const char* e : {"X(1)", "LB(1)", "DIST(1,2)", "?INTERPOLCE('A','',0,0)"})
         EXPECT_EQ(TAnalFic::InitStr(e).LireExp(v, false), QChar(255)) << e;
 

@@ -380,7 +380,7 @@ TEST_F(ChargesEtudeTest, LimitesEtTypesRefuses)
         // Lists of at most 32 cases.
         {QStringList(trenteTrois) << "MAXI 1A33", 16, ""},
         {QStringList(trenteTrois) << "MAXI 1A32", 0, ""},
-        // Walls and load planes, which hold the 32 perimeter points, come with their own model.
+        // A wall that the study does not hold.
         {{"CAS 1", "P 1 G P 0 -1"}, 104, ""},
     };
     for (const Cas_& c : cas) {
