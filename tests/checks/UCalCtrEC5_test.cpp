@@ -96,7 +96,8 @@ TEST_F(EC5Test, PoteauC24Flambement)
                  fmzd = m.f_mk * KhMassif(Cm->Bho) / g * kmod;
     const double sc = N / A, ty = My / Cm->Wel.y / fmyd, tz = Mz / Cm->Wel.z / fmzd;
     const double r = std::sqrt(m.f_c0k / m.ModuleE005) / Pi;
-    const double ly = 2.5 / Cm->Rgir.y * r, lz = 3 / Cm->Rgir.z * r;
+    const double ly = B->LfZ / Cm->Rgir.y * r, lz = B->LfY / Cm->Rgir.z * r;
+    ASSERT_NE(B->LfY, B->LfZ);
     auto kc = [](double l, double& k) {
         k = 0.5 * (1 + 0.2 * (l - 0.3) + l * l);
         return 1 / (k + std::sqrt(k * k - l * l));
@@ -114,7 +115,7 @@ TEST_F(EC5Test, PoteauC24Flambement)
     EXPECT_TRUE(ProcheRel(Taux(c, "6.3.2(flambement dans plan xOy)"), t624, 1e-9));
     const TCritereVerif* k = Critere(c, QStringLiteral("6.3.2(flambement dans plan xOz)"));
     ASSERT_NE(k, nullptr);
-    EXPECT_EQ(k->Texte, QString::asprintf("lfz=%.2fm : (%.1f / (%.2f x %.1f)) + %.2f x %.2f + %.2f ", 2.5,
+    EXPECT_EQ(k->Texte, QString::asprintf("lfz=%.2fm : (%.1f / (%.2f x %.1f)) + %.2f x %.2f + %.2f ", B->LfZ,
                                           sc * 1e-6, kcy, fcd * 1e-6, km, tz, ty) +
                             TexteTaux(t623));
     EXPECT_EQ(k->Groupe, 1);

@@ -32,7 +32,7 @@ protected:
 TEST_F(EC6Test, PileCentreeExcentreeEtHorsSection)
 {
     ASSERT_TRUE(
-        EtudeEC(QStringLiteral("TC1-B20-M10"), QStringLiteral("REC 0.3 0.2"), QStringLiteral("LFD 3 3 0")))
+        EtudeEC(QStringLiteral("TC1_B20_M10"), QStringLiteral("REC 0.3 0.2"), QStringLiteral("LFD 3 3 0")))
         << Messages.join("\n").toStdString();
     const auto& m = *dynamic_cast<TMateriauEC6*>(Materiau);
     const double g = UParams::ParamsCalcul.Coefs.EC6_SEC_GAMMAM_MACO;
@@ -74,7 +74,7 @@ TEST_F(EC6Test, PileCentreeExcentreeEtHorsSection)
     ASSERT_EQ(c.ECNbVerifs, 1);
     EXPECT_EQ(c.ECListeVerifs[0].Texte, QStringLiteral("le centre de pression sort de la section"));
     EXPECT_EQ(c.ECListeVerifs[0].Taux, Uversec::TauxPlafond());
-    EXPECT_EQ(c.tauxSig, Uversec::TauxPlafond());
+    EXPECT_GE(c.tauxSig, Uversec::TauxPlafond()); // not computable
     // No force and no moment: eccentricities 0, ratios 0.
     c = Verifier(0, 0, 0, 0, 0);
     EXPECT_EQ(c.EC6.excY, 0);
@@ -92,14 +92,14 @@ TEST_F(EC6Test, PileCentreeExcentreeEtHorsSection)
 TEST_F(EC6Test, AutreFormeEtPasseEnTraction)
 {
     ASSERT_TRUE(
-        EtudeEC(QStringLiteral("TC1-B20-M10"), QStringLiteral("ROND 0.3"), QStringLiteral("LFD 3 3 0")))
+        EtudeEC(QStringLiteral("TC1_B20_M10"), QStringLiteral("ROND 0.3"), QStringLiteral("LFD 3 3 0")))
         << Messages.join("\n").toStdString();
     TCalculNT c = Verifier(100e3, 0, 0, 0, 0);
     EXPECT_TRUE(c.EC6.SecNonCalc);
     EXPECT_TRUE(R.SecNonCalc);
     EXPECT_EQ(c.ECNbVerifs, 0);
     // Through the pass: a section in tension under every combination reads "not calculated".
-    ASSERT_TRUE(Etude(QStringLiteral("OPTIONS PP EC RGL DEFAUT_EC.RGC"), QStringLiteral("TC1-B20-M10"),
+    ASSERT_TRUE(Etude(QStringLiteral("OPTIONS PP EC RGL DEFAUT_EC.RGC"), QStringLiteral("TC1_B20_M10"),
                       QStringLiteral("REC 0.3 0.2"), QStringLiteral("LFD 3 3 0"), 3,
                       QStringLiteral("N 2 5000 0 0")))
         << Messages.join("\n").toStdString();

@@ -166,7 +166,7 @@ TEST_F(EC9Test, CompressionClasse4EtFlexion)
     ClasserFlexionEC9(q, 0, 1, 0, 10e3, f);
     EXPECT_DOUBLE_EQ(q[2].psi, -1);
     EXPECT_DOUBLE_EQ(q[2].eta, 0.4);
-    EXPECT_EQ(q[2].clelt, 1); // 25 × 0.4 = 10 < 11
+    EXPECT_EQ(q[2].clelt, 2); // 25 × 0.4 = 10: 9 ≤ 10 < 13
     EXPECT_DOUBLE_EQ(q[3].eta, 1);
     EXPECT_EQ(q[3].clelt, ClasserPartieEC9(q[3], 0, 0.097 / 0.02));
     EXPECT_EQ(q[0].clelt, 1);
@@ -219,7 +219,7 @@ TEST_F(EC9Test, CoefficientsDeFlambement)
 
 TEST_F(EC9Test, PoutreISoudeeCriteres)
 {
-    ASSERT_TRUE(EtudeEC(QStringLiteral("AW6082T6-EP15"), QStringLiteral("PRS 0.15 0.012 0.25 0.008"),
+    ASSERT_TRUE(EtudeEC(QStringLiteral("AW6082T6_EP15"), QStringLiteral("PRS 0.15 0.012 0.25 0.008"),
                         QStringLiteral("LFD 4 3 3"), 6))
         << Messages.join("\n").toStdString();
     ASSERT_EQ(B->TypeB()->CodeCalP(), 8);
@@ -250,8 +250,9 @@ TEST_F(EC9Test, PoutreISoudeeCriteres)
         const double l = std::sqrt(A * fo / (Pi * Pi * E * I / (lf * lf)));
         return CoefFlambementEC9(m.FClasseAB01, l);
     };
-    const double chiY = chi(Cm->ISec.y, 3), chiZ = chi(Cm->ISec.z, 4);
-    const double L = 3, Iz = Cm->ISec.z, p = Pi * Pi * E * Iz;
+    const double chiY = chi(Cm->ISec.y, B->LfZ), chiZ = chi(Cm->ISec.z, B->LfY);
+    ASSERT_NE(B->LfY, B->LfZ);
+    const double L = B->Ldev, Iz = Cm->ISec.z, p = Pi * Pi * E * Iz;
     const double Mcr = 1.13 * (p / (L * L)) * std::sqrt(G * Cm->ISec.x * L * L / p + Cm->InerSector / Iz);
     const double lLT = std::sqrt(c.Wcal.y * fo / Mcr);
     const bool elastique = e.classecNMM14.y >= 3;
@@ -301,7 +302,7 @@ TEST_F(EC9Test, PoutreISoudeeCriteres)
 
 TEST_F(EC9Test, CisaillementReduitEtEpaisseurMaxi)
 {
-    ASSERT_TRUE(EtudeEC(QStringLiteral("AW6082T6-EP5"), QStringLiteral("PRS 0.15 0.012 0.25 0.008"),
+    ASSERT_TRUE(EtudeEC(QStringLiteral("AW6082T6_EP5"), QStringLiteral("PRS 0.15 0.012 0.25 0.008"),
                         QStringLiteral("LFD 0 0 0"), 6))
         << Messages.join("\n").toStdString();
     const TMateriauEC9& m = Mat();

@@ -63,7 +63,8 @@ TEST_F(FRTest, ColonneE24PireFibre)
     ASSERT_TRUE(Rctm().AmeSurZ);
     const auto& S = Mat().SigmaELU;
     const double N = 250e3, My = 20e3, sN = N / Cm->ASec.x;
-    const TPlan y = Plan(3, Cm->Rgir.z, sN), z = Plan(4, Cm->Rgir.y, sN);
+    const TPlan y = Plan(B->LfY, Cm->Rgir.z, sN), z = Plan(B->LfZ, Cm->Rgir.y, sN);
+    ASSERT_NE(B->LfY, B->LfZ);
     const double K1 = std::max(y.k1, z.k1), tauxN = 100 * sN / S[1];
     double pire = -1, tMz = 0;
     qint32 fibre = 0;
@@ -263,7 +264,7 @@ TEST_F(FRTest, Fascicule61CoefficientsEtKD)
         EXPECT_NEAR(UCalCtrF61T5::CoefKdF61T5(c.x), c.k, 1e-12) << c.x;
 
     ASSERT_TRUE(
-        EtudeFR(QStringLiteral("E24-F61T5"), QStringLiteral("CAT IPE300"), QStringLiteral("LFD 6 6 6"), 6))
+        EtudeFR(QStringLiteral("E24_F61T5"), QStringLiteral("CAT IPE300"), QStringLiteral("LFD 6 6 6"), 6))
         << Messages.join("\n").toStdString();
     B->CoefC = 1;
     const TResulCtMax r = Rctm();
@@ -310,7 +311,7 @@ TEST_F(FRTest, CB71CoefficientDeFlambement)
 TEST_F(FRTest, CB71PoutreServiceEtUltimeKD)
 {
     ASSERT_TRUE(
-        EtudeFR(QStringLiteral("RESINEUX-II"), QStringLiteral("REC 0.1 0.2"), QStringLiteral("LFD 3 3 3")))
+        EtudeFR(QStringLiteral("RESINEUX_II"), QStringLiteral("REC 0.1 0.2"), QStringLiteral("LFD 3 3 3")))
         << Messages.join("\n").toStdString();
     const TResulCtMax r0 = Rctm();
     const double E = Mat().ModuleE, G = Mat().ModuleG;
