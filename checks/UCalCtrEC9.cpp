@@ -646,6 +646,9 @@ void ReduireModuleAmeEC9(qint32 axe, double h, double t, double rho, TCalculNT& 
 double CoefFlambementEC9(qint32 classeAB, double lambda)
 {
     const double alpha = classeAB == 1 ? 0.32 : 0.2, l0 = classeAB == 1 ? 0 : 0.1;
+    // An unbounded slenderness (a zero inertia) resists nothing: its ratios are not computable.
+    if (!std::isfinite(lambda))
+        return 0;
     if (lambda < l0)
         return 1;
     const double phi = 0.5 * (1 + alpha * (lambda - l0) + lambda * lambda);

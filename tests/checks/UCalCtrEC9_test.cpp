@@ -3,6 +3,7 @@
 #include "checks/UCalCtrEC9.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace UCalCtrEC9;
 using UCalCtrECglb::TexteTaux;
@@ -213,6 +214,8 @@ TEST_F(EC9Test, CoefficientsDeFlambement)
         EXPECT_NEAR(CoefFlambementEC9(c.ab, c.l), chi, 1e-12);
     }
     EXPECT_EQ(CoefFlambementEC9(0, 0.05), 1);
+    EXPECT_EQ(CoefFlambementEC9(1, std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(CoefFlambementEC9(0, std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_LT(CoefFlambementEC9(1, 0.05), 1);
     EXPECT_NEAR(ElancementReduitEC9(4e6, 250e6, 0.01), std::sqrt(0.01 * 250e6 / 4e6), 1e-15);
 }
