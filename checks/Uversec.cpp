@@ -102,12 +102,6 @@ QString MessageDe(const std::exception_ptr& e)
 
 namespace {
 
-// The check of a code whose module has not landed.
-qint32 VerifNonImplantee(TResulCtMax&, TCalculNT&, TCalculNT&, TCalculNT&)
-{
-    throw EErreurAnalyse(QStringLiteral("règlement du matériau : spécification non implantée (erreur 103 )"));
-}
-
 const TEntreeVerif* Entree(qint32 code)
 {
     if (!TableVerifs)
@@ -486,9 +480,6 @@ void DemarrerModule()
     ProcVerifierElementFini = {};
     delete TableVerifs;
     TableVerifs = new std::map<qint32, TEntreeVerif>;
-    // The French rules, EC9, EC5 and EC6 answer 103 until their modules register.
-    for (const qint32 code : {4113, 4114, 4129, 4161, 69666, 69698, 69890})
-        EnregistrerVerification(code, {}, VerifNonImplantee);
     delete Recepteur;
     Recepteur = new QObject;
 }

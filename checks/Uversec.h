@@ -100,8 +100,8 @@ extern std::function<void()> ProcMajAffCtr;
 // envelope when flagged (none: one 103 message per pass when the model has finite elements).
 extern std::function<void(TElt* element)> ProcVerifierElementFini;
 
-// Module start: every value at its initial state, the main-thread receiver, the stand-ins of the
-// codes whose check has not landed (103). End: a running pass stopped, the messages emptied.
+// Module start: every value at its initial state, the main-thread receiver, an empty table of
+// checks (each code's module registers its own). End: a running pass stopped, the messages emptied.
 void DemarrerModule();
 void ArreterModule();
 

@@ -8,12 +8,15 @@
 #include "checks/Uversec.h"
 #include "model/UCarMeca.h"
 #include "model/UO_ElFi.h"
+#include "model/UO_Materiau.h"
+#include "model/UParams.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -275,4 +278,131 @@ TEST_F(Exemples, WallExamples)
     EXPECT_TRUE(ProcheRel(Reac(1, 3), q * L / 2, 1e-9));
     EXPECT_TRUE(ProcheRel(Reac(2, 3), q * L / 2, 1e-9));
     EXPECT_TRUE(ProcheRel(moment(1), q * L / 2 * 3 - P1 * 2.99 - P2 * 1, 1e-9));
+}
+
+// The French and the other Eurocode checks of five examples, on the pages the program writes as a
+// process: an E24 column under CM66, a CB71 timber beam with lateral-torsional buckling, a C24
+// column under Eurocode 5, a masonry pier under Eurocode 6 and a welded aluminium I beam under
+// Eurocode 9. Each sheet's governing ratio is worked here from the code's formulas on the section
+// values of an in-process run of the same text.
+TEST_F(Exemples, VerificationsDesAutresReglementsSurLaPage)
+{
+    Uversec::ProcTemporiser = [](int) {
+        if (Uversec::ThreadVersec)
+            Uversec::ThreadVersec->wait(50);
+    };
+    UGlobAnalyse::CheminCatalogueMateriaux = QStringLiteral(TRAMVIK_DATA_DIR "/MATERIAUX.CATMAT");
+    const auto f = [](const char* format, auto... v) { return QString::asprintf(format, v...); };
+    const QString critere = QStringLiteral(" % - crit\u00e8re : ");
+    std::vector<std::pair<const char*, QStringList>> attendus;
+
+    ResoudreExemple("poteau-cm66");
+    if (HasFatalFailure())
+        return;
+    {
+        const TBarre* b = Barre(1);
+        const TCarMeca* cm = b->TypeB()->CarMecaSec(0);
+        const auto* m = dynamic_cast<const TMateriauFR*>(b->matE);
+        ASSERT_NE(m, nullptr);
+        const double sN = 1.33 * 200e3 / cm->ASec.x;
+        double K1 = 0;
+        for (const double l : {b->LfY / cm->Rgir.z, b->LfZ / cm->Rgir.y}) {
+            const double mu = M_PI * M_PI * m->ModuleE / (l * l * sN);
+            K1 = std::max(K1, (mu - 1) / (mu - 1.3));
+        }
+        const double tN = 100 * sN / m->SigmaELU[1];
+        attendus.push_back(
+            {"poteau-cm66", {f("k1 = %.2f", K1), f("%.0f x %.2f = %.0f %%", tN, K1, tN * K1)}});
+    }
+    ResoudreExemple("poutre-cb71");
+    if (HasFatalFailure())
+        return;
+    {
+        const TBarre* b = Barre(1);
+        const TCarMeca* cm = b->TypeB()->CarMecaSec(0);
+        const auto* m = dynamic_cast<const TMateriauFR*>(b->matE);
+        ASSERT_NE(m, nullptr);
+        const double sd = std::sqrt(m->ModuleE * m->ModuleG) * 3.1415 * b->CoefC * cm->RatioDevRect1 /
+                          b->Ldev * std::sqrt(1 - 0.63 * cm->RatioDevRect2);
+        ASSERT_LT(sd / 3, m->SigmaELS[0]);
+        const double KD = m->SigmaELS[0] / (sd / 3);
+        const double tM = 100 * 3000 / cm->Wel.y / m->SigmaELS[0]; // service combination 1 G
+        attendus.push_back(
+            {"poutre-cb71", {f("KD = %.2f", KD), f("(0 + %.0f x %.3f) = %.0f %%", tM, KD, tM * KD)}});
+    }
+    ResoudreExemple("poteau-c24");
+    if (HasFatalFailure())
+        return;
+    {
+        const TBarre* b = Barre(1);
+        const TCarMeca* cm = b->TypeB()->CarMecaSec(0);
+        const auto* m = dynamic_cast<const TMateriauEC5*>(b->matE);
+        ASSERT_NE(m, nullptr);
+        const double fcd = m->f_c0k * 0.6 / 1.3; // permanent, service class 2, solid timber
+        const double l = b->LfY / cm->Rgir.z / M_PI * std::sqrt(m->f_c0k / m->ModuleE005);
+        const double k = 0.5 * (1 + 0.2 * (l - 0.3) + l * l), kc = 1 / (k + std::sqrt(k * k - l * l));
+        const double t = 1.35 * 20e3 / cm->ASec.x / (kc * fcd);
+        attendus.push_back(
+            {"poteau-c24",
+             {f("taux : %.0f", 100 * t) + critere + QStringLiteral("6.3.2(flambement dans plan xOy)")}});
+    }
+    ResoudreExemple("pile-maconnerie");
+    if (HasFatalFailure())
+        return;
+    {
+        const TBarre* b = Barre(1);
+        const TCarMeca* cm = b->TypeB()->CarMecaSec(0);
+        const auto* m = dynamic_cast<const TMateriauEC6*>(b->matE);
+        ASSERT_NE(m, nullptr);
+        const double N = 1.35 * 80e3, M = 1.35 * 1e3 * 2.5, A = cm->ASec.x;
+        const double H = 6 * cm->Wel.y / A, Bl = A / H, ez = M / N;
+        const double t =
+            N / (Bl * (H - 2 * ez)) / (m->f_ck / UParams::ParamsCalcul.Coefs.EC6_SEC_GAMMAM_MACO);
+        attendus.push_back(
+            {"pile-maconnerie", {f("taux : %.0f", 100 * t) + critere + QStringLiteral("compression")}});
+    }
+    ResoudreExemple("poutre-alu");
+    if (HasFatalFailure())
+        return;
+    {
+        const TBarre* b = Barre(1);
+        const TCarMeca* cm = b->TypeB()->CarMecaSec(0);
+        const auto* m = dynamic_cast<const TMateriauEC9*>(b->matE);
+        ASSERT_NE(m, nullptr);
+        const double M = 1.35 * 40e3, fo = m->Ffo,
+                     MRd = cm->Wpl.y * fo / UParams::ParamsCalcul.Coefs.EC9_SEC_GAMM1;
+        const double az = cm->Wpl.z / cm->Wel.z, g0 = std::clamp(az * az, 1.0, 1.56);
+        const double L = b->Ldev, Iz = cm->ISec.z, p = M_PI * M_PI * m->ModuleE * Iz;
+        const double Mcr =
+            b->CoefC * p / (L * L) * std::sqrt(m->ModuleG * cm->ISec.x * L * L / p + cm->InerSector / Iz);
+        const double l = std::sqrt(cm->Wpl.y * fo / Mcr); // class 2: λ0 0.6, αLT 0.1
+        ASSERT_GT(l / 0.6, 1);
+        ASSERT_GT(M / (0.36 * Mcr), 1);
+        const double phi = 0.5 * (1 + 0.1 * (l - 0.6) + l * l);
+        const double chi = std::min(1.0, 1 / (phi + std::sqrt(phi * phi - l * l)));
+        const double t = std::pow(M / (chi * MRd), g0);
+        attendus.push_back({"poutre-alu",
+                            {QStringLiteral("classe N:4, My:2, Mz:2"),
+                             f("taux : %.0f", 100 * t) + critere + QStringLiteral("6.3.3.2 (6.63)")}});
+    }
+    UGlobAnalyse::CheminCatalogueMateriaux.clear();
+
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    for (const auto& [nom, textes] : attendus) {
+        SCOPED_TRACE(nom);
+        const QString etude = dossier.filePath(QString::fromUtf8(nom) + ".tvk");
+        ASSERT_TRUE(QFile::copy(Source(nom), etude));
+        QProcess p;
+        p.start(QStringLiteral(TRAMVIK_EXE), {"--batch", etude});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        QFile page(dossier.filePath(QString::fromUtf8(nom) + ".html"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        QString t = QString::fromLatin1(page.readAll());
+        t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        t.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+        for (const QString& x : textes)
+            EXPECT_TRUE(t.contains(x)) << x.toStdString() << "\n" << t.toStdString();
+    }
 }

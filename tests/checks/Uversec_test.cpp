@@ -148,9 +148,6 @@ TEST_F(VersecTest, MessagesDeLaPasse)
         {"aire", [](VersecTest& t) { t.Cm->SecTy = 0; }, [](VersecTest&) {}, " : A ou At est = 0\r\n"},
         {"code", [](VersecTest& t) { t.Mat->CodeReglement = 12345; },
          [](VersecTest& t) { t.Mat->CodeReglement = 69651; }, "barre 1 : dbgversec_maxctbar2\r\n"},
-        {"non implanté", [](VersecTest& t) { t.Mat->CodeReglement = 69698; },
-         [](VersecTest& t) { t.Mat->CodeReglement = 69651; },
-         "spécification non implantée (erreur 103 )\r\n"},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);

@@ -361,11 +361,11 @@ TEST_F(FichierMateriauxTest, TheShippedCatalogue)
     ASSERT_NE(gl, nullptr);
     EXPECT_EQ(gl->TypeBois, 2);
     EXPECT_DOUBLE_EQ(gl->f_c0k, 24e6);
-    auto* al = dynamic_cast<TMateriauEC9*>(Bib.NomMat2Mat(QStringLiteral("AW6082T6-EP5"), 1));
+    auto* al = dynamic_cast<TMateriauEC9*>(Bib.NomMat2Mat(QStringLiteral("AW6082T6_EP5"), 1));
     ASSERT_NE(al, nullptr);
     EXPECT_DOUBLE_EQ(al->fo(), 250e6);
     EXPECT_EQ(al->ClasseAB01(), 0);
-    auto* ma = dynamic_cast<TMateriauEC6*>(Bib.NomMat2Mat(QStringLiteral("TC1-B20-M10"), 1));
+    auto* ma = dynamic_cast<TMateriauEC6*>(Bib.NomMat2Mat(QStringLiteral("TC1_B20_M10"), 1));
     ASSERT_NE(ma, nullptr);
     // fk = 0.55 x 20^0.7 x 10^0.3 (EN 1996-1-1 (3.1)).
     EXPECT_NEAR(ma->f_ck, 0.55 * std::pow(20.0, 0.7) * std::pow(10.0, 0.3) * 1e6, 0.006e6);
