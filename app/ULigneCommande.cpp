@@ -6,6 +6,11 @@
 #include "app/UTestsAuto.h"
 #include "checks/UCalCtrTextes.h"
 #include "engine/MVOCAGL.h"
+#include "engine/MVOCONS.h"
+#include "engine/UEtudeSismique.h"
+#include "listing/UListeurXQ.h"
+#include "model/UO_Chrgt.h"
+#include "model/UO_MASSES.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -368,13 +373,39 @@ QString ErreurArguments(const QString& texte)
 
 } // namespace
 
+namespace {
+
+// The time-history study's modal-mass text, as plain lines.
+void ListerMassesModalesDynamiques()
+{
+    if (!MVOCAGL::MatDynVecD.MxD || !MVOCONS::FonctionMatricesMasses)
+        return;
+    const std::vector<TMatMasses*> mms = MVOCONS::FonctionMatricesMasses();
+    if (mms.empty() || !mms.front() || mms.front()->MMTxtMassesMod.isEmpty())
+        return;
+    TListeur& l = UListeurXQ::Courant();
+    l.Init(0, 50);
+    UListeurXQ::LstLignes(mms.front()->MMTxtMassesMod);
+    l.Afficher();
+}
+
+} // namespace
+
 void ListerResultatsLot(TNavigateurHtml&)
 {
     USelCh::ConstruireListe(false);
+    // The time steps kept for the combinations (TEMPSCOMBI, or the reference step).
+    if (const TChrgt* dyn = UO_Chrgt::ChrgtDynamique; dyn && MVOCAGL::MatDynVecD.MxD)
+        USelCh::AjouterPasDeTemps(dyn->DynPasTempsDebCombi, dyn->DynPasTempsFinCombi);
     // The eigen results come first: the frequencies of a dynamic study, the critical multipliers
-    // of a buckling one.
-    if (UOptionsEtude::OptionDynamique)
+    // of a buckling one; then the modal masses of the seismic or time-history study.
+    if (UOptionsEtude::OptionDynamique) {
         MvoListR::ListerValeursPropres(false);
+        if (UOptionsEtude::EtatEtude == 2)
+            UEtudeSismique::ListerEtudeSismique();
+        else
+            ListerMassesModalesDynamiques();
+    }
     if (MVOCAGL::MatResulVPFlambement.mat)
         MvoListR::ListerCoefsCritiques(false);
     MvoListR::ListerValidite();
