@@ -14,9 +14,9 @@
 #include "engine/MVOCONS.h"
 
 #include "engine/MVOCAGL.h"
-#include "engine/UFlbGen.h"
 #include "engine/UEtudeDynamique.h"
 #include "engine/UEtudeSismique.h"
+#include "engine/UFlbGen.h"
 #include "engine/UResolVP.h"
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"

@@ -42,7 +42,8 @@ qint32 NbModes(const TMatMasses& mm)
 void CalculerMassesModales(TMatMasses& mm)
 {
     Info(QStringLiteral("Calcul des masses modales en cours ..."));
-    mm.MMTxtMassesMod = QStringLiteral("Masse modale des vecteurs propres extraits (en % de la masse totale) :\r\n");
+    mm.MMTxtMassesMod =
+        QStringLiteral("Masse modale des vecteurs propres extraits (en % de la masse totale) :\r\n");
     const qint32 m = NbModes(mm);
     DtMD.assign(size_t(m), 0.0);
     const double* masses = mm.MMVmasses.VcD;
@@ -83,11 +84,17 @@ void CalculerExcitateurs(TMatMasses& mm, TChrgt& dyn)
     const qint32 m = NbModes(mm), n = NbInconnues;
     for (TExcit& e : dyn.DynExcitateurs) {
         e.DtP.assign(size_t(m), 0.0);
-        const TChrgt* cas = e.ChrgtExcit;
-        if (!cas || cas->IxCal1 < 1 || cas->IxCal1 > MatVecCh.nco)
+        TChrgt* cas = e.ChrgtExcit;
+        if (!cas)
             continue;
-        const double* f = PCellMatD(MatVecCh, 1, cas->IxCal1);
-        e.ChrgtExcit->DynForcesExcit.assign(f, f + n);
+        // The case's assembled column while the loads are there, else the forces kept from it.
+        if (cas->IxCal1 >= 1 && cas->IxCal1 <= MatVecCh.nco && MatVecCh.MxD) {
+            const double* col = PCellMatD(MatVecCh, 1, cas->IxCal1);
+            cas->DynForcesExcit.assign(col, col + n);
+        }
+        if (qint32(cas->DynForcesExcit.size()) < n)
+            continue;
+        const double* f = cas->DynForcesExcit.data();
         for (qint32 j = 1; j <= m; ++j) {
             const double* phi = PCellMatD(mm.MMMatResulVP, 1, j);
             double s = 0;
@@ -122,8 +129,8 @@ double ValeurExcitateur(const TExcit& e, const TChrgt& dyn, qint32 p)
     case 1:
         if (e.PasTempsFin == e.PasTempsDeb)
             return e.CoefForceDeb;
-        return e.CoefForceDeb +
-               (e.CoefForceFin - e.CoefForceDeb) * double(p - e.PasTempsDeb) / double(e.PasTempsFin - e.PasTempsDeb);
+        return e.CoefForceDeb + (e.CoefForceFin - e.CoefForceDeb) * double(p - e.PasTempsDeb) /
+                                    double(e.PasTempsFin - e.PasTempsDeb);
     case 2: {
         const qint64 k = qint64(p) - e.PasTempsDeb;
         return k >= 0 && k < qint64(e.AccelSeisme.size()) ? e.AccelSeisme[size_t(k)] : 0.0;
@@ -209,8 +216,9 @@ void CalculTemporel(TMatMasses& mm, TChrgt& dyn)
                                    QString::fromUtf8(ex.what()));
     }
     if (m > 0 && n > 0 && faites > 0)
-        cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, n, faites, m, 1.0, PCellMatD(mm.MMMatResulVP, 1, 1),
-                    mm.MMMatResulVP.nli, Q.data(), m, 0.0, PCellMatD(MatDynVecD, 1, 1), MatDynVecD.nli);
+        cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, n, faites, m, 1.0,
+                    PCellMatD(mm.MMMatResulVP, 1, 1), mm.MMMatResulVP.nli, Q.data(), m, 0.0,
+                    PCellMatD(MatDynVecD, 1, 1), MatDynVecD.nli);
 }
 
 void Calculer()

@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
+#include "engine/UC_Barre.h"
 #include "engine/U_Bibli_Seisme.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/UListeurXQ.h"
@@ -164,7 +165,8 @@ void CalculerMassesModalesSismiques()
                 mm->MMCumulMassMod(k) += r;
                 if (r > cas->SisMassModMin) {
                     mm->MMCumulMassModR(k) += r;
-                    VecteursModaux.push_back({mm->NumExOXQ, l, k, md.omega / (2 * std::numbers::pi), r, md.xi});
+                    VecteursModaux.push_back(
+                        {mm->NumExOXQ, l, k, md.omega / (2 * std::numbers::pi), r, md.xi});
                     ++NbVecModaux;
                     ++mm->MMNbrVPsel;
                 }
@@ -183,7 +185,8 @@ void TexteMassesModales()
         QString t = TexteNdC(222, 0, 0, false) + QString::number(mm->NumExOXQ) + CRLF;
         t += TexteNdC(308, 2, 0, false) + CRLF;
         auto cumul = [&](qint32 texte, const TV3R& v) {
-            t += USelLangue::FormaterTexte(TexteNdC(texte, 2, 7, false), {v.x * 100, v.y * 100, v.z * 100}) + CRLF;
+            t += USelLangue::FormaterTexte(TexteNdC(texte, 2, 7, false), {v.x * 100, v.y * 100, v.z * 100}) +
+                 CRLF;
         };
         cumul(309, mm->MMCumulMassMod);
         cumul(310, mm->MMCumulMassModR);
@@ -223,7 +226,8 @@ void Calculer()
 double CoefficientCorrelation(double wi, double xi, double wj, double xj)
 {
     const double num = 8 * std::sqrt(xi * xj * wi * wj) * (xi * wi + xj * wj) * wi * wj;
-    const double den = (wi * wi - wj * wj) * (wi * wi - wj * wj) + 4 * xi * xj * wi * wj * (wi * wi + wj * wj) +
+    const double den = (wi * wi - wj * wj) * (wi * wi - wj * wj) +
+                       4 * xi * xj * wi * wj * (wi * wi + wj * wj) +
                        4 * (xi * xi + xj * xj) * wi * wi * wj * wj;
     // Equal undamped modes move together.
     if (num == 0 && den == 0)
@@ -234,6 +238,8 @@ double CoefficientCorrelation(double wi, double xi, double wj, double xj)
 void CalculerVecteursCharges()
 {
     using namespace UO_Chrgt;
+    // The bars and the finite elements combine the modal columns by the study's rule.
+    UC_Barre::RegleCombinaisonSismique = std::clamp(UOptionsEtude::ParametresSismiques.COMBIREP, 0, 2);
     const qint32 n0 = NbCasCalcules;
     NbCasCalcules = n0 + NbVecModaux;
     UMatriceFortran2::RedimMatrice(MatVecCh, 0, std::max(NbCasCalcules, 1));
@@ -269,7 +275,8 @@ void CalculerVecteursCharges()
                 const double T = md.omega > 0 ? 2 * std::numbers::pi / md.omega : 0;
                 if (!UOptionsEtude::ModeEC && !(md.xi > 0))
                     Uerr::ErreurTexte(QStringLiteral("étude sismique : amortissement nul du mode ") +
-                                      QString::number(d) + QStringLiteral(", correction d'amortissement infinie"));
+                                      QString::number(d) +
+                                      QStringLiteral(", correction d'amortissement infinie"));
                 const double sa = Spectre(*s, T, md.xi);
                 double* col = PCellMatD(MatVecCh, 1, c);
                 std::fill_n(col, MatVecCh.nli, 0.0);
@@ -304,7 +311,8 @@ void CalculerVecteursCharges()
                                            4 * xi * xj * wi * wj * (wi * wi + wj * wj) +
                                            4 * (xi * xi + xj * xj) * wi * wi * wj * wj;
                         KQZR::Utils::MessageSouris(
-                            QStringLiteral("erreur calcul coefficients de corrélation (SisMatCoefCorel) :\r\ni=") +
+                            QStringLiteral(
+                                "erreur calcul coefficients de corrélation (SisMatCoefCorel) :\r\ni=") +
                             QString::number(i) + QStringLiteral(", j=") + QString::number(j) +
                             QStringLiteral(", freq_i=") + QString::number(wi) + QStringLiteral(", amo_i=") +
                             QString::number(xi) + CRLF + QStringLiteral(", freq_j=") + QString::number(wj) +

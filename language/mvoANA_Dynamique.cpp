@@ -5,9 +5,9 @@
 #include "language/UA_MASSES.h"
 #include "language/UO_Analfic.h"
 #include "language/mvoANA.h"
+#include "study/UGlobAnalyse.h"
 #include "study/UOptionsEtude.h"
 #include "study/UUnites.h"
-#include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 
 #include "model/UO_Chrgt.h"
@@ -195,15 +195,17 @@ void LireSeisme(TAnalFic& l, TChrgt* ch, TExcit& e)
         Uerr::SignalerErreur(177, QString(), nom);
     const TAccelerogramme a = LireAccelerogramme(texte);
     if (a.LigneIllisible > 0)
-        Uerr::ErreurTexte(QStringLiteral("Accélérogramme ") + nom + QStringLiteral(" : table illisible, ligne ") +
-                          QString::number(a.LigneIllisible));
+        Uerr::ErreurTexte(QStringLiteral("Accélérogramme ") + nom +
+                          QStringLiteral(" : table illisible, ligne ") + QString::number(a.LigneIllisible));
     if (std::abs(a.Pas - ch->DynPasDeTemps) > 1e-6)
-        Uerr::ErreurTexte(QString::asprintf("Le pas de temps de la table %s (%.3f s) diffère du pas de temps de "
-                                            "calcul (%.3f s)",
-                                            nom.toUtf8().constData(), a.Pas, ch->DynPasDeTemps));
+        Uerr::ErreurTexte(
+            QString::asprintf("Le pas de temps de la table %s (%.3f s) diffère du pas de temps de "
+                              "calcul (%.3f s)",
+                              nom.toUtf8().constData(), a.Pas, ch->DynPasDeTemps));
     double coef = 0;
     if (!l.LireNbr(coef, true))
-        Uerr::ErreurTexte(QStringLiteral("Accélérogramme ") + nom + QStringLiteral(" : coefficient manquant"));
+        Uerr::ErreurTexte(QStringLiteral("Accélérogramme ") + nom +
+                          QStringLiteral(" : coefficient manquant"));
     e.AccelSeisme = a.Valeurs;
     for (double& x : e.AccelSeisme)
         x *= coef;
@@ -281,8 +283,8 @@ TAccelerogramme LireAccelerogramme(const QString& texte)
         const double t = champs.size() == 2 ? champs[0].toDouble(&ok1) : 0;
         const double v = champs.size() == 2 ? champs[1].toDouble(&ok2) : 0;
         const bool pasRegulier = temps.size() < 2 || std::abs((t - temps.back()) - a.Pas) <= 1e-6;
-        if (!ok1 || !ok2 || !std::isfinite(t) || !std::isfinite(v) || (!temps.empty() && !(t > temps.back())) ||
-            !pasRegulier) {
+        if (!ok1 || !ok2 || !std::isfinite(t) || !std::isfinite(v) ||
+            (!temps.empty() && !(t > temps.back())) || !pasRegulier) {
             a.LigneIllisible = i + 1;
             return a;
         }
