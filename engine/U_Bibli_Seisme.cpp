@@ -106,11 +106,12 @@ double ValeurSpectreEC8(qint32 zone, bool elastique, bool vertical, double ag, d
                         double xiPourcent, double q)
 {
     const bool z5 = zone == 5;
-    const TSol& s = (z5 ? SolsZone5 : SolsAutres)[std::clamp(sol, 0, 4)];
+    const TSol* table = z5 ? SolsZone5 : SolsAutres;
+    const TSol s = table[std::clamp(sol, 0, 4)];
     TParametresEC8 p;
     p.Vertical = vertical;
     if (vertical) {
-        const TSol& v = z5 ? VerticalZone5 : VerticalAutres;
+        const TSol v = z5 ? VerticalZone5 : VerticalAutres;
         p.ag = ag * v.S;
         p.d = p.ag;
         p.TB = v.TB;

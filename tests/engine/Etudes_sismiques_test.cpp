@@ -64,7 +64,10 @@ TEST(Spectres, CorrelationCoefficients)
     EXPECT_EQ(UEtudeSismique::CoefficientCorrelation(2, 0, 3, 0), 0.0);
 }
 
-// The two-storey shear frame: storey height 3, floor weights W1, W2 (daN), inertias I1, I2.
+// The two-storey shear frame: storey height 3, floor weights W1, W2 (daN), inertias I1, I2; each
+// column in two bars, the mid-height nodes without mass (the extraction needs more unknowns than
+// its Krylov basis, and a Krylov basis within the rank of the masses: the floors' vertical
+// translations keep their masses, their modes far above).
 struct TPortique
 {
     double W1 = 1000, W2 = 1000, I1 = 8e-6, I2 = 8e-6;
@@ -97,16 +100,22 @@ QStringList TextePortique(const TPortique& p, const QString& options, const QStr
             QStringLiteral("1 0 0"),
             QStringLiteral("2 0 3"),
             QStringLiteral("3 0 6"),
+            QStringLiteral("4 0 1.5"),
+            QStringLiteral("5 0 4.5"),
             QStringLiteral("BARRES"),
-            QStringLiteral("CARMAT ACIER 210000 81000 7850"),
+            // The Eurocodes take their steel from the catalogue (E 210000 MPa).
+            options.contains(QStringLiteral(" EC ")) ? QStringLiteral("MAT S235")
+                                                     : QStringLiteral("CARMAT ACIER 210000 81000 7850"),
             QStringLiteral("NBTRON 1"),
             QStringLiteral("TYPE 5E-3 0 %1").arg(p.I1, 0, 'g', 17),
-            QStringLiteral("1 1 2"),
+            QStringLiteral("1 1 4"),
+            QStringLiteral("2 4 2"),
             QStringLiteral("TYPE 5E-3 0 %1").arg(p.I2, 0, 'g', 17),
-            QStringLiteral("2 2 3"),
+            QStringLiteral("3 2 5"),
+            QStringLiteral("4 5 3"),
             QStringLiteral("LIAISONS"),
             QStringLiteral("A 1 *BB---B"),
-            QStringLiteral("A 2 *LB---B"),
+            QStringLiteral("A 2 *LL---B"),
             QStringLiteral("A 3 *LL---B"),
             QStringLiteral("MASSES"),
             QStringLiteral("MATMASSES 1 Y 1 1.0"),
@@ -224,8 +233,9 @@ TEST_F(EtudesSismiques, EurocodeSpectrumAndATunedTop)
     EXPECT_GT(std::abs(cqc - Srss(m.V)), 1e-3 * cqc);
 }
 
-// A cantilever of length 2 along X with the tip weight 1000 daN its only mass; the tip holds TY
-// and RZ free (2 DOF, one mode with a mass).
+// A cantilever of length 2 along X in two bars with the tip weight 1000 daN its only mass; the
+// tip is free, its axial mode far above the bending one (the extraction needs two masses), the
+// mid node massless.
 struct TConsole
 {
     double L = 2, I = 8e-6, W = 1000;
@@ -244,14 +254,15 @@ QStringList TexteConsole(const TConsole& c, const QString& amort, double dt, dou
             QStringLiteral("NOEUDS"),
             QStringLiteral("1 0 0"),
             QStringLiteral("2 %1 0").arg(c.L),
+            QStringLiteral("3 %1 0").arg(c.L / 2),
             QStringLiteral("BARRES"),
             QStringLiteral("CARMAT ACIER 210000 81000 7850"),
             QStringLiteral("NBTRON 1"),
             QStringLiteral("TYPE 5E-3 0 %1").arg(c.I, 0, 'g', 17),
-            QStringLiteral("1 1 2"),
+            QStringLiteral("1 1 3"),
+            QStringLiteral("2 3 2"),
             QStringLiteral("LIAISONS"),
             QStringLiteral("A 1 *BB---B"),
-            QStringLiteral("A 2 *BL---L"),
             QStringLiteral("MASSES"),
             QStringLiteral("MATMASSES 1 Y 1 1.0"),
             QStringLiteral("CHARGES"),
