@@ -11,7 +11,6 @@
 #include "engine/U_Bibli_Seisme.h"
 #include "language/UA_MASSES.h"
 #include "model/UO_MASSES.h"
-#include "model/UReglesCombiFR.h"
 #include "study/UOptionsEtude.h"
 
 #include <cmath>
@@ -93,6 +92,7 @@ struct TPortique
 
 QStringList TextePortique(const TPortique& p, const QString& options, const QString& calsis)
 {
+    const bool ec = options.contains(QStringLiteral(" EC "));
     return {options,
             QStringLiteral("TITRE portique"),
             calsis,
@@ -104,7 +104,7 @@ QStringList TextePortique(const TPortique& p, const QString& options, const QStr
             QStringLiteral("5 0 4.5"),
             QStringLiteral("BARRES"),
             // The Eurocodes take their steel from the catalogue (E 210000 MPa).
-            options.contains(QStringLiteral(" EC ")) ? QStringLiteral("MAT S235")
+            ec ? QStringLiteral("MAT S235")
                                                      : QStringLiteral("CARMAT ACIER 210000 81000 7850"),
             QStringLiteral("NBTRON 1"),
             QStringLiteral("TYPE 5E-3 0 %1").arg(p.I1, 0, 'g', 17),
@@ -114,11 +114,12 @@ QStringList TextePortique(const TPortique& p, const QString& options, const QStr
             QStringLiteral("3 2 5"),
             QStringLiteral("4 5 3"),
             QStringLiteral("LIAISONS"),
-            QStringLiteral("A 1 *BB---B"),
-            QStringLiteral("A 2 *LL---B"),
-            QStringLiteral("A 3 *LL---B"),
+            // The Eurocodes' plane is XZ, Z up: TX, TZ, RY.
+            ec ? QStringLiteral("A 1 *B-B-B-") : QStringLiteral("A 1 *BB---B"),
+            ec ? QStringLiteral("A 2 *L-L-B-") : QStringLiteral("A 2 *LL---B"),
+            ec ? QStringLiteral("A 3 *L-L-B-") : QStringLiteral("A 3 *LL---B"),
             QStringLiteral("MASSES"),
-            QStringLiteral("MATMASSES 1 Y 1 1.0"),
+            ec ? QStringLiteral("MATMASSES 1 Z 1 1.0") : QStringLiteral("MATMASSES 1 Y 1 1.0"),
             QStringLiteral("CHARGES"),
             QStringLiteral("CAS 1 = masses"),
             QStringLiteral("N 2 0 %1 0").arg(-p.W1, 0, 'g', 17),
@@ -148,8 +149,8 @@ protected:
         return r;
     }
     static double Srss(const double v[2]) { return std::hypot(v[0], v[1]); }
-    // The base column's shear in the seismic case.
-    static double Cisaillement() { return std::abs(Eff(1, 0, 2, 2)); }
+    // The base column's shear in the seismic case (local y in the plane XY, local z in XZ).
+    static double Cisaillement() { return std::hypot(Eff(1, 0, 2, 2), Eff(1, 0, 3, 2)); }
 };
 
 // French class 1 elastic spectrum, from its table.
@@ -208,7 +209,7 @@ TEST_F(EtudesSismiques, FrenchSpectrumShearFrameUnderTheThreeRules)
 
 TEST_F(EtudesSismiques, EurocodeSpectrumAndATunedTop)
 {
-    UReglesCombiFR::ModeReglementCombi = 1;
+    UGlobAnalyse::CheminCatalogueMateriaux = QStringLiteral(TRAMVIK_DATA_DIR "/MATERIAUX.CATMAT");
     TPortique p;
     p.W2 = p.W1 / 20;
     p.I2 = p.I1 / 20;
@@ -231,6 +232,7 @@ TEST_F(EtudesSismiques, EurocodeSpectrumAndATunedTop)
     const double cqc = std::sqrt(m.V[0] * m.V[0] + m.V[1] * m.V[1] + 2 * rho * m.V[0] * m.V[1]);
     EXPECT_TRUE(ProcheRel(Cisaillement(), cqc, 1e-6));
     EXPECT_GT(std::abs(cqc - Srss(m.V)), 1e-3 * cqc);
+    UGlobAnalyse::CheminCatalogueMateriaux.clear();
 }
 
 // A cantilever of length 2 along X in two bars with the tip weight 1000 daN its only mass; the
