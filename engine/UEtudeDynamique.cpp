@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
+#include "engine/MVORESOL.h"
 #include "foundation/KQZR.Utils.h"
 #include "model/UO_MASSES.h"
 #include "study/UGlobAnalyse.h"
@@ -28,6 +29,9 @@ void Info(const QString& texte, QChar type = u'_')
     if (UGlobAnalyse::ProcInfoCalcul)
         UGlobAnalyse::ProcInfoCalcul(texte, 0, type, 0);
 }
+
+// The modal coordinates at the reference step (empty without one).
+std::vector<double> QReference;
 
 // Above this many values the history is refused before any allocation.
 constexpr double TailleMaxHistorique = double(qint64(1) << 28);
@@ -209,6 +213,10 @@ void CalculTemporel(TMatMasses& mm, TChrgt& dyn)
             }
             faites = t;
         }
+        if (dyn.DynPasTempsReference >= o && dyn.DynPasTempsReference - o + 1 <= faites) {
+            const double* q = Q.data() + size_t(dyn.DynPasTempsReference - o) * size_t(m);
+            QReference.assign(q, q + m);
+        }
     } catch (const EAbandonSilencieux&) {
         throw;
     } catch (const std::exception& ex) {
@@ -220,6 +228,37 @@ void CalculTemporel(TMatMasses& mm, TChrgt& dyn)
                     PCellMatD(mm.MMMatResulVP, 1, 1), mm.MMMatResulVP.nli, Q.data(), m, 0.0,
                     PCellMatD(MatDynVecD, 1, 1), MatDynVecD.nli);
 }
+
+namespace {
+
+// The reference step's column gets the resultant of the elastic forces K u = M Φ ω² q as its
+// loads, which the support reactions balance.
+void ChargesReference(TMatMasses& mm, TChrgt& dyn)
+{
+    if (QReference.empty() || dyn.DynPasTempsReference < 0 || !MatVecCh.MxD)
+        return;
+    const TChrgt* cas = MVORESOL::AjouterColonneDynamique();
+    const double* masses = mm.MMVmasses.VcD;
+    if (!cas || !masses || cas->IxCal1 < 1 || cas->IxCal1 > MatVecCh.nco)
+        return;
+    const qint32 m = std::min(NbModes(mm), qint32(QReference.size()));
+    for (qint32 r = 1; r <= NbInconnues; ++r) {
+        double f = 0;
+        for (qint32 j = 1; j <= m; ++j) {
+            const double w = *PCellMatD(mm.MMMatResulVP, LigneValeurPropre(), j);
+            f += w * w * *PCellMatD(mm.MMMatResulVP, r, j) * QReference[size_t(j - 1)];
+        }
+        f *= masses[r - 1];
+        qint32 n0 = 0, pos = 0;
+        if (f == 0 || !NoeudEtComposanteDdl(r, n0, pos))
+            continue;
+        TV6R t;
+        t(ComposanteDdl(pos)) = f;
+        AjouterTorseurResultante(true, cas->IxCal1, n0, false, t);
+    }
+}
+
+} // namespace
 
 void Calculer()
 {
@@ -233,7 +272,9 @@ void Calculer()
     CalculerExcitateurs(mm, *dyn);
     if (UGlobAnalyse::ProcDebutAvct)
         UGlobAnalyse::ProcDebutAvct(dyn->DynNbPasCalcul);
+    QReference.clear();
     CalculTemporel(mm, *dyn);
+    ChargesReference(mm, *dyn);
     if (UGlobAnalyse::ProcFinAvct)
         UGlobAnalyse::ProcFinAvct();
 }
@@ -241,6 +282,7 @@ void Calculer()
 void Liberer()
 {
     DtMD.clear();
+    QReference.clear();
 }
 
 void DemarrerModule()
