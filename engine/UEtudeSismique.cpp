@@ -223,16 +223,31 @@ void Calculer()
     TexteMassesModales();
 }
 
+namespace {
+
+struct TFractionCorrelation
+{
+    double num = 0, den = 0;
+};
+
+TFractionCorrelation FractionCorrelation(double wi, double xi, double wj, double xj)
+{
+    TFractionCorrelation f;
+    f.num = 8 * std::sqrt(xi * xj * wi * wj) * (xi * wi + xj * wj) * wi * wj;
+    f.den = (wi * wi - wj * wj) * (wi * wi - wj * wj) + 4 * xi * xj * wi * wj * (wi * wi + wj * wj) +
+            4 * (xi * xi + xj * xj) * wi * wi * wj * wj;
+    return f;
+}
+
+} // namespace
+
 double CoefficientCorrelation(double wi, double xi, double wj, double xj)
 {
-    const double num = 8 * std::sqrt(xi * xj * wi * wj) * (xi * wi + xj * wj) * wi * wj;
-    const double den = (wi * wi - wj * wj) * (wi * wi - wj * wj) +
-                       4 * xi * xj * wi * wj * (wi * wi + wj * wj) +
-                       4 * (xi * xi + xj * xj) * wi * wi * wj * wj;
+    const TFractionCorrelation f = FractionCorrelation(wi, xi, wj, xj);
     // Equal undamped modes move together.
-    if (num == 0 && den == 0)
+    if (f.num == 0 && f.den == 0)
         return 1;
-    return num / den;
+    return f.num / f.den;
 }
 
 void CalculerVecteursCharges()
@@ -306,10 +321,7 @@ void CalculerVecteursCharges()
                     const double rho = CoefficientCorrelation(a.omega, a.xi, b.omega, b.xi);
                     if (!std::isfinite(rho)) {
                         const double wi = a.omega, wj = b.omega, xi = a.xi, xj = b.xi;
-                        const double num = 8 * std::sqrt(xi * xj * wi * wj) * (xi * wi + xj * wj) * wi * wj;
-                        const double den = (wi * wi - wj * wj) * (wi * wi - wj * wj) +
-                                           4 * xi * xj * wi * wj * (wi * wi + wj * wj) +
-                                           4 * (xi * xi + xj * xj) * wi * wi * wj * wj;
+                        const auto [num, den] = FractionCorrelation(wi, xi, wj, xj);
                         KQZR::Utils::MessageSouris(
                             QStringLiteral(
                                 "erreur calcul coefficients de corrélation (SisMatCoefCorel) :\r\ni=") +
@@ -334,6 +346,26 @@ void Liberer()
     VecteursModaux.clear();
 }
 
+namespace {
+
+using TStyleLigne = void (*)(const QString&);
+
+// The lines of a text: the first ones in the given styles, the rest as automatic lines.
+void ListerTexte(const QString& texte, std::initializer_list<TStyleLigne> premieres)
+{
+    const QStringList lignes = texte.split(CRLF, Qt::SkipEmptyParts);
+    for (qint32 i = 0; i < lignes.size(); ++i)
+        (size_t(i) < premieres.size() ? premieres.begin()[i] : UListeurXQ::LstAuto)(lignes[i]);
+}
+
+// A cumulated line: a title row with markup, its first cell over two columns.
+void LigneCumul(const QString& ligne)
+{
+    UListeurXQ::LstColSpans(QStringLiteral("TA2 1 1 1 1\r\n") + ligne);
+}
+
+} // namespace
+
 void ListerMassesModales()
 {
     using namespace UListeurXQ;
@@ -343,17 +375,7 @@ void ListerMassesModales()
     for (const TMatMasses* mm : Matrices()) {
         if (!mm || mm->MMTxtMassesMod.isEmpty())
             continue;
-        const QStringList lignes = mm->MMTxtMassesMod.split(CRLF, Qt::SkipEmptyParts);
-        for (qint32 i = 0; i < lignes.size(); ++i) {
-            if (i == 0)
-                LstTitre2(lignes[i]);
-            else if (i == 1)
-                LstTitresCol(lignes[i]);
-            else if (i <= 3)
-                LstColSpans(QStringLiteral("TA2 1 1 1 1\r\n") + lignes[i]);
-            else
-                LstAuto(lignes[i]);
-        }
+        ListerTexte(mm->MMTxtMassesMod, {LstTitre2, LstTitresCol, LigneCumul, LigneCumul});
     }
     l.Afficher();
 }
@@ -364,13 +386,7 @@ void ListerVecteursModaux()
     TListeur& l = Courant();
     l.Init(33, 50);
     LstTitre1(TexteNdC(316, 0, 0, false));
-    const QStringList lignes = TexteVecteursModaux.split(CRLF, Qt::SkipEmptyParts);
-    for (qint32 i = 0; i < lignes.size(); ++i) {
-        if (i == 0)
-            LstTitresCol(lignes[i]);
-        else
-            LstAuto(lignes[i]);
-    }
+    ListerTexte(TexteVecteursModaux, {LstTitresCol});
     l.Afficher();
 }
 

@@ -7,8 +7,11 @@
 #include "engine/EtudeTexteTest.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UEtudeSismique.h"
 #include "engine/UResolVP.h"
+#include "language/UA_MASSES.h"
 #include "listing/UListeurXQ.h"
+#include "model/UO_MASSES.h"
 #include "results/MvoListR.h"
 
 #include <QFile>
@@ -257,4 +260,21 @@ TEST_F(ListagesModes, SeismicAndTimeHistoryPagesGiveTheClosedForms)
     const QStringList r =
         MotsApres(console.mid(console.indexOf(QStringLiteral("Valeurs propres"))), QStringLiteral("appui"));
     EXPECT_TRUE(AuDernierChiffre(MotApres(r, {QStringLiteral("t=0.126s")}, 2), -100 * u));
+}
+
+TEST_F(ListagesModes, SeismicStudyListings)
+{
+    QStringList etude = LignesEtude("portique-sismique");
+    ResoudreSansErreur(etude);
+    if (HasFatalFailure())
+        return;
+    const QStringList l = Listages(UEtudeSismique::ListerEtudeSismique);
+    ASSERT_EQ(l.size(), 3);
+    ComparerOr(QStringLiteral("sismique-portique.txt"), l.join(QStringLiteral("\r\n")));
+    // A direction without a seismic case shows a bare cell; both kept modes are marked.
+    const QString& masses = UA_MASSES::MatMassesNum(1)->MMTxtMassesMod;
+    EXPECT_TRUE(masses.contains(QStringLiteral("&&@G&   94.7&&@g&\t\t\tX\r\n"))) << masses.toStdString();
+    EXPECT_TRUE(
+        UEtudeSismique::TexteVecteursModaux.contains(QStringLiteral("  2\t  1\tX\t   6.970\t    5.3\t  5.0")))
+        << UEtudeSismique::TexteVecteursModaux.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "engine/UEtudeSismique.h"
 #include "engine/U_Bibli_Seisme.h"
 #include "language/UA_MASSES.h"
+#include "language/mvoANA_Dynamique.h"
 #include "model/UO_MASSES.h"
 #include "study/UOptionsEtude.h"
 
@@ -93,38 +94,23 @@ struct TPortique
 QStringList TextePortique(const TPortique& p, const QString& options, const QString& calsis)
 {
     const bool ec = options.contains(QStringLiteral(" EC "));
-    return {options,
-            QStringLiteral("TITRE portique"),
-            calsis,
-            QStringLiteral("NOEUDS"),
-            QStringLiteral("1 0 0"),
-            QStringLiteral("2 0 3"),
-            QStringLiteral("3 0 6"),
-            QStringLiteral("4 0 1.5"),
-            QStringLiteral("5 0 4.5"),
-            QStringLiteral("BARRES"),
+    return {options, QStringLiteral("TITRE portique"), calsis, QStringLiteral("NOEUDS"),
+            QStringLiteral("1 0 0"), QStringLiteral("2 0 3"), QStringLiteral("3 0 6"),
+            QStringLiteral("4 0 1.5"), QStringLiteral("5 0 4.5"), QStringLiteral("BARRES"),
             // The Eurocodes take their steel from the catalogue (E 210000 MPa).
-            ec ? QStringLiteral("MAT S235")
-                                                     : QStringLiteral("CARMAT ACIER 210000 81000 7850"),
-            QStringLiteral("NBTRON 1"),
-            QStringLiteral("TYPE 5E-3 0 %1").arg(p.I1, 0, 'g', 17),
-            QStringLiteral("1 1 4"),
-            QStringLiteral("2 4 2"),
-            QStringLiteral("TYPE 5E-3 0 %1").arg(p.I2, 0, 'g', 17),
-            QStringLiteral("3 2 5"),
-            QStringLiteral("4 5 3"),
-            QStringLiteral("LIAISONS"),
+            ec ? QStringLiteral("MAT S235") : QStringLiteral("CARMAT ACIER 210000 81000 7850"),
+            QStringLiteral("NBTRON 1"), QStringLiteral("TYPE 5E-3 0 %1").arg(p.I1, 0, 'g', 17),
+            QStringLiteral("1 1 4"), QStringLiteral("2 4 2"),
+            QStringLiteral("TYPE 5E-3 0 %1").arg(p.I2, 0, 'g', 17), QStringLiteral("3 2 5"),
+            QStringLiteral("4 5 3"), QStringLiteral("LIAISONS"),
             // The Eurocodes' plane is XZ, Z up: TX, TZ, RY.
             ec ? QStringLiteral("A 1 *B-B-B-") : QStringLiteral("A 1 *BB---B"),
             ec ? QStringLiteral("A 2 *L-L-B-") : QStringLiteral("A 2 *LL---B"),
-            ec ? QStringLiteral("A 3 *L-L-B-") : QStringLiteral("A 3 *LL---B"),
-            QStringLiteral("MASSES"),
+            ec ? QStringLiteral("A 3 *L-L-B-") : QStringLiteral("A 3 *LL---B"), QStringLiteral("MASSES"),
             ec ? QStringLiteral("MATMASSES 1 Z 1 1.0") : QStringLiteral("MATMASSES 1 Y 1 1.0"),
-            QStringLiteral("CHARGES"),
-            QStringLiteral("CAS 1 = masses"),
+            QStringLiteral("CHARGES"), QStringLiteral("CAS 1 = masses"),
             QStringLiteral("N 2 0 %1 0").arg(-p.W1, 0, 'g', 17),
-            QStringLiteral("N 3 0 %1 0").arg(-p.W2, 0, 'g', 17),
-            QStringLiteral("CAS 2 SISMIQUE = séisme X"),
+            QStringLiteral("N 3 0 %1 0").arg(-p.W2, 0, 'g', 17), QStringLiteral("CAS 2 SISMIQUE = séisme X"),
             QStringLiteral("MATMASSES 1 DIR X Q 1 MASSEMODMIN 0")};
 }
 
@@ -493,6 +479,79 @@ TEST_F(EtudesSismiques, SeismicCaseLineIsCheckedPartByPart)
     EXPECT_FALSE(Lire(
         TextePortique(p, QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 2 AMORT VAL 0.05"))));
     EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, 116);
+}
+
+TEST(Excitateurs, ValuesOnlyInsideTheirSteps)
+{
+    TChrgt dyn;
+    dyn.DynPasDeTemps = 0.01;
+    TExcit e;
+    e.TypeExcit = 1;
+    e.PasTempsDeb = 5;
+    e.PasTempsFin = 10;
+    e.CoefForceDeb = 1;
+    e.CoefForceFin = 3;
+    EXPECT_EQ(UEtudeDynamique::ValeurExcitateur(e, dyn, 4), 0.0);
+    EXPECT_EQ(UEtudeDynamique::ValeurExcitateur(e, dyn, 11), 0.0);
+    EXPECT_DOUBLE_EQ(UEtudeDynamique::ValeurExcitateur(e, dyn, 5), 1.0);
+    EXPECT_DOUBLE_EQ(UEtudeDynamique::ValeurExcitateur(e, dyn, 8), 2.2);
+    EXPECT_DOUBLE_EQ(UEtudeDynamique::ValeurExcitateur(e, dyn, 10), 3.0);
+    e.TypeExcit = 2;
+    e.AccelSeisme = {0.5, -0.25};
+    EXPECT_EQ(UEtudeDynamique::ValeurExcitateur(e, dyn, 6), -0.25);
+    EXPECT_EQ(UEtudeDynamique::ValeurExcitateur(e, dyn, 7), 0.0);
+    e.TypeExcit = 7;
+    EXPECT_EQ(UEtudeDynamique::ValeurExcitateur(e, dyn, 6), 0.0);
+}
+
+TEST_F(EtudesTemporelles, SweptRotorStartsAtItsPhaseAndEndsAtItsFrequency)
+{
+    const TConsole c;
+    for (const char* loi : {"LIN", "ACC"}) {
+        SCOPED_TRACE(loi);
+        ASSERT_TRUE(Lire(
+            TexteConsole(c, QStringLiteral("AMORT VAL 0.05"), 0.01, 2,
+                         QStringLiteral("ROTOR 2 COEF 1 PULSATION HZ 2 6 PHASE 30 VARCH %1 TEMPS 0.5 1.5")
+                             .arg(QLatin1String(loi)))))
+            << Messages.join('\n').toStdString();
+        const TChrgt* dyn = UO_Chrgt::ChrgtDynamique;
+        ASSERT_NE(dyn, nullptr);
+        ASSERT_EQ(dyn->DynExcitateurs.size(), 1u);
+        const TExcit& e = dyn->DynExcitateurs[0];
+        EXPECT_TRUE(e.PulsVar);
+        const double t0 = 0.5, t1 = 1.5;
+        auto angle = [&](double t) { return t * (t * e.PulsAlpha / 2 + e.PulsBeta) + e.PulsGamma; };
+        auto pulsation = [&](double t) { return t * e.PulsAlpha + e.PulsBeta; };
+        EXPECT_NEAR(angle(t0), e.PulsationPhase, 1e-12);
+        EXPECT_GT(e.PulsationPhase, 0.0);
+        EXPECT_NEAR(pulsation(t0), 2 * Pi * 2, 1e-9);
+        EXPECT_NEAR(pulsation(t1), 2 * Pi * 6, 1e-9);
+        EXPECT_NEAR((t1 - e.PulsTz) / e.PulsDenT1Tz, 1.0, 1e-12);
+        // The law at t1 is 1: the value is sin of the angle.
+        EXPECT_NEAR(UEtudeDynamique::ValeurExcitateur(e, *dyn, 150), std::sin(angle(t1)), 1e-12);
+    }
+}
+
+TEST(Accelerogrammes, TimeValuePairsAtAConstantStep)
+{
+    const auto a = mvoANA_Dynamique::LireAccelerogramme(
+        QStringLiteral("; séisme\r\n0 0\r\n0.01 1.5 ; pic\r\n\r\n0.02\t-1\r\n"));
+    EXPECT_EQ(a.LigneIllisible, 0);
+    EXPECT_NEAR(a.Pas, 0.01, 1e-15);
+    EXPECT_EQ(a.Valeurs, (std::vector<double>{0, 1.5, -1}));
+    struct
+    {
+        const char* texte;
+        qint32 ligne;
+    } mauvais[] = {
+        {"0 0\r\n0.01 1\r\n0.03 2\r\n", 3}, // the step changes
+        {"0 0\r\n0.01 x\r\n", 2},
+        {"0 0\r\n0.01 1 2\r\n", 2},
+        {"0 0\r\n0 1\r\n", 2}, // time not increasing
+    };
+    for (const auto& m : mauvais)
+        EXPECT_EQ(mvoANA_Dynamique::LireAccelerogramme(QString::fromUtf8(m.texte)).LigneIllisible, m.ligne)
+            << m.texte;
 }
 
 } // namespace
