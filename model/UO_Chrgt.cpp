@@ -730,7 +730,8 @@ void SelectionnerCasAResoudre(const QString& texte)
 
 qint32 ColonnePasDeTemps(qint32 listixpdt1)
 {
-    return ChrgtDynamique ? listixpdt1 - ChrgtDynamique->DynOrigineTableauTemps : 0;
+    // Without a dynamic case the table starts at step 0.
+    return listixpdt1 - (ChrgtDynamique ? ChrgtDynamique->DynOrigineTableauTemps : 0);
 }
 
 QString TexteInstantDyn(qint32 pas)
