@@ -14,6 +14,8 @@
 #include "engine/MVOCONS.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UEtudeDynamique.h"
+#include "engine/UEtudeSismique.h"
 #include "engine/UFlbGen.h"
 #include "engine/UResolVP.h"
 #include "foundation/Exception.h"
@@ -160,6 +162,18 @@ void BrancherRouteStatique()
 void BrancherEtudesPropres()
 {
     CalculValeursPropresDynamiques = UResolVP::RechercheVPDynamique;
+    // The drawing frame is not built: the vectors are not drawn and the study goes on.
+    AfficherVecteursPropres = [] {
+        InfoCalcul(QStringLiteral("tracé des vecteurs propres non disponible"), 0, QChar('I'), 0);
+        return true;
+    };
+    CalculerEtudeDynamique = UEtudeDynamique::Calculer;
+    CalculerEtudeSismique = UEtudeSismique::Calculer;
+    // Without the window: what the window's OK does, then what it frees.
+    CalculerChargesSismiques = [] {
+        UEtudeSismique::CalculerVecteursCharges();
+        UEtudeSismique::Liberer();
+    };
     // The buckling study works on the stiffness saved before its factorisation.
     EtudeFlambement = [](const QString& fichier) {
         if (!MVOCAGL::MatriceRigidite)
@@ -481,7 +495,9 @@ bool CalculDynamique()
         if (!CalculerEtudeDynamique)
             return EtudeNonImplantee(QStringLiteral("étude dynamique"));
         CalculerEtudeDynamique();
-        if (!direct) {
+        if (direct)
+            UEtudeDynamique::Liberer();
+        else {
             if (!AfficherEtudeDynamique)
                 return EtudeNonImplantee(QStringLiteral("affichage de l'étude dynamique"));
             if (!AfficherEtudeDynamique())
@@ -697,13 +713,9 @@ void DemarrerModule()
 
     BrancherRouteStatique();
 
-    BrancherEtudesPropres();
-    AfficherVecteursPropres = {};
-    CalculerEtudeDynamique = {};
     AfficherEtudeDynamique = {};
-    CalculerEtudeSismique = {};
-    CalculerChargesSismiques = {};
     AfficherEtudeSismique = {};
+    BrancherEtudesPropres();
     CalculNonLineaire = {};
 
     PreparerListagesModele = {};

@@ -6,6 +6,8 @@
 #include "app/UTestsAuto.h"
 #include "checks/UCalCtrTextes.h"
 #include "engine/MVOCAGL.h"
+#include "engine/MVOCONS.h"
+#include "engine/UEtudeSismique.h"
 #include "foundation/CDocFich.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
@@ -16,6 +18,8 @@
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
 #include "model/UEltsGlb.h"
+#include "model/UO_Chrgt.h"
+#include "model/UO_MASSES.h"
 #include "model/UO_Maxi.h"
 #include "model/UO_Noeud.h"
 #include "results/MvoListR.h"
@@ -421,15 +425,41 @@ QString ErreurArguments(const QString& texte)
 
 } // namespace
 
+namespace {
+
+// The time-history study's modal-mass text, as plain lines.
+void ListerMassesModalesDynamiques()
+{
+    if (!MVOCAGL::MatDynVecD.MxD || !MVOCONS::FonctionMatricesMasses)
+        return;
+    const std::vector<TMatMasses*> mms = MVOCONS::FonctionMatricesMasses();
+    if (mms.empty() || !mms.front() || mms.front()->MMTxtMassesMod.isEmpty())
+        return;
+    TListeur& l = UListeurXQ::Courant();
+    l.Init(0, 50);
+    UListeurXQ::LstLignes(mms.front()->MMTxtMassesMod);
+    l.Afficher();
+}
+
+} // namespace
+
 void ListerResultatsLot(TNavigateurHtml&)
 {
     // The data of the model first, as "To&ut" lists them.
     Ulistages::ListerToutesDonnees(false);
     USelCh::ConstruireListe(false);
+    // The time steps kept for the combinations (TEMPSCOMBI, or the reference step).
+    if (const TChrgt* dyn = UO_Chrgt::ChrgtDynamique; dyn && MVOCAGL::MatDynVecD.MxD)
+        USelCh::AjouterPasDeTemps(dyn->DynPasTempsDebCombi, dyn->DynPasTempsFinCombi);
     // The eigen results come first: the frequencies of a dynamic study, the critical multipliers
-    // of a buckling one.
-    if (UOptionsEtude::OptionDynamique)
+    // of a buckling one; then the modal masses of the seismic or time-history study.
+    if (UOptionsEtude::OptionDynamique) {
         MvoListR::ListerValeursPropres(false);
+        if (UOptionsEtude::EtatEtude == 2)
+            UEtudeSismique::ListerEtudeSismique();
+        else
+            ListerMassesModalesDynamiques();
+    }
     if (MVOCAGL::MatResulVPFlambement.mat)
         MvoListR::ListerCoefsCritiques(false);
     MvoListR::ListerValidite();

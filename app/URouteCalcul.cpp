@@ -4,6 +4,7 @@
 #include "app/UCalcul.h"
 #include "app/UFichPb.h"
 #include "engine/MVOCAGL.h"
+#include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/U_CRC.h"
 #include "graphics/UVariablesDessin.h"
@@ -120,6 +121,9 @@ void TRouteCalcul::Installer()
             return false;
         Doc()->SetData(s, t);
         return true;
+    };
+    UGlobAnalyse::LiensDocument.TexteTable = [](const QString& nom, QString& texte) {
+        return Doc() && URouteCalcul::TexteTableSection(Doc()->GetData(QStringLiteral("TABLES")), nom, texte);
     };
     UGlobAnalyse::LiensDocument.EditeurCommandes = []() -> TColorEdit* {
         return Doc() ? Doc()->Ed : nullptr;
@@ -431,6 +435,31 @@ TSuiteCalcul RegleContinuer(const QString& critiques, qint32 nbAvertissements, c
     if (visuDonn.compare(QStringLiteral("oui"), Qt::CaseInsensitive) != 0 && nbNoeuds < 100)
         return TSuiteCalcul::Continuer;
     return TSuiteCalcul::Attendre;
+}
+
+} // namespace URouteCalcul
+
+namespace URouteCalcul {
+
+bool TexteTableSection(const QString& section, const QString& nom, QString& texte)
+{
+    QString t = section;
+    texte.clear();
+    while (!t.isEmpty()) {
+        // A name line, trimmed, then its editor's stored form as a delimited block.
+        const qsizetype fin = t.indexOf(QStringLiteral("\r\n"));
+        const QString ligne = (fin < 0 ? t : t.left(fin)).trimmed();
+        t = fin < 0 ? QString() : t.mid(fin + 2);
+        if (ligne.isEmpty())
+            continue;
+        QString bloc;
+        KQZR::StringUtils::LireDelimStr(t, false, bloc);
+        if (ligne.compare(nom, Qt::CaseInsensitive) != 0)
+            continue;
+        texte = CColorEdit2::ExtraireTexteColorEdit(bloc);
+        return true;
+    }
+    return false;
 }
 
 } // namespace URouteCalcul

@@ -127,6 +127,9 @@ private:
 
 namespace URouteCalcul {
 
+// The plain text of the user table of that name in a TABLES section (name line, then the
+// editor's stored form as a delimited block); false when the section has no such table.
+bool TexteTableSection(const QString& section, const QString& nom, QString& texte);
 // The CRC-32 (unsigned decimal) of the text, the buttons, the TABLES section and the whole
 // DIVDATA section, in this order.
 QString ChecksumEtude(const QString& texte, const QString& boutons, const QString& tables,

@@ -49,8 +49,8 @@ void DebutAvct(double maxi)
         UGlobAnalyse::ProcDebutAvct(maxi);
 }
 
-// The time-history case adds one column to the static results: NbCasCalcules grows, the case
-// takes that column and is registered there.
+} // namespace
+
 TChrgt* AjouterColonneDynamique()
 {
     TChrgt* dyn = UO_Chrgt::ChrgtDynamique;
@@ -70,6 +70,8 @@ TChrgt* AjouterColonneDynamique()
     UO_Chrgt::CasCalcules[size_t(NbCasCalcules)] = dyn;
     return dyn;
 }
+
+namespace {
 
 // The file can be read into the block: it exists and holds exactly its bytes.
 bool BlocLisible(const TFMatrix& M, const QString& fichier)

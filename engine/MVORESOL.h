@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class TChrgt;
 struct TFMatrix;
 
 // The static solution of the assembled system: factorisation of the free block of "matrig",
@@ -18,6 +19,10 @@ namespace MVORESOL {
 // The whole step, in the mode UGlobAnalyse::ModeResultats gives (2: read the cache, and solve as
 // mode 1 when it cannot be read).
 void ResolutionStatique();
+// The time-history case with a reference step adds one column to the static results (once per
+// analysis): NbCasCalcules grows, the case takes that column and is registered there; nil
+// without such a case.
+TChrgt* AjouterColonneDynamique();
 
 // Reactions of the blocked DOF and link forces of the m columns of M and, unless sansVerification,
 // the equilibrium check per column and component; true when every component balances (or when the

@@ -7,6 +7,8 @@
 #include "engine/UElFi_CUBE8.h"
 #include "engine/UElFi_DKT18.h"
 #include "engine/UElFi_TETRA4.h"
+#include "engine/UEtudeDynamique.h"
+#include "engine/UEtudeSismique.h"
 #include "engine/UFlbGen.h"
 #include "engine/UMatTrans.h"
 #include "engine/UResolVP.h"
@@ -26,10 +28,14 @@ void DemarrerMoteur()
     UElFi_TETRA4::DemarrerModule();
     UResolVP::DemarrerModule();
     UFlbGen::DemarrerModule();
+    UEtudeDynamique::DemarrerModule();
+    UEtudeSismique::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UEtudeSismique::ArreterModule();
+    UEtudeDynamique::ArreterModule();
     UFlbGen::DemarrerModule();
     UResolVP::ArreterModule();
     UC_ElFi::ArreterModule();

@@ -8,6 +8,7 @@
 #include "language/UA_Repere.h"
 #include "language/UO_Analfic.h"
 #include "language/UO_Commandes.h"
+#include "language/mvoANA_Dynamique.h"
 #include "model/UCombinaisonsEC.h"
 #include "model/UEltsGlb.h"
 #include "model/UFichierReglesCombi.h"
@@ -837,8 +838,12 @@ void DebuterCas(qint32 code)
     const qint32 p0 = l.PCar;
     const qint32 mot = l.LireMotReserve();
     if (mot == CodeDYNAMIQUE || mot == CodeSISMIQUE) {
-        // No dynamic or seismic study can be defined yet.
-        Uerr::SignalerErreur(116, QString(), QStringLiteral(" : ") + ch->NomAbrege());
+        // A time-history case under CALDYN with damping, seismic cases under CALSIS.
+        const bool dynamique = mot == CodeDYNAMIQUE;
+        if (!UOptionsEtude::OptionDynamique || UOptionsEtude::AmortissementAbsent ||
+            UOptionsEtude::EtatEtude != (dynamique ? 1 : 2) || code != CodeCAS)
+            Uerr::SignalerErreur(116, QString(), QStringLiteral(" : ") + ch->NomAbrege());
+        ch->SetChKC(dynamique ? 12 : 13);
     } else if (mot == CodeFLB) {
         if (UOptionsEtude::OptionDynamique || code == CodeCONVOI)
             Uerr::SignalerErreur(127);
@@ -1558,9 +1563,12 @@ void LireLigneCharges()
         LireLigneConvoi();
         return;
     case 12:
+        l.PCar = p0;
+        mvoANA_Dynamique::LireExcitationDynamique(ChrgtCourant);
+        return;
     case 13:
-        // The dynamic and seismic parameters come with the dynamic study.
-        Uerr::SignalerErreur(116);
+        l.PCar = p0;
+        mvoANA_Dynamique::LireLigneMatMasses(ChrgtCourant);
         return;
     default:
         Uerr::SignalerErreur(3);

@@ -568,10 +568,10 @@ void MarquerCasAResoudre()
                         c->FChResolu = true;
             if (ch->FChKC == KindDynamique) {
                 ch->FChResolu = ch->DynPasTempsReference >= 0;
-                if (ch->FChResolu)
-                    for (const TExcit& e : ch->DynExcitateurs)
-                        if (e.ChrgtExcit)
-                            e.ChrgtExcit->FChResolu = true;
+                // The exciters' forces are their cases' assembled columns.
+                for (const TExcit& e : ch->DynExcitateurs)
+                    if (e.ChrgtExcit)
+                        e.ChrgtExcit->FChResolu = true;
             }
         });
         qint32 n = 0;
@@ -726,6 +726,12 @@ void SelectionnerCasAResoudre(const QString& texte)
     for (qint32 n : numeros)
         if (TChrgt* ch = TrouverChrgt(n, 0))
             ch->FChResolu = true;
+}
+
+qint32 ColonnePasDeTemps(qint32 listixpdt1)
+{
+    // Without a dynamic case the table starts at step 0.
+    return listixpdt1 - (ChrgtDynamique ? ChrgtDynamique->DynOrigineTableauTemps : 0);
 }
 
 QString TexteInstantDyn(qint32 pas)

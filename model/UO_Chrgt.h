@@ -268,6 +268,9 @@ void IndexerCasCalcules();
 // The SELCH command: only the cases of the list text are solved.
 void SelectionnerCasAResoudre(const QString& texte);
 
+// The column of MatDynVecD of a listed time-step entry (listixpdt1, the step + 1): step p lies
+// in column p - DynOrigineTableauTemps + 1 (the origin 0 without a dynamic case).
+qint32 ColonnePasDeTemps(qint32 listixpdt1);
 // " (à t= %.2f s)" of a step of the dynamic case; empty for step 0 or without a dynamic case.
 QString TexteInstantDyn(qint32 pas);
 // The two support reactions (R1, R2) of a simply supported span of length L under a load varying

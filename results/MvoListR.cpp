@@ -124,7 +124,7 @@ TV6R DeplacementsEntree(const TNoeud* n, const TChrgtList& e)
 {
     if (e.listixpdt1 >= 1) {
         TV6R v;
-        UC_Noeud::DeplacementsNoeud(n, e.listixpdt1, v);
+        UC_Noeud::DeplacementsNoeud(n, UO_Chrgt::ColonnePasDeTemps(e.listixpdt1), v);
         return v;
     }
     const TV6R* p = n->DRN ? SlotNoeud(n->DRN->ResulDep, e.listchbase) : nullptr;
@@ -208,7 +208,7 @@ void ListerReactionsCas(const TNoeud* n, const QString& prefixe, bool unSeul)
             ligne += QStringLiteral("  (*)");
         TV6R r;
         if (e.listixpdt1 >= 1)
-            UC_Noeud::ReactionsNoeud(n, e.listixpdt1, r);
+            UC_Noeud::ReactionsNoeud(n, UO_Chrgt::ColonnePasDeTemps(e.listixpdt1), r);
         else
             r = ReactionsAppui(n, e.listchbase);
         LstCol(ligne + LigneReactions(n, r));

@@ -144,12 +144,19 @@ void ConstruireListe(bool selection)
             liste.push_back(EntreeStatique(cas[k]));
     if (!ChrgtDynamique || !e.ListerPasDeTemps)
         return;
-    for (qint32 pas = e.pdtdeb; pas <= e.pdtfin; ++pas) {
+    AjouterPasDeTemps(e.pdtdeb, e.pdtfin);
+}
+
+void AjouterPasDeTemps(qint32 premier, qint32 dernier)
+{
+    if (!UO_Chrgt::ChrgtDynamique)
+        return;
+    for (qint32 pas = premier; pas <= dernier; ++pas) {
         TChrgtList t;
-        t.listchbase = ChrgtDynamique;
+        t.listchbase = UO_Chrgt::ChrgtDynamique;
         t.listixpdt1 = pas + 1;
         t.listnomch = LibellePasDeTemps(pas).left(LongueurLibelle);
-        liste.push_back(t);
+        UO_Chrgt::ListeChrgtsAListes.push_back(t);
     }
 }
 

@@ -56,6 +56,8 @@ void CocherTout(bool coche);
 // Default mode: every solved case. Selection mode: the ticked cases, then, when the box is ticked
 // and pdtfin >= pdtdeb, one entry per step pdtdeb .. pdtfin of the dynamic case.
 void ConstruireListe(bool selection);
+// Appends the time steps premier..dernier of the dynamic case (nothing without one).
+void AjouterPasDeTemps(qint32 premier, qint32 dernier);
 // The ticks and the time range as one text: "T" or "F" and a TAB per item, then pdtdeb, TAB,
 // pdtfin; and back (the times shown again).
 QString SauverEtat();

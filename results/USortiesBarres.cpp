@@ -95,7 +95,8 @@ TV6R EffortsEntree(const TBarre& barre, qint32 section, const TChrgtList& e)
     if (e.listixpdt1 >= 1) {
         if (section < 0 || size_t(section) >= barre.ResulSecs.size())
             return TV6R();
-        const TV6R* p = Pas(barre.ResulSecs[size_t(section)].EffDynTmp, e.listixpdt1);
+        const TV6R* p =
+            Pas(barre.ResulSecs[size_t(section)].EffDynTmp, UO_Chrgt::ColonnePasDeTemps(e.listixpdt1));
         return p ? *p : TV6R();
     }
     const TEffDep* s = Slot(barre, section, e.listchbase);
@@ -107,7 +108,8 @@ TV6R DeplacementsEntree(const TBarre& barre, qint32 section, const TChrgtList& e
     if (e.listixpdt1 >= 1) {
         if (section < 0 || size_t(section) >= barre.ResulSecs.size())
             return TV6R();
-        const TV6R* p = Pas(barre.ResulSecs[size_t(section)].DepDynTmp, e.listixpdt1);
+        const TV6R* p =
+            Pas(barre.ResulSecs[size_t(section)].DepDynTmp, UO_Chrgt::ColonnePasDeTemps(e.listixpdt1));
         return p ? *p : TV6R();
     }
     const TEffDep* s = Slot(barre, section, e.listchbase);

@@ -7,8 +7,11 @@
 #include "engine/EtudeTexteTest.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UEtudeSismique.h"
 #include "engine/UResolVP.h"
+#include "language/UA_MASSES.h"
 #include "listing/UListeurXQ.h"
+#include "model/UO_MASSES.h"
 #include "results/MvoListR.h"
 
 #include <QFile>
@@ -182,4 +185,96 @@ TEST_F(ListagesModes, TheProgramsPageGivesTheClosedForms)
     // "%4g": six significant digits.
     const double unite = std::pow(10.0, std::floor(std::log10(lambda)) - 5);
     EXPECT_NEAR(v[0].toDouble(), lambda, unite) << v[0].toStdString();
+}
+
+namespace {
+
+// The words of the page's text (markup removed), from the first occurrence of the title on.
+QStringList MotsApres(const QString& page, const QString& titre)
+{
+    QString t = page;
+    t.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    t.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    const qsizetype p = t.indexOf(titre);
+    return p < 0 ? QStringList()
+                 : t.mid(p).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The word n places after the first occurrence of the word sequence; empty when absent.
+QString MotApres(const QStringList& mots, const QStringList& suite, qsizetype n)
+{
+    for (qsizetype i = 0; i + suite.size() <= mots.size(); ++i)
+        if (mots.mid(i, suite.size()) == suite)
+            return i + suite.size() - 1 + n < mots.size() ? mots[i + suite.size() - 1 + n] : QString();
+    return {};
+}
+
+} // namespace
+
+TEST_F(ListagesModes, SeismicAndTimeHistoryPagesGiveTheClosedForms)
+{
+    int code = -1;
+    // The shear frame: k = 12EI/h³ per storey, equal floor masses m = 1000 daN / g.
+    const QString portique = PageDuProgramme("portique-sismique", code);
+    EXPECT_EQ(code, 0);
+    const double k = 12 * E * 8e-6 / 27, m = 10000 / g;
+    double w2[2], gamma[2], phi2[2];
+    for (int j = 0; j < 2; ++j) {
+        w2[j] = (3 + (j == 0 ? -1 : 1) * std::sqrt(5.0)) / 2 * k / m;
+        phi2[j] = 2 - w2[j] * m / k;
+        gamma[j] = (1 + phi2[j]) / (1 + phi2[j] * phi2[j]);
+    }
+    std::vector<QString> v = ValeursApres(portique, QStringLiteral("Valeurs propres"), 2);
+    ASSERT_EQ(v.size(), 2u) << portique.left(4000).toStdString();
+    for (int j = 0; j < 2; ++j)
+        EXPECT_TRUE(AuDernierChiffre(v[size_t(j)], std::sqrt(w2[j]) / (2 * Pi))) << j;
+    const QStringList mots = MotsApres(portique, QStringLiteral("Cas sismiques"));
+    const double r1 = gamma[0] * (1 + phi2[0]) / 2;
+    EXPECT_TRUE(
+        AuDernierChiffre(MotApres(mots, {QStringLiteral("modale"), QStringLiteral("=")}, 1), r1 * 100));
+    // The base shear by SRSS (daN): V = k u1, u1 = Γ Sa / ω², Sa from the class S1 elastic spectrum
+    // times AN 2.5 (the first mode on the plateau, the second below TB).
+    double carre = 0;
+    for (int j = 0; j < 2; ++j) {
+        const double T = 2 * Pi / std::sqrt(w2[j]);
+        const double sa = 2.5 * (T <= 0.2 ? 1 + T / 0.2 * 1.5 : T <= 0.4 ? 2.5 : 2.5 * 0.4 / T);
+        const double V = k * gamma[j] * sa / w2[j] / 10;
+        carre += V * V;
+    }
+    // The page is in the ANSI code page: the words looked for are plain ASCII.
+    const QStringList reactions =
+        MotsApres(portique.mid(portique.indexOf(QStringLiteral("Cas sismiques"))), QStringLiteral("appui"));
+    EXPECT_TRUE(AuDernierChiffre(MotApres(reactions, {QStringLiteral("X")}, 1), std::sqrt(carre)));
+
+    // The cantilever under a step of 100 daN from rest, ξ 0.05, at t = 0.126 s: the support's
+    // reaction is −k u(t).
+    const QString console = PageDuProgramme("console-echelon", code);
+    EXPECT_EQ(code, 0);
+    const double kc = 3 * E * 8e-6 / 8, M = 10000 / g, w = std::sqrt(kc / M), xi = 0.05;
+    v = ValeursApres(console, QStringLiteral("Valeurs propres"), 1);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_TRUE(AuDernierChiffre(v[0], w / (2 * Pi)));
+    const double t = 0.126, wd = w * std::sqrt(1 - xi * xi);
+    const double u =
+        1 - std::exp(-xi * w * t) * (std::cos(wd * t) + xi / std::sqrt(1 - xi * xi) * std::sin(wd * t));
+    const QStringList r =
+        MotsApres(console.mid(console.indexOf(QStringLiteral("Valeurs propres"))), QStringLiteral("appui"));
+    EXPECT_TRUE(AuDernierChiffre(MotApres(r, {QStringLiteral("t=0.126s")}, 2), -100 * u));
+}
+
+TEST_F(ListagesModes, SeismicStudyListings)
+{
+    QStringList etude = LignesEtude("portique-sismique");
+    ResoudreSansErreur(etude);
+    if (HasFatalFailure())
+        return;
+    const QStringList l = Listages(UEtudeSismique::ListerEtudeSismique);
+    ASSERT_EQ(l.size(), 3);
+    ComparerOr(QStringLiteral("sismique-portique.txt"), l.join(QStringLiteral("\r\n")));
+    // A direction without a seismic case shows a bare cell; both kept modes are marked.
+    const QString& masses = UA_MASSES::MatMassesNum(1)->MMTxtMassesMod;
+    EXPECT_TRUE(masses.contains(QStringLiteral("&&@G&   94.7&&@g&\t\t\tX\r\n"))) << masses.toStdString();
+    EXPECT_TRUE(
+        UEtudeSismique::TexteVecteursModaux.contains(QStringLiteral("  2\t  1\tX\t   6.970\t    5.3\t  5.0")))
+        << UEtudeSismique::TexteVecteursModaux.toStdString();
 }

@@ -125,7 +125,8 @@ TEST_F(ChrgtTest, UnCasDeNumeroNegatifNEstResoluQueSIlLeFaut)
              d->DynExcitateurs.push_back(TExcit{});
              d->DynExcitateurs.back().ChrgtExcit = c;
          },
-         false},
+         // The exciters' forces are their cases' columns, with or without a reference step.
+         true},
     };
     for (const Cas_& c : cas) {
         SCOPED_TRACE(c.quoi);
