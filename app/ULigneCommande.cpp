@@ -6,6 +6,7 @@
 #include "app/UTestsAuto.h"
 #include "checks/UCalCtrTextes.h"
 #include "engine/MVOCAGL.h"
+#include "engine/UCalculNonLineaire.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -14,6 +15,7 @@
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
 #include "model/UEltsGlb.h"
+#include "model/UO_Chrgt.h"
 #include "model/UO_Maxi.h"
 #include "results/MvoListR.h"
 #include "results/USelCh.h"
@@ -273,23 +275,38 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
     entete.Etude = chemin;
     // The result listings are written while the results exist, before the phase frees them.
     TNavigateurHtml pageResultats;
-    UCalcul::AfficherListagesResultats = [&pageResultats, &entete] {
+    bool pageCommencee = false;
+    const auto lister = [&pageResultats, &entete, &pageCommencee](const std::function<void()>& listage) {
         entete.Titre = UOptionsEtude::TitreEtude;
         entete.SousTitre = UOptionsEtude::SousTitreEtude;
-        if (!ListerResultatsPage)
-            return;
         TListeur& listeur = UListeurXQ::Courant();
-        listeur.DefinirWB(&pageResultats, true, false);
+        listeur.DefinirWB(&pageResultats, !pageCommencee, false);
+        pageCommencee = true;
         struct TRemise
         {
             TListeur& l;
             ~TRemise() { l.WBdefaut(); }
         } remise{listeur};
-        ListerResultatsPage(pageResultats);
+        listage();
     };
+    UCalcul::AfficherListagesResultats = [&lister, &pageResultats] {
+        if (ListerResultatsPage)
+            lister([&pageResultats] { ListerResultatsPage(pageResultats); });
+    };
+    // A non-linear calculation lists each combination while its results are there.
+    UCalculNonLineaire::ProcApresCombinaisonNL = [&lister](qint32 k, const QString& texte) {
+        lister([k, &texte] { ListerCombinaisonNonLineaire(k, texte); });
+    };
+    // Ctrl-C is the operator's stop between increments.
+    UCalculNonLineaire::ProcArretNL = [] { return ArretSignal.exchange(false); };
     struct TListages
     {
-        ~TListages() { UCalcul::AfficherListagesResultats = {}; }
+        ~TListages()
+        {
+            UCalcul::AfficherListagesResultats = {};
+            UCalculNonLineaire::ProcApresCombinaisonNL = {};
+            UCalculNonLineaire::ProcArretNL = {};
+        }
     } remiseListages;
 
     const TFinPhase1 fin = route.DemarrerCalcul();
@@ -368,8 +385,31 @@ QString ErreurArguments(const QString& texte)
 
 } // namespace
 
+void ListerCombinaisonNonLineaire(qint32 k, const QString& texte)
+{
+    // An entry of its own, numbered by the combination's rank: the results are in slot 1.
+    TChrgt entree;
+    entree.NumExOXQ = k;
+    entree.IxResul1 = 1;
+    entree.ChListable = true;
+    entree.FChKC = 1;
+    UO_Chrgt::ListeChrgtsAListes = {TChrgtList{&entree, texte.left(64), 0}};
+    struct TRemise
+    {
+        ~TRemise() { UO_Chrgt::ListeChrgtsAListes.clear(); }
+    } remise;
+    MvoListG::ListerTexte(texte);
+    MvoListR::ListerDeplacements();
+    MvoListR::ListerReactions();
+    TListeAff toutes;
+    USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+}
+
 void ListerResultatsLot(TNavigateurHtml&)
 {
+    // The combinations of a non-linear calculation were listed one by one as they ended.
+    if (UGlobAnalyse::EtatEtude == 4)
+        return;
     USelCh::ConstruireListe(false);
     // The eigen results come first: the frequencies of a dynamic study, the critical multipliers
     // of a buckling one.

@@ -42,6 +42,9 @@ extern std::function<void(TNavigateurHtml& page)> ListerResultatsPage;
 // The batch listing: every solved case (the default list of cases to list), then the validity,
 // the reactions, the displacements and the bar forces, in this order, every object listed.
 void ListerResultatsLot(TNavigateurHtml& page);
+// One combination of a non-linear calculation (results in slot 1): its text as a title, then the
+// displacements, reactions and bar forces of one entry numbered k and labelled with the text.
+void ListerCombinaisonNonLineaire(qint32 k, const QString& texte);
 // Start of the module: ListerResultatsPage is ListerResultatsLot. End: empty.
 void DemarrerModule();
 void ArreterModule();

@@ -7,6 +7,7 @@
 #include "engine/UElFi_CUBE8.h"
 #include "engine/UElFi_DKT18.h"
 #include "engine/UElFi_TETRA4.h"
+#include "engine/UCalculNonLineaire.h"
 #include "engine/UFlbGen.h"
 #include "engine/UMatTrans.h"
 #include "engine/UResolVP.h"
@@ -26,10 +27,12 @@ void DemarrerMoteur()
     UElFi_TETRA4::DemarrerModule();
     UResolVP::DemarrerModule();
     UFlbGen::DemarrerModule();
+    UCalculNonLineaire::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UCalculNonLineaire::ArreterModule();
     UFlbGen::DemarrerModule();
     UResolVP::ArreterModule();
     UC_ElFi::ArreterModule();
