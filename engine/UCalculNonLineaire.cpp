@@ -389,7 +389,7 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
             for (qint32 i = 1; i <= UO_Chrgt::NbChrgts; ++i)
                 if (TChrgt* ch = UO_Chrgt::IxCh2Chrgt(i))
                     ch->NonLinCoef = 0;
-            UMatriceFortran2::RazMatrice(MatVecChNL);
+            std::fill_n(PCellMatD(MatVecChNL, 1, 1), qint64(lignes) * 5, 0.0);
             for (const auto& [ch, coef] : combi.Entrees) {
                 if (!ch)
                     continue;
@@ -437,6 +437,8 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
             RechargerMatriceRigidite(K, fichier);
             if (ProcDebutAvctNL)
                 ProcDebutAvctNL(n * q);
+            else if (UGlobAnalyse::ProcDebutAvct)
+                UGlobAnalyse::ProcDebutAvct(n * q);
             // f.
             for (qint32 p = 1; p <= q; ++p)
                 for (qint32 rep = 1; rep <= n; ++rep) {
@@ -452,6 +454,8 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
                     // 2.
                     if (ProcAvctNL)
                         ProcAvctNL(increment);
+                    else if (UGlobAnalyse::ProcAvct)
+                        UGlobAnalyse::ProcAvct(increment);
                     // 3.
                     double* v = PCellMatD(MatVecChNL, 1, 1);
                     std::copy_n(PCellMatD(MatVecChNL, 1, p + 1), lignes, v);
@@ -487,8 +491,9 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
                     // 8.
                     MVORESOL::CalculerReactions(MatVecChNL, 1, true, true);
                     if (!ValeursFinies(MatVecChNL)) {
-                        AjouterInfoNL(prefixe() +
-                                      QStringLiteral("valeurs non finies dans les déplacements ou les réactions"));
+                        AjouterInfoNL(
+                            prefixe() +
+                            QStringLiteral("valeurs non finies dans les déplacements ou les réactions"));
                         return false;
                     }
                     CumulerIncrementNoeuds(cumul);
@@ -500,6 +505,8 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
                     // 11.
                     CumulerDeplacementsNL();
                 }
+            if (!ProcAvctNL && UGlobAnalyse::ProcFinAvct)
+                UGlobAnalyse::ProcFinAvct();
             ResultatsNoeuds(cumul);
             UGlobAnalyse::ResultatsDisponibles = true;
             if (ProcApresCombinaisonNL)

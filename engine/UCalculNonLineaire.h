@@ -51,7 +51,8 @@ extern std::function<void()> ProcEffacerArretNL;
 extern std::function<void(qint32 nombre)> ProcNbCombinaisonsNL;
 // The combination k (from 1) starts, with its text.
 extern std::function<void(qint32 k, const QString& texte)> ProcCombiEnCoursNL;
-// The progress within one combination: its maximum (n x q), then each increment's count.
+// The progress within one combination: its maximum (n x q), then each increment's count
+// (headless: UGlobAnalyse's progress procedures).
 extern std::function<void(qint32 maxi)> ProcDebutAvctNL;
 extern std::function<void(qint32 valeur)> ProcAvctNL;
 // After each calculated combination, while its results are in slot 1 (the batch page lists it).

@@ -28,9 +28,9 @@ protected:
     bool LireConsole()
     {
         return Lire({"OPTIONS PP Y RGL DEFAUT_FR.RGC", "CALNONLIN NEWTON 3", "TITRE essai", "NOEUDS", "1 0 0",
-                     "2 0 4", "BARRES", "CARMAT ACIER 210000 81000 7850", "NBTRON 4", "TYPE 50 0 8E-6", "1 1 2",
-                     "LIAISONS", "A 1 *BB---B", "CHARGES", "CAS 1 G 1 1", "N 2 0 -5000 0", "CAS 2 Q 2 2",
-                     "N 2 100 0 0"});
+                     "2 0 4", "BARRES", "CARMAT ACIER 210000 81000 7850", "NBTRON 4", "TYPE 50 0 8E-6",
+                     "1 1 2", "LIAISONS", "A 1 *BB---B", "CHARGES", "CAS 1 G 1 1", "N 2 0 -5000 0",
+                     "CAS 2 Q 2 2", "N 2 100 0 0"});
     }
 };
 

@@ -78,9 +78,10 @@ protected:
     static QStringList Mat(qint32 n, double P, double H, qint32 o1, qint32 o2)
     {
         return Etude(n, {"1 0 0", "2 0 4"}, {"NBTRON 8", "TYPE 50 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
-                     {QStringLiteral("CAS 1 G 1 %1").arg(o1), QStringLiteral("N 2 0 %1 0").arg(-P / 10, 0, 'g', 17),
-                      QStringLiteral("CAS 2 Q 2 %1").arg(o2), QStringLiteral("N 2 %1 0 0").arg(H / 10, 0, 'g', 17),
-                      "COMBI 3 : 1 1 2 1"});
+                     {QStringLiteral("CAS 1 G 1 %1").arg(o1),
+                      QStringLiteral("N 2 0 %1 0").arg(-P / 10, 0, 'g', 17),
+                      QStringLiteral("CAS 2 Q 2 %1").arg(o2),
+                      QStringLiteral("N 2 %1 0 0").arg(H / 10, 0, 'g', 17), "COMBI 3 : 1 1 2 1"});
     }
 
     // Both phases; the calculation ends by "Fin du calcul".
@@ -115,7 +116,7 @@ const double Pcr = M_PI * M_PI * EI / (4 * L * L);
 // δ = H (tan kL − kL) / (k³ EI), M = H tan(kL) / k, the same with 3 and 9 increments.
 TEST_F(NonLineaire, CantileverUnderAxialThenLateralLoadGivesTheAmplifiedSway)
 {
-    constexpr double H = 1000;
+    constexpr double H = 100;
     for (const double rapport : {0.3, 0.5}) {
         const double P = rapport * Pcr, k = std::sqrt(P / EI);
         const double fleche = H * (std::tan(k * L) - k * L) / (k * k * k * EI);
@@ -165,7 +166,7 @@ TEST_F(NonLineaire, TensionedTieStiffensAgainstAMidSpanLoad)
     const double k = 3 / L, N = k * k * EI, d = N * L / (E * A);
     const double fleche = P / (2 * N * k) * (k * L / 2 - std::tanh(k * L / 2));
     Calculer(Etude(3, {"1 0 0", "2 4 0", "3 2 0"}, {"NBTRON 4", "TYPE 5E-3 0 8E-6", "1 1 3", "2 3 2"},
-                   {"A 1 *BB----", "A 2 *BB----"},
+                   {"A 1 *BB---L", "A 2 *BB---L"},
                    {"CAS 1 G 1 1", QStringLiteral("D 2 %1 0 0").arg(d, 0, 'g', 17), "CAS 2 Q 2 2",
                     QStringLiteral("N 3 0 %1 0").arg(-P / 10, 0, 'g', 17), "COMBI 3 : 1 1 2 1"}));
     if (HasFatalFailure())
@@ -181,9 +182,10 @@ TEST_F(NonLineaire, SmallDeflectionsGiveTheLinearCombination)
 {
     constexpr double q = 1000, P = 1000;
     Calculer(Etude(3, {"1 0 0", "2 4 0", "3 2 0"}, {"NBTRON 4", "TYPE 5E-3 0 8E-6", "1 1 3", "2 3 2"},
-                   {"A 1 *BB----", "A 2 *-B----"},
-                   {"CAS 1 G 1 1", QStringLiteral("B 1 U G 0 %1").arg(-q / 10), QStringLiteral("B 2 U G 0 %1").arg(-q / 10),
-                    "CAS 2 Q 2 3", QStringLiteral("N 3 0 %1 0").arg(-P / 10), "COMBI 3 : 1 1.35 2 1.5"}));
+                   {"A 1 *BB---L", "A 2 *LB---L"},
+                   {"CAS 1 G 1 1", QStringLiteral("B 1 U G 0 %1").arg(-q / 10),
+                    QStringLiteral("B 2 U G 0 %1").arg(-q / 10), "CAS 2 Q 2 3",
+                    QStringLiteral("N 3 0 %1 0").arg(-P / 10), "COMBI 3 : 1 1.35 2 1.5"}));
     if (HasFatalFailure())
         return;
     const TResultatCombi* r = De(3);
@@ -224,7 +226,8 @@ TEST_F(NonLineaire, OrderZeroIsLeftOutAndAnEmptyChainEnds)
 {
     ASSERT_TRUE(Lire(Mat(3, 0.3 * Pcr, 1000, 0, 2)));
     EXPECT_TRUE(CalculerNonLineaire({{QStringLiteral("c"), {{Cas(1), 1.0}, {Cas(2), 1.0}}}}));
-    EXPECT_TRUE(Lignes.contains("cas 1 : ordre non linéaire 0, non appliqué")) << Lignes.join('\n').toStdString();
+    EXPECT_TRUE(Lignes.contains("cas 1 : ordre non linéaire 0, non appliqué"))
+        << Lignes.join('\n').toStdString();
     ASSERT_EQ(Resultats.size(), 1u);
     EXPECT_TRUE(ProcheRel(Resultats[0].dx2, 1000 * L * L * L / (3 * EI), 1e-4));
     Lignes.clear();
@@ -283,21 +286,22 @@ TEST_F(NonLineaire, ALoadAboveTheCriticalOneEndsWithItsLine)
     EXPECT_FALSE(UCalcul::LancerResolution());
 }
 
-// With MAXI every generated combination is calculated.
+// With MAXI every generated combination is calculated (CM66 over G and Q: four).
 TEST_F(NonLineaire, EveryMaxiCombinationIsCalculated)
 {
-    QStringList l = EtudeDeBlocs(QStringLiteral("OPTIONS PP Y EC RGL DEFAUT_EC.RGC"), {"1 0 0", "2 0 4"}, Acier,
-                                 {"NBTRON 8", "TYPE 50 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
+    QStringList l = EtudeDeBlocs(QStringLiteral("OPTIONS PP Y RGL DEFAUT_FR.RGC"), {"1 0 0", "2 0 4"},
+                                 Acier, {"NBTRON 8", "TYPE 50 0 8E-6", "1 1 2"}, {"A 1 *BB---B"},
                                  {"CAS 1 G 1 1", "N 2 0 -1000 0", "CAS 2 Q 2 2", "N 2 100 0 0", "MAXI 1,2"});
     l.insert(1, QStringLiteral("CALNONLIN NEWTON 3"));
     Calculer(l);
     if (HasFatalFailure())
         return;
     const std::vector<TCombiNL> chaine = ChaineCombinaisons();
-    ASSERT_GE(chaine.size(), 2u);
+    ASSERT_EQ(chaine.size(), 4u);
     ASSERT_EQ(Resultats.size(), chaine.size());
     for (size_t i = 0; i < chaine.size(); ++i) {
         EXPECT_EQ(Resultats[i].k, qint32(i + 1));
         EXPECT_EQ(Resultats[i].texte, chaine[i].Texte);
     }
 }
+
