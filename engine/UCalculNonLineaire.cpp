@@ -14,6 +14,7 @@
 #include "model/UO_Chrgt.h"
 #include "model/UO_Combi.h"
 #include "model/UO_Elts.h"
+#include "model/UO_Materiau.h"
 #include "model/UO_Maxi.h"
 #include "model/UO_Noeud.h"
 #include "model/UReglesCombiFR.h"
@@ -312,7 +313,17 @@ std::vector<TCombiNL> ChaineCombinaisons()
             if (UCombinaisonsEC::ReglesCombi)
                 AjouterChaineMaxi(r, UCombinaisonsEC::ReglesCombi->ListeCombisMaxi());
         } else {
-            for (TReglesCombiFR* j : UReglesCombiFR::JeuxReglesFR)
+            // The French sets of the bars' materials, in order of first use; all of them when no
+            // material names one.
+            std::vector<TReglesCombi*> jeux;
+            PourChaqueBarre([&jeux](TBarre* b) {
+                TReglesCombi* j = b->matE ? b->matE->ReglementCombi() : nullptr;
+                if (j && std::find(jeux.begin(), jeux.end(), j) == jeux.end())
+                    jeux.push_back(j);
+            });
+            if (jeux.empty())
+                jeux.assign(UReglesCombiFR::JeuxReglesFR.begin(), UReglesCombiFR::JeuxReglesFR.end());
+            for (TReglesCombi* j : jeux)
                 if (j)
                     AjouterChaineMaxi(r, j->ListeCombisMaxi());
         }

@@ -25,7 +25,8 @@ struct TCombiNL
     std::vector<std::pair<TChrgt*, double>> Entrees;
 };
 
-// The MAXI combinations when the model has MAXI; otherwise one record per solved load case
+// The MAXI combinations when the model has MAXI (the Eurocode list, or the French sets of the
+// bars' materials); otherwise one record per solved load case
 // (alone, coefficient 1) and per solved combination (its cases as entries), in table order, the
 // text being the number and the name.
 std::vector<TCombiNL> ChaineCombinaisons();
