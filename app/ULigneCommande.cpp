@@ -388,12 +388,12 @@ QString ErreurArguments(const QString& texte)
 void ListerCombinaisonNonLineaire(qint32 k, const QString& texte)
 {
     // An entry of its own, numbered by the combination's rank: the results are in slot 1.
-    TChrgt entree;
-    entree.NumExOXQ = k;
-    entree.IxResul1 = 1;
-    entree.ChListable = true;
-    entree.FChKC = 1;
-    UO_Chrgt::ListeChrgtsAListes = {TChrgtList{&entree, texte.left(64), 0}};
+    const std::unique_ptr<TChrgt> entree(TObjXQ::CreateTemp<TChrgt>());
+    entree->NumExOXQ = k;
+    entree->IxResul1 = 1;
+    entree->ChListable = true;
+    entree->FChKC = 1;
+    UO_Chrgt::ListeChrgtsAListes = {TChrgtList{entree.get(), texte.left(64), 0}};
     struct TRemise
     {
         ~TRemise() { UO_Chrgt::ListeChrgtsAListes.clear(); }

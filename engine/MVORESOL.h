@@ -7,6 +7,7 @@
 #include <vector>
 
 struct TFMatrix;
+class TMatSky;
 
 // The static solution of the assembled system: factorisation of the free block of "matrig",
 // transfer of the imposed displacements, the sweeps of every calculated load case at once, the
@@ -18,6 +19,10 @@ namespace MVORESOL {
 // The whole step, in the mode UGlobAnalyse::ModeResultats gives (2: read the cache, and solve as
 // mode 1 when it cannot be read).
 void ResolutionStatique();
+
+// The imposed displacements of a column (its blocked rows) moved to its free rows:
+// f(r) -= K(r, c) × f(c) over the blocked c, by the stored entries of the blocked columns only.
+void TransfererDeplacementsImposes(const TMatSky& K, double* f);
 
 // Reactions of the blocked DOF and link forces of the m columns of M and, unless sansVerification,
 // the equilibrium check per column and component; true when every component balances (or when the

@@ -373,7 +373,7 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
         const qint32 lignes = NbLignesResultat();
         UMatriceFortran2::CreerMatrice(MatVecChNL, QStringLiteral("MatVecChNL"), UMatriceFortran2::tmDouble,
                                        lignes, 5);
-        const qint32 nInc = NbInconnues, N = NbDdlTotal;
+        const qint32 nInc = NbInconnues;
         const bool elementsFinis = !UEltsGlb::ElementsFinisDuModele.empty();
         if (ProcNbCombinaisonsNL)
             ProcNbCombinaisonsNL(qint32(chaine.size()));
@@ -485,15 +485,7 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
                         }
                     }
                     // 6.
-                    for (qint32 c = nInc + 1; c <= N; ++c) {
-                        const double d = v[c - 1];
-                        if (d == 0)
-                            continue;
-                        K.PourEntreesColonne(c, [&](qint32 r, double kv) {
-                            if (r <= nInc)
-                                v[r - 1] -= kv * d;
-                        });
-                    }
+                    MVORESOL::TransfererDeplacementsImposes(K, v);
                     // 7.
                     if (nInc > 0 && K.Cholesky_solve(v, nInc, {}, 10) != 0) {
                         AjouterInfoNL(prefixe() + QStringLiteral("calcul interrompu"));
@@ -536,7 +528,7 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
     return false;
 }
 
-void DemarrerModule()
+void ViderProceduresFenetreNL()
 {
     ProcAjouterInfoNL = {};
     ProcArretNL = {};
@@ -545,6 +537,11 @@ void DemarrerModule()
     ProcCombiEnCoursNL = {};
     ProcDebutAvctNL = {};
     ProcAvctNL = {};
+}
+
+void DemarrerModule()
+{
+    ViderProceduresFenetreNL();
     ProcApresCombinaisonNL = {};
     GeometrieInitiale.clear();
 }

@@ -59,6 +59,9 @@ extern std::function<void(qint32 valeur)> ProcAvctNL;
 // After each calculated combination, while its results are in slot 1 (the batch page lists it).
 extern std::function<void(qint32 k, const QString& texte)> ProcApresCombinaisonNL;
 
+// The procedure variables of the window (all but ProcApresCombinaisonNL) emptied: the headless road.
+void ViderProceduresFenetreNL();
+
 // Start and end of the module: the procedure variables emptied.
 void DemarrerModule();
 void ArreterModule();

@@ -105,16 +105,7 @@ void TFCalNonLin::BBgoClick()
     ProcAvctNL = [this](qint32 v) { BAvCombiAct->Avancement(v); };
     struct TRemise
     {
-        ~TRemise()
-        {
-            ProcAjouterInfoNL = {};
-            ProcArretNL = {};
-            ProcEffacerArretNL = {};
-            ProcNbCombinaisonsNL = {};
-            ProcCombiEnCoursNL = {};
-            ProcDebutAvctNL = {};
-            ProcAvctNL = {};
-        }
+        ~TRemise() { ViderProceduresFenetreNL(); }
     } remise;
     // 2. The engine turns its own failures into lines; anything else is one more line.
     try {

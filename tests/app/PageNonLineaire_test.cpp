@@ -6,35 +6,30 @@
 #include <QRegularExpression>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-// The cells of the row whose first cell is the text, after the title; empty when absent.
-QStringList CellulesApres(const QString& page, const QString& titre, const QString& premiere)
+// The non-empty cells of every row of the page's tables, markup and blanks removed.
+std::vector<QStringList> Rangees(const QString& page)
 {
-    const qsizetype p = page.indexOf(titre);
-    if (p < 0)
-        return {};
-    const QRegularExpression ligne(QStringLiteral("<TR[^>]*>(.*?)</TR>"),
-                                   QRegularExpression::DotMatchesEverythingOption |
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression cellule(QStringLiteral("<TD[^>]*>(.*?)</TD>"),
-                                     QRegularExpression::DotMatchesEverythingOption |
-                                         QRegularExpression::CaseInsensitiveOption);
-    for (auto it = ligne.globalMatch(page, p); it.hasNext();) {
+    const auto option =
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption;
+    const QRegularExpression ligne(QStringLiteral("<TR[^>]*>(.*?)</TR>"), option);
+    const QRegularExpression cellule(QStringLiteral("<TD[^>]*>(.*?)</TD>"), option);
+    const QRegularExpression balise(QStringLiteral("<[^>]*>"));
+    std::vector<QStringList> r;
+    for (auto it = ligne.globalMatch(page); it.hasNext();) {
         const QString contenu = it.next().captured(1);
         QStringList c;
-        for (auto jt = cellule.globalMatch(contenu); jt.hasNext();)
-            c << jt.next()
-                     .captured(1)
-                     .remove(QRegularExpression(QStringLiteral("<[^>]*>")))
-                     .replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
-                     .trimmed();
-        if (!c.isEmpty() && c[0] == premiere)
-            return c;
+        for (auto jt = cellule.globalMatch(contenu); jt.hasNext();) {
+            QString t = jt.next().captured(1);
+            t = t.remove(balise).replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed();
+            if (!t.isEmpty())
+                c << t;
+        }
+        r.push_back(c);
     }
-    return {};
+    return r;
 }
 
 } // namespace
@@ -46,16 +41,23 @@ TEST(PageNonLineaire, TheBatchPageGivesTheAmplifiedSwayAndMoment)
     EXPECT_EQ(code, 0);
     ASSERT_FALSE(page.isEmpty());
     EXPECT_TRUE(page.contains(QStringLiteral("Fin du calcul")));
+    // P = 7772.4 daN, H = 10 daN; the sway in m, the moment in daN·m.
     constexpr double E = 2.1e11, I = 8e-6, L = 4, P = 77724, H = 100;
     const double k = std::sqrt(P / (E * I));
     const double fleche = H * (std::tan(k * L) - k * L) / (k * k * k * E * I);
-    const double moment = H * std::tan(k * L) / k;
-    // The combination of both, the last one listed: node 2's row and the bar's first section.
-    const qsizetype combi = page.lastIndexOf(QStringLiteral("3 "));
-    ASSERT_GE(combi, 0);
-    const QString suite = page.mid(page.indexOf(QStringLiteral("1 1 2 1")) >= 0 ? 0 : 0);
-    (void)suite;
-    ADD_FAILURE() << page.toStdString().substr(0, 20000);
-    (void)fleche;
-    (void)moment;
+    const double moment = H * std::tan(k * L) / k / 10;
+    // The third entry of the chain is the combination of both: node 2's row of the displacements
+    // (node, entry, label, dX, ...) and the bar's origin row of the forces (bar, "or", label, FX,
+    // FY, MZ).
+    QString dX, mZ;
+    for (const QStringList& c : Rangees(page)) {
+        if (c.size() >= 4 && c[0] == "2" && c[1] == "3")
+            dX = c[3];
+        if (c.size() >= 6 && c[0] == "1" && c[1] == "or" && c[2].startsWith("3 :"))
+            mZ = c[5];
+    }
+    ASSERT_FALSE(dX.isEmpty()) << page.toStdString();
+    ASSERT_FALSE(mZ.isEmpty()) << page.toStdString();
+    EXPECT_TRUE(AuDernierChiffre(dX, fleche));
+    EXPECT_TRUE(AuDernierChiffre(mZ, moment));
 }

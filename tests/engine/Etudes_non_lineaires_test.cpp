@@ -304,3 +304,17 @@ TEST_F(NonLineaire, EveryMaxiCombinationIsCalculated)
         EXPECT_EQ(Resultats[i].texte, chaine[i].Texte);
     }
 }
+
+// The reading refuses an increment count outside 3..9 (error 2) and an order outside 0..4 (170).
+TEST_F(NonLineaire, BadCountOrOrderIsAReadingError)
+{
+    struct TCas
+    {
+        qint32 n, ordre, erreur;
+    };
+    for (const TCas& c : {TCas{2, 1, 2}, TCas{10, 1, 2}, TCas{3, 5, 170}, TCas{3, -1, 170}}) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << " ordre " << c.ordre);
+        EXPECT_FALSE(Lire(Mat(c.n, 1000, 100, c.ordre, 2)));
+        EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, c.erreur);
+    }
+}
