@@ -1,8 +1,10 @@
 #pragma once
 
 // The regular 3D building frame of the engine's benchmarks (Y vertical, columns and beams in both
-// directions, base fixed): n x n bays of 5 m in plan, m storeys of 3 m, each bar of the given
-// segment count, one load case of horizontal forces at the top.
+// directions, base fixed): n x n bays of 5 m in plan, m storeys of 3 m, a steel section 0.2 x 0.4 m,
+// a wind case on one facade's top nodes, and optionally the frame's self weight as nodal loads of
+// a second case (half of each bar at each end).
+#include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Barre.h"
@@ -13,18 +15,40 @@
 #include "model/UO_Noeud.h"
 #include "model/UO_Type.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace PortiqueBanc {
 
+constexpr double Section = 0.2 * 0.4;
+constexpr double MasseVolumique = 7850;
+
 inline std::unique_ptr<TReglementMateriau> Reglement;
 inline std::unique_ptr<TMateriau> Acier;
 
-std::unique_ptr<TReglementMateriau> Reglement;
-std::unique_ptr<TMateriau> Acier;
+inline void AjouterChargeNodale(TChrgt* cas, TNoeud* nd, const TV6R& f)
+{
+    TElCharN* ec = TElCharN::Create();
+    ec->TyCh = UO_ElChar::chNoeud;
+    ec->F = f;
+    cas->AjouterElChar(ec, false);
+    ec->AjouterSupport(nd);
+    nd->AjouterElChar(ec);
+}
 
-inline void Portique(qint32 n, qint32 m, qint32 segments)
+inline TChrgt* NouveauCas(qint32 numero, const QString& nom)
+{
+    TChrgt* cas = TChrgt::Create();
+    cas->SetNuCCM(numero);
+    cas->SetNomChrgt(nom);
+    cas->SetChKC(10);
+    UO_Chrgt::EnregistrerChrgt(cas);
+    return cas;
+}
+
+// Returns the self-weight case (case 2) when asked, else none.
+inline TChrgt* Portique(qint32 n, qint32 m, qint32 segments, bool poidsPropre = false)
 {
     Reglement = std::make_unique<TReglementMateriau>(QStringLiteral("EC3"));
     QString ligne = QStringLiteral("S235\t210000\t81000\t7850\t0.000012\t250\t235\t500");
@@ -54,43 +78,43 @@ inline void Portique(qint32 n, qint32 m, qint32 segments)
                 }
                 nds.push_back(nd);
             }
+    std::map<TNoeud*, double> poids;
     qint32 nb = 0;
-    const auto barre = [&](TNoeud* a, TNoeud* b) {
+    const auto barre = [&](TNoeud* a, TNoeud* b, double longueur) {
         TElt* e = UO_Elts::CreerElFiDeType(UO_Elts::IndexTypeElFi(QStringLiteral("biba")));
         UO_BLOC::ProcDefinirBarre(e, ++nb, a, b, true);
         auto* br = static_cast<TBarre*>(e);
         br->NbTronFV = segments;
         br->matE = Acier.get();
         br->SetTypeB(type);
+        const double w = MasseVolumique * 9.81 * Section * longueur / 2;
+        poids[a] += w;
+        poids[b] += w;
     };
     for (qint32 k = 1; k <= m; ++k)
         for (qint32 j = 0; j <= n; ++j)
             for (qint32 i = 0; i <= n; ++i) {
-                barre(nds[size_t(index(i, j, k - 1))], nds[size_t(index(i, j, k))]);
+                barre(nds[size_t(index(i, j, k - 1))], nds[size_t(index(i, j, k))], 3);
                 if (i > 0)
-                    barre(nds[size_t(index(i - 1, j, k))], nds[size_t(index(i, j, k))]);
+                    barre(nds[size_t(index(i - 1, j, k))], nds[size_t(index(i, j, k))], 5);
                 if (j > 0)
-                    barre(nds[size_t(index(i, j - 1, k))], nds[size_t(index(i, j, k))]);
+                    barre(nds[size_t(index(i, j - 1, k))], nds[size_t(index(i, j, k))], 5);
             }
-    TChrgt* cas = TChrgt::Create();
-    cas->SetNuCCM(1);
-    cas->SetNomChrgt(QStringLiteral("vent"));
-    cas->SetChKC(10);
-    UO_Chrgt::EnregistrerChrgt(cas);
-    for (qint32 j = 0; j <= n; ++j) {
-        TNoeud* nd = nds[size_t(index(0, j, m))];
-        TElCharN* ec = TElCharN::Create();
-        ec->TyCh = UO_ElChar::chNoeud;
-        ec->F = TV6R(10000, 0, 0, 0, 0, 0);
-        cas->AjouterElChar(ec, false);
-        ec->AjouterSupport(nd);
-        nd->AjouterElChar(ec);
+    TChrgt* vent = NouveauCas(1, QStringLiteral("vent"));
+    for (qint32 j = 0; j <= n; ++j)
+        AjouterChargeNodale(vent, nds[size_t(index(0, j, m))], TV6R(10000, 0, 0, 0, 0, 0));
+    TChrgt* pp = nullptr;
+    if (poidsPropre) {
+        pp = NouveauCas(2, QStringLiteral("poids propre"));
+        for (TNoeud* nd : nds)
+            if (!nd->NoeudAppui() && poids[nd] > 0)
+                AjouterChargeNodale(pp, nd, TV6R(0, -poids[nd], 0, 0, 0, 0));
     }
     UEltsGlb::FigerListesElements();
     UO_Chrgt::OrganiserCasDeCharge();
+    return pp;
 }
 
-// The material and its rules, after the analysis end.
 inline void Liberer()
 {
     Acier.reset();
