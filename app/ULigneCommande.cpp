@@ -17,10 +17,13 @@
 #include "model/UEltsGlb.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Maxi.h"
+#include "model/UO_Noeud.h"
 #include "results/MvoListR.h"
+#include "results/UC_Maxi.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
 #include "results/USortiesElFis.h"
+#include "results/Ulistages.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
 #include "study/UOptionsEtude.h"
@@ -410,6 +413,8 @@ void ListerResultatsLot(TNavigateurHtml&)
     // The combinations of a non-linear calculation were listed one by one as they ended.
     if (UGlobAnalyse::EtatEtude == 4)
         return;
+    // The data of the model first, as "To&ut" lists them.
+    Ulistages::ListerToutesDonnees(false);
     USelCh::ConstruireListe(false);
     // The eigen results come first: the frequencies of a dynamic study, the critical multipliers
     // of a buckling one.
@@ -420,8 +425,14 @@ void ListerResultatsLot(TNavigateurHtml&)
     MvoListR::ListerValidite();
     MvoListR::ListerReactions();
     MvoListR::ListerDeplacements();
+    if (!UO_Noeud::ControlesDeplNoeuds.empty())
+        MvoListR::ListerMaxiDeplacements();
     TListeAff toutes;
     USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+    if (UO_Maxi::MaxiDefini(false)) {
+        TListeAff barres;
+        UC_Maxi::ListerMaxiBarres(barres, 0);
+    }
     if (!UEltsGlb::ElementsFinisDuModele.empty()) {
         // Every element, stresses in axes, upper face.
         USortiesElFis::DefinirCtrSortiesElFis(0, 1, 0);
