@@ -14,6 +14,7 @@
 #include "engine/MVOCONS.h"
 
 #include "engine/MVOCAGL.h"
+#include "engine/UCalculNonLineaire.h"
 #include "engine/UEtudeDynamique.h"
 #include "engine/UEtudeSismique.h"
 #include "engine/UFlbGen.h"
@@ -72,7 +73,7 @@ std::function<void()> CalculerEtudeSismique;
 std::function<void()> CalculerChargesSismiques;
 std::function<bool()> AfficherEtudeSismique;
 std::function<bool(const QString&)> EtudeFlambement;
-std::function<void()> CalculNonLineaire;
+std::function<bool()> CalculNonLineaire;
 std::function<bool()> FlambementApresStatique;
 
 std::function<void()> PreparerListagesModele;
@@ -180,6 +181,10 @@ void BrancherEtudesPropres()
             Uerr::SignalerErreur(103, QString(), QStringLiteral("EtudeFlambement"));
         MVOCAGL::RechargerMatriceRigidite(*MVOCAGL::MatriceRigidite, fichier);
         return UFlbGen::EtudeFlambement();
+    };
+    // Without windows the non-linear calculation runs over its chain at once.
+    CalculNonLineaire = [] {
+        return UCalculNonLineaire::CalculerNonLineaire(UCalculNonLineaire::ChaineCombinaisons());
     };
     FlambementApresStatique = [] {
         UGlobAnalyse::EtatEtude = 3;
@@ -564,7 +569,11 @@ bool ResolutionTests()
                 return false;
             break;
         default:
-            return EtudeNonImplantee(QStringLiteral("calcul non linéaire"));
+            if (!CalculNonLineaire)
+                return EtudeNonImplantee(QStringLiteral("calcul non linéaire"));
+            if (!CalculNonLineaire())
+                return false;
+            break;
         }
     } catch (...) {
         // The silent abort included: the test tools read the error text.
@@ -613,12 +622,9 @@ bool LancerResolution()
             ok = Flambement();
             break;
         default:
-            if (!CalculNonLineaire)
-                ok = EtudeNonImplantee(QStringLiteral("calcul non linéaire"));
-            else {
-                CalculNonLineaire();
-                ok = false;
-            }
+            // True after "Fin du calcul": the last combination's results stay for the listings.
+            ok = CalculNonLineaire ? CalculNonLineaire()
+                                   : EtudeNonImplantee(QStringLiteral("calcul non linéaire"));
             break;
         }
         if (!ok) {
@@ -627,7 +633,8 @@ bool LancerResolution()
         }
         InfoCalcul(QStringLiteral("*** fin de la résolution ***"), 0, QChar('_'), 0);
         l.DecocherRapportExecution();
-        if (LancerVersec)
+        // The checks read the combinations' slots, which a non-linear calculation does not fill.
+        if (LancerVersec && UGlobAnalyse::EtatEtude != 4)
             LancerVersec(true);
         UVariablesDessin::CalculerMaxiEchellesDessin(true);
         Executer(AfficherListagesResultats);
@@ -716,7 +723,6 @@ void DemarrerModule()
     AfficherEtudeDynamique = {};
     AfficherEtudeSismique = {};
     BrancherEtudesPropres();
-    CalculNonLineaire = {};
 
     PreparerListagesModele = {};
     LireCouleursDessinModele = {};

@@ -126,7 +126,7 @@ extern std::function<void()> CalculerEtudeSismique;
 extern std::function<void()> CalculerChargesSismiques; // the seismic load vectors, directly
 extern std::function<bool()> AfficherEtudeSismique;
 extern std::function<bool(const QString& fichierMatrice)> EtudeFlambement;
-extern std::function<void()> CalculNonLineaire; // the non-linear window takes over
+extern std::function<bool()> CalculNonLineaire; // true after "Fin du calcul"
 // A buckling study asked after the static one: its reference case set and EtatEtude := 3.
 extern std::function<bool()> FlambementApresStatique;
 // The eigen studies of the engine in their slots: the dynamic search, the buckling study on the

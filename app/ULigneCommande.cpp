@@ -7,6 +7,7 @@
 #include "checks/UCalCtrTextes.h"
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
+#include "engine/UCalculNonLineaire.h"
 #include "engine/UEtudeSismique.h"
 #include "foundation/CDocFich.h"
 #include "foundation/KQZR.HtmlUtils.h"
@@ -336,16 +337,36 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
     }
     TFluxHtml fluxResultats(fichierResultats);
     TPageFlux pageResultats(fluxResultats);
-    UCalcul::AfficherListagesResultats = [&pageResultats, &fluxResultats, &entete] {
+    bool pageCommencee = false;
+    // A new page each time, as on a view (the listings of an earlier call are dropped), unless
+    // the call goes on with the listings of a non-linear calculation's combinations.
+    const auto lister = [&pageResultats, &fluxResultats, &entete,
+                         &pageCommencee](bool suite, const std::function<void()>& listage) {
         entete.Titre = UOptionsEtude::TitreEtude;
         entete.SousTitre = UOptionsEtude::SousTitreEtude;
-        // A new page each time, as on a view: the listings of an earlier call are dropped.
-        fluxResultats.Tronquer(0);
-        ListerResultatsDans(pageResultats);
+        if (!suite || !pageCommencee)
+            fluxResultats.Tronquer(0);
+        pageCommencee = true;
+        DansPage(pageResultats, listage);
     };
+    UCalcul::AfficherListagesResultats = [&lister, &pageResultats] {
+        if (ListerResultatsPage)
+            lister(UGlobAnalyse::EtatEtude == 4, [&pageResultats] { ListerResultatsPage(pageResultats); });
+    };
+    // A non-linear calculation lists each combination while its results are there.
+    UCalculNonLineaire::ProcApresCombinaisonNL = [&lister](qint32 k, const QString& texte) {
+        lister(true, [k, &texte] { ListerCombinaisonNonLineaire(k, texte); });
+    };
+    // Ctrl-C is the operator's stop between increments.
+    UCalculNonLineaire::ProcArretNL = [] { return ArretSignal.exchange(false); };
     struct TListages
     {
-        ~TListages() { UCalcul::AfficherListagesResultats = {}; }
+        ~TListages()
+        {
+            UCalcul::AfficherListagesResultats = {};
+            UCalculNonLineaire::ProcApresCombinaisonNL = {};
+            UCalculNonLineaire::ProcArretNL = {};
+        }
     } remiseListages;
 
     const TFinPhase1 fin = route.DemarrerCalcul();
@@ -443,8 +464,31 @@ void ListerMassesModalesDynamiques()
 
 } // namespace
 
+void ListerCombinaisonNonLineaire(qint32 k, const QString& texte)
+{
+    // An entry of its own, numbered by the combination's rank: the results are in slot 1.
+    const std::unique_ptr<TChrgt> entree(TObjXQ::CreateTemp<TChrgt>());
+    entree->NumExOXQ = k;
+    entree->IxResul1 = 1;
+    entree->ChListable = true;
+    entree->FChKC = 1;
+    UO_Chrgt::ListeChrgtsAListes = {TChrgtList{entree.get(), texte.left(64), 0}};
+    struct TRemise
+    {
+        ~TRemise() { UO_Chrgt::ListeChrgtsAListes.clear(); }
+    } remise;
+    MvoListG::ListerTexte(texte);
+    MvoListR::ListerDeplacements();
+    MvoListR::ListerReactions();
+    TListeAff toutes;
+    USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+}
+
 void ListerResultatsLot(TNavigateurHtml&)
 {
+    // The combinations of a non-linear calculation were listed one by one as they ended.
+    if (UGlobAnalyse::EtatEtude == 4)
+        return;
     // The data of the model first, as "To&ut" lists them.
     Ulistages::ListerToutesDonnees(false);
     USelCh::ConstruireListe(false);

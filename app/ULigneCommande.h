@@ -44,6 +44,9 @@ extern std::function<void(TNavigateurHtml& page)> ListerResultatsPage;
 void ListerResultatsLot(TNavigateurHtml& page);
 // ListerResultatsPage with the listings written into that page (nothing when it is empty).
 void ListerResultatsDans(TNavigateurHtml& page);
+// One combination of a non-linear calculation (results in slot 1): its text as a title, then the
+// displacements, reactions and bar forces of one entry numbered k and labelled with the text.
+void ListerCombinaisonNonLineaire(qint32 k, const QString& texte);
 // Start of the module: ListerResultatsPage is ListerResultatsLot. End: empty.
 void DemarrerModule();
 void ArreterModule();

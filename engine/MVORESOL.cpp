@@ -331,18 +331,8 @@ void ResolutionStatique()
     // 5. Imposed displacements: f(r) -= K(r, c) × d(c) over the blocked c, by the stored entries of
     // the blocked columns only.
     if (b > 0)
-        for (qint32 j = 1; j <= m; ++j) {
-            double* f = PCellMatD(MatVecCh, 1, j);
-            for (qint32 c = n + 1; c <= N; ++c) {
-                const double d = f[c - 1];
-                if (d == 0)
-                    continue;
-                K.PourEntreesColonne(c, [&](qint32 r, double k) {
-                    if (r <= n)
-                        f[r - 1] -= k * d;
-                });
-            }
-        }
+        for (qint32 j = 1; j <= m; ++j)
+            TransfererDeplacementsImposes(K, PCellMatD(MatVecCh, 1, j));
     if (m > 0 && n > 0)
         VerifierStatutCholesky(K.Cholesky_solve_plusieurs(PCellMatD(MatVecCh, 1, 1), MatVecCh.nli, m, n,
                                                           ProgressionCholesky, 10));
@@ -390,6 +380,20 @@ void ResolutionStatique()
     Info(QStringLiteral("Résolution terminée, temps de calcul : ") +
          QTime::fromMSecsSinceStartOfDay(int(chrono.elapsed() % 86400000))
              .toString(QStringLiteral("HH:mm:ss.zzz")));
+}
+
+void TransfererDeplacementsImposes(const TMatSky& K, double* f)
+{
+    const qint32 n = NbInconnues, N = NbDdlTotal;
+    for (qint32 c = n + 1; c <= N; ++c) {
+        const double d = f[c - 1];
+        if (d == 0)
+            continue;
+        K.PourEntreesColonne(c, [&](qint32 r, double k) {
+            if (r <= n)
+                f[r - 1] -= k * d;
+        });
+    }
 }
 
 bool CalculerReactions(TFMatrix& M, qint32 m, bool silencieux, bool sansVerification)

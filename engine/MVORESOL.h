@@ -8,6 +8,7 @@
 
 class TChrgt;
 struct TFMatrix;
+class TMatSky;
 
 // The static solution of the assembled system: factorisation of the free block of "matrig",
 // transfer of the imposed displacements, the sweeps of every calculated load case at once, the
@@ -23,6 +24,10 @@ void ResolutionStatique();
 // analysis): NbCasCalcules grows, the case takes that column and is registered there; nil
 // without such a case.
 TChrgt* AjouterColonneDynamique();
+
+// The imposed displacements of a column (its blocked rows) moved to its free rows:
+// f(r) -= K(r, c) × f(c) over the blocked c, by the stored entries of the blocked columns only.
+void TransfererDeplacementsImposes(const TMatSky& K, double* f);
 
 // Reactions of the blocked DOF and link forces of the m columns of M and, unless sansVerification,
 // the equilibrium check per column and component; true when every component balances (or when the

@@ -370,22 +370,81 @@ void EffortsDynamiquesBarre(TBarre& barre)
     }
 }
 
-void EffortsBarresNonLineaire()
+void EffortsBarresNonLineaire(qint32 n, qint32 ordre)
 {
     TElements& elts = *UO_Elts::ElementsCourants;
-    if (!MatVecChNL.MxD)
+    if (!MatVecChNL.MxD || n < 1)
         return;
+    // The phase's cases with their share of one increment; a combination by its cases.
+    std::vector<std::pair<const TChrgt*, double>> parts;
+    for (qint32 ic = 1; ic <= UO_Chrgt::NbChrgts; ++ic) {
+        const TChrgt* ch = UO_Chrgt::IxCh2Chrgt(ic);
+        if (!ch || ch->NonLinOrdre != ordre || ch->NonLinCoef == 0)
+            continue;
+        if (ch->FChKC == 1 && ch->Combi) {
+            for (const auto& [cas, f] : TermesCombinaison(*ch))
+                parts.emplace_back(cas, f * ch->NonLinCoef / n);
+        } else {
+            parts.emplace_back(ch, ch->NonLinCoef / n);
+        }
+    }
+    // The force on the sub-bar at one end (not turned into a section's sign).
+    const auto forceExtremite = [&](TBarre& b, qint32 i0, qint32 extremite) {
+        TV6R f = EffortSection(b, i0, extremite, MatVecChNL, 1, nullptr);
+        const TSousBarre& sb = b.SousBarres[size_t(i0)];
+        for (const auto& [cas, coef] : parts)
+            if (const TElEREF* e = EREFDuCas(sb, cas)) {
+                const TV6R& er = extremite == 2 ? e->ER1 : e->ER0;
+                for (int k = 1; k <= 6; ++k)
+                    f(k) += (extremite == 2 ? -coef : coef) * er(k);
+            }
+        return f;
+    };
+    std::vector<std::array<double, 12>> increments;
     for (qint32 i = 0; i < elts.Count(); ++i) {
         TBarre* b = BarreActive(elts.GetItem(i));
         if (!b)
             continue;
-        const TSectionsBarre t = TableSectionsBarre(*b);
-        b->InitResulSec(1);
-        for (size_t s = 0; s < size_t(b->NbSecResul); ++s) {
-            TEffDep& r = b->ResulSecs[s].ResulED[0];
-            r.Dep = DeplacementSection(*b, qint32(s), MatVecChNL, 1);
-            r.Eff = EffortSection(*b, t.SousBarre[s], t.Extremite[s], MatVecChNL, 1, nullptr);
+        const size_t nsb = b->SousBarres.size();
+        increments.assign(nsb, {});
+        for (size_t k = 0; k < nsb; ++k) {
+            const TV6R f0 = forceExtremite(*b, qint32(k), 1), f1 = forceExtremite(*b, qint32(k), 2);
+            for (int c = 0; c < 6; ++c) {
+                // EffortSection gives an end's force with the section's sign: the sub-bar's is its
+                // opposite.
+                increments[k][size_t(c)] = f0(c + 1);
+                increments[k][size_t(c + 6)] = -f1(c + 1);
+            }
+            for (size_t c = 0; c < 12; ++c)
+                b->SousBarres[k].ResulSsbNL[c] += increments[k][c];
         }
+        const TSectionsBarre t = TableSectionsBarre(*b);
+        const size_t ns = size_t(b->NbSecResul);
+        if (ns == 0 || nsb == 0)
+            continue;
+        TV6R premier, dernier;
+        for (size_t s = 0; s < ns; ++s) {
+            TResulSection& rs = b->ResulSecs[s];
+            if (rs.ResulED.empty())
+                UO_Barre::InitResulSection(rs, 1);
+            TEffDep& r = rs.ResulED[0];
+            const TV6R d = DeplacementSection(*b, qint32(s), MatVecChNL, 1);
+            const std::array<double, 12>& f = increments[size_t(t.SousBarre[s])];
+            const bool fin = t.Extremite[s] == 2;
+            TV6R e;
+            for (int c = 1; c <= 6; ++c) {
+                e(c) = fin ? -f[size_t(c + 5)] : f[size_t(c - 1)];
+                r.Dep(c) += d(c);
+                r.Eff(c) += e(c);
+            }
+            if (s == 0)
+                premier = e;
+            if (s + 1 == ns)
+                dernier = e;
+        }
+        // The buckling rule: the next increment's geometric terms carry the force reached.
+        for (int c = 1; c <= 6; ++c)
+            b->TorsFlb(c) += 0.5 * (premier(c) + dernier(c));
     }
 }
 

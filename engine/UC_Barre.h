@@ -79,8 +79,11 @@ void EffortsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, c
 void CalculerEffortsBarres();
 // The time steps of MatDynVecD into the sections' time tables (no fixed-end forces).
 void EffortsDynamiquesBarre(TBarre& barre);
-// The sections of every active bar reset for one case and recomputed from column 1 of MatVecChNL.
-void EffortsBarresNonLineaire();
+// One increment of the non-linear calculation (n increments per phase, the phase's order) from
+// column 1 of MatVecChNL: each sub-bar's end forces (stiffness x displacements + NonLinCoef / n x
+// the fixed-end forces of the order's cases) added to ResulSsbNL, each section's forces and
+// displacements added to slot 1, and half the first and last sections' forces to TorsFlb.
+void EffortsBarresNonLineaire(qint32 n, qint32 ordre);
 // Combinations combined by node results: Σ f_c × the results of each component case.
 void CumulerEffortsBarresEtats();
 

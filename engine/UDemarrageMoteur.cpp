@@ -4,6 +4,7 @@
 #include "engine/MVORESOL.h"
 #include "engine/UC_Barre.h"
 #include "engine/UC_ElFi.h"
+#include "engine/UCalculNonLineaire.h"
 #include "engine/UElFi_CUBE8.h"
 #include "engine/UElFi_DKT18.h"
 #include "engine/UElFi_TETRA4.h"
@@ -30,10 +31,12 @@ void DemarrerMoteur()
     UFlbGen::DemarrerModule();
     UEtudeDynamique::DemarrerModule();
     UEtudeSismique::DemarrerModule();
+    UCalculNonLineaire::DemarrerModule();
 }
 
 void ArreterMoteur()
 {
+    UCalculNonLineaire::ArreterModule();
     UEtudeSismique::ArreterModule();
     UEtudeDynamique::ArreterModule();
     UFlbGen::DemarrerModule();

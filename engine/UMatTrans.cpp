@@ -25,6 +25,8 @@ using namespace KQZR::UtilsVect;
 
 namespace UMatTrans {
 
+bool GeometrieSuivie = false;
+
 namespace {
 
 constexpr double Gravite = 9.81;
@@ -68,7 +70,7 @@ struct TTermes
     double M0[2] = {0, 0}; // moment of the loads about the start
 };
 
-void ChangerDeBase(TSousBarre& sb, const TMatrice12& Kl, TMatSky& matK, TMatSky* matKamo, bool vidage);
+void ChangerDeBase(TSousBarre& sb, const TMatrice12& Kl, TMatSky* matK, TMatSky* matKamo, bool vidage);
 
 // A load of a bar: an element, or the piece of a macro-bar or beam element that lies on the bar.
 struct TChargeBarre
@@ -813,7 +815,9 @@ void CaracteristiquesSousBarres(TBarre* barre)
         sb.MT[mtSouple] = rigide ? 0.0 : 1.0;
         sb.MT[mtVz] = cm->Vsup.z;
         sb.MT[mtVy] = cm->Vsup.y;
-        sb.mcbSB = barre->McbE;
+        // On the followed geometry each sub-bar keeps the axes of its chord.
+        if (!GeometrieSuivie)
+            sb.mcbSB = barre->McbE;
     }
 }
 
@@ -837,12 +841,12 @@ void MatriceGlobaleSousBarre(const TSousBarre& sb, TMatrice12& K)
 
 void ChangementDeBaseEtEclatement(TSousBarre& sb, const TMatrice12& Kl, TMatSky& matK, TMatSky* matKamo)
 {
-    ChangerDeBase(sb, Kl, matK, matKamo, true);
+    ChangerDeBase(sb, Kl, &matK, matKamo, true);
 }
 
 namespace {
 
-void ChangerDeBase(TSousBarre& sb, const TMatrice12& Kl, TMatSky& matK, TMatSky* matKamo, bool vidage)
+void ChangerDeBase(TSousBarre& sb, const TMatrice12& Kl, TMatSky* matK, TMatSky* matKamo, bool vidage)
 {
     Rapport(QStringLiteral(" changement de base"));
     const TV3x3R& B = sb.mcbSB;
@@ -869,11 +873,13 @@ void ChangerDeBase(TSousBarre& sb, const TMatrice12& Kl, TMatSky& matK, TMatSky*
     if (vidage && UCalculsTest::OptionTraceActive(UCalculsTest::OptionMATRIGUN))
         for (double v : sb.RigElSsB)
             UCalculsTest::AjouterValeurTest(QStringLiteral("%.6e"), v * 0.1);
+    if (!matK)
+        return;
     Rapport(QStringLiteral(" éclatement dans la matrice générale"));
     TMatrice12 Kg;
     MatriceGlobaleSousBarre(sb, Kg);
     const auto index = [](TNoeud* nd) { return nd ? UO_Noeud::NoeudOuSource(nd)->IxNdCal0 : -1; };
-    EclaterDansMatrice(matK, matKamo, Kg, index(sb.NoeudsSB[0]), index(sb.NoeudsSB[1]));
+    EclaterDansMatrice(*matK, matKamo, Kg, index(sb.NoeudsSB[0]), index(sb.NoeudsSB[1]));
 }
 
 } // namespace
@@ -1074,6 +1080,16 @@ void AssemblerBarre(TBarre* barre, TMatSky& matK, TMatSky* matKamo, bool caleff)
     }
 }
 
+void RecalculerBlocsBarre(TBarre* barre)
+{
+    CaracteristiquesSousBarres(barre);
+    TMatrice12 K;
+    for (size_t i = 0; i < barre->SousBarres.size(); ++i) {
+        MatriceEtEREF(barre->SousBarres[i], MasqueDebut(barre, i), MasqueFin(barre, i), nullptr, K, nullptr);
+        ChangerDeBase(barre->SousBarres[i], K, nullptr, nullptr, false);
+    }
+}
+
 void AssemblerGeometriqueBarre(TBarre* barre, TMatSky& matK)
 {
     // Tension positive: the buckling torsor holds the start forces, compression positive.
@@ -1099,7 +1115,7 @@ void AssemblerGeometriqueBarre(TBarre* barre, TMatSky& matK)
         TSousBarre copie;
         copie.mcbSB = sb.mcbSB;
         copie.NoeudsSB = sb.NoeudsSB;
-        ChangerDeBase(copie, K, matK, nullptr, false);
+        ChangerDeBase(copie, K, &matK, nullptr, false);
     }
 }
 

@@ -32,8 +32,13 @@ qint32 IndexBloc(qint32 p, qint32 q);
 bool CalculerEtAssemblerBarre(TBarre* barre, qint32 Rig0_Geom1, TMatSky* matK, bool caleff, TMatSky* matKamo);
 void AssemblerBarre(TBarre* barre, TMatSky& matK, TMatSky* matKamo, bool caleff);
 void AssemblerGeometriqueBarre(TBarre* barre, TMatSky& matK);
-// Section stiffnesses and flexibilities of every sub-bar.
+// Section stiffnesses and flexibilities of every sub-bar; unless GeometrieSuivie, each sub-bar
+// takes the bar's axes.
 void CaracteristiquesSousBarres(TBarre* barre);
+// Set while a calculation moves the sub-bars' axes with their nodes (the non-linear one).
+extern bool GeometrieSuivie;
+// The sub-bars' global blocks on their present length and axes, nothing assembled.
+void RecalculerBlocsBarre(TBarre* barre);
 // The fixed-end forces of every loaded, calculated and active case of the bar.
 void CalculerEREFBarre(TBarre* barre);
 // The local 12 x 12 stiffness of sub-bar i0 (from 0) with the release masks of its two ends.

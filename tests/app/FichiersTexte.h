@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -38,4 +42,37 @@ inline void ComparerOr(const QString& nom, const QString& texte)
     for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
         ASSERT_EQ(b[i].toStdString(), a[i].toStdString()) << nom.toStdString() << " line " << i + 1;
     EXPECT_EQ(b.size(), a.size()) << nom.toStdString();
+}
+
+// The page the program writes for the study, run as a process; its exit code in code.
+inline QString PageDuProgramme(const char* nom, int& code)
+{
+    QTemporaryDir dossier;
+    const QString etude = dossier.filePath(QString::fromLatin1(nom) + ".tvk");
+    QFile::copy(QStringLiteral(TRAMVIK_ETUDES_DIR "/") + nom + ".tvk", etude);
+    const QString page = dossier.filePath(QStringLiteral("page.html"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dossier.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dossier.filePath(QStringLiteral("cache")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TRAMVIK_EXE), {QStringLiteral("--batch"), etude, QStringLiteral("-o"), page});
+    EXPECT_TRUE(p.waitForFinished(120000));
+    code = p.exitCode();
+    QFile f(page);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The printed value is the closed form within one unit of its last digit.
+inline ::testing::AssertionResult AuDernierChiffre(const QString& texte, double attendu)
+{
+    const qsizetype point = texte.indexOf('.');
+    const int decimales = point < 0 ? 0 : int(texte.size() - point - 1);
+    const double unite = std::pow(10.0, -decimales);
+    if (std::abs(texte.toDouble() - attendu) <= unite)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << texte.toStdString() << " vs " << attendu;
 }

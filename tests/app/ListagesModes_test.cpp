@@ -52,28 +52,6 @@ protected:
     }
 };
 
-// The page the program writes for the study, run as a process; its exit code in code.
-QString PageDuProgramme(const char* nom, int& code)
-{
-    QTemporaryDir dossier;
-    const QString etude = dossier.filePath(QString::fromLatin1(nom) + ".tvk");
-    QFile::copy(QStringLiteral(TRAMVIK_ETUDES_DIR "/") + nom + ".tvk", etude);
-    const QString page = dossier.filePath(QStringLiteral("page.html"));
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dossier.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dossier.filePath(QStringLiteral("cache")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TRAMVIK_EXE), {QStringLiteral("--batch"), etude, QStringLiteral("-o"), page});
-    EXPECT_TRUE(p.waitForFinished(120000));
-    code = p.exitCode();
-    QFile f(page);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
 // The value cells of rows "n | value" after the title of a listing of the page.
 std::vector<QString> ValeursApres(const QString& page, const QString& titre, int nombre)
 {
@@ -88,17 +66,6 @@ std::vector<QString> ValeursApres(const QString& page, const QString& titre, int
         p = m.capturedEnd();
     }
     return r;
-}
-
-// The printed value is the closed form within one unit of its last digit.
-::testing::AssertionResult AuDernierChiffre(const QString& texte, double attendu)
-{
-    const qsizetype point = texte.indexOf('.');
-    const int decimales = point < 0 ? 0 : int(texte.size() - point - 1);
-    const double unite = std::pow(10.0, -decimales);
-    if (std::abs(texte.toDouble() - attendu) <= unite)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << texte.toStdString() << " vs " << attendu;
 }
 
 double FrequencePoutre()

@@ -197,6 +197,7 @@ TEST_F(PiloteCalcul, StudyKindsNotBuiltEndPhase2WithAMessageNamingThem)
         // The eigen studies have landed: their slots emptied, they stand for a missing module.
         UCalcul::CalculValeursPropresDynamiques = {};
         UCalcul::EtudeFlambement = {};
+        UCalcul::CalculNonLineaire = {};
         Messages.clear();
         Fins.clear();
         UGlobAnalyse::EtatEtude = c.etat;

@@ -174,7 +174,8 @@ TEST_F(EtudesTest, DynamicAndNonLinearBarForces)
     UMatriceFortran2::CreerMatrice(MatVecChNL, QStringLiteral("MatVecChNL"), UMatriceFortran2::tmDouble,
                                    NbLignesResultat(), 1);
     SolutionPointe(MatVecChNL, 1);
-    UC_Barre::EffortsBarresNonLineaire();
+    barre->InitialiserPourNonLineaire();
+    UC_Barre::EffortsBarresNonLineaire(1, 1);
     ASSERT_EQ(barre->ResulSecs[0].ResulED.size(), 1u);
     EXPECT_NEAR(barre->ResulSecs[0].ResulED[0].Eff(6), P * L, 1e-9 * P * L);
 }

@@ -1,0 +1,88 @@
+// One increment of the non-linear calculation (reassembly with the geometric terms on the
+// followed geometry, factorisation, solution, reactions and forces) against the static
+// calculation of the same model in the same run (assembly, factorisation, solution, reactions,
+// bar forces): the regular 3D frame of about 5·10^4 free DOF, one combination, one phase. The
+// increment's time is that of a calculation in two increments less that of one in one increment
+// (both also number, assemble and save the stiffness); the counter "rapport" is the goal's
+// ratio (at most 1.3).
+#include "AnalyseBanc.h"
+#include "PortiqueBanc.h"
+
+#include "app/UDemarrage.h"
+#include "engine/MVOCAGL.h"
+#include "engine/MVOCONS.h"
+#include "engine/MVORESOL.h"
+#include "engine/UC_Barre.h"
+#include "engine/UCalculNonLineaire.h"
+#include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+double Secondes(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) * 1e-9;
+}
+
+void BM_IncrementNonLineaire(benchmark::State& state)
+{
+    const qint32 n = qint32(state.range(0)), m = qint32(state.range(1));
+    QTemporaryDir dossier;
+    UGlobAnalyse::DossierTemporaireEtude = dossier.path() + QLatin1Char('/');
+    AnalyseBanc::DebuterAnalyse(0);
+    PortiqueBanc::Portique(n, m, 1);
+    const std::vector<UCalculNonLineaire::TCombiNL> chaine{
+        {QStringLiteral("1 vent"), {{UO_Chrgt::IxCh2Chrgt(1), 1.0}}}};
+    double statique = 0, une = 0, deux = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        MVOCONS::NumeroterSysteme();
+        statique = Secondes([] {
+            MVOCONS::AssemblerSysteme();
+            MVORESOL::ResolutionStatique();
+            UC_Barre::CalculerEffortsBarres();
+        });
+        UOptionsEtude::NbIterNonLineaire = 1;
+        une = Secondes([&] { ok = UCalculNonLineaire::CalculerNonLineaire(chaine) && ok; });
+        UOptionsEtude::NbIterNonLineaire = 2;
+        deux = Secondes([&] { ok = UCalculNonLineaire::CalculerNonLineaire(chaine) && ok; });
+    }
+    if (!ok)
+        state.SkipWithError("calcul non linéaire interrompu");
+    state.counters["inconnues"] = MVOCAGL::NbInconnues;
+    state.counters["statique_s"] = statique;
+    state.counters["increment_s"] = deux - une;
+    state.counters["rapport"] = statique > 0 ? (deux - une) / statique : 0;
+    AnalyseBanc::TerminerAnalyse();
+    PortiqueBanc::Liberer();
+    UGlobAnalyse::DossierTemporaireEtude.clear();
+}
+
+// 20 x 20 bays, 18 storeys: 47 628 free DOF (the sparse path); 10 x 10 x 14: 10 164.
+BENCHMARK(BM_IncrementNonLineaire)
+    ->Args({10, 14})
+    ->Args({20, 18})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    UDemarrage::DemarrerProgramme();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    UDemarrage::ArreterProgramme();
+    return 0;
+}
