@@ -934,12 +934,12 @@ void DebuterAssemblage()
             if (!ec)
                 continue;
             const qint32 kind = ec->TyCh;
-            // Zone loads reach the bars as pieces of the walls and meshes, not built here.
-            if (kind == UO_ElChar::chZoneParoi || kind == UO_ElChar::chZoneMaillage ||
-                kind == UO_ElChar::chMaillage)
+            // Zone loads reach the bars as pieces of the walls, not built here; the loads on
+            // meshes go to their nodes (UC_Maillages).
+            if (kind == UO_ElChar::chZoneParoi)
                 Uerr::SignalerErreur(
                     103, QStringLiteral("Chargement ") + QString::number(ch->NumExOXQ) + QStringLiteral("  "),
-                    QStringLiteral(" charges de zone sur parois ou maillages"));
+                    QStringLiteral(" charges de zone sur parois"));
             if (kind != UO_ElChar::chBarre && kind != UO_ElChar::chPoidsPropre &&
                 kind != UO_ElChar::chTemperature && kind != UO_ElChar::chPrecontrainte &&
                 kind != UO_ElChar::chMacroBarre && kind != UO_ElChar::chPoutre)
