@@ -45,7 +45,8 @@ std::vector<TElCharBPM*> Charges(TObjStrucXQ* o)
 void Rapport(TObjMail* m)
 {
     if (UOptionsEtude::RapportActif && UGlobAnalyse::ProcInfoCalcul)
-        UGlobAnalyse::ProcInfoCalcul(QStringLiteral(" calcul des charges sur maillage ") + m->NumObj(0), 0, u'_', 0);
+        UGlobAnalyse::ProcInfoCalcul(QStringLiteral(" calcul des charges sur maillage ") + m->NumObj(0), 0,
+                                     u'_', 0);
 }
 
 } // namespace
@@ -99,7 +100,9 @@ void ChargesMailLigne(TMailLigne* L)
             // Linear from FD at its start to FF at its end, nothing outside; on each segment the
             // consistent shares of the covered part (Simpson, exact for these quadratics).
             const double a = ec->AbsD * f, b = ec->FinDef ? ec->AbsF * f : lg;
-            auto q = [&](double x) { return b > a ? CombiLinV3R(FD, FF, (b - x) / (b - a), (x - a) / (b - a)) : FD; };
+            auto q = [&](double x) {
+                return b > a ? CombiLinV3R(FD, FF, (b - x) / (b - a), (x - a) / (b - a)) : FD;
+            };
             for (size_t i = 0; i + 1 < n.size(); ++i) {
                 const double x1 = std::max(a, s[i]), x2 = std::min(b, s[i + 1]), d = s[i + 1] - s[i];
                 if (!(x2 > x1) || d <= 0)

@@ -2,10 +2,10 @@
 // groups, lines, surfaces and volumes; the file's nodes are merged with the model's and its
 // elements become cells. Every count of the file is checked against the lines it really has,
 // so that no table is sized by a count alone.
+#include "foundation/KQZR.StringUtils.h"
 #include "language/MVOANA_G.h"
 #include "language/UA_Maillages.h"
 #include "language/UA_Materiau.h"
-#include "foundation/KQZR.StringUtils.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
 #include "model/UO_MailLignes.h"
@@ -94,7 +94,8 @@ TRegions LireRegions(const QString& texte)
         g.regtype = KQZR::StringUtils::LireMot(reste).toInt(&ok2);
         if (!ok1 || !ok2)
             Uerr::SignalerErreur(9);
-        const QString prefixe = QStringLiteral("région n° ") + QString::number(g.regnum) + QStringLiteral(" : ");
+        const QString prefixe =
+            QStringLiteral("région n° ") + QString::number(g.regnum) + QStringLiteral(" : ");
         if (g.regtype >= 1 && g.regtype <= 3) {
             bool ok = false;
             const QString mot = KQZR::StringUtils::LireMot(reste);
@@ -133,7 +134,8 @@ TRegions LireRegions(const QString& texte)
                 Uerr::SignalerErreur(77, QString(), QStringLiteral(" ") + nom);
             g.reggrp = UO_Groupe::CreerGroupe(nom, 1);
         } else {
-            Uerr::ErreurTexte(QStringLiteral("région ") + QString::number(g.regnum) + QStringLiteral(" : type inconnu"));
+            Uerr::ErreurTexte(QStringLiteral("région ") + QString::number(g.regnum) +
+                              QStringLiteral(" : type inconnu"));
         }
         r.t.push_back(g);
     }
@@ -150,14 +152,14 @@ void ImporterGMSH(const QString& nom, const QString& texteRegions)
     if (QFileInfo(nom).isRelative() && !UGlobAnalyse::DossierEtude.isEmpty())
         chemin = QDir(UGlobAnalyse::DossierEtude).filePath(nom);
     QString texte;
-    bool lu = false;
+    // The loader's answer also tells plain 7-bit text apart: only the text itself counts.
     try {
-        lu = !nom.isEmpty() && QFileInfo(chemin).isFile() &&
-             KQZR::StringUtils::ChargerFichier(chemin, KQZR::StringUtils::ModeLecturePartagee, texte);
+        if (!nom.isEmpty() && QFileInfo(chemin).isFile())
+            KQZR::StringUtils::ChargerFichier(chemin, KQZR::StringUtils::ModeLecturePartagee, texte);
     } catch (const Exception&) {
-        lu = false;
+        texte.clear();
     }
-    if (!lu || texte.trimmed().isEmpty())
+    if (texte.trimmed().isEmpty())
         Uerr::ErreurTexte(nom + QStringLiteral(" : fichier absent ou vide"));
     // A lone LF ends a line like CR LF.
     texte = texte.toUpper();
@@ -186,8 +188,8 @@ void ImporterGMSH(const QString& nom, const QString& texteRegions)
     }
     const QStringList noms = Articles(ExtraireSectionGMSH(lignes, QStringLiteral("PHYSICALNAMES")), nom);
     if (noms.size() != qsizetype(regions.t.size()))
-        Uerr::ErreurTexte(QString::asprintf("le nb de régions diffère : Tramvik=%d, GMSH=%d", qint32(regions.t.size()),
-                                            qint32(noms.size())));
+        Uerr::ErreurTexte(QString::asprintf("le nb de régions diffère : Tramvik=%d, GMSH=%d",
+                                            qint32(regions.t.size()), qint32(noms.size())));
     for (const QString& l : noms) {
         const QStringList m = Mots(l);
         if (m.size() < 2)
@@ -220,7 +222,8 @@ void ImporterGMSH(const QString& nom, const QString& texteRegions)
         }
         const qint32 ix = regions.TrouverRegion(phys);
         if (ix < 0)
-            Uerr::ErreurTexte(QStringLiteral("région GMSH n° ") + QString::number(phys) + QStringLiteral(" indéfinie"));
+            Uerr::ErreurTexte(QStringLiteral("région GMSH n° ") + QString::number(phys) +
+                              QStringLiteral(" indéfinie"));
         const Tregion& g = regions.t[size_t(ix)];
         if (nds.empty())
             Uerr::ErreurTexte(echec);
@@ -236,10 +239,11 @@ void ImporterGMSH(const QString& nom, const QString& texteRegions)
         default: {
             const TTypeElFi& t = UO_Elts::TypesElementsFinis[size_t(g.regixelfi)];
             if (qint32(nds.size()) == t.nnds)
-                UO_Maillages::AjouterMailleIrreguliere(static_cast<TMailSupportElFis*>(g.regmail), type, g.regixelfi,
-                                                      nds, g.regep, g.regmat);
+                UO_Maillages::AjouterMailleIrreguliere(static_cast<TMailSupportElFis*>(g.regmail), type,
+                                                       g.regixelfi, nds, g.regep, g.regmat);
             else
-                erreurs += UO_Elts::NomTypeElFi(g.regixelfi) + QStringLiteral(" : nb noeuds incompatible") + QStringLiteral("\r\n");
+                erreurs += UO_Elts::NomTypeElFi(g.regixelfi) + QStringLiteral(" : nb noeuds incompatible") +
+                           QStringLiteral("\r\n");
         }
         }
     }

@@ -151,7 +151,8 @@ void AnalyserCommandeMaillages()
         qint32 n = 0;
         if (code != 0 || !l.LireNbr(n, false))
             Uerr::SignalerErreur(9);
-        TexteRegionsGMSH += QString::number(n) + u' ' + l.LireFinLigne(true).trimmed() + QStringLiteral("\r\n");
+        TexteRegionsGMSH +=
+            QString::number(n) + u' ' + l.LireFinLigne(true).trimmed() + QStringLiteral("\r\n");
         return;
     }
     switch (code) {

@@ -218,8 +218,8 @@ void LireContour(TAnalFic& l)
         C->minseg = std::numeric_limits<double>::max();
         for (size_t i = 0; i < SelectionNoeuds.size(); ++i) {
             entrer(SelectionNoeuds[i]);
-            C->minseg = std::min(
-                C->minseg, DistV3R(SelectionNoeuds[i]->Co, SelectionNoeuds[(i + 1) % SelectionNoeuds.size()]->Co));
+            C->minseg = std::min(C->minseg, DistV3R(SelectionNoeuds[i]->Co,
+                                                    SelectionNoeuds[(i + 1) % SelectionNoeuds.size()]->Co));
         }
     } else {
         C->cotes.emplace_back();
@@ -475,7 +475,8 @@ void LireSelection(TAnalFic& l)
     } else {
         MaillesSelectionnees.clear();
         ViderSelectionNoeuds();
-        const std::unique_ptr<TNoeuds> t = M->ExtraireListeNoeuds(v[0] - 1, v[1] - 1, v[2] - 1, v[3], v[4], v[5]);
+        const std::unique_ptr<TNoeuds> t =
+            M->ExtraireListeNoeuds(v[0] - 1, v[1] - 1, v[2] - 1, v[3], v[4], v[5]);
         for (qint32 i = 0; i < t->Count(); ++i)
             AjouterASelection(static_cast<TNoeud*>(t->GetItem(i)));
         OffrirAuGroupe(l, 1, Numeros(SelectionNoeuds));
@@ -497,7 +498,8 @@ void LireIgnorer(TAnalFic& l)
         for (qint32 n : numeros) {
             auto* m = dynamic_cast<TMailSupportElFis*>(UO_Maillages::TrouverMaillage(n));
             if (!m)
-                Uerr::SignalerErreur(31, QStringLiteral("maillage ") + QString::number(n) + QStringLiteral(" :"));
+                Uerr::SignalerErreur(31,
+                                     QStringLiteral("maillage ") + QString::number(n) + QStringLiteral(" :"));
             m->IgnorerFlambtElFis();
         }
     }

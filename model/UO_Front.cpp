@@ -192,8 +192,8 @@ TPtFront* TFront::CreerSeg(TPtFront* pprec, TPtFront* psvt, TNoeud* nd, const TV
     p->copf = copf;
     p->lgseg = lgseg;
     if (!nd) {
-        nd = UO_Noeud::CreerNoeudAuto(PointLocEnGlob(SurfF->Mcb(), SurfF->MSori, TV3R(copf.x, copf.y, 0)), SurfF,
-                                      true);
+        nd = UO_Noeud::CreerNoeudAuto(PointLocEnGlob(SurfF->Mcb(), SurfF->MSori, TV3R(copf.x, copf.y, 0)),
+                                      SurfF, true);
         if (IndexNoeud(nd) < 0)
             SurfF->RangerNoeudMaillage(nd, TV3R(copf.x, copf.y, 0), 0, 0, 0);
     }
@@ -325,8 +325,9 @@ void TFront::JoindreFront(TFront& FrSec)
     std::vector<TPtFront*> pont;
     TPtFront* prec = avantP;
     for (qint32 i = 0; i < m; ++i) {
-        TPtFront* b = i == 0 ? CreerSeg(prec, nullptr, Ps->nd, Ps->copf, Ps->lgseg)
-                             : CreerSeg(prec, nullptr, nullptr, SommeV2R(Ps->copf, MultV2R(pas, i)), Ps->lgseg);
+        TPtFront* b = i == 0
+                          ? CreerSeg(prec, nullptr, Ps->nd, Ps->copf, Ps->lgseg)
+                          : CreerSeg(prec, nullptr, nullptr, SommeV2R(Ps->copf, MultV2R(pas, i)), Ps->lgseg);
         prec->psvt = b;
         pont.push_back(b);
         prec = b;
@@ -401,9 +402,9 @@ bool TFront::ResoudreAnneau(TPtFront* depart, std::vector<TPtFront*>& pile)
         const double base = (1 - t) * Lm;
         const double theta = AngleFront(next->copf, P->copf, prev->copf);
         const double h = (prev->lgseg + P->lgseg) * t / 2 + base;
-        if (n == 3 && DistV2R(P->copf, next->copf) + DistV2R(next->copf, prev->copf) +
-                              DistV2R(prev->copf, P->copf) <
-                          6 * h * k) {
+        if (n == 3 &&
+            DistV2R(P->copf, next->copf) + DistV2R(next->copf, prev->copf) + DistV2R(prev->copf, P->copf) <
+                6 * h * k) {
             AjouterTriangle(P, next, next->psvt);
             ++P->ntri;
             ++next->ntri;
@@ -455,7 +456,8 @@ bool TFront::ResoudreAnneau(TPtFront* depart, std::vector<TPtFront*>& pile)
                     ++P->ntri;
                     TPtFront* Qp = Q->pprec;
                     TPtFront* A = CreerSeg(prev, Q, P->nd, P->copf, (prev->lgseg + Q->lgseg) * t / 2 + base);
-                    TPtFront* B = CreerSeg(Qp, next, Q->nd, Q->copf, (Qp->lgseg + next->lgseg) * t / 2 + base);
+                    TPtFront* B =
+                        CreerSeg(Qp, next, Q->nd, Q->copf, (Qp->lgseg + next->lgseg) * t / 2 + base);
                     prev->psvt = A;
                     Q->pprec = A;
                     Qp->psvt = B;
@@ -530,13 +532,14 @@ QString MaillerContour(TMailSurface* S, TObjMail* contour, const UO_MailGenerati
         TFront F(nds, S, true, c);
         F.ResoudreFront(F.front);
         if (UGlobAnalyse::ProcInfoCalcul)
-            UGlobAnalyse::ProcInfoCalcul(QString::number(S->NbMailles()) + QStringLiteral(" éléments créés"), 0,
-                                         u'_', 0);
+            UGlobAnalyse::ProcInfoCalcul(QString::number(S->NbMailles()) + QStringLiteral(" éléments créés"),
+                                         0, u'_', 0);
         rapport = F.Clear();
     }
     if (!rapport.isEmpty()) {
         KQZR::Utils::TDemandeMessage msg;
-        msg.Texte = C->NumObj(0) + QStringLiteral(" erreur(s) de triangulation :") + QStringLiteral("\r\n") + rapport;
+        msg.Texte =
+            C->NumObj(0) + QStringLiteral(" erreur(s) de triangulation :") + QStringLiteral("\r\n") + rapport;
         msg.Position = KQZR::Utils::TPositionMessage::Souris;
         KQZR::Utils::AfficherMessage(msg);
     }
@@ -553,8 +556,8 @@ void DecouperSurface(TObjMail* surface, TObjMail* contour, const UO_MailGenerati
     if (!C)
         Uerr::SignalerErreur(144);
     const std::vector<TNoeud*> nds = C->ListeDesNoeuds();
-    if (C == S->MSsource || nds.size() < 3 || S->PointEstHorsPlan(nds[0]->Co) || S->PointEstHorsPlan(nds[1]->Co) ||
-        S->PointEstHorsPlan(nds.back()->Co))
+    if (C == S->MSsource || nds.size() < 3 || S->PointEstHorsPlan(nds[0]->Co) ||
+        S->PointEstHorsPlan(nds[1]->Co) || S->PointEstHorsPlan(nds.back()->Co))
         Uerr::SignalerErreur(146);
     if (std::find(S->decoupeurs.begin(), S->decoupeurs.end(), C) == S->decoupeurs.end())
         S->decoupeurs.push_back(C);
@@ -594,7 +597,8 @@ void DecouperSurface(TObjMail* surface, TObjMail* contour, const UO_MailGenerati
     for (TMaille* M : cellules) {
         if (M->chk != 1 || M->nbnm != 3)
             continue;
-        const bool b1 = marque[noeud(M, 0)] == 4, b2 = marque[noeud(M, 1)] == 4, b3 = marque[noeud(M, 2)] == 4;
+        const bool b1 = marque[noeud(M, 0)] == 4, b2 = marque[noeud(M, 1)] == 4,
+                   b3 = marque[noeud(M, 2)] == 4;
         if (qint32(b1) + qint32(b2) + qint32(b3) != 2)
             continue;
         if (!b2)

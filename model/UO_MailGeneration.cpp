@@ -122,10 +122,12 @@ void Regler(TMailSurface* S, TObjMail* source, const TCourantMaille& c)
         C->NbNdsCote(0) < 1 || C->NbNdsCote(1) < 1)
         Uerr::SignalerErreur(134);
     const qint32 nbU = C->NbNdsCote(0) + 1, nbV = C->NbNdsCote(1) + 1;
-    if (nbU < 2 || nbV < 2 || !C->NoeudDuCote(0, 1))
+    if (nbU < 2 || nbV < 2)
         Uerr::ErreurObjet(S, 139);
     S->InitTableNoeudsMailles(nbU, nbU - 1, nbV, nbV - 1, 1, 1);
-    FixerRepere(S, C->NoeudDuCote(0, 0)->Co, C->NoeudDuCote(0, 1)->Co, C->NoeudDuCote(2, 0)->Co);
+    // The second node along side 0: the next side's first when side 0 holds one node.
+    TNoeud* second = C->NbNdsCote(0) > 1 ? C->NoeudDuCote(0, 1) : C->NoeudDuCote(1, 0);
+    FixerRepere(S, C->NoeudDuCote(0, 0)->Co, second->Co, C->NoeudDuCote(2, 0)->Co);
     const TV3x3R m = S->Mcb();
     // Plane coordinates of the grid, border first.
     std::vector<TV2R> P(size_t(nbU * nbV));
@@ -276,8 +278,8 @@ void BalayerSurface(TMailVolume* V, TObjMail* src, const std::vector<TV3R>& r, c
         for (qint32 j = 0; j < S->MSnbmV; ++j)
             for (qint32 i = 0; i < S->MSnbmU; ++i) {
                 const qint32 i1 = (i + 1) % nbU, j1 = (j + 1) % nbV;
-                const std::array<qint32, 24> uvw = {i, j,  k,     i, j1, k,     i1, j1, k,     i1, j,  k,
-                                                    i, j,  k + 1, i, j1, k + 1, i1, j1, k + 1, i1, j, k + 1};
+                const std::array<qint32, 24> uvw = {i, j, k,     i, j1, k,     i1, j1, k,     i1, j, k,
+                                                    i, j, k + 1, i, j1, k + 1, i1, j1, k + 1, i1, j, k + 1};
                 V->CreerMailleCube(uvw, Ident(i, j, k), c.elfi, c.mat);
             }
 }
@@ -364,8 +366,7 @@ void ExtruderRotation(TMailSurface* S, TObjMail* ligne, const TV3R& P, const TV3
     // z along P→Q, x towards the first node of the line.
     TV3R z, xv;
     const TV3R d0 = DiffV3R(L[0]->Co, P);
-    if (!UnitaireV3R(DiffV3R(Q, P), z) ||
-        !UnitaireV3R(DiffV3R(d0, MultV3R(z, ProdScalV3R(d0, z))), xv))
+    if (!UnitaireV3R(DiffV3R(Q, P), z) || !UnitaireV3R(DiffV3R(d0, MultV3R(z, ProdScalV3R(d0, z))), xv))
         Uerr::ErreurObjet(S, 139);
     const TV3x3R m(xv, ProdVectV3R(z, xv), z);
     S->MSori = P;
@@ -384,8 +385,8 @@ void ExtruderRotation(TMailSurface* S, TObjMail* ligne, const TV3R& P, const TV3
             const TV3R l = PointGlobEnLoc(m, P, S->NoeudMaillage(u, v - 1, 0)->Co);
             const double co = std::cos(pas), si = std::sin(pas);
             const TV3R p = PointLocEnGlob(m, P, TV3R(co * l.x - si * l.y, si * l.x + co * l.y, l.z));
-            S->RangerNoeudMaillage(NouveauNoeud(p, S), TV3R(S->GetColocNoeudMaillage(u, v - 1, 0).x, v * pas, 0),
-                                   u, v, 0);
+            S->RangerNoeudMaillage(NouveauNoeud(p, S),
+                                   TV3R(S->GetColocNoeudMaillage(u, v - 1, 0).x, v * pas, 0), u, v, 0);
         }
     for (qint32 v = 1; v <= n; ++v) {
         const qint32 vp = boucle && v == n ? 0 : v;
@@ -466,7 +467,8 @@ void SelectionFace(TMailSurface* S, TObjMail* volume, qint32 face, const TCouran
             return V->PointeurTempNoeudMaillage(0, nV - 1 - a, b);
         }
     };
-    const TV3R ref3 = V->GetColocNoeudMaillage(nU - 1, nV - 1, 0), ref4 = V->GetColocNoeudMaillage(0, nV - 1, 0);
+    const TV3R ref3 = V->GetColocNoeudMaillage(nU - 1, nV - 1, 0),
+               ref4 = V->GetColocNoeudMaillage(0, nV - 1, 0);
     S->InitTableNoeudsMailles(na, na - 1, nb, nb - 1, 1, 1);
     for (qint32 b = 0; b < nb; ++b)
         for (qint32 a = 0; a < na; ++a) {
@@ -491,7 +493,8 @@ void SelectionFace(TMailSurface* S, TObjMail* volume, qint32 face, const TCouran
             }
             S->RangerNoeudMaillage(n.NdMa, co, a, b, 0);
         }
-    FixerRepere(S, S->NoeudMaillage(0, 0, 0)->Co, S->NoeudMaillage(1, 0, 0)->Co, S->NoeudMaillage(0, 1, 0)->Co);
+    FixerRepere(S, S->NoeudMaillage(0, 0, 0)->Co, S->NoeudMaillage(1, 0, 0)->Co,
+                S->NoeudMaillage(0, 1, 0)->Co);
     CellulesGrille(S, na, na - 1, nb - 1, false, false, c);
     StockerContourGrille(S);
 }

@@ -289,8 +289,8 @@ QString TMailLigne::ListerDonnees(bool raccourci)
         nds.push_back(NdOE[1]);
         for (TNoeud* nd : nds)
             n.push_back(NumeroNoeud(nd));
-        t += QStringLiteral("  liste des noeuds : ") + UBaseDo::TexteListeEntiers(n, true).replace(u',', u' ') +
-             QStringLiteral("\r\n");
+        t += QStringLiteral("  liste des noeuds : ") +
+             UBaseDo::TexteListeEntiers(n, true).replace(u',', u' ') + QStringLiteral("\r\n");
     }
     return t;
 }

@@ -42,18 +42,28 @@ protected:
 
     // A unit square plate in the XY plane: its four edges as lines of nc segments and the
     // contour; the mesh command given; the edges simply supported, in-plane motions and RZ
-    // blocked everywhere; uniform q downward on every element of the surface.
+    // blocked everywhere; uniform q downward on the surface (MS).
     QStringList Plaque(qint32 nc, const QString& surface, double t, double q)
     {
-        QStringList l{QStringLiteral("OPTIONS PS Z"), QStringLiteral("TITRE plaque"), QStringLiteral("NOEUDS"),
-                      QStringLiteral("1 0 0 0"),      QStringLiteral("2 1 0 0"),      QStringLiteral("3 1 1 0"),
-                      QStringLiteral("4 0 1 0"),      QStringLiteral("BARRES"),
-                      QStringLiteral("CARMAT ACIER 210000 80769.230769230769 7850"), QStringLiteral("MAILLAGES"),
+        QStringList l{QStringLiteral("OPTIONS PS Z"),
+                      QStringLiteral("TITRE plaque"),
+                      QStringLiteral("NOEUDS"),
+                      QStringLiteral("1 0 0 0"),
+                      QStringLiteral("2 1 0 0"),
+                      QStringLiteral("3 1 1 0"),
+                      QStringLiteral("4 0 1 0"),
+                      QStringLiteral("BARRES"),
+                      QStringLiteral("CARMAT ACIER 210000 80769.230769230769 7850"),
+                      QStringLiteral("MAILLAGES"),
                       QStringLiteral("ELFI DKT18 ACIER %1").arg(t)};
         for (qint32 i = 0; i < 4; ++i)
-            l << QStringLiteral("LIGNE %1 %2 %3 DRT %4 GRP BORD").arg(i + 1).arg(i + 1).arg(i % 4 + 2 > 4 ? 1 : i + 2).arg(nc - 1);
+            l << QStringLiteral("LIGNE %1 %2 %3 DRT %4 GRP BORD")
+                     .arg(i + 1)
+                     .arg(i + 1)
+                     .arg(i % 4 + 2 > 4 ? 1 : i + 2)
+                     .arg(nc - 1);
         l << QStringLiteral("CONTOUR 5 1 : 2 : 3 : 4") << surface;
-        if (!Lire(l)) {
+        if (!Lire(QStringList(l) << QStringLiteral("LIAISONS"))) {
             ADD_FAILURE() << Messages.join('\n').toStdString();
             return l;
         }
@@ -71,10 +81,14 @@ protected:
         for (TElFi* e : S->ListeDesElfis())
             elts.push_back(e->NumExOXQ);
         std::sort(elts.begin(), elts.end());
+        if (elts.empty()) {
+            ADD_FAILURE() << "no element";
+            return l;
+        }
         Noeuds = tous;
         l << QStringLiteral("LIAISONS") << QStringLiteral("A %1 *BBLLLB").arg(Liste(tous))
           << QStringLiteral("A BORD *--B---") << QStringLiteral("CHARGES") << QStringLiteral("CAS 1")
-          << QStringLiteral("EF %1A%2 U G 0 0 %3").arg(elts.front()).arg(elts.back()).arg(-q / 10, 0, 'g', 17);
+          << QStringLiteral("MS 6 G 0 0 %1").arg(-q / 10, 0, 'g', 17);
         return l;
     }
 
@@ -136,10 +150,11 @@ TEST_F(EtudesMaillages, ExtrudedBrickCantilever)
                       QStringLiteral("CARMAT BETON 210000 105000 0"),
                       QStringLiteral("MAILLAGES"),
                       QStringLiteral("ELFI CUBE8 BETON"),
+                      QStringLiteral("LSEGDEF 1000"),
                       QStringLiteral("LIGNE 1 1 2 DRT %1").arg(nh - 1),
                       QStringLiteral("SURFACE 2 D EXTRUDER 1 TRS VECTABS(0, 0, %1) 1").arg(B),
                       QStringLiteral("VOLUME 3 EXTRUDER 2 TRS VECTABS(%1, 0, 0) %2").arg(L / n).arg(n)};
-        ASSERT_TRUE(Lire(l)) << Messages.join('\n').toStdString();
+        ASSERT_TRUE(Lire(QStringList(l) << QStringLiteral("LIAISONS"))) << Messages.join('\n').toStdString();
         auto* V = dynamic_cast<TMailVolume*>(UO_Maillages::TrouverMaillage(3));
         ASSERT_NE(V, nullptr);
         ASSERT_EQ(V->MSNbElFis, n * nh);
@@ -153,8 +168,12 @@ TEST_F(EtudesMaillages, ExtrudedBrickCantilever)
           << QStringLiteral("A %1 *BBB---").arg(Liste(encastres)) << QStringLiteral("CHARGES")
           << QStringLiteral("CAS 1");
         for (qint32 k = 0; k <= 1; ++k) {
-            l << QStringLiteral("N %1 %2 0 0").arg(V->NoeudMaillage(nh, k, n)->NumExOXQ).arg(-F / 10, 0, 'g', 17);
-            l << QStringLiteral("N %1 %2 0 0").arg(V->NoeudMaillage(0, k, n)->NumExOXQ).arg(F / 10, 0, 'g', 17);
+            l << QStringLiteral("N %1 %2 0 0")
+                     .arg(V->NoeudMaillage(nh, k, n)->NumExOXQ)
+                     .arg(-F / 10, 0, 'g', 17);
+            l << QStringLiteral("N %1 %2 0 0")
+                     .arg(V->NoeudMaillage(0, k, n)->NumExOXQ)
+                     .arg(F / 10, 0, 'g', 17);
         }
         ResoudreSansErreur(l);
         const double I = B * H * H * H / 12, a = L / n;
@@ -173,15 +192,25 @@ class ChargesMaillages : public EtudesMaillages
 protected:
     void ResoudreCharges(const QStringList& charges)
     {
-        QStringList l{QStringLiteral("OPTIONS PS Z"), QStringLiteral("TITRE charges"), QStringLiteral("NOEUDS"),
-                      QStringLiteral("1 0 0 0"), QStringLiteral("2 4 0 0"), QStringLiteral("3 4 3 0"),
-                      QStringLiteral("4 0 3 0"), QStringLiteral("BARRES"),
-                      QStringLiteral("CARMAT ACIER 210000 80769.230769230769 7850"), QStringLiteral("MAILLAGES"),
-                      QStringLiteral("ELFI DKT18 ACIER 0.01"), QStringLiteral("LIGNE 1 1 2 DRT 1"),
-                      QStringLiteral("LIGNE 2 2 3 DRT 2"), QStringLiteral("LIGNE 3 3 4 DRT 1"),
-                      QStringLiteral("LIGNE 4 4 1 DRT 2"), QStringLiteral("LIGNE 20 LISTE 4,1"),
-                      QStringLiteral("CONTOUR 5 1 : 2 : 3 : 4"), QStringLiteral("SURFACE 6 REGLER 5")};
-        ASSERT_TRUE(Lire(l)) << Messages.join('\n').toStdString();
+        QStringList l{QStringLiteral("OPTIONS PS Z"),
+                      QStringLiteral("TITRE charges"),
+                      QStringLiteral("NOEUDS"),
+                      QStringLiteral("1 0 0 0"),
+                      QStringLiteral("2 4 0 0"),
+                      QStringLiteral("3 4 3 0"),
+                      QStringLiteral("4 0 3 0"),
+                      QStringLiteral("BARRES"),
+                      QStringLiteral("CARMAT ACIER 210000 80769.230769230769 7850"),
+                      QStringLiteral("MAILLAGES"),
+                      QStringLiteral("ELFI DKT18 ACIER 0.01"),
+                      QStringLiteral("LIGNE 1 1 2 DRT 1"),
+                      QStringLiteral("LIGNE 2 2 3 DRT 2"),
+                      QStringLiteral("LIGNE 3 3 4 DRT 1"),
+                      QStringLiteral("LIGNE 4 4 1 DRT 2"),
+                      QStringLiteral("LIGNE 20 LISTE 4,1"),
+                      QStringLiteral("CONTOUR 5 1 : 2 : 3 : 4"),
+                      QStringLiteral("SURFACE 6 REGLER 5")};
+        ASSERT_TRUE(Lire(QStringList(l) << QStringLiteral("LIAISONS"))) << Messages.join('\n').toStdString();
         S = dynamic_cast<TMailSurface*>(UO_Maillages::TrouverMaillage(6));
         ASSERT_NE(S, nullptr);
         l << QStringLiteral("LIAISONS") << QStringLiteral("A %1 *BBBLLB").arg(Liste(S->ListeDesNoeuds()))
@@ -190,7 +219,10 @@ protected:
         S = dynamic_cast<TMailSurface*>(UO_Maillages::TrouverMaillage(6));
     }
     // The load that reached a node of the grid, in daN.
-    double Charge(qint32 u, qint32 v, qint32 cas = 1) { return -Reac(S->NoeudMaillage(u, v, 0)->NumExOXQ, 3, cas) / 10; }
+    double Charge(qint32 u, qint32 v, qint32 cas = 1)
+    {
+        return -Reac(S->NoeudMaillage(u, v, 0)->NumExOXQ, 3, cas) / 10;
+    }
     double Total(qint32 cas)
     {
         double t = 0;
@@ -209,9 +241,9 @@ protected:
 // (the same for a level plate), the self weight ρ·g·t·A.
 TEST_F(ChargesMaillages, LineAndSurfaceLoads)
 {
-    ResoudreCharges({"CAS 1", "ML 1 P G 2.5 0 0 -1", "CAS 2", "ML 2 U G 0 0 -10", "CAS 3", "ML 20 R G 0 0 0 : F 3 0 0 -6",
-              "CAS 4", "MS 6 G 0 0 -100", "CAS 5", "G", "CAS 6", "MS 6 P Z 0 0 -100", "CAS 7",
-              "MS 6 G 0 0 -100 : 0 0 C 1 4 0 C 3"});
+    ResoudreCharges({"CAS 1", "ML 1 P G 2.5 0 0 -1", "CAS 2", "ML 2 U G 0 0 -10", "CAS 3",
+                     "ML 20 R G 0 0 0 : F 3 0 0 -6", "CAS 4", "MS 6 G 0 0 -100", "CAS 5", "G", "CAS 6",
+                     "MS 6 P Z 0 0 -100", "CAS 7", "MS 6 G 0 0 -100 : 0 0 C 1 4 0 C 3"});
     EXPECT_NEAR(Charge(1, 0, 1), -0.75, 1e-12);
     EXPECT_NEAR(Charge(2, 0, 1), -0.25, 1e-12);
     EXPECT_NEAR(Charge(0, 0, 1), 0, 1e-12);

@@ -72,10 +72,13 @@ TMailSupportElFis* Support(qint32 n)
 TEST_F(ImportGMSH, RegionsAndCells)
 {
     const QStringList regions = {"10 2 100 ACIER DKT18 0.01", "20 1 101", "30 0 COIN"};
-    for (const QString& f : {Fixture("carre_tri.msh"), Ecrire("crlf.msh", Texte(Fixture("carre_tri.msh")).replace(
-                                                                               QStringLiteral("\n"), QStringLiteral("\r\n")))}) {
+    for (const QString& f :
+         {Fixture("carre_tri.msh"),
+          Ecrire("crlf.msh",
+                 Texte(Fixture("carre_tri.msh")).replace(QStringLiteral("\n"), QStringLiteral("\r\n")))}) {
         SCOPED_TRACE(f.toStdString());
         ASSERT_TRUE(Lire(Import(regions, f))) << TexteErreur().toStdString();
+        UA_Maillages::FigerElementsFinis();
         TMailSupportElFis* S = Support(100);
         ASSERT_NE(S, nullptr);
         EXPECT_EQ(S->NbMailles(), 14);
@@ -104,6 +107,7 @@ TEST_F(ImportGMSH, RegionsAndCells)
         SCOPED_TRACE(c.fichier);
         ASSERT_TRUE(Lire(Import({QStringLiteral("40 3 200 ACIER %1").arg(c.type)}, Fixture(c.fichier))))
             << TexteErreur().toStdString();
+        UA_Maillages::FigerElementsFinis();
         TMailSupportElFis* V = Support(200);
         ASSERT_NE(V, nullptr);
         EXPECT_EQ(V->NbMailles(), c.cellules);
@@ -127,16 +131,20 @@ TEST_F(ImportGMSH, BadInput)
     const TCasErreur cas[] = {
         {Import(r3, Fixture("absent.msh")), 0, "absent.msh : fichier absent ou vide"},
         {Import(r3, Ecrire("vide.msh", QString())), 0, "vide.msh : fichier absent ou vide"},
-        {Import(r3, remplacer("f4.msh", "2.2 0 8", "4.1 0 8")), 0, "f4.msh : format GMSH 2 attendu (-format msh22)"},
+        {Import(r3, remplacer("f4.msh", "2.2 0 8", "4.1 0 8")), 0,
+         "f4.msh : format GMSH 2 attendu (-format msh22)"},
         {Import(r3, remplacer("tronque.msh", "$Nodes\n12\n", "$Nodes\n1200000000\n")), 0,
          "tronque.msh : erreur d'importation"},
         {Import(r3, remplacer("horsnd.msh", "\n12 ", "\n99 ")), 0, "horsnd.msh : erreur d'importation"},
         {Import(r3, remplacer("sanstag.msh", "\n1 15 2 30 1 1\n", "\n1 15 0 1\n")), 0,
          "sanstag.msh : erreur d'importation"},
         {Import({"10 2 100 ACIER DKT18 0.01"}, tri), 0, "le nb de régions diffère : Tramvik=1, GMSH=3"},
-        {Import({"10 2 100 ACIER DKT18 0.01", "20 1 101", "31 0 COIN"}, tri), 0, "la région GMSH n° 30 n'est pas définie"},
-        {Import({"10 2 100 ACIER DKT18 0.01", "20 1 101", "30 1 102"}, tri), 0, "région GMSH n° 30 : le type diffère : 1 <> 0"},
-        {Import({"10 2 100 ACIER DKT18 0.01"}, Fixture("carre_quad.msh")), 0, "carre_quad.msh : erreur d'importation"},
+        {Import({"10 2 100 ACIER DKT18 0.01", "20 1 101", "31 0 COIN"}, tri), 0,
+         "la région GMSH n° 30 n'est pas définie"},
+        {Import({"10 2 100 ACIER DKT18 0.01", "20 1 101", "30 1 102"}, tri), 0,
+         "région GMSH n° 30 : le type diffère : 1 <> 0"},
+        {Import({"10 2 100 ACIER DKT18 0.01"}, Fixture("carre_quad.msh")), 0,
+         "carre_quad.msh : erreur d'importation"},
         {Import({"10 2 1 ACIER DKT18 0.01", "20 2 1 ACIER DKT18 0.01"}, tri), 0, "1 : n° d'objet existant"},
         {Import({"10 7 100"}, tri), 0, "région 10 : type inconnu"},
         {Import({"10 2 100 ACIER XYZ 0.01"}, tri), 0, "région n° 10 : type d'élément fini inconnu"},
@@ -164,12 +172,13 @@ TEST_F(ImportGMSH, FromGmsh)
         GTEST_SKIP() << "gmsh absent: the mesher's own output is not checked";
     const QString sortie = Temp.filePath(QStringLiteral("carre.msh"));
     QProcess p;
-    p.start(gmsh, {Fixture("carre_tri.geo"), QStringLiteral("-2"), QStringLiteral("-format"), QStringLiteral("msh22"),
-                   QStringLiteral("-o"), sortie});
+    p.start(gmsh, {Fixture("carre_tri.geo"), QStringLiteral("-2"), QStringLiteral("-format"),
+                   QStringLiteral("msh22"), QStringLiteral("-o"), sortie});
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     ASSERT_TRUE(Lire(Import({"10 2 100 ACIER DKT18 0.01", "20 1 101", "30 0 COIN"}, sortie)))
         << TexteErreur().toStdString();
+    UA_Maillages::FigerElementsFinis();
     ASSERT_NE(Support(100), nullptr);
     EXPECT_GT(Support(100)->MSNbElFis, 0);
 }

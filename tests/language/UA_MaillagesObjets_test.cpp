@@ -30,17 +30,25 @@ protected:
         return t;
     }
 
-    void LireSansErreur(const QStringList& l) { ASSERT_TRUE(Lire(l)) << TexteErreur().toStdString(); }
+    // The text ends in the mesh block: its elements are made as when the next block starts.
+    void LireSansErreur(const QStringList& l)
+    {
+        ASSERT_TRUE(Lire(l)) << TexteErreur().toStdString();
+        UA_Maillages::FigerElementsFinis();
+    }
 
-    template <typename T> static T* Objet(qint32 n) { return dynamic_cast<T*>(UO_Maillages::TrouverMaillage(n)); }
+    template <typename T> static T* Objet(qint32 n)
+    {
+        return dynamic_cast<T*>(UO_Maillages::TrouverMaillage(n));
+    }
 
     static double X(TNoeud* nd) { return nd ? nd->Co.x : NAN; }
 
     // The rectangle a × b: corners 1 (0, 0), 2 (a, 0), 3 (a, b), 4 (0, b).
     static QStringList Rectangle(double a, double b)
     {
-        return {QStringLiteral("1 0 0 0"), QStringLiteral("2 %1 0 0").arg(a), QStringLiteral("3 %1 %2 0").arg(a).arg(b),
-                QStringLiteral("4 0 %1 0").arg(b)};
+        return {QStringLiteral("1 0 0 0"), QStringLiteral("2 %1 0 0").arg(a),
+                QStringLiteral("3 %1 %2 0").arg(a).arg(b), QStringLiteral("4 0 %1 0").arg(b)};
     }
 };
 
@@ -50,7 +58,8 @@ protected:
 // with densities 1 and 3 and three nodes the parameters (√(2k+1) − 1)/2, segments summing to L.
 TEST_F(MaillagesObjets, StraightLinesAndGradedPositions)
 {
-    LireSansErreur(Etude({"1 0 0 0", "2 10 0 0"}, {"LSEGDEF 3", "LIGNE 10 1 2 DRT", "LIGNE 11 1 D 1 2 D 3 DRT 3"}));
+    LireSansErreur(
+        Etude({"1 0 0 0", "2 10 0 0"}, {"LSEGDEF 3", "LIGNE 10 1 2 DRT", "LIGNE 11 1 D 1 2 D 3 DRT 3"}));
     auto* L = Objet<TMailLigne>(10);
     ASSERT_NE(L, nullptr);
     ASSERT_EQ(L->nbptsint, 3);
@@ -129,8 +138,8 @@ TEST_F(MaillagesObjets, CirclesAndArcs)
 TEST_F(MaillagesObjets, RuledSurface)
 {
     LireSansErreur(Etude(Rectangle(3, 2), {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 2", "LIGNE 2 2 3 DRT 1",
-                                           "LIGNE 3 3 4 DRT 2", "LIGNE 4 4 1 DRT 1", "CONTOUR 5 1 : 2 : 3 : 4",
-                                           "SURFACE 6 REGLER 5"}));
+                                           "LIGNE 3 3 4 DRT 2", "LIGNE 4 4 1 DRT 1",
+                                           "CONTOUR 5 1 : 2 : 3 : 4", "SURFACE 6 REGLER 5"}));
     auto* C = Objet<TMailContour>(5);
     ASSERT_NE(C, nullptr);
     EXPECT_EQ(C->nbrcotes(), 4);
@@ -177,8 +186,8 @@ TEST_F(MaillagesObjets, QuadrangleSplits)
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::string(c.n3) + " " + c.n4 + " " + c.c);
         LireSansErreur(Etude({"1 0 0 0", "2 2 0 0", c.n3, c.n4},
-                             {"ELFI DKT18 ACIER 0.01", "LIGNE 1 LISTE 1,2", "LIGNE 2 LISTE 2,3", "LIGNE 3 LISTE 3,4",
-                              "LIGNE 4 LISTE 4,1", "CONTOUR 5 1 : 2 : 3 : 4",
+                             {"ELFI DKT18 ACIER 0.01", "LIGNE 1 LISTE 1,2", "LIGNE 2 LISTE 2,3",
+                              "LIGNE 3 LISTE 3,4", "LIGNE 4 LISTE 4,1", "CONTOUR 5 1 : 2 : 3 : 4",
                               QStringLiteral("SURFACE 6 REGLER %1 5").arg(c.c)}));
         auto* S = Objet<TMailSurface>(6);
         ASSERT_NE(S, nullptr);
@@ -204,10 +213,11 @@ TEST_F(MaillagesObjets, QuadrangleSplits)
 // TRS (V × 3, W × 2): layers at V, 2V, 3V, 3V + W, 3V + 2W; DEC gives the same offsets.
 TEST_F(MaillagesObjets, ExtrusionByTranslations)
 {
-    for (const char* mode : {"TRS VECTABS(1, 0, 0) 3 VECTABS(0, 0, 2) 2", "DEC 1 0 0 1 0 0 1 0 0 0 0 2 0 0 2"}) {
+    for (const char* mode :
+         {"TRS VECTABS(1, 0, 0) 3 VECTABS(0, 0, 2) 2", "DEC 1 0 0 1 0 0 1 0 0 0 0 2 0 0 2"}) {
         SCOPED_TRACE(mode);
         LireSansErreur(Etude({"1 0 0 0", "2 0 1 0"}, {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1",
-                                                       QStringLiteral("SURFACE 2 EXTRUDER 1 %1").arg(mode)}));
+                                                      QStringLiteral("SURFACE 2 EXTRUDER 1 %1").arg(mode)}));
         auto* S = Objet<TMailSurface>(2);
         ASSERT_NE(S, nullptr);
         ASSERT_EQ(S->MSnbndsV, 6);
@@ -227,9 +237,10 @@ TEST_F(MaillagesObjets, ExtrusionByTranslations)
 // DEC c: each layer c further from the axis; RAD HOMO c: at c times the distance.
 TEST_F(MaillagesObjets, RotationAndRadialSweeps)
 {
-    LireSansErreur(Etude({"1 1 0 0", "2 2 0 1", "10 0 0 0", "11 0 0 1"},
-                         {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 2", "SURFACE 2 EXTRUDER 1 ROT 10 11 8",
-                          "SURFACE 3 EXTRUDER 1 RAD 10 11 DEC 0.5 0.25", "SURFACE 4 EXTRUDER 1 RAD 10 11 HOMO 2 3"}));
+    LireSansErreur(
+        Etude({"1 1 0 0", "2 2 0 1", "10 0 0 0", "11 0 0 1"},
+              {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 2", "SURFACE 2 EXTRUDER 1 ROT 10 11 8",
+               "SURFACE 3 EXTRUDER 1 RAD 10 11 DEC 0.5 0.25", "SURFACE 4 EXTRUDER 1 RAD 10 11 HOMO 2 3"}));
     auto* S = Objet<TMailSurface>(2);
     ASSERT_NE(S, nullptr);
     EXPECT_EQ(S->MSnbndsV, 8);
@@ -266,11 +277,11 @@ TEST_F(MaillagesObjets, ExtrudedVolumes)
 {
     for (const char* dz : {"1", "-1"}) {
         SCOPED_TRACE(dz);
-        LireSansErreur(Etude(Rectangle(2, 1), {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "SURFACE 2 EXTRUDER 1 TRS VECTNDS(2, 3) 1",
-                                               "ELFI CUBE8 ACIER",
-                                               QStringLiteral("VOLUME 3 EXTRUDER 2 DEC 0 0 %1 0 0 %1").arg(dz),
-                                               "SELECTION 3 M 1 1 1 2 1 2", "ELFI DKT18 ACIER 0.01",
-                                               "SURFACE 4 SELECTION 3 0"}));
+        LireSansErreur(
+            Etude(Rectangle(2, 1),
+                  {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "SURFACE 2 EXTRUDER 1 TRS VECTNDS(2, 3) 1",
+                   "ELFI CUBE8 ACIER", QStringLiteral("VOLUME 3 EXTRUDER 2 DEC 0 0 %1 0 0 %1").arg(dz),
+                   "SELECTION 3 M 1 1 1 2 1 2", "ELFI DKT18 ACIER 0.01", "SURFACE 4 SELECTION 3 0"}));
         auto* V = Objet<TMailVolume>(3);
         ASSERT_NE(V, nullptr);
         EXPECT_EQ(V->MVSensMaille, dz[0] == '-' ? 1 : 2);
@@ -278,7 +289,8 @@ TEST_F(MaillagesObjets, ExtrudedVolumes)
         EXPECT_EQ(UO_Maillages::MaillesSelectionnees.size(), 4u);
         for (TMaille* m : V->ToutesLesMailles()) {
             auto P = [&](qint32 i) { return V->NoeudDeTable(m->ndsm[size_t(i)]).NdMa->Co; };
-            EXPECT_GT(ProdScalV3R(ProdVectV3R(DiffV3R(P(1), P(0)), DiffV3R(P(3), P(0))), DiffV3R(P(4), P(0))), 0);
+            EXPECT_GT(ProdScalV3R(ProdVectV3R(DiffV3R(P(1), P(0)), DiffV3R(P(3), P(0))), DiffV3R(P(4), P(0))),
+                      0);
             EXPECT_EQ(m->nbfm, 6);
             for (qint32 f = 0; f < 6; ++f)
                 EXPECT_EQ(m->facesm[size_t(f)].nb, 4) << f;
@@ -298,10 +310,11 @@ TEST_F(MaillagesObjets, ExtrudedVolumes)
 // regular mesh's cells; SUPP and EP act on the selection.
 TEST_F(MaillagesObjets, SelectionsAndChildren)
 {
-    LireSansErreur(Etude({"1 0 0 0", "2 4 0 0", "3 0 3 0"},
-                         {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 3", "SURFACE 2 EXTRUDER 1 TRS VECTNDS(1, 3) 3",
-                          "SELECTION 2 M 2 2 2 1", "SURFACE 3 SELECTION", "EP 0.05", "SELECTION 2 M 1 3 1 1", "SUPP",
-                          "SELECTION 2 N 1 1 2 2 GRP COIN"}));
+    LireSansErreur(
+        Etude({"1 0 0 0", "2 4 0 0", "3 0 3 0"},
+              {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 3", "SURFACE 2 EXTRUDER 1 TRS VECTNDS(1, 3) 3",
+               "SELECTION 2 M 2 2 2 1", "SURFACE 3 SELECTION", "EP 0.05", "SELECTION 2 M 1 3 1 1", "SUPP",
+               "SELECTION 2 N 1 1 2 2 GRP COIN"}));
     auto* S = Objet<TMailSurface>(2);
     auto* E = Objet<TMailSurface>(3);
     ASSERT_NE(E, nullptr);
@@ -328,8 +341,8 @@ TEST_F(MaillagesObjets, SelectionsAndChildren)
 TEST_F(MaillagesObjets, Copies)
 {
     LireSansErreur(Etude({"1 0 0 0", "2 2 0 0", "3 0 0 1"},
-                         {"LIGNE 1 1 2 DRT 1", "CONTOUR 2 1", "COPITRANS 3 VECTABS(0, 5, 0) 2", "COPISYM 4 PY 2",
-                          "LIGNE 5 CER 1 3 2 3", "COPITRANS 6 VECTABS(0, 0, 4) 5"}));
+                         {"LIGNE 1 1 2 DRT 1", "CONTOUR 2 1", "COPITRANS 3 VECTABS(0, 5, 0) 2",
+                          "COPISYM 4 PY 2", "LIGNE 5 CER 1 3 2 3", "COPITRANS 6 VECTABS(0, 0, 4) 5"}));
     auto* C = Objet<TMailContour>(3);
     ASSERT_NE(C, nullptr);
     // A contour of one open line gets its end appended.
@@ -348,7 +361,8 @@ TEST_F(MaillagesObjets, Copies)
 TEST_F(MaillagesObjets, BadInput)
 {
     const QStringList n = Rectangle(3, 2);
-    const QStringList lignes4 = {"LIGNE 1 1 2 DRT 2", "LIGNE 2 2 3 DRT 1", "LIGNE 3 3 4 DRT 2", "LIGNE 4 4 1 DRT 2"};
+    const QStringList lignes4 = {"LIGNE 1 1 2 DRT 2", "LIGNE 2 2 3 DRT 1", "LIGNE 3 3 4 DRT 2",
+                                 "LIGNE 4 4 1 DRT 2"};
     const TCasErreur cas[] = {
         {Etude(n, {"LIGNE 1 1 2 DRT"}), 130},
         {Etude(n, {"LIGNE 1 CER 1 4 2 1"}), 136},
@@ -364,7 +378,7 @@ TEST_F(MaillagesObjets, BadInput)
         {Etude(n, {"LIGNE 1 1 2 DRT 1", "COPISYM 2 A W 1"}), 9, "axe de symétrie"},
         {Etude(n, {"LIGNE 1 1 2 DRT 1", "COPISYM 2 Q 1"}), 9, "type de symétrie"},
         {Etude(n, QStringList{"ELFI DKT18 ACIER 0.01"} << lignes4 << "CONTOUR 5 1 : 2 : 3 : 4"
-                                                        << "SURFACE 6 REGLER 5"),
+                                                       << "SURFACE 6 REGLER 5"),
          134},
         {Etude(n, {"LIGNE 1 1 2 DRT 1", "SURFACE 6 REGLER 1"}), 142},
         {Etude(n, {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "SURFACE 6 REGLER 1"}), 144},
@@ -373,7 +387,8 @@ TEST_F(MaillagesObjets, BadInput)
         {Etude(n, {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "SURFACE 6 EXTRUDER 1 DEC 1 0"}), 11},
         {Etude(n, {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "SURFACE 6 EXTRUDER 1 TRS"}), 178},
         {Etude(n, {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "SURFACE 6 EXTRUDER 1 XYZ"}), 9},
-        {Etude(n, {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "LIGNE 2 CER 1 4 2 3", "SURFACE 6 EXTRUDER 1 SUR 2"}),
+        {Etude(n, {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "LIGNE 2 CER 1 4 2 3",
+                   "SURFACE 6 EXTRUDER 1 SUR 2"}),
          140},
         {Etude(n, {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 1", "SURFACE 6 EXTRUDER 1 ROT 1 1 4"}), 125},
         {Etude(n, {"ELFI CUBE8 ACIER", "LIGNE 1 1 2 DRT 1", "VOLUME 6 EXTRUDER 1 TRS VECTNDS(1, 4) 1"}), 140},
@@ -468,17 +483,23 @@ TEST_F(MaillagesObjets, AdvancingFront)
     };
     const double s3 = std::sqrt(3.0) / 2;
     const Cas cas[] = {
-        {"carré", {"1 0 0 0", "2 1 0 0", "3 1 1 0", "4 0 1 0"},
-         {"LIGNE 1 1 2 DRT 7", "LIGNE 2 2 3 DRT 7", "LIGNE 3 3 4 DRT 7", "LIGNE 4 4 1 DRT 7", "CONTOUR 9 1 2 3 4"},
+        {"carré",
+         {"1 0 0 0", "2 1 0 0", "3 1 1 0", "4 0 1 0"},
+         {"LIGNE 1 1 2 DRT 7", "LIGNE 2 2 3 DRT 7", "LIGNE 3 3 4 DRT 7", "LIGNE 4 4 1 DRT 7",
+          "CONTOUR 9 1 2 3 4"},
          0.125},
-        {"L", {"1 0 0 0", "2 2 0 0", "3 2 1 0", "4 1 1 0", "5 1 2 0", "6 0 2 0"},
-         {"LIGNE 1 1 2 DRT 15", "LIGNE 2 2 3 DRT 7", "LIGNE 3 3 4 DRT 7", "LIGNE 4 4 5 DRT 7", "LIGNE 5 5 6 DRT 7",
-          "LIGNE 6 6 1 DRT 15", "CONTOUR 9 1 2 3 4 5 6"},
+        {"L",
+         {"1 0 0 0", "2 2 0 0", "3 2 1 0", "4 1 1 0", "5 1 2 0", "6 0 2 0"},
+         {"LIGNE 1 1 2 DRT 15", "LIGNE 2 2 3 DRT 7", "LIGNE 3 3 4 DRT 7", "LIGNE 4 4 5 DRT 7",
+          "LIGNE 5 5 6 DRT 7", "LIGNE 6 6 1 DRT 15", "CONTOUR 9 1 2 3 4 5 6"},
          0.125},
-        {"triangle", {"1 0 0 0", "2 1 0 0", QStringLiteral("3 0.5 %1 0").arg(s3, 0, 'g', 17)},
+        {"triangle",
+         {"1 0 0 0", "2 1 0 0", QStringLiteral("3 0.5 %1 0").arg(s3, 0, 'g', 17)},
          {"LIGNE 1 1 2 DRT 9", "LIGNE 2 2 3 DRT 9", "LIGNE 3 3 1 DRT 9", "CONTOUR 9 1 2 3"},
          0.1},
-        {"40-gone", {"1 0 0 0", "2 1 0 0", "3 0 0 1"}, {"LIGNE 1 CER 1 3 2 39", "CONTOUR 9 1"},
+        {"40-gone",
+         {"1 0 0 0", "2 1 0 0", "3 0 0 1"},
+         {"LIGNE 1 CER 1 3 2 39", "CONTOUR 9 1"},
          2 * std::sin(M_PI / 40)},
     };
     for (const Cas& c : cas) {
@@ -487,7 +508,8 @@ TEST_F(MaillagesObjets, AdvancingFront)
         auto* C = Objet<TMailContour>(9);
         ASSERT_NE(C, nullptr);
         auto* S = TObjMail::CreerMaillage<TMailSurface>(50);
-        const QString rapport = UO_Front::MaillerContour(S, C, {UA_Maillages::TypeElFiCourant, 0.01, nullptr});
+        const QString rapport =
+            UO_Front::MaillerContour(S, C, {UA_Maillages::TypeElFiCourant, 0.01, nullptr});
         EXPECT_TRUE(rapport.isEmpty()) << rapport.toStdString();
         const TBilanTriangles b = Bilan(S);
         const double A = AirePolygone(C->ListeDesNoeuds());
@@ -519,7 +541,8 @@ TEST_F(MaillagesObjets, SmallFronts)
         EXPECT_TRUE(F.ResoudreFront(nullptr));
         EXPECT_EQ(S->NbMailles(), 1);
     }
-    EXPECT_DOUBLE_EQ(UO_Front::QualiteTriangle({0, 0}, {1, 0}, {0, 1}, M_PI / 6), std::abs(M_PI / 2 / 1.047 - 1) + 2 * std::abs(M_PI / 4 / 1.047 - 1));
+    EXPECT_DOUBLE_EQ(UO_Front::QualiteTriangle({0, 0}, {1, 0}, {0, 1}, M_PI / 6),
+                     std::abs(M_PI / 2 / 1.047 - 1) + 2 * std::abs(M_PI / 4 / 1.047 - 1));
     EXPECT_EQ(UO_Front::QualiteTriangle({0, 0}, {0, 1}, {1, 0}, M_PI / 6), -1);
     const TV2R m = UO_Front::PointApex({0, 0}, {2, 0}, 3);
     EXPECT_DOUBLE_EQ(m.x, 1);
@@ -564,12 +587,12 @@ TEST_F(MaillagesObjets, JoinedFronts)
 // inside it; the surface's own contour cannot cut it.
 TEST_F(MaillagesObjets, CutHole)
 {
-    const QStringList base = {"ELFI DKT18 ACIER 0.01",   "LIGNE 1 1 2 DRT 15",   "LIGNE 2 2 3 DRT 15",
-                              "LIGNE 3 3 4 DRT 15",      "LIGNE 4 4 1 DRT 15",   "CONTOUR 9 1 2 3 4",
-                              "SURFACE 10 MAILLER 9",    "LIGNE 11 5 6 DRT 3",   "LIGNE 12 6 7 DRT 3",
-                              "LIGNE 13 7 8 DRT 3",      "LIGNE 14 8 5 DRT 3",   "CONTOUR 15 11 12 13 14"};
-    const QStringList nds = {"1 0 0 0", "2 4 0 0", "3 4 4 0", "4 0 4 0", "5 1.5 1.5 0", "6 2.5 1.5 0", "7 2.5 2.5 0",
-                             "8 1.5 2.5 0"};
+    const QStringList base = {"ELFI DKT18 ACIER 0.01", "LIGNE 1 1 2 DRT 15", "LIGNE 2 2 3 DRT 15",
+                              "LIGNE 3 3 4 DRT 15",    "LIGNE 4 4 1 DRT 15", "CONTOUR 9 1 2 3 4",
+                              "SURFACE 10 MAILLER 9",  "LIGNE 11 5 6 DRT 3", "LIGNE 12 6 7 DRT 3",
+                              "LIGNE 13 7 8 DRT 3",    "LIGNE 14 8 5 DRT 3", "CONTOUR 15 11 12 13 14"};
+    const QStringList nds = {"1 0 0 0",     "2 4 0 0",     "3 4 4 0",     "4 0 4 0",
+                             "5 1.5 1.5 0", "6 2.5 1.5 0", "7 2.5 2.5 0", "8 1.5 2.5 0"};
     LireSansErreur(Etude(nds, QStringList(base) << "DECOUPER 10 15"));
     auto* S = Objet<TMailSurface>(10);
     ASSERT_NE(S, nullptr);
@@ -592,9 +615,9 @@ TEST_F(MaillagesObjets, CutHole)
 // loop of four cut edges at their middles; a plane through one vertex alone cuts nothing.
 TEST_F(MaillagesObjets, SectionCut)
 {
-    LireSansErreur(Etude(Rectangle(2, 1), {"ELFI CUBE8 ACIER", "LIGNE 1 1 2 DRT 1",
-                                           "SURFACE 2 D EXTRUDER 1 TRS VECTNDS(2, 3) 1",
-                                           "VOLUME 3 EXTRUDER 2 DEC 0 0 1"}));
+    LireSansErreur(Etude(Rectangle(2, 1),
+                         {"ELFI CUBE8 ACIER", "LIGNE 1 1 2 DRT 1",
+                          "SURFACE 2 D EXTRUDER 1 TRS VECTNDS(2, 3) 1", "VOLUME 3 EXTRUDER 2 DEC 0 0 1"}));
     auto* V = Objet<TMailVolume>(3);
     ASSERT_NE(V, nullptr);
     ASSERT_EQ(V->MSNbMailles, 2);
