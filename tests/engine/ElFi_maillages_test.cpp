@@ -85,14 +85,17 @@ protected:
             ADD_FAILURE() << "no element";
             return l;
         }
-        Noeuds = tous;
+        Numeros.clear();
+        for (TNoeud* nd : tous)
+            Numeros.push_back(nd->NumExOXQ);
         l << QStringLiteral("LIAISONS") << QStringLiteral("A %1 *BBLLLB").arg(Liste(tous))
           << QStringLiteral("A BORD *--B---") << QStringLiteral("CHARGES") << QStringLiteral("CAS 1")
           << QStringLiteral("MS 6 G 0 0 %1").arg(-q / 10, 0, 'g', 17);
         return l;
     }
 
-    std::vector<TNoeud*> Noeuds;
+    // The numbers of the surface's nodes (the nodes themselves are those of the reading).
+    std::vector<qint32> Numeros;
 };
 
 } // namespace
@@ -112,8 +115,8 @@ TEST_F(EtudesMaillages, RuledPlate)
     const double w = -Dep(centre->NumExOXQ, 3), ref = SerieNavier(0.5, 0.5) * q / D;
     EXPECT_NEAR(w, ref, 0.01 * ref) << w << " " << ref;
     double r = 0;
-    for (TNoeud* nd : Noeuds)
-        r += Reac(nd->NumExOXQ, 3);
+    for (qint32 n : Numeros)
+        r += Reac(n, 3);
     EXPECT_NEAR(r, q, 1e-6 * q);
 }
 
@@ -126,8 +129,8 @@ TEST_F(EtudesMaillages, AdvancingFrontPlate)
     const QStringList l = Plaque(16, QStringLiteral("SURFACE 6 MAILLER 5"), t, q);
     ResoudreSansErreur(l);
     TNoeud* proche = nullptr;
-    for (TNoeud* nd : Noeuds)
-        if (!proche || DistV3R(nd->Co, TV3R(0.5, 0.5, 0)) < DistV3R(proche->Co, TV3R(0.5, 0.5, 0)))
+    for (qint32 n : Numeros)
+        if (TNoeud* nd = Noeud(n); !proche || DistV3R(nd->Co, TV3R(0.5, 0.5, 0)) < DistV3R(proche->Co, TV3R(0.5, 0.5, 0)))
             proche = nd;
     ASSERT_NE(proche, nullptr);
     const double w = -Dep(proche->NumExOXQ, 3), ref = SerieNavier(proche->Co.x, proche->Co.y) * q / D;
