@@ -1,4 +1,5 @@
 #include "engine/UResolVP.h"
+#include "numeric/UBlasUnFil.h"
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
@@ -290,6 +291,7 @@ bool ExtraireVPMode3(TFMatrix& resultats, qint32 nev, const TMatMasses& masses)
     Info(QStringLiteral("lancement de l'extraction des valeurs propres"));
     DernierCompte = -1;
     DebutAvct(100);
+    const TBlasUnFil unFil;
     TTravail t(r, true);
     qint32* iparam = t.iparam.VcI;
     Parametres(iparam, 3);
@@ -376,6 +378,7 @@ qint32 ExtraireVPMode4(TFMatrix& resultats, qint32 nev, double q, qint32& etape)
     etape = 2;
     DernierCompte = -1;
     DebutAvct(100);
+    const TBlasUnFil unFil;
     TTravail t(r, false);
     qint32* iparam = t.iparam.VcI;
     Parametres(iparam, 4);

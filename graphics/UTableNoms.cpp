@@ -5,6 +5,7 @@
 #include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Elts.h"
+#include "model/UO_Maillages.h"
 #include "model/UO_Noeud.h"
 
 #include <algorithm>
@@ -202,6 +203,43 @@ bool CoinsDUnCote(const TV2R& a, const TV2R& b, double xmin, double xmax, double
     return true;
 }
 
+bool Marque(TNoeud* nd, qint32 tag)
+{
+    return nd && UO_Noeud::NoeudOuSource(nd)->Tag == tag;
+}
+
+// In window mode a mesh is taken when all its nodes carry the tag, otherwise when one of its
+// edges has both ends tagged.
+qint32 SelectionnerMaillages(bool fenetre, bool valeur, qint32 tag)
+{
+    qint32 n = 0;
+    TTblOXQ* t = UO_Maillages::Maillages;
+    for (qint32 i = 0; t && i < t->Count(); ++i) {
+        auto* m = dynamic_cast<TObjMail*>(t->Items(i));
+        if (!m || m->MasqueObj != 0)
+            continue;
+        bool pris = false;
+        try {
+            if (fenetre) {
+                const std::vector<TNoeud*> nds = m->ListeDesNoeuds();
+                pris = !nds.empty() &&
+                       std::all_of(nds.begin(), nds.end(), [tag](TNoeud* nd) { return Marque(nd, tag); });
+            } else {
+                const std::vector<TNoeud*> a = m->ListeDesAretes();
+                for (size_t k = 0; k + 1 < a.size() && !pris; k += 2)
+                    pris = Marque(a[k], tag) && Marque(a[k + 1], tag);
+            }
+        } catch (const Exception&) {
+            continue; // a mesh kind without nodes or edges
+        }
+        if (pris) {
+            m->SetObjSel(valeur);
+            ++n;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 TComptesSelection SelectionnerDansRectangle(bool fenetre, bool valeur, double xmin, double xmax, double ymin,
@@ -234,6 +272,8 @@ TComptesSelection SelectionnerDansRectangle(bool fenetre, bool valeur, double xm
                 ++comptes.Noeuds;
             }
         }
+        if (modeSelection & 16)
+            comptes.Maillages = SelectionnerMaillages(fenetre, valeur, tag);
         std::set<const TElt*> pris;
         if (barresSel || elfiSel) {
             TElements* elts = UO_Elts::ElementsCourants;

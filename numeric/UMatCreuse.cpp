@@ -1,4 +1,5 @@
 #include "numeric/UMatCreuse.h"
+#include "numeric/UBlasUnFil.h"
 
 #include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
@@ -7,9 +8,6 @@
 
 #include <suitesparse/cholmod.h>
 
-#include <dlfcn.h>
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -17,42 +15,6 @@
 #include <new>
 
 namespace {
-
-// OpenBLAS on one thread for the duration of a factorisation or a solution: CHOLMOD's supernodal
-// updates are small, and a fixed count keeps the factor the same whatever the machine's cores.
-// Looked up at run time: another BLAS has no such control and is left as it is. CHOLMOD's own
-// OpenMP loops (the scatter of the updates, whose result does not depend on their threads) run
-// with OpenMP's dynamic adjustment meanwhile: on a machine busy with other work they take only the
-// idle cores instead of waiting on threads that cannot run.
-class TBlasUnFil
-{
-public:
-    TBlasUnFil() : dynamiqueAvant(omp_get_dynamic())
-    {
-        omp_set_dynamic(1);
-        fixer = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-        auto lire = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "openblas_get_num_threads"));
-        if (fixer && lire) {
-            avant = lire();
-            fixer(1);
-        } else {
-            fixer = nullptr;
-        }
-    }
-    ~TBlasUnFil()
-    {
-        if (fixer)
-            fixer(avant);
-        omp_set_dynamic(dynamiqueAvant);
-    }
-    TBlasUnFil(const TBlasUnFil&) = delete;
-    TBlasUnFil& operator=(const TBlasUnFil&) = delete;
-
-private:
-    int dynamiqueAvant;
-    void (*fixer)(int) = nullptr;
-    int avant = 1;
-};
 
 [[noreturn]] void ErreurMemoire(const QString& quoi, qint64 octets)
 {

@@ -113,8 +113,8 @@ void TGLbox::initializeGL()
         return;
     }
     // Re-parenting or closing the window destroys the context, and every list with it.
-    connect(
-        context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { CloseOGL(); }, Qt::UniqueConnection);
+    disconnect(ConnexionContexte);
+    ConnexionContexte = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { CloseOGL(); });
     InitOK = true;
     if (FOnInit)
         FOnInit();

@@ -94,4 +94,5 @@ private:
     static qint32 Ecrire(TTamponBits v);
     void ListerModes();
     bool ContexteCompatible() const;
+    QMetaObject::Connection ConnexionContexte;
 };

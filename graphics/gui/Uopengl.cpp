@@ -512,12 +512,8 @@ void Sommets(const TPieceGL& p, bool couleurs)
 
 } // namespace
 
-quint32 CompilerScene(const TSceneGL& scene)
+void ExecuterScene(const TSceneGL& scene)
 {
-    const GLuint liste = glGenLists(1);
-    if (liste == 0)
-        return 0;
-    glNewList(liste, GL_COMPILE);
     glEnable(GL_COLOR_MATERIAL);
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     size_t i = 0;
@@ -532,6 +528,15 @@ quint32 CompilerScene(const TSceneGL& scene)
         glEnd();
         i = j;
     }
+}
+
+quint32 CompilerScene(const TSceneGL& scene)
+{
+    const GLuint liste = glGenLists(1);
+    if (liste == 0)
+        return 0;
+    glNewList(liste, GL_COMPILE);
+    ExecuterScene(scene);
     glEndList();
     return liste;
 }

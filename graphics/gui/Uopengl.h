@@ -102,6 +102,8 @@ void DessinerPolygoneTemp(const std::vector<TV3R>& points, TColor couleur, qint3
 // triangles and quads merged into one primitive, a colour and a normal per vertex, no names.
 // 0 when no list could be made.
 quint32 CompilerScene(const TSceneGL& scene);
+// The same drawing, at once (the per-frame pieces).
+void ExecuterScene(const TSceneGL& scene);
 // The picking replay in scene order, with names, of the pieces whose window box meets the
 // window [x0, x1] x [y0, y1] (OpenGL window coordinates), under the given matrices.
 void RejouerPourSelection(const TSceneGL& scene, const TmatGL16& modelview, const TmatGL16& projection,
