@@ -45,6 +45,19 @@ bool LireMot(TAnalFic& l, qint32 code)
     return false;
 }
 
+// Three blank-separated coordinates in the length unit and the working frame (error 9).
+TV3R PointLu(TAnalFic& l)
+{
+    TV3R p;
+    for (qint32 i = 1; i <= 3; ++i) {
+        double x = 0;
+        if (!l.LireNbr(x, false))
+            Uerr::SignalerErreur(9);
+        p(i) = x * UUnites::FacteurLongueur();
+    }
+    return UA_Repere::CooRepTravEnGen(p);
+}
+
 // A new object's number (129 without, 20 when used) and its name.
 qint32 LireNumeroNouvelObjet(QString& nom)
 {
@@ -443,14 +456,7 @@ void LireSelection(TAnalFic& l)
 {
     using namespace UO_Maillages;
     if (LireMot(l, CodeN)) {
-        TV3R p;
-        for (qint32 i = 1; i <= 3; ++i) {
-            double x = 0;
-            if (!l.LireNbr(x, false))
-                Uerr::SignalerErreur(9);
-            p(i) = x * UUnites::FacteurLongueur();
-        }
-        AjouterASelection(UO_Noeud::NoeudConfondu(UA_Repere::CooRepTravEnGen(p)));
+        AjouterASelection(UO_Noeud::NoeudConfondu(PointLu(l)));
         OffrirAuGroupe(l, 1, Numeros(SelectionNoeuds));
         return;
     }
@@ -604,14 +610,7 @@ TNoeud* LireNoeudMaillage(TAnalFic& l, bool descriptifs, bool requis)
         return L->NdsInt[size_t(k - 1)];
     }
     if (code == CodeNOEUD) {
-        TV3R p;
-        for (qint32 i = 1; i <= 3; ++i) {
-            double x = 0;
-            if (!l.LireNbr(x, false))
-                Uerr::SignalerErreur(9);
-            p(i) = x * UUnites::FacteurLongueur();
-        }
-        return UO_Noeud::CreerNoeudAuto(UA_Repere::CooRepTravEnGen(p), nullptr, true);
+        return UO_Noeud::CreerNoeudAuto(PointLu(l), nullptr, true);
     }
     l.PCar = p0;
     qint32 n = 0;

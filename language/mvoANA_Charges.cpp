@@ -1366,20 +1366,28 @@ std::vector<TMorceauCharge> RepartirSurChaine(const std::vector<TBarre*>& chaine
     return morceaux;
 }
 
-// ML: point, linear or uniform loads along line meshes, global axes; a point beyond its line's
-// end is refused here rather than lost later.
-void LireChargeMaillageLigne()
+// A list of meshes of class T (error 11 when empty, the code given with the number as prefix
+// for another object).
+template <typename T> std::vector<T*> LireMaillages(qint32 code)
 {
     const KQZR::Utils::ArrayOfInteger numeros = LireNumeros(16);
     if (numeros.empty())
         Uerr::SignalerErreur(11);
-    std::vector<TMailLigne*> lignes;
+    std::vector<T*> r;
     for (qint32 n : numeros) {
-        auto* L = dynamic_cast<TMailLigne*>(UO_Maillages::TrouverMaillage(n));
-        if (!L)
-            Uerr::SignalerErreur(131, QString::number(n) + QStringLiteral(" "));
-        lignes.push_back(L);
+        auto* m = dynamic_cast<T*>(UO_Maillages::TrouverMaillage(n));
+        if (!m)
+            Uerr::SignalerErreur(code, QString::number(n) + QStringLiteral(" "));
+        r.push_back(m);
     }
+    return r;
+}
+
+// ML: point, linear or uniform loads along line meshes, global axes; a point beyond its line's
+// end is refused here rather than lost later.
+void LireChargeMaillageLigne()
+{
+    const std::vector<TMailLigne*> lignes = LireMaillages<TMailLigne>(131);
     TElCharPM* ec = TElCharPM::Create(chMaillage);
     LireRepartitionCharge(ec, false, false);
     if (ec->GLP != glpGlobal)
@@ -1403,16 +1411,7 @@ void LireChargeMaillageLigne()
 void LireChargeMaillageSurface()
 {
     TAnalFic& l = LecteurEnCours();
-    const KQZR::Utils::ArrayOfInteger numeros = LireNumeros(16);
-    if (numeros.empty())
-        Uerr::SignalerErreur(11);
-    std::vector<TMailSurface*> surfaces;
-    for (qint32 n : numeros) {
-        auto* S = dynamic_cast<TMailSurface*>(UO_Maillages::TrouverMaillage(n));
-        if (!S)
-            Uerr::SignalerErreur(145, QString::number(n) + QStringLiteral(" "));
-        surfaces.push_back(S);
-    }
+    const std::vector<TMailSurface*> surfaces = LireMaillages<TMailSurface>(145);
     TElCharPM* ec = TElCharPM::Create(chZoneMaillage);
     ec->PRU = pruUniforme;
     ec->modechrgt = mcSurfacique;

@@ -51,6 +51,17 @@ std::vector<TNoeud*> NoeudsDeLigne(TObjMail* ligne, bool& fermee)
     return l;
 }
 
+// Row 0 of a sweep: the line's nodes, x their distance along it.
+void RangerRangeeZero(TMailSurface* S, const std::vector<TNoeud*>& L)
+{
+    double x = 0;
+    for (size_t u = 0; u < L.size(); ++u) {
+        if (u > 0)
+            x += DistV3R(L[u - 1]->Co, L[u]->Co);
+        S->RangerNoeudMaillage(L[u], TV3R(x, 0, 0), qint32(u), 0, 0);
+    }
+}
+
 TObjMail* LigneSource(TMailSupportElFis* M, TObjMail* src)
 {
     if (!src || (src->TypeMaillage() != 1 && src->TypeMaillage() != 2))
@@ -225,12 +236,7 @@ void BalayerLigne(TMailSurface* S, TObjMail* src, const std::vector<TV3R>& r, co
     const qint32 nbmU = ferme ? nbU : nbU - 1;
     S->InitTableNoeudsMailles(nbU, nbmU, s + 1, s, 1, 1);
     FixerRepere(S, L[0]->Co, L[1]->Co, SommeV3R(L[0]->Co, r[0]));
-    double x = 0;
-    for (qint32 u = 0; u < nbU; ++u) {
-        if (u > 0)
-            x += DistV3R(L[size_t(u - 1)]->Co, L[size_t(u)]->Co);
-        S->RangerNoeudMaillage(L[size_t(u)], TV3R(x, 0, 0), u, 0, 0);
-    }
+    RangerRangeeZero(S, L);
     for (qint32 v = 1; v <= s; ++v) {
         const double h = DistV3R(r[size_t(v - 1)], v > 1 ? r[size_t(v - 2)] : TV3R{});
         for (qint32 u = 0; u < nbU; ++u) {
@@ -311,12 +317,7 @@ void ExtruderRadial(TMailSurface* S, TObjMail* ligne, const TV3R& P, const TV3R*
         Uerr::ErreurObjet(S, 139);
     const qint32 nbmU = ferme ? nbU : nbU - 1;
     S->InitTableNoeudsMailles(nbU, nbmU, s + 1, s, 1, 1);
-    double x = 0;
-    for (qint32 u = 0; u < nbU; ++u) {
-        if (u > 0)
-            x += DistV3R(L[size_t(u - 1)]->Co, L[size_t(u)]->Co);
-        S->RangerNoeudMaillage(L[size_t(u)], TV3R(x, 0, 0), u, 0, 0);
-    }
+    RangerRangeeZero(S, L);
     for (qint32 v = 1; v <= s; ++v) {
         const double cv = coefs[size_t(v - 1)];
         for (qint32 u = 0; u < nbU; ++u) {
@@ -374,12 +375,7 @@ void ExtruderRotation(TMailSurface* S, TObjMail* ligne, const TV3R& P, const TV3
     const qint32 nbV = boucle ? n : n + 1;
     const qint32 nbmU = ferme ? nbU : nbU - 1;
     S->InitTableNoeudsMailles(nbU, nbmU, nbV, n, 1, 1);
-    double x = 0;
-    for (qint32 u = 0; u < nbU; ++u) {
-        if (u > 0)
-            x += DistV3R(L[size_t(u - 1)]->Co, L[size_t(u)]->Co);
-        S->RangerNoeudMaillage(L[size_t(u)], TV3R(x, 0, 0), u, 0, 0);
-    }
+    RangerRangeeZero(S, L);
     for (qint32 v = 1; v < nbV; ++v)
         for (qint32 u = 0; u < nbU; ++u) {
             const TV3R l = PointGlobEnLoc(m, P, S->NoeudMaillage(u, v - 1, 0)->Co);

@@ -130,7 +130,8 @@ TEST_F(EtudesMaillages, AdvancingFrontPlate)
     ResoudreSansErreur(l);
     TNoeud* proche = nullptr;
     for (qint32 n : Numeros)
-        if (TNoeud* nd = Noeud(n); !proche || DistV3R(nd->Co, TV3R(0.5, 0.5, 0)) < DistV3R(proche->Co, TV3R(0.5, 0.5, 0)))
+        if (TNoeud* nd = Noeud(n);
+            !proche || DistV3R(nd->Co, TV3R(0.5, 0.5, 0)) < DistV3R(proche->Co, TV3R(0.5, 0.5, 0)))
             proche = nd;
     ASSERT_NE(proche, nullptr);
     const double w = -Dep(proche->NumExOXQ, 3), ref = SerieNavier(proche->Co.x, proche->Co.y) * q / D;
