@@ -83,11 +83,5 @@ BENCHMARK(BM_MurMailler)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    UDemarrage::DemarrerProgramme();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UDemarrage::ArreterProgramme();
-    return 0;
+    return AnalyseBanc::ExecuterBancs(argc, argv);
 }
