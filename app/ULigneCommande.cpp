@@ -15,10 +15,13 @@
 #include "listing/UListeurXQ.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Maxi.h"
+#include "model/UO_Noeud.h"
 #include "results/MvoListR.h"
+#include "results/UC_Maxi.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
 #include "results/USortiesElFis.h"
+#include "results/Ulistages.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
 #include "study/UOptionsEtude.h"
@@ -370,6 +373,8 @@ QString ErreurArguments(const QString& texte)
 
 void ListerResultatsLot(TNavigateurHtml&)
 {
+    // The data of the model first, as "To&ut" lists them.
+    Ulistages::ListerToutesDonnees(false);
     USelCh::ConstruireListe(false);
     // The eigen results come first: the frequencies of a dynamic study, the critical multipliers
     // of a buckling one.
@@ -380,8 +385,14 @@ void ListerResultatsLot(TNavigateurHtml&)
     MvoListR::ListerValidite();
     MvoListR::ListerReactions();
     MvoListR::ListerDeplacements();
+    if (!UO_Noeud::ControlesDeplNoeuds.empty())
+        MvoListR::ListerMaxiDeplacements();
     TListeAff toutes;
     USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+    if (UO_Maxi::MaxiDefini(false)) {
+        TListeAff barres;
+        UC_Maxi::ListerMaxiBarres(barres, 0);
+    }
     if (!UEltsGlb::ElementsFinisDuModele.empty()) {
         // Every element, stresses in axes, upper face.
         USortiesElFis::DefinirCtrSortiesElFis(0, 1, 0);

@@ -3,6 +3,8 @@
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
 #include "foundation/KQZR.Utils.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Noeud.h"
@@ -11,10 +13,12 @@
 #include "numeric/UMatriceFortran2.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
+#include "study/ULignesNoeuds.h"
 #include "study/Uerr.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTime>
 
 #include <algorithm>
@@ -159,12 +163,33 @@ void ProgressionCholesky(bool&)
     }
 }
 
+QString TexteMecanismeDdl(qint32 r)
+{
+    using namespace MVOCAGL;
+    QString t = TexteErreurDdl(r);
+    qint32 i0 = -1, d = 0;
+    if (!NoeudEtComposanteDdl(r, i0, d) || size_t(i0) >= NoeudsDeCalcul.size())
+        return t;
+    const TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
+    if (!nd || nd->typeNdCal != 0)
+        return t; // a bar's inner point: the bar is named
+    QStringList barres;
+    for (const TElt* e : UEltsGlb::BarresDuModele)
+        if (const auto* b = dynamic_cast<const TBarre*>(e); b && (b->Nds[0] == nd || b->Nds[1] == nd))
+            barres << (b->NomObj().isEmpty() ? QString::number(b->NumExOXQ) : b->NomObj());
+    t += barres.isEmpty() ? QStringLiteral(" ; aucune barre n'y aboutit")
+                          : QStringLiteral(" ; barres : ") + barres.join(QStringLiteral(", "));
+    if (const qint32 ligne = ULignesNoeuds::Ligne(nd->NumExOXQ); ligne > 0)
+        t += QStringLiteral(" ; noeud défini ligne %1").arg(ligne);
+    return t;
+}
+
 void VerifierStatutCholesky(qint32 statut)
 {
     if (statut == 0)
         return;
     const QString texte =
-        ArretCholesky || statut < 0 ? QStringLiteral("calcul interrompu") : TexteErreurDdl(statut);
+        ArretCholesky || statut < 0 ? QStringLiteral("calcul interrompu") : TexteMecanismeDdl(statut);
     UGlobAnalyse::DernierTexteErreur = texte;
     Info(texte, u'E');
     Uerr::Abandonner();

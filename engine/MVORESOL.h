@@ -57,4 +57,8 @@ QString FichierCache(const QString& suffixe);
 // Start of the module: flags and counters at their initial values.
 void DemarrerModule();
 
+// The equation r of a matrix that is not positive definite (a mechanism): its node and component,
+// for a node the bars that meet there and the line that defined it.
+QString TexteMecanismeDdl(qint32 r);
+
 } // namespace MVORESOL

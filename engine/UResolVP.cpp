@@ -260,7 +260,7 @@ bool Factoriser(TMatSky& A, qint32 n, qint32& statut)
 QString TexteEchecFactorisation(qint32 statut)
 {
     return MVORESOL::ArretCholesky || statut < 0 ? QStringLiteral("calcul interrompu")
-                                                 : TexteErreurDdl(statut);
+                                                 : MVORESOL::TexteMecanismeDdl(statut);
 }
 
 } // namespace

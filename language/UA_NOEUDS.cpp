@@ -9,6 +9,7 @@
 #include "model/UO_Groupe.h"
 #include "model/UO_Noeud.h"
 #include "study/UGlobAnalyse.h"
+#include "study/ULignesNoeuds.h"
 #include "study/UOptionsEtude.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
@@ -403,6 +404,7 @@ void InitialiserModeCoordonnees()
     ModeCoordonnees = 0;
     CoordonneesImposees = TCoordonneesImposees();
     EncombrementModele = TEncombrementModele();
+    ULignesNoeuds::Vider();
 }
 
 bool SaisieAxeYVertical()
@@ -710,6 +712,10 @@ TNoeud* CreerNoeudDefini(qint32 numero, const TV3R& point, bool descriptif, bool
         nd->Co = co;
         if (nonFusionnable)
             nd->SetNoeudFusionnable(false);
+        // Kept for the messages of the solution (a mechanism names where the node was defined).
+        if (Uerr::TPositionLecteur position;
+            Uerr::FonctionPositionLecteur && Uerr::FonctionPositionLecteur(position))
+            ULignesNoeuds::Noter(numero, position.LigneEnCours1);
         UO_Noeud::AjouterNoeudUtilisateur(nd, descriptif);
         UO_Groupe::InscrireDansGroupesActifs(nd, false);
     }

@@ -4,6 +4,7 @@
 #include "language/MVOANA_G.h"
 #include "language/UNonFinisAdmis.h"
 #include "language/UO_Analfic.h"
+#include "listing/UListeurXQ.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_BLOC.h"
 #include "model/UO_Elts.h"
@@ -11,6 +12,7 @@
 #include "model/UO_Repere.h"
 #include "study/UGlobAnalyse.h"
 #include "study/UOptionsEtude.h"
+#include "study/USelLangue.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
 
@@ -327,6 +329,101 @@ TV3R EffRepTravEnGen(const TV3R& vecteur)
 TV3R CooRepEnGen(const TRepTrav* repere, const TV3R& point)
 {
     return repere ? repere->CooLocEnGen(point, false) : point;
+}
+
+namespace {
+
+QString XYZ(const char* motif, const QString& texte, const TV3R& v, double facteur, qint32 decimales)
+{
+    return QString::asprintf(motif, texte.toUtf8().constData(), int(decimales), v(1) / facteur,
+                             int(decimales), v(2) / facteur, int(decimales), v(3) / facteur) +
+           QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString TexteAxesRepere(const TRepTrav* r)
+{
+    using USelLangue::TexteNdC;
+    const auto& g = UUnites::UnitesCourantes.Grandeurs;
+    const double fl = UUnites::FacteurLongueur(), fa = UUnites::FacteurAngle();
+    QString s = XYZ("  %s : X=%.*f  Y=%.*f  Z=%.*f", TexteNdC(203, 0, 0, false), r->COri, fl,
+                    g[UUnites::guLongueur].Decimales);
+    s += XYZ("  %s : X=%8.*f  Y=%8.*f  Z=%8.*f", TexteNdC(293, 0, 0, false),
+             UtilsGeom::AnglesCardanDeMat(r->Mcb), fa, g[UUnites::guAngle].Decimales);
+    if (r->Axe == u'X' || r->Axe == u'Y' || r->Axe == u'Z')
+        s += QStringLiteral("  - ") + TexteNdC(204, 0, 0, false) + u' ' + r->Axe + QStringLiteral("\r\n");
+    s += XYZ("  %s : X=%8.*f  Y=%8.*f  Z=%8.*f", TexteNdC(205, 0, 0, false), r->RotRep, fa,
+             g[UUnites::guAngle].Decimales);
+    return s;
+}
+
+QString TexteRepere(const TRepTrav* r)
+{
+    using USelLangue::TexteNdC;
+    QString s = r->NomRep + u'\t';
+    if (!r->comment.isEmpty())
+        s += QStringLiteral("( ") + r->comment + QStringLiteral(" )\r\n");
+    switch (r->defrep) {
+    case 301: {
+        s += TexteNdC(207, 0, 0, false) + QStringLiteral(":\r\n");
+        const qint32 d = UUnites::UnitesCourantes.Grandeurs[UUnites::guLongueur].Decimales;
+        const double fl = UUnites::FacteurLongueur();
+        for (int i = 1; i <= UOptionsEtude::NbTranslations; ++i) {
+            const TV3R& p = r->CPto.p[i - 1];
+            s += QString::asprintf("  %s %d : X=%10.*f  Y=%10.*f  Z=%10.*f",
+                                   TexteNdC(208, 0, 0, false).toUtf8().constData(), i, int(d), p(1) / fl,
+                                   int(d), p(2) / fl, int(d), p(3) / fl) +
+                 QStringLiteral("\r\n");
+        }
+        s += TexteAxesRepere(r);
+        break;
+    }
+    case 308:
+        s += (r->RepRef ? TexteNdC(210, 0, 0, false) + r->RepRef->NomRep : TexteNdC(209, 0, 0, false)) +
+             QStringLiteral("\r\n") + TexteAxesRepere(r);
+        break;
+    case 431:
+    case 1039:
+        s += QStringLiteral(" :") + TexteNdC(r->defrep == 431 ? 211 : 212, 0, 0, false) +
+             (r->OWsrc ? r->OWsrc->NomOuNumObj() : QString());
+        break;
+    case 432:
+        s += QString(TexteNdC(292, 0, 0, false)).replace(QStringLiteral("%s"), r->RepereDeReference()) +
+             r->RepTxtCde + QStringLiteral("\r\n") + TexteAxesRepere(r);
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+void ListerReperes()
+{
+    using namespace UListeurXQ;
+    using USelLangue::TexteNdC;
+    TTblOXQ* t = UO_Repere::Reperes;
+    if (!t || t->Count() == 0)
+        return;
+    UUnites::ActiverUnitesRubrique(UUnites::ruBarres);
+    TListeur& l = Courant();
+    l.Init(1, 75);
+    try {
+        LstTitre1(TexteNdC(202, 0, 0, false));
+        LstUnites(QStringLiteral("  (") + TexteNdC(1, 0, 0, false) + QStringLiteral(": ") +
+                  UUnites::UnitesCourantes.Grandeurs[UUnites::guLongueur].Nom.trimmed() +
+                  QStringLiteral(" , ") + UUnites::UnitesCourantes.Grandeurs[UUnites::guAngle].Nom.trimmed() +
+                  QStringLiteral(" )"));
+        LstLigVide();
+        for (qint32 i = 0; i < t->Count(); ++i) {
+            LstAuto(TexteRepere(static_cast<const TRepTrav*>(t->Items(i))));
+            LstLigVide();
+        }
+    } catch (...) {
+        l.Clear();
+        throw;
+    }
+    l.Afficher();
 }
 
 } // namespace UA_Repere

@@ -2,6 +2,7 @@
 
 #include "foundation/KQZR.UtilsVect.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -41,6 +42,12 @@ void ArreterModule();
 void AnalyserCdeRepere();
 // The general frame becomes current.
 void RevenirAuRepereGeneral();
+
+// The listing of the working frames (nothing when there is none), shown; the text of one frame
+// and of its axes (CR LF ended lines, current units).
+void ListerReperes();
+QString TexteRepere(const TRepTrav* repere);
+QString TexteAxesRepere(const TRepTrav* repere);
 
 // A global point in the current working frame (origin and axes).
 TV3R CooGenEnRepTrav(const TV3R& point);

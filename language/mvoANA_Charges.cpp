@@ -1060,21 +1060,26 @@ void AnalyserCdeMaxiDep()
     }
 }
 
-void LireLigneLimitesMaxi()
+// The node of a number read as a real; error 8 for a node that does not exist.
+TNoeud* LireNoeudControle()
 {
-    TAnalFic& l = LecteurEnCours();
-    l.SautBlancs();
-    TLimiteDeplacement lim;
-    lim.Genre = l.UpCarPC();
-    if (lim.Genre != u'L' && lim.Genre != u'G')
-        Uerr::SignalerErreur(9);
-    l.SautCar();
+    double x = 0;
+    if (!LireReel(x) || x != std::floor(x))
+        Uerr::SignalerErreur(9, QStringLiteral("numéro de noeud attendu"));
+    return UO_Noeud::TrouverNoeud(qint32(x), false, 8);
+}
+
+// D or R, then the components X, Y, Z (glued to the letter in the landed form, after a blank in
+// the generator's).
+void LireComposantesControle(TAnalFic& l, TLimiteDeplacement& lim, bool blanc)
+{
     l.SautBlancs();
     lim.DR = l.UpCarPC();
     if (lim.DR != u'D' && lim.DR != u'R')
         Uerr::SignalerErreur(9, QStringLiteral("D ou R attendu"));
-    // The components follow the letter without blanks.
     ++l.PCar;
+    if (blanc)
+        l.SautBlancs();
     while (l.CarPC().isLetter()) {
         const QChar c = l.UpCarPC();
         if (c < u'X' || c > u'Z')
@@ -1086,6 +1091,95 @@ void LireLigneLimitesMaxi()
     }
     if (lim.Composantes.empty())
         Uerr::SignalerErreur(9, QStringLiteral("composante erronée"));
+}
+
+// A control record of node n (relative to the chord n1-n2 when given) appended to the node's
+// chain.
+void AjouterControle(const TLimiteDeplacement& lim, TNoeud* n1, TNoeud* n2, const TV3R& limites, TObjXQ* cas)
+{
+    TControlDeplNd c;
+    c.Nd = lim.Noeud;
+    c.Nd1 = n1;
+    c.Nd2 = n2;
+    c.DR12 = lim.DR == u'R' ? 2 : 1;
+    for (qint32 k : lim.Composantes) {
+        c.Composantes(k) = 1;
+        c.TxtComposantes += QChar(u'X' + (k - 1));
+    }
+    c.limites_def = limites;
+    c.CasCombiG2 = cas;
+    if (n1 && n2) {
+        TV3R d, p;
+        double dd = 0, dp = 0;
+        for (int k = 1; k <= 3; ++k) {
+            d(k) = n2->Co(k) - n1->Co(k);
+            p(k) = lim.Noeud->Co(k) - n1->Co(k);
+            dd += d(k) * d(k);
+            dp += d(k) * p(k);
+        }
+        c.dRelN1 = dd > 0 ? dp / dd : 0;
+    }
+    auto& table = UO_Noeud::ControlesDeplNoeuds;
+    table.push_back(c);
+    const qint32 ix = qint32(table.size());
+    if (lim.Noeud->ixCDN1 < 1) {
+        lim.Noeud->ixCDN1 = ix;
+        return;
+    }
+    qint32 k = lim.Noeud->ixCDN1;
+    while (table[size_t(k - 1)].ixchn1 >= 1)
+        k = table[size_t(k - 1)].ixchn1;
+    table[size_t(k - 1)].ixchn1 = ix;
+}
+
+void LireLigneLimitesMaxi()
+{
+    TAnalFic& l = LecteurEnCours();
+    l.SautBlancs();
+    TLimiteDeplacement lim;
+    lim.Genre = l.UpCarPC();
+    if (lim.Genre != u'L' && lim.Genre != u'G')
+        Uerr::SignalerErreur(9);
+    l.SautCar();
+    l.SautBlancs();
+    const double fl = UUnites::FacteurLongueur();
+    if (l.CarPC().isDigit()) {
+        // The generator's form: G n D|R comps lmax lq [case lfrag], L n n1 n2 D|R comps ...
+        lim.Noeud = LireNoeudControle();
+        TNoeud* n1 = nullptr;
+        TNoeud* n2 = nullptr;
+        if (lim.Genre == u'L') {
+            n1 = LireNoeudControle();
+            n2 = LireNoeudControle();
+        }
+        LireComposantesControle(l, lim, true);
+        if (!LireReel(lim.LimiteMaxOuQ))
+            Uerr::SignalerErreur(9, QStringLiteral("valeur limite max ou Q erronée"));
+        double lq = 0;
+        if (!LireReel(lq))
+            Uerr::SignalerErreur(9, QStringLiteral("valeur limite max ou Q erronée"));
+        TObjXQ* cas = nullptr;
+        double numCas = 0;
+        if (LireReel(numCas)) {
+            if (!LireReel(lim.LimiteFragile))
+                Uerr::SignalerErreur(9, QStringLiteral("valeur limite fragile erronée"));
+            TChrgt* ch = nullptr;
+            for (qint32 i = 0; UO_Chrgt::Chargements && i < UO_Chrgt::Chargements->Count(); ++i)
+                if (UO_Chrgt::Chargements->Items(i)->NuCCM() == qint32(numCas))
+                    ch = UO_Chrgt::Chargements->Items(i);
+            if (!ch)
+                Uerr::SignalerErreur(9, QStringLiteral("chargement inconnu"));
+            cas = ch;
+        }
+        const double f = lim.DR == u'R' ? UUnites::FacteurAngle() : fl;
+        LimitesDeplacements.push_back(lim);
+        AjouterControle(lim, n1, n2, TV3R(lim.LimiteMaxOuQ * f, lq * f, lim.LimiteFragile * f), cas);
+        return;
+    }
+    // The landed form: limits, then the nodes; only for global controls.
+    if (lim.Genre == u'L')
+        Uerr::SignalerErreur(22);
+    LireComposantesControle(l, lim, false);
     if (!LireReel(lim.LimiteMaxOuQ))
         Uerr::SignalerErreur(9, QStringLiteral("valeur limite max ou Q erronée"));
     if (!LireReel(lim.LimiteFragile))
@@ -1093,9 +1187,11 @@ void LireLigneLimitesMaxi()
     const KQZR::Utils::ArrayOfInteger numeros = LireNumeros(1);
     if (numeros.empty())
         Uerr::SignalerErreur(22);
+    const double f = lim.DR == u'R' ? UUnites::FacteurAngle() : fl;
     for (qint32 n : numeros) {
         lim.Noeud = UO_Noeud::TrouverNoeud(n, false, 8);
         LimitesDeplacements.push_back(lim);
+        AjouterControle(lim, nullptr, nullptr, TV3R(lim.LimiteMaxOuQ * f, 0, lim.LimiteFragile * f), nullptr);
     }
 }
 

@@ -7,12 +7,14 @@ namespace UO_Maxi {
 
 bool EtatMaxi = false;
 bool EtatMaxiDep = false;
+bool ControlesCalcules = false;
 
 void InitialiserMaxi()
 {
     UCombinaisonsEC::ViderCombinaisonsMaxi();
     EtatMaxi = false;
     EtatMaxiDep = false;
+    ControlesCalcules = false;
 }
 
 void LibererMaxi()

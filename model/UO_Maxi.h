@@ -28,6 +28,8 @@ namespace UO_Maxi {
 // Set by the readers of MAXI and MAXIDEP (a second command is error 55).
 extern bool EtatMaxi;
 extern bool EtatMaxiDep;
+// The displacement controls were searched for the current results (cleared with the flags).
+extern bool ControlesCalcules;
 
 // Start and end of an analysis: the generated combinations emptied, both flags false.
 void InitialiserMaxi();

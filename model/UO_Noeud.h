@@ -18,6 +18,7 @@
 // Components 1 to 6 are the translations along X, Y, Z and the rotations about X, Y, Z.
 
 class TNoeud;
+struct TCombiMaxi;
 class TDessChrgtNd; // the drawing of a node's loads (graphics)
 
 // A set of components 0 to 7 held in one byte: bit k-1 for component k.
@@ -108,7 +109,19 @@ struct TControlDeplNd
     TV3R limites_def;             // one limit per checked component
     TObjXQ* CasCombiG2 = nullptr; // load case
     double dRelN1 = 0;
-    TV2R DepRotMaxAbs; // largest absolute displacement and rotation
+    // Per criterion (1 final, 2 variable part, 3 brittle parts) the governing combination and
+    // its measures: under it (winst), under its quasi-permanent partner (wqp), under CasCombiG2,
+    // the creep KDEF × wqp, and the three criteria values it gives.
+    struct TCritere
+    {
+        TCombiMaxi* Combi = nullptr;
+        double winst = 0;
+        double wqp = 0;
+        double wG2 = 0;
+        double fluage = 0;
+        std::array<double, 3> criteres = {};
+    };
+    std::array<TCritere, 3> DepRotMaxAbs = {};
 };
 
 // The drawing object of a node's loads belongs to the graphics, which install its factory at

@@ -1,10 +1,14 @@
 #include "results/UDemarrageResultats.h"
 
 #include "results/MvoListR.h"
+#include "results/UC_Maxi.h"
 #include "results/UDefList.h"
+#include "results/URequetes.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
 #include "results/USortiesElFis.h"
+#include "results/UdescCharges.h"
+#include "results/Ulistages.h"
 #include "results/Usorttrv.h"
 
 namespace UDemarrageResultats {
@@ -17,10 +21,18 @@ void DemarrerResultats()
     USortiesBarres::DemarrerModule();
     Usorttrv::DemarrerModule();
     USortiesElFis::DemarrerModule();
+    Ulistages::DemarrerModule();
+    UC_Maxi::DemarrerModule();
+    URequetes::DemarrerModule();
+    UdescCharges::DemarrerModule();
 }
 
 void ArreterResultats()
 {
+    UdescCharges::ArreterModule();
+    URequetes::ArreterModule();
+    UC_Maxi::ArreterModule();
+    Ulistages::ArreterModule();
     USortiesElFis::ArreterModule();
     USortiesBarres::ArreterModule();
     MvoListR::ArreterModule();

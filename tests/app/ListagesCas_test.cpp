@@ -238,10 +238,13 @@ TEST_F(ListagesCas, NothingIsWrittenWithoutResultsOrWhenStopped)
     EXPECT_TRUE(Textes.isEmpty());
 }
 
-TEST_F(ListagesCas, MaximaOfDisplacementsWaitForTheirModule)
+TEST_F(ListagesCas, MaximaOfDisplacementsAreComputedByTheMaximaModule)
 {
+    // The maxima module is installed at start: a model without controls lists its maxima
+    // without failing.
     Resoudre(Portique, [] {
-        EXPECT_ANY_THROW(MvoListR::ListerMaxiDeplacements());
+        ASSERT_TRUE(MvoListR::ProcCalculerMaxiDeplNoeuds);
+        EXPECT_NO_THROW(MvoListR::ListerMaxiDeplacements());
         EXPECT_EQ(UListeurXQ::Courant().NbLignes(), 0);
     });
 }

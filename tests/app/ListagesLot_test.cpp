@@ -23,10 +23,13 @@ constexpr double E = 210000e6, G = 81000e6; // Pa
 constexpr double daN = 10;                  // N
 constexpr double Deg = 3.14159265358979323846 / 180;
 
+const QString TitreValidite = QStringLiteral("Validit");
+
 struct TResultatLot
 {
     int Code = -1;
-    QStringList Listages; // the 132-column text of each listing, in order
+    QStringList Donnees;  // the data listings that come first
+    QStringList Listages; // the 132-column text of each result listing, in order
     QString Html;         // the listings' part of the page
 };
 
@@ -59,6 +62,9 @@ protected:
         s.Erreur = [](const QString&) {};
         r.Code = ULigneCommande::Executer({"Tramvik61", "-b", etude}, s);
         UListeurXQ::ProcTexteAffiche = {};
+        // The data listings come first, up to the validity check.
+        while (!r.Listages.isEmpty() && !r.Listages.first().contains(TitreValidite))
+            r.Donnees << r.Listages.takeFirst();
         // The messages of the calculation (with its time) come after the four result listings.
         while (r.Listages.size() > 4)
             r.Listages.removeLast();
@@ -67,7 +73,9 @@ protected:
         const QString page = QString::fromLatin1(f.readAll());
         // The first table holds the messages (with the calculation time); the listings follow.
         const qsizetype premier = page.indexOf(QStringLiteral("<TABLE"));
-        const qsizetype second = page.indexOf(QStringLiteral("<TABLE"), premier + 1);
+        const qsizetype validite = page.indexOf(TitreValidite);
+        const qsizetype second = validite > 0 ? page.lastIndexOf(QStringLiteral("<TABLE"), validite)
+                                              : page.indexOf(QStringLiteral("<TABLE"), premier + 1);
         const qsizetype fin = page.lastIndexOf(QStringLiteral("</body>"));
         if (second > 0 && fin > second)
             r.Html = page.mid(second, fin - second);
@@ -220,6 +228,7 @@ TEST_F(ListagesLot, FixedBasePortalUnderALateralLoad)
     ASSERT_EQ(r.Code, ULigneCommande::SortieResolu);
     ASSERT_EQ(r.Listages.size(), 4);
     ComparerOr(QStringLiteral("portique.txt"), r.Listages.join(QString()));
+    ComparerOr(QStringLiteral("portique-donnees.txt"), r.Donnees.join(QString()));
     VerifierTitres(r, {9, 9, 9, 9});
     VerifierValidite(r.Listages[0]);
 

@@ -377,13 +377,22 @@ TEST_F(FormesFermees, CombinationOfTwoCases)
 // and leaves no results.
 TEST_F(FormesFermees, MechanismIsNamedAndLeavesNoResults)
 {
-    ASSERT_TRUE(Lire(Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"}, {"A 1 *BB---L"},
-                           {"CAS 1", "N 2 0 -100 0"})));
+    const QStringList texte = Etude("OPTIONS PP Y", PoutrePlane, {"TYPE 5E-3 0 8E-6", "1 1 2"},
+                                    {"A 1 *BB---L"}, {"CAS 1", "N 2 0 -100 0"});
+    ASSERT_TRUE(Lire(texte));
     EXPECT_FALSE(UCalcul::LancerResolution());
     const QStringList erreurs = MessagesDe('E');
     ASSERT_EQ(erreurs.size(), 1) << Messages.join('\n').toStdString();
-    EXPECT_TRUE(erreurs[0].contains(QRegularExpression("^Eerreur au noeud [12], composante ")))
-        << erreurs[0].toStdString();
+    // The node, its component, the bars meeting there and the line that defined the node.
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Eerreur au noeud ([12]), composante \\w+ ; barres : 1 ; "
+                                          "noeud défini ligne (\\d+)$"))
+            .match(erreurs[0]);
+    ASSERT_TRUE(m.hasMatch()) << erreurs[0].toStdString();
+    const qsizetype ligne = m.captured(2).toInt();
+    ASSERT_TRUE(ligne >= 1 && ligne <= texte.size());
+    EXPECT_TRUE(texte[ligne - 1].trimmed().startsWith(m.captured(1) + u' '))
+        << texte[ligne - 1].toStdString();
     EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
     EXPECT_FALSE(Messages.contains("_*** fin de la résolution ***"));
     EXPECT_FALSE(UCalcul::CalculDemarre);

@@ -117,15 +117,15 @@ TEST_F(BarreTest, OneSubBarGivesTheClassicalBeamMatrix)
         for (int j = 0; j < 12; ++j)
             ExpectProche(K[size_t(i * 12 + j)], attendu[size_t(i * 12 + j)], echelle,
                          "K(" + std::to_string(i) + "," + std::to_string(j) + ")");
-    // The 10 global blocks of a bar along X are the local matrix.
+    // A bar along X with Y vertical has its local axes on the global ones (x = X, y = Y, z = Z):
+    // its global matrix is the local one.
     MVOCONS::AssemblerSysteme();
     TMatrice12 Kg;
     UMatTrans::MatriceGlobaleSousBarre(B->SousBarres[0], Kg);
-    TV3x3R axes = B->McbE;
-    (void)axes;
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 12; ++j)
-            EXPECT_NEAR(Kg[size_t(i * 12 + j)], Kg[size_t(j * 12 + i)], 1e-9 * echelle);
+            ExpectProche(Kg[size_t(i * 12 + j)], attendu[size_t(i * 12 + j)], echelle,
+                         "Kg(" + std::to_string(i) + "," + std::to_string(j) + ")");
 }
 
 // The release cases of the plane xy, and the same in the plane xz with its rotation signs:
@@ -212,10 +212,13 @@ TEST_F(BarreTest, FixedEndForcesOfLoadForms)
     const TElEREF* e3 = parCas[cas3];
     EXPECT_NEAR(e3->ER0(1), -p * L / 2, 1e-9 * p * L);
     EXPECT_NEAR(e3->ER1(1), -p * L / 2, 1e-9 * p * L);
-    // The equivalent loads of case 1 at the free end (node 2) and the load resultant.
-    EXPECT_NEAR(Deplacement(N2, 2, 1), P * a * a * (a + 3 * b) / (L * L * L) * (B->McbE(2, 2)), tol);
+    // The equivalent loads of case 1 at the free end (node 2; the bar's local y is global Y) and
+    // the load resultant, P along Y.
+    EXPECT_NEAR(Deplacement(N2, 2, 1), P * a * a * (a + 3 * b) / (L * L * L), tol);
     const double* res = UMatriceFortran2::PCellMatD(MatVecCh, LigneResultanteCharges(), 1);
-    EXPECT_NEAR(res[0] * 0 + std::hypot(res[0], std::hypot(res[1], res[2])), std::abs(P), tol);
+    EXPECT_NEAR(res[0], 0, tol);
+    EXPECT_NEAR(res[1], P, tol);
+    EXPECT_NEAR(res[2], 0, tol);
 }
 
 // Cantilever with a tip load: PL³/3EI, PL²/2EI, with shear PL/(G·Ay); plane and space, 1 and 5

@@ -9,6 +9,7 @@
 #include "model/UO_Combi.h"
 #include "model/UO_ElChar.h"
 #include "model/UO_Maxi.h"
+#include "model/UO_Noeud.h"
 #include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
 #include "model/UReglesCombiFR.h"
@@ -812,13 +813,21 @@ TEST_F(ChargesTest, ErreursDeMaxiDep)
         // After MAXIDEP every line is a limit line.
         {{"MAXIDEP 1", "MAXIDEP 1"}, 9, ""},
         {{"MAXIDEP 1", "X DY 1 1 2"}, 9, ""},
-        {{"MAXIDEP 1", "L X 1 1 2"}, 9, "D ou R attendu"},
-        {{"MAXIDEP 1", "L DXYZX 1 1 2"}, 9, "trop de composantes"},
-        {{"MAXIDEP 1", "L DW 1 1 2"}, 9, "composante erronée"},
-        {{"MAXIDEP 1", "L DY A 1 2"}, 9, "valeur limite max ou Q erronée"},
-        {{"MAXIDEP 1", "L DY 1 A 2"}, 9, "valeur limite fragile erronée"},
-        {{"MAXIDEP 1", "L DY 1 1"}, 22, ""},
-        {{"MAXIDEP 1", "L DY 1 1 9"}, 8, "Noeud 9"},
+        {{"MAXIDEP 1", "G X 1 1 2"}, 9, "D ou R attendu"},
+        {{"MAXIDEP 1", "G DXYZX 1 1 2"}, 9, "trop de composantes"},
+        {{"MAXIDEP 1", "G DW 1 1 2"}, 9, "composante erronée"},
+        {{"MAXIDEP 1", "G DY A 1 2"}, 9, "valeur limite max ou Q erronée"},
+        {{"MAXIDEP 1", "G DY 1 A 2"}, 9, "valeur limite fragile erronée"},
+        {{"MAXIDEP 1", "G DY 1 1"}, 22, ""},
+        {{"MAXIDEP 1", "G DY 1 1 9"}, 8, "Noeud 9"},
+        // A relative control needs its chord: the landed form has none.
+        {{"MAXIDEP 1", "L DY 1 1 2"}, 22, ""},
+        // The generator's form: node (and chord), D or R, components, limits [case, brittle limit].
+        {{"MAXIDEP 1", "G 9 D Y 0.02 0.01"}, 8, "Noeud 9"},
+        {{"MAXIDEP 1", "L 2 1 9 D Y 0.02 0.01"}, 8, "Noeud 9"},
+        {{"MAXIDEP 1", "G 2 D Y 0.02"}, 9, "valeur limite max ou Q erronée"},
+        {{"MAXIDEP 1", "G 2 D Y 0.02 0.01 1"}, 9, "valeur limite fragile erronée"},
+        {{"MAXIDEP 1", "G 2 D Y 0.02 0.01 7 0.01"}, 9, "chargement inconnu"},
     };
     for (const TCasErreur& c : cas) {
         SCOPED_TRACE(c.lignes.join(" | ").toStdString());
@@ -862,12 +871,49 @@ TEST_F(ChargesTest, MaxiEtReglesFR)
     EXPECT_EQ(cm66->NbCombisMaxi, 4);
 }
 
+TEST_F(ChargesTest, DisplacementLimitLinesBecomeControlRecords)
+{
+    LIRE_OK(Portique("OPTIONS PP EC RGL DEFAUT_EC.RGC") << "CAS 1 G 1"
+                                                        << "N 2 1 0 0"
+                                                        << "MAXIDEP 1 KDEF 0.6"
+                                                        << "L 3 2 4 D Y 0.02 0.01 1 0.005"
+                                                        << "G 3 R XY 0.001 0.002"
+                                                        << "G DY 0.03 0.04 2");
+    const auto& c = UO_Noeud::ControlesDeplNoeuds;
+    ASSERT_EQ(c.size(), 3u);
+    // Node 3 (6, 4) on the chord from node 2 (0, 4) to node 4 (6, 0): t = (6·6 + 0·-4) / 52.
+    EXPECT_EQ(c[0].Nd->NuNdX(), 3);
+    EXPECT_EQ(c[0].Nd1->NuNdX(), 2);
+    EXPECT_EQ(c[0].Nd2->NuNdX(), 4);
+    EXPECT_DOUBLE_EQ(c[0].dRelN1, 36.0 / 52.0);
+    EXPECT_EQ(c[0].DR12, 1);
+    EXPECT_EQ(c[0].Composantes(1), 0);
+    EXPECT_EQ(c[0].Composantes(2), 1);
+    EXPECT_EQ(c[0].TxtComposantes, QStringLiteral("Y"));
+    EXPECT_DOUBLE_EQ(c[0].limites_def(1), 0.02);
+    EXPECT_DOUBLE_EQ(c[0].limites_def(2), 0.01);
+    EXPECT_DOUBLE_EQ(c[0].limites_def(3), 0.005);
+    ASSERT_TRUE(c[0].CasCombiG2);
+    EXPECT_EQ(static_cast<TChrgt*>(c[0].CasCombiG2)->NuCCM(), 1);
+    // A global rotation control, in degrees read, radians held.
+    EXPECT_EQ(c[1].Nd1, nullptr);
+    EXPECT_EQ(c[1].DR12, 2);
+    EXPECT_EQ(c[1].TxtComposantes, QStringLiteral("XY"));
+    EXPECT_NEAR(c[1].limites_def(1), 0.001 * 3.14159265358979323846 / 180, 1e-15);
+    // The two controls of node 3 are chained from it; the landed form still gives one per node.
+    EXPECT_EQ(c[0].Nd->ixCDN1, 1);
+    EXPECT_EQ(c[0].ixchn1, 2);
+    EXPECT_EQ(c[1].ixchn1, 0);
+    EXPECT_EQ(c[2].Nd->NuNdX(), 2);
+    EXPECT_DOUBLE_EQ(c[2].limites_def(1), 0.03);
+}
+
 TEST_F(ChargesTest, LimitesDeDeplacementEnEurocode)
 {
     LIRE_OK(Portique("OPTIONS PP EC RGL DEFAUT_EC.RGC") << "CAS 1 G 1"
                                                         << "N 2 1 0 0"
                                                         << "MAXIDEP 1 KDEF 0.6"
-                                                        << "L DY 300 250 2,3"
+                                                        << "G DY 300 250 2,3"
                                                         << "G RXZ 0.01 0.02 4");
     EXPECT_TRUE(mvoANA_Charges::ModeLimitesMaxi);
     EXPECT_TRUE(UO_Maxi::EtatMaxiDep);
@@ -876,7 +922,7 @@ TEST_F(ChargesTest, LimitesDeDeplacementEnEurocode)
     EXPECT_EQ(mvoANA_Charges::KDefMaxiDep, 0.6);
     ASSERT_EQ(mvoANA_Charges::LimitesDeplacements.size(), 3u);
     const auto& l0 = mvoANA_Charges::LimitesDeplacements[0];
-    EXPECT_EQ(l0.Genre, u'L');
+    EXPECT_EQ(l0.Genre, u'G');
     EXPECT_EQ(l0.DR, u'D');
     EXPECT_EQ(l0.Composantes, (std::vector<qint32>{2}));
     EXPECT_EQ(l0.LimiteMaxOuQ, 300.0);

@@ -1,0 +1,273 @@
+// Edge cases of the data listings of the model and of its loads, on studies read and solved by the
+// batch road; the listings run while the model exists and their text is taken from the writer.
+#include "FichiersTexte.h"
+#include "common/EtudeResolueTest.h"
+#include "common/ProgrammeTest.h"
+#include "common/ResoudreEtude.h"
+#include "foundation/KQZR.Utils.h"
+#include "listing/UListeurXQ.h"
+#include "model/UO_Noeud.h"
+#include "results/Ulistages.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ListagesDonnees : public EtudeResolueTest
+{
+protected:
+    void SetUp() override
+    {
+        EtudeResolueTest::SetUp();
+        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
+    }
+    void TearDown() override
+    {
+        UListeurXQ::ProcTexteAffiche = {};
+        UListeurXQ::SortiesTabulees = false;
+        EtudeResolueTest::TearDown();
+    }
+
+    // The study solved; the listing runs while its model exists; the texts it shows.
+    QString Lister(const QStringList& etude, const std::function<void()>& listage)
+    {
+        Resoudre(etude, listage);
+        return Textes.join(QString());
+    }
+
+    QStringList Textes;
+};
+
+// The fields of the text rows (columns joined by "|"), trimmed, of rows with at least n fields.
+QList<QStringList> Rangees(const QString& texte, qsizetype n)
+{
+    QList<QStringList> r;
+    for (const QString& l : texte.split(QStringLiteral("\r\n"))) {
+        QStringList c;
+        for (const QString& x : l.split(QLatin1Char('|')))
+            c << x.trimmed();
+        if (c.size() >= n)
+            r << c;
+    }
+    return r;
+}
+
+QList<QStringList> RangeesDe(const QString& texte, const QString& premier, qsizetype n = 2)
+{
+    QList<QStringList> r;
+    for (const QStringList& c : Rangees(texte, n))
+        if (c[0] == premier)
+            r << c;
+    return r;
+}
+
+QStringList Etude(const QString& options, const QStringList& noeuds, const QStringList& barres,
+                  const QStringList& liaisons, const QStringList& charges)
+{
+    QStringList e = {options, "TITRE essai", "NOEUDS"};
+    e << noeuds << "BARRES"
+      << "CARMAT ACIER 210000 81000 7850"
+      << "TYPE 5.38E-3 2.57E-3 8.356E-5 = 1 IPE300" << barres << "LIAISONS" << liaisons << "CHARGES"
+      << charges;
+    return e;
+}
+
+const QStringList NoeudsY = {"1 0 0", "2 4 0", "3 8 0"};
+const QStringList BarresY = {"1 1 2", "2 2 3"};
+
+} // namespace
+
+TEST(TextesDonnees, MasksInPlainAndTabulatedText)
+{
+    struct
+    {
+        qint32 masque;
+        bool tabule;
+        const char* attendu;
+    } cas[] = {
+        {16 | 32, true, "\t\t\t\tRY\tRZ"}, {16 | 32, false, "            RY RZ"},
+        {1, false, "TX               "},   {1, true, "TX\t\t\t\t\t"},
+        {0, false, "                 "},   {63, false, "TX TY TZ RX RY RZ"},
+    };
+    for (const auto& c : cas) {
+        UListeurXQ::SortiesTabulees = c.tabule;
+        EXPECT_EQ(Ulistages::TexteMasqueDDL(c.masque).toStdString(), c.attendu)
+            << c.masque << " " << c.tabule;
+    }
+    UListeurXQ::SortiesTabulees = false;
+}
+
+TEST_F(ListagesDonnees, PlaneFrameWithYVerticalNodesHaveAnEmptyZColumn)
+{
+    const QString t =
+        Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}),
+               [] { Ulistages::ListerNoeuds(); });
+    const QList<QStringList> n2 = RangeesDe(t, "2", 4);
+    ASSERT_EQ(n2.size(), 1) << t.toStdString();
+    EXPECT_EQ(n2[0][1].toDouble(), 4.0);
+    EXPECT_EQ(n2[0][2].toDouble(), 0.0);
+    EXPECT_FALSE(n2[0][2].isEmpty());
+    EXPECT_TRUE(n2[0][3].isEmpty());
+    // The supported nodes say so.
+    const QList<QStringList> n1 = RangeesDe(t, "1", 6);
+    ASSERT_EQ(n1.size(), 1);
+    EXPECT_EQ(n1[0][5], QStringLiteral("oui"));
+}
+
+TEST_F(ListagesDonnees, SupportsListBlockedComponentsAndSprings)
+{
+    // Blocked in TX and TY, free in RZ; the plane frame's unused components are free (code 0).
+    const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1 *BB---L", "A 3 BTX BTY KRZ 2000"},
+                                   {"CAS 1", "N 2 0 -100 0"}),
+                             [] { Ulistages::ListerLiaisons(); });
+    const QList<QStringList> a1 = RangeesDe(t, "1");
+    ASSERT_EQ(a1.size(), 1) << t.toStdString();
+    EXPECT_EQ(a1[0][1], QStringLiteral(".... TZ RX RY RZ"));
+    const QList<QStringList> a3 = RangeesDe(t, "3", 3);
+    ASSERT_EQ(a3.size(), 1) << t.toStdString();
+    EXPECT_EQ(a3[0][1], QStringLiteral(".... TZ RX RY.."));
+    EXPECT_TRUE(a3[0][2].startsWith(QStringLiteral("RZ="))) << a3[0][2].toStdString();
+    EXPECT_GT(a3[0][2].mid(3).toDouble(), 0);
+}
+
+TEST_F(ListagesDonnees, PlainBarsHaveNoRowInTheReleasesListing)
+{
+    const QString t = Lister(Etude("OPTIONS PP Y", NoeudsY, {"1 1 2", "RELAX D LRZ", "2 2 3"},
+                                   {"A 1,3 *BB---B"}, {"CAS 1", "N 2 0 -100 0"}),
+                             [] { Ulistages::ListerBarres(true); });
+    ASSERT_GE(Textes.size(), 2) << t.toStdString();
+    const QString releases = Textes[1];
+    EXPECT_TRUE(RangeesDe(releases, "1", 3).isEmpty()) << releases.toStdString();
+    const QList<QStringList> b2 = RangeesDe(releases, "2", 3);
+    ASSERT_EQ(b2.size(), 1) << releases.toStdString();
+    EXPECT_EQ(b2[0][1], QStringLiteral("RZ"));
+    EXPECT_TRUE(b2[0][2].isEmpty());
+    // The bar table: nodes and length (m).
+    const QList<QStringList> l2 = RangeesDe(Textes[0], "2", 8);
+    ASSERT_EQ(l2.size(), 1) << Textes[0].toStdString();
+    EXPECT_EQ(l2[0][1], QStringLiteral("2"));
+    EXPECT_EQ(l2[0][2], QStringLiteral("3"));
+    EXPECT_EQ(l2[0][7].toDouble(), 4.0);
+}
+
+TEST_F(ListagesDonnees, LoadsOfEachKindListTheirRows)
+{
+    const QString t = Lister(
+        Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"},
+              {"CAS 1 = uniforme", "B 1 U G 0 -1000", "CAS 2 = partielle", "B 2 R G D 1 0 -500 : F 3 0 -1500",
+               "CAS 3 = poids", "G", "CAS 4 = appui", "D 3 0 -0.01 0", "COMBI 5 : 1 1.35 2 1.5 = ELU"}),
+        [] { Ulistages::ListerCharges(false); });
+    // A uniform load: one row, no abscissa.
+    const qsizetype c1 = t.indexOf(QStringLiteral("uniforme"));
+    const qsizetype c2 = t.indexOf(QStringLiteral("partielle"));
+    const qsizetype c3 = t.indexOf(QStringLiteral("poids"), c2);
+    const qsizetype c4 = t.indexOf(QStringLiteral("appui"), c3);
+    ASSERT_TRUE(c1 > 0 && c2 > c1 && c3 > c2 && c4 > c3) << t.toStdString();
+    const QList<QStringList> u = Rangees(t.mid(c1, c2 - c1), 8);
+    ASSERT_EQ(u.size(), 2) << t.toStdString(); // the titles and one row
+    EXPECT_FALSE(u[1][1].contains(QStringLiteral("x début"))) << u[1][1].toStdString();
+    EXPECT_EQ(u[1][3].toDouble(), -1000.0); // daN/m as read
+    // Between two abscissas: two rows, the second starting with a TAB.
+    const QList<QStringList> r = Rangees(t.mid(c2, c3 - c2), 8);
+    ASSERT_EQ(r.size(), 3) << t.mid(c2, c3 - c2).toStdString();
+    EXPECT_TRUE(r[2][0].isEmpty());
+    EXPECT_TRUE(r[2][1].startsWith(QStringLiteral("x fin"))) << r[2][1].toStdString();
+    EXPECT_EQ(r[1][3].toDouble(), -500.0);
+    EXPECT_EQ(r[2][3].toDouble(), -1500.0);
+    // Self-weight with its default multiplier -1 on six characters.
+    EXPECT_TRUE(t.mid(c3, c4 - c3).contains(QStringLiteral("(x  -1.00 )")))
+        << t.mid(c3, c4 - c3).toStdString();
+    // Imposed displacements of a plane frame with Y vertical: F/d Z, M/r X and M/r Y empty.
+    const QList<QStringList> d = Rangees(t.mid(c4), 8);
+    ASSERT_GE(d.size(), 2) << t.mid(c4).toStdString();
+    EXPECT_EQ(d[1][3].toDouble(), -0.01);
+    EXPECT_TRUE(d[1][4].isEmpty());
+    EXPECT_TRUE(d[1][5].isEmpty());
+    EXPECT_TRUE(d[1][6].isEmpty());
+    EXPECT_FALSE(d[1][7].isEmpty());
+    // The combination's terms.
+    EXPECT_TRUE(t.contains(QStringLiteral("[1] x 1.350 + [2] x 1.500"))) << t.toStdString();
+}
+
+TEST_F(ListagesDonnees, EverythingSkipsTheEmptyTablesAndListingsAloneShowThem)
+{
+    Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}), [this] {
+        Ulistages::ListerMaillages(false);
+        Ulistages::ListerElementsFinisDeclares(false);
+        EXPECT_TRUE(Textes.isEmpty());
+        Ulistages::ListerMaillages(true);
+        Ulistages::ListerElementsFinisDeclares(true);
+        EXPECT_EQ(Textes.size(), 2);
+    });
+}
+
+TEST_F(ListagesDonnees, GoldenDataListingsOfAFrameWithEveryKindOfData)
+{
+    const QString source = QStringLiteral(TRAMVIK_ETUDES_DIR "/cadre-donnees.tvk");
+    const QString etude = Dossier.filePath(QStringLiteral("cadre-donnees.tvk"));
+    ASSERT_TRUE(QFile::copy(source, etude));
+    ULigneCommande::TSorties s;
+    QStringList erreurs;
+    s.Sortie = [](const QString&) {};
+    s.Erreur = [&erreurs](const QString& l) { erreurs << l; };
+    ASSERT_EQ(ULigneCommande::Executer({"Tramvik61", "-b", etude}, s), ULigneCommande::SortieResolu)
+        << erreurs.join('\n').toStdString();
+    // The data listings come first, up to the validity check of the results.
+    QStringList donnees;
+    for (const QString& t : Textes) {
+        if (t.contains(QStringLiteral("Validit")))
+            break;
+        donnees << t;
+    }
+    ASSERT_GT(donnees.size(), 5);
+    ComparerOr(QStringLiteral("cadre-donnees.txt"), donnees.join(QString()));
+    const QString tout = donnees.join(QString());
+    // The spring of support 4 (5000 daN.m/rad in daN.m/deg), the linked nodes, the release and
+    // the rigid end, the load between abscissas and the combination.
+    EXPECT_TRUE(tout.contains(QStringLiteral("RY="))) << tout.toStdString();
+    EXPECT_TRUE(tout.contains(QStringLiteral("LRO=")));
+    EXPECT_TRUE(tout.contains(QStringLiteral("x fin")));
+    EXPECT_TRUE(tout.contains(QStringLiteral("[1] x 1.350 + [2] x 1.500")));
+    // The maxima of the bars close the page's result listings.
+    EXPECT_TRUE(Textes.join(QString()).contains(QStringLiteral("Maxi des efforts dans les barres")));
+}
+
+TEST(ProgrammeLot, TheBatchPageOfASteelBeamHoldsItsDataAndItsEnvelope)
+{
+    QTemporaryDir dossier;
+    const QString etude = dossier.filePath(QStringLiteral("poutre.tvk"));
+    QFile f(etude);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringList({"OPTIONS PP EC RGL DEFAUT_EC.RGC", "TITRE poutre", "NOEUDS", "1 0 0", "2 6 0",
+                         "BARRES", "MAT S235", "CAT IPE300", "1 1 2", "LIAISONS", "A 1 *B-B-L-",
+                         "A 2 *L-B-L-", "CHARGES", "CAS 1 G 1 = permanente", "B 1 U G 0 -1000",
+                         "CAS 2 QB 2 = exploitation", "B 1 U G 0 -1500", "MAXI 1,2"})
+                .join("\r\n")
+                .toUtf8());
+    f.close();
+    const QString page = dossier.filePath(QStringLiteral("page.html"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dossier.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dossier.filePath(QStringLiteral("cache")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TRAMVIK_EXE), {QStringLiteral("--batch"), etude, QStringLiteral("-o"), page});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile g(page);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(g.readAll());
+    const qsizetype noeuds = html.indexOf(QStringLiteral("Liste des noeuds"));
+    const qsizetype validite = html.indexOf(QStringLiteral("Validit"));
+    const qsizetype maxi = html.indexOf(QStringLiteral("Maxi des efforts dans les barres"));
+    EXPECT_GT(noeuds, 0);
+    EXPECT_GT(validite, noeuds);
+    EXPECT_GT(maxi, validite);
+}

@@ -1,0 +1,263 @@
+// The maxima over the MAXI combinations on a simply supported steel beam under a permanent and a
+// variable uniform load: every extreme is the best over the chain's combinations of
+// Σ coefficient × the closed-form value of each case (qL²/8 at mid-span, qL/2 at the supports).
+#include "common/EtudeResolueTest.h"
+#include "common/ProgrammeTest.h"
+#include "common/ResoudreEtude.h"
+#include "foundation/KQZR.Utils.h"
+#include "listing/UListeurXQ.h"
+#include "model/UCombinaisonsEC.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_Barre.h"
+#include "model/UO_Chrgt.h"
+#include "model/UO_Materiau.h"
+#include "model/UO_Noeud.h"
+#include "results/MvoListR.h"
+#include "results/UC_Maxi.h"
+#include "results/UDefList.h"
+#include "study/UGlobAnalyse.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double L = 6, G1 = 10000, Q2 = 15000; // m, N/m (1000 and 1500 daN/m)
+
+const QStringList Poutre = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                            "TITRE poutre",
+                            "NOEUDS",
+                            "1 0 0",
+                            "2 6 0",
+                            "BARRES",
+                            "MAT S235",
+                            "CAT IPE300",
+                            "1 1 2",
+                            "LIAISONS",
+                            "A 1 *B-B-L-",
+                            "A 2 *L-B-L-",
+                            "CHARGES",
+                            "CAS 1 G 1 = permanente",
+                            "B 1 U G 0 -1000",
+                            "CAS 2 QB 2 = exploitation",
+                            "B 1 U G 0 -1500",
+                            "MAXI 1,2"};
+
+class MaxiCombinaisons : public EtudeResolueTest
+{
+protected:
+    void SetUp() override
+    {
+        EtudeResolueTest::SetUp();
+        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
+    }
+    void TearDown() override
+    {
+        UListeurXQ::ProcTexteAffiche = {};
+        EtudeResolueTest::TearDown();
+    }
+
+    static TBarre* Barre1()
+    {
+        for (TElt* e : UEltsGlb::BarresDuModele)
+            if (auto* b = dynamic_cast<TBarre*>(e); b && b->NumExOXQ == 1)
+                return b;
+        return nullptr;
+    }
+
+    QStringList Textes;
+};
+
+// Σ coefficient × value of each case over the terms of a combination.
+double Combiner(const TCombiMaxi* c, double v1, double v2)
+{
+    double s = 0;
+    for (qint32 j = 0; j < 32; ++j)
+        if (const TChrgt* ch = UCombinaisonsEC::ChrgtDuTermeCombi(c, j))
+            s += c->CMC.CombiMaxiCoefs[size_t(j)] * (ch->NuCCM() == 1 ? v1 : v2);
+    return s;
+}
+
+} // namespace
+
+TEST_F(MaxiCombinaisons, ExtremesAreTheBestCombinationOfTheClosedFormCaseValues)
+{
+    Resoudre(Poutre, [] {
+        TBarre* b = Barre1();
+        ASSERT_TRUE(b);
+        TReglesCombi* regles = b->matE ? b->matE->ReglementCombi() : nullptr;
+        ASSERT_TRUE(regles);
+        ASSERT_TRUE(regles->ListeCombisMaxi());
+        // The inner section nearest mid-span (M = q x (L - x) / 2 there) and the two ends.
+        qint32 milieu = -1;
+        for (qint32 s = 1; s + 1 < b->NbSecResul; ++s)
+            if (milieu < 0 || std::abs(b->PosRS(s, true) - 0.5) < std::abs(b->PosRS(milieu, true) - 0.5))
+                milieu = s;
+        ASSERT_GE(milieu, 1);
+        const double x = b->PosRS(milieu, true) * L;
+        struct
+        {
+            qint32 section, composante;
+            double v1, v2; // the closed-form value of each case
+        } cas[] = {
+            {milieu, 5, G1 * x * (L - x) / 2, Q2 * x * (L - x) / 2},
+            {0, 3, G1 * L / 2, Q2 * L / 2},
+            {b->NbSecResul - 1, 3, G1 * L / 2, Q2 * L / 2},
+        };
+        for (const auto& c : cas) {
+            SCOPED_TRACE(c.section);
+            UC_Maxi::TSavCompos s;
+            UC_Maxi::RazSavCompos(s);
+            UC_Maxi::CumulerMaxiBarre(s, b, c.section);
+            // The largest magnitude over the chain, and the first combination that reaches it.
+            double meilleur = 0;
+            const TCombiMaxi* premier = nullptr;
+            for (const TCombiMaxi* m = regles->ListeCombisMaxi(); m; m = m->chn) {
+                const double v = std::abs(Combiner(m, c.v1, c.v2));
+                if (v > meilleur * (1 + 1e-12)) {
+                    meilleur = v;
+                    premier = m;
+                }
+            }
+            const TSavCompoMaxEff& mx = s[size_t(c.composante - 1)];
+            const TSavCompoMaxEff& mn = s[size_t(c.composante + 5)];
+            const TSavCompoMaxEff& r =
+                std::abs(mx.ValMaxPM(c.composante)) >= std::abs(mn.ValMaxPM(c.composante)) ? mx : mn;
+            EXPECT_NEAR(std::abs(r.ValMaxPM(c.composante)), meilleur, 1e-6 * meilleur);
+            EXPECT_EQ(r.PCMPM, premier) << r.PCMPM->CMC.CombiMaxiTxt.toStdString();
+            EXPECT_EQ(r.BarMaxPM, b);
+            EXPECT_EQ(r.NdMaxPM, b->NomSection(c.section));
+        }
+    });
+}
+
+TEST_F(MaxiCombinaisons, TiesKeepTheFirstCombinationInChainOrder)
+{
+    Resoudre(Poutre, [] {
+        TBarre* b = Barre1();
+        ASSERT_TRUE(b);
+        TReglesCombi* regles = b->matE->ReglementCombi();
+        // Forces given: case 2 gives nothing, so combinations with the same factor on case 1 tie.
+        std::vector<TV6R> st(size_t(UO_Chrgt::NbResultats));
+        for (qint32 i = 0; i < UO_Chrgt::Chargements->Count(); ++i) {
+            TChrgt* ch = UO_Chrgt::Chargements->Items(i);
+            if (ch->NuCCM() == 1 && ch->IxResul1 > 0)
+                st[size_t(ch->IxResul1 - 1)](5) = 100;
+        }
+        UC_Maxi::TSavCompos s;
+        UC_Maxi::RazSavCompos(s);
+        UC_Maxi::CumulerMaxiSection(s, b, 0, nullptr, &st);
+        double meilleur = 0;
+        const TCombiMaxi* premier = nullptr;
+        for (const TCombiMaxi* m = regles->ListeCombisMaxi(); m; m = m->chn) {
+            const double v = Combiner(m, 100, 0);
+            if (v > meilleur) {
+                meilleur = v;
+                premier = m;
+            }
+        }
+        ASSERT_TRUE(premier);
+        EXPECT_DOUBLE_EQ(s[4].ValMaxPM(5), meilleur);
+        EXPECT_EQ(s[4].PCMPM, premier);
+    });
+}
+
+TEST_F(MaxiCombinaisons, TheGoverningCombinationsFileHoldsOneLinePerComparison)
+{
+    Resoudre(Poutre, [this] {
+        TBarre* b = Barre1();
+        ASSERT_TRUE(b);
+        qint32 n = 0;
+        for (const TCombiMaxi* m = b->matE->ReglementCombi()->ListeCombisMaxi(); m; m = m->chn)
+            ++n;
+        UC_Maxi::CreerFichierLstCombi();
+        const QString chemin = UC_Maxi::CheminLstCombi();
+        TListeAff tout;
+        UC_Maxi::ListerMaxiBarres(tout, 0);
+        UC_Maxi::FermerFichierLstCombi();
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << chemin.toStdString();
+        const QStringList lignes =
+            QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lignes.isEmpty());
+        EXPECT_EQ(lignes[0],
+                  QStringLiteral("combinaison\tbarre\tnoeud\tOriEx (0..1)\tFX\tFY\tFZ\tMX\tMY\tMZ"));
+        EXPECT_EQ(lignes.size() - 1, n * b->NbSecResul);
+        // A line: combination, bar, section, then six cells (plane frame: FY, MX, MZ empty).
+        const QStringList c = lignes[1].split(u'\t');
+        ASSERT_EQ(c.size(), 9);
+        EXPECT_EQ(c[1], QStringLiteral("1"));
+        EXPECT_EQ(c[2], b->NomSection(0));
+        EXPECT_TRUE(c[4].isEmpty());
+        EXPECT_TRUE(c[6].isEmpty());
+        EXPECT_FALSE(c[5].isEmpty());
+        // The listing was shown.
+        ASSERT_FALSE(Textes.isEmpty());
+    });
+}
+
+TEST_F(MaxiCombinaisons, DisplacementControlCriteriaFromTheClosedFormDeflection)
+{
+    constexpr double E = 210000e6, I = 8.356e-5, KDEF = 0.6;
+    const QStringList etude = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                               "TITRE poutre",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 6 0",
+                               "3 3 0",
+                               "BARRES",
+                               "MAT S235",
+                               "TYPE 5.38E-3 100 8.356E-5",
+                               "1 1 3",
+                               "2 3 2",
+                               "LIAISONS",
+                               "A 1 *B-B-L-",
+                               "A 2 *L-B-L-",
+                               "CHARGES",
+                               "CAS 1 G 1 = permanente",
+                               "B 1,2 U G 0 -1000",
+                               "CAS 2 QB 2 = exploitation",
+                               "B 1,2 U G 0 -1500",
+                               "MAXI 1,2",
+                               "MAXIDEP 1,2 KDEF 0.6",
+                               "G 3 D Z 0.02 0.01",
+                               "L 3 1 2 D Z 0.02 0.01"};
+    Resoudre(etude, [] {
+        auto& controles = UO_Noeud::ControlesDeplNoeuds;
+        ASSERT_EQ(controles.size(), 2u);
+        UC_Maxi::CalculerMaxiDeplNoeuds();
+        ASSERT_TRUE(UCombinaisonsEC::ReglesCombi2);
+        // 5wL⁴/384EI of each case at mid-span.
+        const double w1 = 5 * G1 * std::pow(L, 4) / (384 * E * I),
+                     w2 = 5 * Q2 * std::pow(L, 4) / (384 * E * I);
+        std::array<double, 3> meilleur = {};
+        for (const TCombiMaxi* c = UCombinaisonsEC::ReglesCombi2->ListeCombisMaxi(); c; c = c->chn) {
+            const double winst = std::abs(Combiner(c, w1, w2));
+            const double wqp = c->CM_QP ? std::abs(Combiner(c->CM_QP, w1, w2)) : 0;
+            const std::array<double, 3> k = {winst + KDEF * wqp, winst - wqp, KDEF * wqp + (winst - wqp)};
+            for (size_t n = 0; n < 3; ++n)
+                meilleur[n] = std::max(meilleur[n], k[n]);
+        }
+        ASSERT_GT(meilleur[0], 0);
+        for (const TControlDeplNd& ct : controles)
+            for (size_t n = 0; n < 3; ++n) {
+                SCOPED_TRACE(n);
+                EXPECT_NEAR(ct.DepRotMaxAbs[n].criteres[n], meilleur[n], 1e-6 * meilleur[0]);
+            }
+        // The relative control between the supports is the absolute one.
+        for (size_t n = 0; n < 3; ++n)
+            EXPECT_EQ(controles[1].DepRotMaxAbs[n].Combi, controles[0].DepRotMaxAbs[n].Combi);
+        // Through the node listing's seam.
+        MvoListR::TCritereControle r;
+        ASSERT_TRUE(MvoListR::ProcCritereControle);
+        ASSERT_TRUE(MvoListR::ProcCritereControle(controles[0], 1, r));
+        EXPECT_NEAR(r.Valeur, meilleur[0], 1e-6 * meilleur[0]);
+        EXPECT_NEAR(r.Fluage, KDEF * r.Wqp, 1e-12);
+    });
+}
