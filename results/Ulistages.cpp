@@ -22,6 +22,7 @@
 #include "model/UO_Maillages.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
+#include "model/UO_Parois.h"
 #include "model/UO_Poutre.h"
 #include "model/UO_Repere.h"
 #include "model/UO_Type.h"
@@ -661,11 +662,82 @@ void ListerLiaisons()
 
 void ListerParois(bool tout)
 {
-    // The walls and load planes have no table yet: nothing to list in everything, a loud stop
-    // when asked alone.
-    if (!tout)
+    TTblOGXQ* table = UO_Parois::Parois;
+    if (!tout && (!table || table->Count() == 0))
         return;
-    Uerr::SignalerErreur(103, QString(), QStringLiteral("liste des parois"));
+    UUnites::ActiverUnitesRubrique(UUnites::ruBarres);
+    std::vector<TParoi*> parois;
+    std::vector<TPlanChar*> plans;
+    std::vector<TParoiLin*> lineaires;
+    for (qint32 i = 0; table && i < table->Count(); ++i) {
+        TObjXQ* o = table->Items(i);
+        if (auto* p = dynamic_cast<TParoi*>(o))
+            parois.push_back(p);
+        else if (auto* pl = dynamic_cast<TPlanChar*>(o))
+            plans.push_back(pl);
+        else if (auto* l = dynamic_cast<TParoiLin*>(o))
+            lineaires.push_back(l);
+    }
+    const auto numero = [](const TNoeud* n) { return n ? QString::number(n->NuNdX()) : QString(); };
+    if (!parois.empty()) {
+        Courant().Init(13, 95);
+        Montrer([&] {
+            LstLigVide();
+            LstTitre1(T(182, 1));
+            LstLigVide();
+            LstTitresCol(T(183));
+            LstLigVide();
+            for (TParoi* p : parois) {
+                TestInterruption();
+                KQZR::Utils::ArrayOfInteger barres;
+                for (const TBarreSupport& b : p->BarresSupport)
+                    if (b.Bar)
+                        barres.push_back(b.Bar->NumExOXQ);
+                LstLigVide();
+                LstCol(QString::number(p->NumExOXQ) + u'\t' +
+                       (p->directrice ? QString::number(p->directrice->NumExOXQ) : QString()) + u'\t' +
+                       numero(p->NdChOri) + u'\t' + (p->projy == u'-' ? QStringLiteral("-") : QStringLiteral(" ")) +
+                       numero(p->NdOrientPar) + u'\t' + QString::asprintf("%.2f", p->AngleRep / UUnites::FacteurAngle()) + u'\t' +
+                       ListeEntiers(barres));
+            }
+        });
+    }
+    if (!plans.empty()) {
+        Courant().Init(14, 95);
+        Montrer([&] {
+            LstTitre1(T(380));
+            LstTitresCol(T(324));
+            LstLigVide();
+            for (TPlanChar* pl : plans) {
+                TestInterruption();
+                LstLigVide();
+                LstCol(QString::number(pl->NumExOXQ) + u'\t' + NomRepereListage(pl->RepPlCh) + u'\t' +
+                       MvoListG::VirgulesEspacees(pl->ListeDesParois()));
+            }
+        });
+    }
+    if (!lineaires.empty()) {
+        Courant().Init(31, 95);
+        Montrer([&] {
+            LstLigVide();
+            LstTitre1(T(355, 1));
+            LstLigVide();
+            LstTitresCol(T(356));
+            LstLigVide();
+            for (TParoiLin* l : lineaires) {
+                TestInterruption();
+                KQZR::Utils::ArrayOfInteger barres;
+                for (qint32 i = 0; l->BarresChargees && i < l->BarresChargees->Count(); ++i)
+                    if (auto* b = dynamic_cast<TBarre*>(l->BarresChargees->GetItem(i)))
+                        barres.push_back(b->NumExOXQ);
+                LstLigVide();
+                LstCol(QString::number(l->NumExOXQ) + u'\t' + NomRepereListage(l->RepTrv) + u'\t' +
+                       UUnites::FormaterLongueur(l->ParOr.x) + u'\t' + UUnites::FormaterLongueur(l->ParOr.y) +
+                       u'\t' + UUnites::FormaterLongueur(l->ParEx.x) + u'\t' +
+                       UUnites::FormaterLongueur(l->ParEx.y) + u'\t' + ListeEntiers(barres));
+            }
+        });
+    }
 }
 
 void ListerMaillages(bool tout)

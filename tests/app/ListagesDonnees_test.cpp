@@ -257,6 +257,58 @@ TEST_F(ListagesDonnees, WallZoneLoadsListTheirShapeAndReferencePoints)
         << lineaire.toStdString();
 }
 
+TEST_F(ListagesDonnees, WallsPlanesAndLinearWallsListTheirDefinitions)
+{
+    QStringList e = {"OPTIONS PS Z",
+                     "TITRE parois",
+                     "NOEUDS",
+                     "1 0 0 0",
+                     "2 6 0 0",
+                     "3 0 3 0",
+                     "4 6 3 0",
+                     "5 0 6 0",
+                     "6 6 6 0",
+                     "BARRES",
+                     "CARMAT ACIER 210000 81000 7850",
+                     "TYPE 53.8E-4 100 100 20.1E-8 8356E-8 604E-8 = 1 IPE300",
+                     "1 1 2",
+                     "2 3 4",
+                     "3 5 6",
+                     "LIAISONS",
+                     "A 1,3,5 *BBBBLL",
+                     "A 2,4,6 *LBBLLL",
+                     "PAROIS",
+                     "100 1 1 3 1,2",
+                     "101 2 3 5 2,3",
+                     "PC 200 100,101",
+                     "300 L 0 0 6 0 1",
+                     "CHARGES",
+                     "CAS 1",
+                     "P 200 G S 0 0 -250"};
+    const QString t = Lister(e, [] { Ulistages::ListerParois(false); });
+    // Wall, directrix, origin node, orientation node, angle, bearing bars.
+    const QList<QStringList> parois = Rangees(t, 6);
+    ASSERT_GE(parois.size(), 3) << t.toStdString();
+    const QList<QStringList> p100 = RangeesDe(t, QStringLiteral("100"), 6),
+                             p101 = RangeesDe(t, QStringLiteral("101"), 6);
+    ASSERT_EQ(p100.size(), 1) << t.toStdString();
+    ASSERT_EQ(p101.size(), 1) << t.toStdString();
+    EXPECT_EQ(p100[0][1], QStringLiteral("1"));
+    EXPECT_EQ(p100[0][2], QStringLiteral("1"));
+    EXPECT_EQ(p100[0][3], QStringLiteral("3"));
+    EXPECT_EQ(p100[0][5], QStringLiteral("1, 2")) << p100[0].join('|').toStdString();
+    EXPECT_EQ(p101[0][2], QStringLiteral("3"));
+    EXPECT_EQ(p101[0][3], QStringLiteral("5"));
+    // The load plane lists its walls; the linear wall its ends and its loaded bar.
+    const QList<QStringList> plan = RangeesDe(t, QStringLiteral("200"), 3);
+    ASSERT_EQ(plan.size(), 1) << t.toStdString();
+    EXPECT_EQ(plan[0].last(), QStringLiteral("100, 101"));
+    const QList<QStringList> lin = RangeesDe(t, QStringLiteral("300"), 7);
+    ASSERT_EQ(lin.size(), 1) << t.toStdString();
+    EXPECT_EQ(lin[0][4].toDouble(), 6.0);
+    EXPECT_EQ(lin[0][6], QStringLiteral("1"));
+}
+
 TEST_F(ListagesDonnees, EverythingSkipsTheEmptyTablesAndListingsAloneShowThem)
 {
     Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}), [this] {
