@@ -565,8 +565,10 @@ void TMailSupportElFis::IgnorerFlambtElFis()
 
 qint32 TMailSupportElFis::AjouterArete(qint32 ixn1, qint32 ixn2, std::array<qint32, 2> numsfaces, TMaille& M)
 {
-    TNoeud* a = FTblNdsMaill.at(size_t(ixn1)).NdMa;
-    TNoeud* b = FTblNdsMaill.at(size_t(ixn2)).NdMa;
+    // A child's cells are its root's: their node indices are the root's.
+    const std::vector<TNoeudMaillage>& nds = M.Maillage ? M.Maillage->FTblNdsMaill : FTblNdsMaill;
+    TNoeud* a = nds.at(size_t(ixn1)).NdMa;
+    TNoeud* b = nds.at(size_t(ixn2)).NdMa;
     if (a && b && b->NumExOXQ < a->NumExOXQ)
         std::swap(a, b);
     const std::pair<qint32, qint32> cle{a ? a->NumExOXQ : 0, b ? b->NumExOXQ : 0};
@@ -579,11 +581,20 @@ qint32 TMailSupportElFis::AjouterArete(qint32 ixn1, qint32 ixn2, std::array<qint
         ar.extra = {a, b};
         Aretes.push_back(ar);
         IndexAretes.emplace(cle, ix);
-        if (FMSenfant)
-            FMSenfant->AjouterAreteParent(ar, M);
+        if (FMSenfant) {
+            // The children's offsets are counted from this mesh's grid, the cell's from the root's.
+            qint32 ou = 0, ov = 0, ow = 0;
+            CalerSurSource(ou, ov, ow, true);
+            TMaille ici;
+            ici.refuvw.mailU0 = quint16(std::max(M.refuvw.mailU0 - ou, 0));
+            ici.refuvw.mailV0 = quint16(std::max(M.refuvw.mailV0 - ov, 0));
+            ici.refuvw.mailW0 = quint16(std::max(M.refuvw.mailW0 - ow, 0));
+            FMSenfant->AjouterAreteParent(ar, ici);
+        }
     }
+    // Face lists index the owner's edge table: a child leaves its root's cells alone.
     for (qint32 f : numsfaces)
-        if (f >= 1 && f <= 7) {
+        if (f >= 1 && f <= 7 && (!M.Maillage || M.Maillage == this)) {
             TFaceMaille& face = M.facesm[size_t(f - 1)];
             if (face.nb < 5)
                 face.aretes[size_t(face.nb++)] = ix;
@@ -599,8 +610,13 @@ void TMailSupportElFis::AjouterAreteParent(const TArete& arete, const TMaille& r
                  w = refM.refuvw.mailW0 - MSofsW0;
     if (u < 0 || v < 0 || u >= MSnbmU || v >= MSnbmV || (MSVolume && (w < 0 || w >= std::max(MSnbmW, 1))))
         return;
+    // The grandchildren's offsets are counted from this child's grid.
+    TMaille decale;
+    decale.refuvw.mailU0 = quint16(u);
+    decale.refuvw.mailV0 = quint16(v);
+    decale.refuvw.mailW0 = quint16(std::max(w, 0));
     if (FMSenfant)
-        FMSenfant->AjouterAreteParent(arete, refM);
+        FMSenfant->AjouterAreteParent(arete, decale);
     const std::pair<qint32, qint32> cle{arete.extra[0] ? arete.extra[0]->NumExOXQ : 0,
                                         arete.extra[1] ? arete.extra[1]->NumExOXQ : 0};
     if (IndexAretes.find(cle) == IndexAretes.end()) {
@@ -739,7 +755,8 @@ void TMailSupportElFis::CalculerSurfaceMaille(TMaille& M)
 {
     if (MSVolume || M.SurfMaille != 0 || M.nbnm < 3)
         return;
-    auto pt = [&](qint32 i) { return FTblNdsMaill.at(size_t(M.ndsm[size_t(i)])).NdMa->Co; };
+    const std::vector<TNoeudMaillage>& nds = M.Maillage ? M.Maillage->FTblNdsMaill : FTblNdsMaill;
+    auto pt = [&](qint32 i) { return nds.at(size_t(M.ndsm[size_t(i)])).NdMa->Co; };
     auto aire = [](const TV3R& a, const TV3R& b, const TV3R& c) {
         return NormeV3R(ProdVectV3R(DiffV3R(b, a), DiffV3R(c, a))) / 2;
     };
@@ -1005,6 +1022,13 @@ void TMailVolume::CreerElFiVolume(TMaille& M, const std::vector<qint32>& nds)
     d.DE_mat = M.mat;
     for (size_t i = 0; i < nds.size() && i < 16; ++i)
         d.DE_nds[i] = FTblNdsMaill.at(size_t(M.ndsm[size_t(nds[i])])).NdMa;
+    // A four-node solid needs a positive volume: a left-handed list swaps its second and third nodes.
+    if (nds.size() == 4 && d.DE_nds[0] && d.DE_nds[1] && d.DE_nds[2] && d.DE_nds[3]) {
+        const TV3R p0 = d.DE_nds[0]->Co;
+        if (ProdScalV3R(ProdVectV3R(DiffV3R(d.DE_nds[1]->Co, p0), DiffV3R(d.DE_nds[2]->Co, p0)),
+                        DiffV3R(d.DE_nds[3]->Co, p0)) < 0)
+            std::swap(d.DE_nds[1], d.DE_nds[2]);
+    }
     e->InitElfi(d);
     e->EFmaille = &M;
     e->GenMcb(false);
@@ -1083,14 +1107,14 @@ void TMailVolume::CoupeDansMaillage()
         TMaille& M = *pm;
         if (M.nbnm < 1)
             continue;
-        const double z0 = FTblNdsMaill.at(size_t(M.ndsm[0])).NdMa->CoTmp.z;
-        bool coupe = false;
-        for (qint32 i = 1; i < M.nbnm; ++i) {
+        // Cut only with nodes strictly on both sides: a cell touching the plane is not cut.
+        bool dessous = false, dessus = false;
+        for (qint32 i = 0; i < M.nbnm; ++i) {
             const double z = FTblNdsMaill.at(size_t(M.ndsm[size_t(i)])).NdMa->CoTmp.z;
-            if ((z0 < 0) != (z < 0) || (z0 > 0) != (z > 0))
-                coupe = true;
+            dessous = dessous || z < 0;
+            dessus = dessus || z > 0;
         }
-        if (!coupe)
+        if (!dessous || !dessus)
             continue;
         TMailleCoupee rec{&M, {}};
         TApparieur apparieur;
