@@ -21,6 +21,7 @@ class ElFiCasTest : public ChargementsTest
 protected:
     TMateriau Mat;
     TChrgt* Ch = nullptr;
+    qint32 ProchainNoeud = 1;
 
     void SetUp() override
     {
@@ -60,7 +61,7 @@ protected:
         std::vector<TNoeud*> n;
         for (qint32 i = 0; i < 8; ++i)
             n.push_back(
-                Noeud(i + 1, (i == 1 || i == 2 || i == 5 || i == 6) ? 1 : 0, (i % 4) >= 2 ? 1 : 0, i / 4));
+                Noeud(ProchainNoeud++, (i == 1 || i == 2 || i == 5 || i == 6) ? 1 : 0, (i % 4) >= 2 ? 1 : 0, i / 4));
         auto* e = dynamic_cast<TElFiVol*>(Element("CUBE8", n));
         e->EffortsElfi = std::make_unique<TTableauVar>(QStringLiteral("essai"),
                                                        std::initializer_list<qint32>{1, 1, 6}, 3, 0, 1);

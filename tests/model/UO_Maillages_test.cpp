@@ -1088,15 +1088,16 @@ TEST_F(MaillagesModeleTest, MeshTableLookupsAndListing)
     EXPECT_EQ(v->TypeMaillage(), 4);
     EXPECT_EQ(s->typeobj, 16);
 
+    // In the table's order, by number.
     QStringList lignes;
     std::vector<TObjMail*> objets;
     UO_Maillages::ListerMaillages(lignes, objets, true);
     ASSERT_EQ(lignes.size(), 2);
-    EXPECT_EQ(lignes[0], QStringLiteral("       12 : dalle"));
-    EXPECT_TRUE(lignes[1].startsWith(QStringLiteral("        7 : ")));
-    EXPECT_EQ(objets, (std::vector<TObjMail*>{s, v}));
-    EXPECT_EQ(UO_Maillages::NumeroDeLibelle(lignes[0]), 12);
-    EXPECT_EQ(UO_Maillages::NumeroDeLibelle(lignes[1]), 7);
+    EXPECT_TRUE(lignes[0].startsWith(QStringLiteral("        7 : "))) << lignes[0].toStdString();
+    EXPECT_EQ(lignes[1], QStringLiteral("       12 : dalle"));
+    EXPECT_EQ(objets, (std::vector<TObjMail*>{v, s}));
+    EXPECT_EQ(UO_Maillages::NumeroDeLibelle(lignes[0]), 7);
+    EXPECT_EQ(UO_Maillages::NumeroDeLibelle(lignes[1]), 12);
     EXPECT_EQ(UO_Maillages::NumeroDeLibelle(QStringLiteral("dalle")), 0);
     EXPECT_EQ(UO_Maillages::NumeroDeLibelle(QStringLiteral("x : 3")), 0);
 
