@@ -36,14 +36,14 @@ QString Mot(qint32 code)
     return FonctionMotReserve ? FonctionMotReserve(code) : QString::number(code);
 }
 
+} // namespace
+
 TNoeud* Transforme(TNoeud* nd, const QString& mode, const TV3R& v, TObjGraphXQ* maillage)
 {
     if (!ProcDupliquerNoeudTransforme)
         Uerr::SignalerErreur(103, QString(), QStringLiteral(" copie de maillage"));
     return ProcDupliquerNoeudTransforme(nd, mode, v, maillage);
 }
-
-} // namespace
 
 void DemarrerModule()
 {
@@ -565,10 +565,8 @@ void TMailSupportElFis::IgnorerFlambtElFis()
 
 qint32 TMailSupportElFis::AjouterArete(qint32 ixn1, qint32 ixn2, std::array<qint32, 2> numsfaces, TMaille& M)
 {
-    // A child's cells are its root's: their node indices are the root's.
-    const std::vector<TNoeudMaillage>& nds = M.Maillage ? M.Maillage->FTblNdsMaill : FTblNdsMaill;
-    TNoeud* a = nds.at(size_t(ixn1)).NdMa;
-    TNoeud* b = nds.at(size_t(ixn2)).NdMa;
+    TNoeud* a = FTblNdsMaill.at(size_t(ixn1)).NdMa;
+    TNoeud* b = FTblNdsMaill.at(size_t(ixn2)).NdMa;
     if (a && b && b->NumExOXQ < a->NumExOXQ)
         std::swap(a, b);
     const std::pair<qint32, qint32> cle{a ? a->NumExOXQ : 0, b ? b->NumExOXQ : 0};
@@ -581,20 +579,12 @@ qint32 TMailSupportElFis::AjouterArete(qint32 ixn1, qint32 ixn2, std::array<qint
         ar.extra = {a, b};
         Aretes.push_back(ar);
         IndexAretes.emplace(cle, ix);
-        if (FMSenfant) {
-            // The children's offsets are counted from this mesh's grid, the cell's from the root's.
-            qint32 ou = 0, ov = 0, ow = 0;
-            CalerSurSource(ou, ov, ow, true);
-            TMaille ici;
-            ici.refuvw.mailU0 = quint16(std::max(M.refuvw.mailU0 - ou, 0));
-            ici.refuvw.mailV0 = quint16(std::max(M.refuvw.mailV0 - ov, 0));
-            ici.refuvw.mailW0 = quint16(std::max(M.refuvw.mailW0 - ow, 0));
-            FMSenfant->AjouterAreteParent(ar, ici);
-        }
     }
-    // Face lists index the owner's edge table: a child leaves its root's cells alone.
+    // Every edge of the cell, new or not, reaches the children whose window holds the cell.
+    if (FMSenfant)
+        FMSenfant->AjouterAreteParent(Aretes[size_t(ix)], M);
     for (qint32 f : numsfaces)
-        if (f >= 1 && f <= 7 && (!M.Maillage || M.Maillage == this)) {
+        if (f >= 1 && f <= 7) {
             TFaceMaille& face = M.facesm[size_t(f - 1)];
             if (face.nb < 5)
                 face.aretes[size_t(face.nb++)] = ix;
@@ -755,8 +745,7 @@ void TMailSupportElFis::CalculerSurfaceMaille(TMaille& M)
 {
     if (MSVolume || M.SurfMaille != 0 || M.nbnm < 3)
         return;
-    const std::vector<TNoeudMaillage>& nds = M.Maillage ? M.Maillage->FTblNdsMaill : FTblNdsMaill;
-    auto pt = [&](qint32 i) { return nds.at(size_t(M.ndsm[size_t(i)])).NdMa->Co; };
+    auto pt = [&](qint32 i) { return FTblNdsMaill.at(size_t(M.ndsm[size_t(i)])).NdMa->Co; };
     auto aire = [](const TV3R& a, const TV3R& b, const TV3R& c) {
         return NormeV3R(ProdVectV3R(DiffV3R(b, a), DiffV3R(c, a))) / 2;
     };
@@ -863,6 +852,10 @@ void TMailSurface::CreerElFiTriangle(TMaille& M, qint32 a, qint32 b, qint32 c)
 
 void TMailSurface::CreerLesElfi()
 {
+    // A child's cells are its root's: the root adds their edges (and the child's through
+    // AjouterAreteParent) and computes their areas.
+    if (MSparent)
+        return;
     for (TMaille* pm : ToutesLesMailles()) {
         TMaille& M = *pm;
         if (M.supp)
@@ -1107,14 +1100,14 @@ void TMailVolume::CoupeDansMaillage()
         TMaille& M = *pm;
         if (M.nbnm < 1)
             continue;
-        // Cut only with nodes strictly on both sides: a cell touching the plane is not cut.
-        bool dessous = false, dessus = false;
+        // Cut when nodes lie strictly on both sides: a plane through a vertex alone cuts nothing.
+        bool dessus = false, dessous = false;
         for (qint32 i = 0; i < M.nbnm; ++i) {
             const double z = FTblNdsMaill.at(size_t(M.ndsm[size_t(i)])).NdMa->CoTmp.z;
-            dessous = dessous || z < 0;
             dessus = dessus || z > 0;
+            dessous = dessous || z < 0;
         }
-        if (!dessous || !dessus)
+        if (!dessus || !dessous)
             continue;
         TMailleCoupee rec{&M, {}};
         TApparieur apparieur;

@@ -4,6 +4,7 @@
 // triangle that a mesh owns.
 #include "ChargementsTest.h"
 
+#include "ElFiTest.h"
 #include "model/UO_ElChar.h"
 #include "model/UO_ElFi.h"
 #include "model/UO_Maillages.h"
@@ -42,27 +43,14 @@ protected:
         ChargementsTest::TerminerAnalyse();
     }
 
-    static TElFi* Element(const char* type, const std::vector<TNoeud*>& nds, double ep = 0.1)
-    {
-        auto* e =
-            dynamic_cast<TElFi*>(UO_Elts::CreerElFiDeType(UO_Elts::IndexTypeElFi(QString::fromLatin1(type))));
-        TDataElfi d;
-        for (size_t i = 0; i < nds.size(); ++i)
-            d.DE_nds[i] = nds[i];
-        d.DE_ep = ep;
-        e->InitElfi(d);
-        e->GenMcb(false);
-        return e;
-    }
-
     // A unit brick whose only result (slot 1) is the stress vector s.
     TElFiVol* Brique(const TV6R& s)
     {
         std::vector<TNoeud*> n;
         for (qint32 i = 0; i < 8; ++i)
-            n.push_back(
-                Noeud(ProchainNoeud++, (i == 1 || i == 2 || i == 5 || i == 6) ? 1 : 0, (i % 4) >= 2 ? 1 : 0, i / 4));
-        auto* e = dynamic_cast<TElFiVol*>(Element("CUBE8", n));
+            n.push_back(Noeud(ProchainNoeud++, (i == 1 || i == 2 || i == 5 || i == 6) ? 1 : 0,
+                              (i % 4) >= 2 ? 1 : 0, i / 4));
+        auto* e = dynamic_cast<TElFiVol*>(CreerElFiDeNom("CUBE8", n));
         e->EffortsElfi = std::make_unique<TTableauVar>(QStringLiteral("essai"),
                                                        std::initializer_list<qint32>{1, 1, 6}, 3, 0, 1);
         for (qint32 k = 0; k < 6; ++k)
@@ -163,8 +151,8 @@ TEST_F(ElFiCasTest, VolumePrincipalStresses)
 
 TEST_F(ElFiCasTest, ATriangleOfAMeshAddsNoLoadItself)
 {
-    auto* e =
-        dynamic_cast<TElFiTri*>(Element("DKT18", {Noeud(1, 0, 0, 0), Noeud(2, 2, 0, 0), Noeud(3, 0, 2, 0)}));
+    auto* e = dynamic_cast<TElFiTri*>(
+        CreerElFiDeNom("DKT18", {Noeud(1, 0, 0, 0), Noeud(2, 2, 0, 0), Noeud(3, 0, 2, 0)}));
     e->matE = &Mat;
     auto* g = TObjXQ::Creer<TElCharBPM>(32768);
     g->TyCh = UO_ElChar::chPoidsPropre;

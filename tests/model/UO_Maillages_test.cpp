@@ -4,6 +4,7 @@
 // their nodes, the section cut and the results carried onto it.
 #include "NoeudsEltsTest.h"
 
+#include "ElFiTest.h"
 #include "model/UO_ElFi.h"
 #include "model/UO_Maillages.h"
 #include "model/UO_Materiau.h"
@@ -177,19 +178,6 @@ protected:
         return r;
     }
 
-    static TElFi* CreerElFi(const char* type, const std::vector<TNoeud*>& nds, double ep = 0.1)
-    {
-        auto* e =
-            dynamic_cast<TElFi*>(UO_Elts::CreerElFiDeType(UO_Elts::IndexTypeElFi(QString::fromLatin1(type))));
-        TDataElfi d;
-        for (size_t i = 0; i < nds.size(); ++i)
-            d.DE_nds[i] = nds[i];
-        d.DE_ep = ep;
-        e->InitElfi(d);
-        e->GenMcb(false);
-        return e;
-    }
-
     static std::vector<std::vector<TV3R>> Faces(TElFi* e, qint32 n)
     {
         std::vector<std::vector<TV3R>> r;
@@ -230,7 +218,7 @@ TEST_F(MaillagesModeleTest, EdgesOfEachElementKind)
         {"CUBE8", 8, {1, 2, 2, 3, 3, 4, 4, 1, 5, 6, 6, 7, 7, 8, 8, 5, 1, 5, 2, 6, 3, 7, 4, 8}},
     };
     for (const Cas& c : cas) {
-        TElFi* e = CreerElFi(c.type, std::vector<TNoeud*>(n.begin(), n.begin() + qsizetype(c.nnds)));
+        TElFi* e = CreerElFiDeNom(c.type, std::vector<TNoeud*>(n.begin(), n.begin() + qsizetype(c.nnds)));
         EXPECT_EQ(Numeros(e->ListeDesAretes()), c.paires) << c.type;
     }
 }
@@ -254,7 +242,7 @@ TEST_F(MaillagesModeleTest, VolumeFacesInTheirOrderThenNothing)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.type);
-        TElFi* e = CreerElFi(c.type, std::vector<TNoeud*>(n.begin(), n.begin() + qsizetype(c.nnds)));
+        TElFi* e = CreerElFiDeNom(c.type, std::vector<TNoeud*>(n.begin(), n.begin() + qsizetype(c.nnds)));
         // Shrunk by one half towards the centroid.
         TV3R g;
         for (size_t i = 0; i < c.nnds; ++i)
@@ -283,7 +271,7 @@ TEST_F(MaillagesModeleTest, TriangleIsDrawnAsAPrismOfItsThickness)
     TNoeud* a = Noeud(1, 0, 0, 0);
     TNoeud* b = Noeud(2, 3, 0, 0);
     TNoeud* c = Noeud(3, 0, 3, 0);
-    auto* e = dynamic_cast<TElFiTri*>(CreerElFi("DKT18", {a, b, c}, 0.4));
+    auto* e = dynamic_cast<TElFiTri*>(CreerElFiDeNom("DKT18", {a, b, c}, 0.4));
     ASSERT_NE(e, nullptr);
     // Normal +z: half thickness 0.2 up and down.
     const TV3R h(0, 0, 0.2);
@@ -314,7 +302,7 @@ TEST_F(MaillagesModeleTest, TriangleIsDrawnAsAPrismOfItsThickness)
 TEST_F(MaillagesModeleTest, SameShrinkTwiceKeepsTheShrunkPositions)
 {
     std::vector<TNoeud*> n = {Noeud(1, 0, 0, 0), Noeud(2, 1, 0, 0), Noeud(3, 0, 1, 0), Noeud(4, 0, 0, 1)};
-    TElFi* e = CreerElFi("TETRA4", n);
+    TElFi* e = CreerElFiDeNom("TETRA4", n);
     e->InitListerFaces(0.5, 0);
     const std::vector<TV3R> avant = e->FaceSuivante(0);
     n[0]->Co = TV3R(-4, -4, -4);
@@ -888,25 +876,35 @@ TEST_F(MaillagesModeleTest, ChildWindowSharesItsParentsNodesAndCells)
     EXPECT_EQ(e->DupliquerObj(9, QStringLiteral("TR "), TV3R(1, 0, 0)), nullptr);
 }
 
-TEST_F(MaillagesModeleTest, ChildOfADescriptiveSurfaceMeasuresItsCells)
+TEST_F(MaillagesModeleTest, ChildLeavesItsCellsToItsRootWhateverTheOrder)
 {
-    TMailSurface* p = Surface(
-        1, 3, 1, [](qint32 u, qint32 v) { return TV3R(1.5 * u, v, 0); }, Type("DKT18"));
-    p->OMSuppDescriptif = true;
-    auto* e = TObjMail::CreerMaillage<TMailSurface>(2);
-    e->InitTableNoeudsMailles(2, 1, 2, 1, 1, 0);
-    e->MSofsU0 = 2;
-    p->EnregistrerEnfant(e);
-    // The child first: its cell is measured from the parent's nodes.
-    e->CreerLesElfi();
-    EXPECT_NEAR(p->Maille(2).SurfMaille, 1.5, 1e-12);
-    EXPECT_EQ(p->Maille(0).SurfMaille, 0);
-    EXPECT_EQ(Aretes(e),
-              (std::set<std::pair<qint32, qint32>>{{1002, 1003}, {1102, 1103}, {1002, 1102}, {1003, 1103}}));
-    p->CreerLesElfi();
-    EXPECT_NEAR(p->Maille(0).SurfMaille, 1.5, 1e-12);
-    EXPECT_NEAR(p->Maille(2).SurfMaille, 1.5, 1e-12);
-    EXPECT_EQ(p->MSNbElFis + e->MSNbElFis, 0);
+    for (const bool descriptif : {true, false}) {
+        SCOPED_TRACE(descriptif);
+        const qint32 num = descriptif ? 1 : 3;
+        TMailSurface* p = Surface(
+            num, 3, 1, [descriptif](qint32 u, qint32 v) { return TV3R(1.5 * u, v, descriptif ? 0 : 4); },
+            Type("DKT18"));
+        p->OMSuppDescriptif = descriptif;
+        auto* e = TObjMail::CreerMaillage<TMailSurface>(num + 1);
+        e->InitTableNoeudsMailles(2, 1, 2, 1, 1, 0);
+        e->MSofsU0 = 2;
+        p->EnregistrerEnfant(e);
+        // The child first: nothing, not even the areas of its cells.
+        e->CreerLesElfi();
+        EXPECT_EQ(p->Maille(2).SurfMaille, 0);
+        EXPECT_TRUE(e->Aretes.empty());
+        // The root measures every cell once and gives the child the edges of its window.
+        p->CreerLesElfi();
+        for (qint32 c = 0; c < 3; ++c)
+            EXPECT_NEAR(p->Maille(c).SurfMaille, 1.5, 1e-12) << c;
+        const qint32 b = Base(num);
+        EXPECT_EQ(
+            Aretes(e),
+            (std::set<std::pair<qint32, qint32>>{
+                {b + 1002, b + 1003}, {b + 1102, b + 1103}, {b + 1002, b + 1102}, {b + 1003, b + 1103}}));
+        EXPECT_EQ(e->MSNbElFis, 0);
+        EXPECT_EQ(p->MSNbElFis, descriptif ? 0 : 6);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
