@@ -169,9 +169,9 @@ TEST_F(ListageElFis, MidPlaneIsStressFreeAndFacesAreOpposite)
             EXPECT_EQ(Valeur(axe[i], k), 0.0) << axe[i].join(' ').toStdString();
             EXPECT_EQ(Valeur(bas[i], k), -Valeur(haut[i], k)) << haut[i].join(' ').toStdString();
         }
-        // Sagging: the upper face compressed, positive, in both directions.
-        EXPECT_GT(Valeur(haut[i], 2), 0) << haut[i].join(' ').toStdString();
-        EXPECT_GT(Valeur(haut[i], 3), 0) << haut[i].join(' ').toStdString();
+        // Sagging: the upper face compressed, positive on the whole (the sum of the bending
+        // moments is positive inside a simply supported plate; its parts need not be).
+        EXPECT_GT(Valeur(haut[i], 2) + Valeur(haut[i], 3), 0) << haut[i].join(' ').toStdString();
     }
 }
 
@@ -187,13 +187,13 @@ TEST_F(ListageElFis, PrincipalStressesChangeTitlesAndValuesFrameTheHeadingOnly)
     ASSERT_EQ(xy.size(), 1);
     ASSERT_EQ(pp.size(), 1);
     ASSERT_EQ(el.size(), 1);
-    // The principal pair keeps the trace of the stresses in axes (to the listed decimals), the
-    // larger first.
+    // The principal pair keeps the trace of the stresses in axes (each value rounded to the
+    // listed 0.1 MPa), the larger first.
     const double sx = Valeur(xy[0], 2), sy = Valeur(xy[0], 3), s1 = Valeur(pp[0], 2), s2 = Valeur(pp[0], 3);
-    EXPECT_NEAR(s1 + s2, sx + sy, 0.01)
+    EXPECT_NEAR(s1 + s2, sx + sy, 0.2)
         << xy[0].join(' ').toStdString() << " / " << pp[0].join(' ').toStdString();
     EXPECT_GE(std::abs(s1), std::abs(s2));
-    EXPECT_GE(s1, std::max(sx, sy) - 0.01);
+    EXPECT_GE(s1, std::max(sx, sy) - 0.1);
     // The element's frame: another heading, the same row.
     EXPECT_TRUE(Listages[0].contains(QStringLiteral("du maillage")));
     EXPECT_TRUE(Listages[2].contains(QStringLiteral("de l'élément")));
