@@ -598,8 +598,13 @@ void TMailSupportElFis::AjouterAreteParent(const TArete& arete, const TMaille& r
                  w = refM.refuvw.mailW0 - MSofsW0;
     if (u < 0 || v < 0 || u >= MSnbmU || v >= MSnbmV || (MSVolume && (w < 0 || w >= std::max(MSnbmW, 1))))
         return;
+    // The grandchildren's offsets are counted from this child's grid.
+    TMaille decale;
+    decale.refuvw.mailU0 = quint16(u);
+    decale.refuvw.mailV0 = quint16(v);
+    decale.refuvw.mailW0 = quint16(std::max(w, 0));
     if (FMSenfant)
-        FMSenfant->AjouterAreteParent(arete, refM);
+        FMSenfant->AjouterAreteParent(arete, decale);
     const std::pair<qint32, qint32> cle{arete.extra[0] ? arete.extra[0]->NumExOXQ : 0,
                                         arete.extra[1] ? arete.extra[1]->NumExOXQ : 0};
     if (IndexAretes.find(cle) == IndexAretes.end()) {
@@ -1006,6 +1011,13 @@ void TMailVolume::CreerElFiVolume(TMaille& M, const std::vector<qint32>& nds)
     d.DE_mat = M.mat;
     for (size_t i = 0; i < nds.size() && i < 16; ++i)
         d.DE_nds[i] = FTblNdsMaill.at(size_t(M.ndsm[size_t(nds[i])])).NdMa;
+    // A four-node solid needs a positive volume: a left-handed list swaps its second and third nodes.
+    if (nds.size() == 4 && d.DE_nds[0] && d.DE_nds[1] && d.DE_nds[2] && d.DE_nds[3]) {
+        const TV3R p0 = d.DE_nds[0]->Co;
+        if (ProdScalV3R(ProdVectV3R(DiffV3R(d.DE_nds[1]->Co, p0), DiffV3R(d.DE_nds[2]->Co, p0)),
+                        DiffV3R(d.DE_nds[3]->Co, p0)) < 0)
+            std::swap(d.DE_nds[1], d.DE_nds[2]);
+    }
     e->InitElfi(d);
     e->EFmaille = &M;
     e->GenMcb(false);

@@ -488,3 +488,31 @@ TEST_F(Formulations, BadMaterialStopsWith195)
         EXPECT_EQ(code([&] { b->CalculerRigidite(); }).first, 195);
     }
 }
+
+// A solid listed left-handed has a negative det J: error 195 naming the element, never a
+// negative stiffness.
+TEST_F(Formulations, LeftHandedSolidsStopWith195)
+{
+    auto code = [](const std::function<void()>& f) {
+        UGlobAnalyse::DernierCodeErreur = 0;
+        UGlobAnalyse::DernierTexteErreur.clear();
+        try {
+            f();
+        } catch (const EAbandonSilencieux&) {
+        } catch (const EErreurAnalyse&) {
+        }
+        return std::make_pair(UGlobAnalyse::DernierCodeErreur, UGlobAnalyse::DernierTexteErreur);
+    };
+    auto* t = Element<TElFi_TETRA4>({Noeud(0, 0, 0), Noeud(0, 1, 0), Noeud(1, 0, 0), Noeud(0, 0, 1)});
+    const auto r = code([&] { t->CalculerRigidite(); });
+    EXPECT_EQ(r.first, 195);
+    EXPECT_TRUE(r.second.contains(QStringLiteral("élt. 1"))) << r.second.toStdString();
+    // The unit brick with its second and fourth, sixth and eighth nodes swapped.
+    const double c[8][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0},
+                            {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}};
+    std::vector<TNoeud*> n;
+    for (const auto& p : c)
+        n.push_back(Noeud(p[0], p[1], p[2]));
+    auto* b = Element<TElFi_CUBE8>(n);
+    EXPECT_EQ(code([&] { b->CalculerRigidite(); }).first, 195);
+}
