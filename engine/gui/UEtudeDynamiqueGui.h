@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTextEdit;
+
+// The window "étude dynamique : validation des masses modales": the modal-mass text of the
+// time-history study, for the user to accept before the static solution.
+class TFEtudeDynamique : public QDialog
+{
+public:
+    explicit TFEtudeDynamique(QWidget* parent = nullptr);
+
+    // The time-history study without the window (modal masses, exciters, history).
+    static void Calculer();
+    // Shows the modal-mass text modally, then frees the generalised masses; true on OK.
+    bool executer();
+
+    QTextEdit* REd;
+    QPushButton* BBOK;
+    QPushButton* BBAnnuler;
+};
+
+namespace UEtudeDynamiqueGui {
+
+// What the main window installs as UCalcul::AfficherEtudeDynamique.
+bool AfficherEtudeDynamique();
+
+} // namespace UEtudeDynamiqueGui

@@ -1,0 +1,87 @@
+#include "engine/gui/UEtudeSismiqueGui.h"
+
+#include "engine/UEtudeSismique.h"
+#include "foundation/KQZR.HtmlUtils.h"
+#include "listing/UListeurXQ.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// The listing into a page of its own, then into the browser.
+void ListerDans(QTextBrowser* vue, const std::function<void()>& lister)
+{
+    TNavigateurHtml page;
+    TListeur& l = UListeurXQ::Courant();
+    l.DefinirWB(&page, true, false);
+    struct TRemise
+    {
+        TListeur& l;
+        ~TRemise() { l.WBdefaut(); }
+    } remise{l};
+    vue->clear();
+    lister();
+    vue->setHtml(page.HtmlDocument());
+}
+
+} // namespace
+
+TFEtudeSismique::TFEtudeSismique(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FEtudeSismique"));
+    setWindowTitle(QStringLiteral("Calcul des chargements modaux"));
+    WBMM = new QTextBrowser(this);
+    WBMM->setObjectName(QStringLiteral("WBMM"));
+    WBVM = new QTextBrowser(this);
+    WBVM->setObjectName(QStringLiteral("WBVM"));
+    BBOK = new QPushButton(QStringLiteral("OK"), this);
+    BBOK->setObjectName(QStringLiteral("BBOK"));
+    BBOK->setDefault(true);
+    BBAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    BBAnnuler->setObjectName(QStringLiteral("BBAnnuler"));
+    auto* boutons = new QDialogButtonBox(this);
+    boutons->addButton(BBOK, QDialogButtonBox::AcceptRole);
+    boutons->addButton(BBAnnuler, QDialogButtonBox::RejectRole);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(WBMM, 3);
+    l->addWidget(WBVM, 2);
+    l->addWidget(boutons);
+    connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(800, 600);
+}
+
+void TFEtudeSismique::Calculer()
+{
+    UEtudeSismique::Calculer();
+}
+
+bool TFEtudeSismique::executer()
+{
+    struct TFin
+    {
+        ~TFin() { UEtudeSismique::Liberer(); }
+    } fin;
+    ListerDans(WBMM, UEtudeSismique::ListerMassesModales);
+    ListerDans(WBVM, UEtudeSismique::ListerVecteursModaux);
+    if (exec() != QDialog::Accepted)
+        return false;
+    UEtudeSismique::CalculerVecteursCharges();
+    return true;
+}
+
+namespace UEtudeSismiqueGui {
+
+bool AfficherEtudeSismique()
+{
+    TFEtudeSismique f;
+    return f.executer();
+}
+
+} // namespace UEtudeSismiqueGui
