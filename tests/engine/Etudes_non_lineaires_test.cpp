@@ -323,6 +323,30 @@ TEST_F(NonLineaire, BadCountOrOrderIsAReadingError)
     }
 }
 
+// After the calculation the coordinates stay deformed; the data listings see the initial
+// geometry, nodes and sub-bars, and the deformed one comes back.
+TEST_F(NonLineaire, TheInitialGeometryIsLentAndGivenBack)
+{
+    Calculer(Mat(3, 0.3 * Pcr, 1000, 1, 2));
+    if (HasFatalFailure())
+        return;
+    const TV3R deforme = Noeud(2)->Co;
+    const double corde = Barre(1)->SousBarres.back().LgSsBar;
+    ASSERT_GT(std::abs(deforme.x), 1e-3);
+    qint32 appels = 0;
+    SurGeometrieInitiale([&] {
+        ++appels;
+        EXPECT_EQ(Noeud(2)->Co.x, 0.0);
+        EXPECT_EQ(Noeud(2)->Co.y, L);
+        for (const TSousBarre& sb : Barre(1)->SousBarres)
+            EXPECT_NEAR(sb.LgSsBar, L / 8, 1e-12);
+    });
+    EXPECT_EQ(appels, 1);
+    EXPECT_EQ(Noeud(2)->Co.x, deforme.x);
+    EXPECT_EQ(Noeud(2)->Co.y, deforme.y);
+    EXPECT_EQ(Barre(1)->SousBarres.back().LgSsBar, corde);
+}
+
 // A square DKT18 membrane of side 1 pulled along X at its right edge, one case per phase: the
 // stress of a combination is the sum of its increments, F / (b·t) of its loads (the geometry's
 // update moves it by the strain, 5e-7).
