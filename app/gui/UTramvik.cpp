@@ -6,6 +6,7 @@
 #include "app/UFichPb.h"
 #include "app/ULigneCommande.h"
 #include "app/UTestsAuto.h"
+#include "engine/gui/UCalNonLinGui.h"
 #include "engine/gui/UEtudeDynamiqueGui.h"
 #include "engine/gui/UEtudeSismiqueGui.h"
 #include "foundation/CDoUndo.h"
@@ -1548,6 +1549,8 @@ int Executer(const QStringList& arguments)
     // The modal-mass windows of the dynamic and seismic studies.
     UCalcul::AfficherEtudeDynamique = UEtudeDynamiqueGui::AfficherEtudeDynamique;
     UCalcul::AfficherEtudeSismique = UEtudeSismiqueGui::AfficherEtudeSismique;
+    // The non-linear calculation in its window.
+    UCalcul::CalculNonLineaire = UCalNonLinGui::CalculAvecFenetre;
     TFTramvik fenetre(arguments);
     CwinReg::FixerFichePrincipale(&fenetre);
     QTimer::singleShot(0, &fenetre, [&fenetre] { fenetre.InitAuRepos(); });

@@ -17,19 +17,9 @@ TFEtudeDynamique::TFEtudeDynamique(QWidget* parent) : QDialog(parent)
     REd->setObjectName(QStringLiteral("REd"));
     REd->setReadOnly(true);
     REd->setLineWrapMode(QTextEdit::NoWrap);
-    BBOK = new QPushButton(QStringLiteral("OK"), this);
-    BBOK->setObjectName(QStringLiteral("BBOK"));
-    BBOK->setDefault(true);
-    BBAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BBAnnuler->setObjectName(QStringLiteral("BBAnnuler"));
-    auto* boutons = new QDialogButtonBox(this);
-    boutons->addButton(BBOK, QDialogButtonBox::AcceptRole);
-    boutons->addButton(BBAnnuler, QDialogButtonBox::RejectRole);
     auto* l = new QVBoxLayout(this);
     l->addWidget(REd);
-    l->addWidget(boutons);
-    connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    l->addWidget(UEtudeDynamiqueGui::BoutonsValidation(*this, BBOK, BBAnnuler));
     resize(640, 360);
 }
 
@@ -56,6 +46,21 @@ bool TFEtudeDynamique::executer()
 }
 
 namespace UEtudeDynamiqueGui {
+
+QDialogButtonBox* BoutonsValidation(QDialog& f, QPushButton*& ok, QPushButton*& annuler)
+{
+    ok = new QPushButton(QStringLiteral("OK"), &f);
+    ok->setObjectName(QStringLiteral("BBOK"));
+    ok->setDefault(true);
+    annuler = new QPushButton(QStringLiteral("Annuler"), &f);
+    annuler->setObjectName(QStringLiteral("BBAnnuler"));
+    auto* boutons = new QDialogButtonBox(&f);
+    boutons->addButton(ok, QDialogButtonBox::AcceptRole);
+    boutons->addButton(annuler, QDialogButtonBox::RejectRole);
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &f, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &f, &QDialog::reject);
+    return boutons;
+}
 
 bool AfficherEtudeDynamique()
 {

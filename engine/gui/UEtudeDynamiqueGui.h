@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
 class QPushButton;
 class QTextEdit;
 
@@ -23,6 +24,10 @@ public:
 };
 
 namespace UEtudeDynamiqueGui {
+
+// The buttons "OK" (BBOK, the default) and "Annuler" (BBAnnuler) of a modal-mass window, wired to
+// accept and reject.
+QDialogButtonBox* BoutonsValidation(QDialog& f, QPushButton*& ok, QPushButton*& annuler);
 
 // What the main window installs as UCalcul::AfficherEtudeDynamique.
 bool AfficherEtudeDynamique();

@@ -1,12 +1,10 @@
 #include "engine/gui/UEtudeSismiqueGui.h"
 
 #include "engine/UEtudeSismique.h"
+#include "engine/gui/UEtudeDynamiqueGui.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "listing/UListeurXQ.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -40,20 +38,10 @@ TFEtudeSismique::TFEtudeSismique(QWidget* parent) : QDialog(parent)
     WBMM->setObjectName(QStringLiteral("WBMM"));
     WBVM = new QTextBrowser(this);
     WBVM->setObjectName(QStringLiteral("WBVM"));
-    BBOK = new QPushButton(QStringLiteral("OK"), this);
-    BBOK->setObjectName(QStringLiteral("BBOK"));
-    BBOK->setDefault(true);
-    BBAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    BBAnnuler->setObjectName(QStringLiteral("BBAnnuler"));
-    auto* boutons = new QDialogButtonBox(this);
-    boutons->addButton(BBOK, QDialogButtonBox::AcceptRole);
-    boutons->addButton(BBAnnuler, QDialogButtonBox::RejectRole);
     auto* l = new QVBoxLayout(this);
     l->addWidget(WBMM, 3);
     l->addWidget(WBVM, 2);
-    l->addWidget(boutons);
-    connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    l->addWidget(UEtudeDynamiqueGui::BoutonsValidation(*this, BBOK, BBAnnuler));
     resize(800, 600);
 }
 

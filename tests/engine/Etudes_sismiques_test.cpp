@@ -65,9 +65,8 @@ TEST(Spectres, CorrelationCoefficients)
 }
 
 // The two-storey shear frame: storey height 3, floor weights W1, W2 (daN), inertias I1, I2; each
-// column in two bars, the mid-height nodes without mass (the extraction needs more unknowns than
-// its Krylov basis, and a Krylov basis within the rank of the masses: the floors' vertical
-// translations keep their masses, their modes far above).
+// column in two bars, the mid-height nodes without mass; the floors' vertical translations keep
+// their masses, their modes far above.
 struct TPortique
 {
     double W1 = 1000, W2 = 1000, I1 = 8e-6, I2 = 8e-6;
@@ -284,8 +283,7 @@ TEST_F(EtudesSismiques, EurocodeSpectrumAndATunedTop)
 }
 
 // A cantilever of length 2 along X in two bars with the tip weight 1000 daN its only mass; the
-// tip is free, its axial mode far above the bending one (the extraction needs two masses), the
-// mid node massless.
+// tip is free, its axial mode far above the bending one, the mid node massless.
 struct TConsole
 {
     double L = 2, I = 8e-6, W = 1000;
