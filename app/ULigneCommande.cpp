@@ -52,6 +52,9 @@ std::function<void(TNavigateurHtml&)> ListerResultatsPage;
 
 namespace {
 
+// The data of a non-linear study are on the page once its first combination is listed.
+bool DonneesNonLineairesListees = false;
+
 void SurSignalArret(int signal)
 {
     // A second signal before the first was taken ends the program the usual way; the next start
@@ -354,8 +357,16 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
             lister(UGlobAnalyse::EtatEtude == 4, [&pageResultats] { ListerResultatsPage(pageResultats); });
     };
     // A non-linear calculation lists each combination while its results are there.
+    // The data come first, on the initial geometry.
+    DonneesNonLineairesListees = false;
     UCalculNonLineaire::ProcApresCombinaisonNL = [&lister](qint32 k, const QString& texte) {
-        lister(true, [k, &texte] { ListerCombinaisonNonLineaire(k, texte); });
+        lister(true, [k, &texte] {
+            if (!DonneesNonLineairesListees) {
+                DonneesNonLineairesListees = true;
+                UCalculNonLineaire::SurGeometrieInitiale([] { Ulistages::ListerToutesDonnees(false); });
+            }
+            ListerCombinaisonNonLineaire(k, texte);
+        });
     };
     // Ctrl-C is the operator's stop between increments.
     UCalculNonLineaire::ProcArretNL = [] { return ArretSignal.exchange(false); };
@@ -486,9 +497,13 @@ void ListerCombinaisonNonLineaire(qint32 k, const QString& texte)
 
 void ListerResultatsLot(TNavigateurHtml&)
 {
-    // The combinations of a non-linear calculation were listed one by one as they ended.
-    if (UGlobAnalyse::EtatEtude == 4)
+    // The combinations of a non-linear calculation were listed one by one as they ended, after
+    // the data; with none, the data alone.
+    if (UGlobAnalyse::EtatEtude == 4) {
+        if (!DonneesNonLineairesListees)
+            Ulistages::ListerToutesDonnees(false);
         return;
+    }
     // The data of the model first, as "To&ut" lists them.
     Ulistages::ListerToutesDonnees(false);
     USelCh::ConstruireListe(false);

@@ -370,13 +370,11 @@ void EffortsDynamiquesBarre(TBarre& barre)
     }
 }
 
-void EffortsBarresNonLineaire(qint32 n, qint32 ordre)
+std::vector<std::pair<const TChrgt*, double>> PartsIncrementNL(qint32 n, qint32 ordre)
 {
-    TElements& elts = *UO_Elts::ElementsCourants;
-    if (!MatVecChNL.MxD || n < 1)
-        return;
-    // The phase's cases with their share of one increment; a combination by its cases.
     std::vector<std::pair<const TChrgt*, double>> parts;
+    if (n < 1)
+        return parts;
     for (qint32 ic = 1; ic <= UO_Chrgt::NbChrgts; ++ic) {
         const TChrgt* ch = UO_Chrgt::IxCh2Chrgt(ic);
         if (!ch || ch->NonLinOrdre != ordre || ch->NonLinCoef == 0)
@@ -388,6 +386,15 @@ void EffortsBarresNonLineaire(qint32 n, qint32 ordre)
             parts.emplace_back(ch, ch->NonLinCoef / n);
         }
     }
+    return parts;
+}
+
+void EffortsBarresNonLineaire(qint32 n, qint32 ordre)
+{
+    TElements& elts = *UO_Elts::ElementsCourants;
+    if (!MatVecChNL.MxD || n < 1)
+        return;
+    const std::vector<std::pair<const TChrgt*, double>> parts = PartsIncrementNL(n, ordre);
     // The force on the sub-bar at one end (not turned into a section's sign).
     const auto forceExtremite = [&](TBarre& b, qint32 i0, qint32 extremite) {
         TV6R f = EffortSection(b, i0, extremite, MatVecChNL, 1, nullptr);

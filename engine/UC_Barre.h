@@ -83,6 +83,9 @@ void EffortsDynamiquesBarre(TBarre& barre);
 // column 1 of MatVecChNL: each sub-bar's end forces (stiffness x displacements + NonLinCoef / n x
 // the fixed-end forces of the order's cases) added to ResulSsbNL, each section's forces and
 // displacements added to slot 1, and half the first and last sections' forces to TorsFlb.
+// The load cases of the non-linear phase of that order with their share of one of its n
+// increments (NonLinCoef / n); a combination by its cases.
+std::vector<std::pair<const TChrgt*, double>> PartsIncrementNL(qint32 n, qint32 ordre);
 void EffortsBarresNonLineaire(qint32 n, qint32 ordre);
 // Combinations combined by node results: Σ f_c × the results of each component case.
 void CumulerEffortsBarresEtats();

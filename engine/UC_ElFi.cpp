@@ -205,17 +205,37 @@ void CalculerEffortsElfis()
         UGlobAnalyse::ProcFinAvct();
 }
 
-void CalculerEffortsElfisDirects()
+void CalculerEffortsElfisDirects(qint32 n, qint32 ordre)
 {
     TElements& elts = *UO_Elts::ElementsCourants;
+    const auto parts = UC_Barre::PartsIncrementNL(n, ordre);
     for (qint32 i = 0; i < elts.Count(); ++i) {
         auto* e = dynamic_cast<TElFi*>(elts.GetItem(i));
         if (!e || !e->ObjetActif())
             continue;
         if (!e->EffortsElfi)
             e->InitialiserPourNonLineaire();
+        double thermique = 0;
+        for (const auto& [cas, f] : parts)
+            if (cas->IxCal1 >= 1 && size_t(cas->IxCal1) <= e->CtrThermiques.size())
+                thermique += f * e->CtrThermiques[size_t(cas->IxCal1 - 1)];
+        // The formulation reads the thermal stress of its column: column 1 is the increment's.
+        std::vector<double> parCas{thermique};
+        std::swap(e->CtrThermiques, parCas);
         const auto dep = Deplacements(*e, MatVecChNL, 1);
-        e->CalculerEfforts(*e->EffortsElfi, *dep);
+        const auto increment = Tableau(QStringLiteral("EFcalelfi"), *e, 1);
+        try {
+            e->CalculerEfforts(*increment, *dep);
+        } catch (...) {
+            std::swap(e->CtrThermiques, parCas);
+            throw;
+        }
+        std::swap(e->CtrThermiques, parCas);
+        // The values of the combination are the sum of its increments, as the bars' are.
+        TTableauVar& somme = *e->EffortsElfi;
+        for (qint32 p = 0; p < e->EFNbPtsCalEff; ++p)
+            for (qint32 c = 0; c < e->EFNbCompoEff; ++c)
+                somme.SetD({p, 0, c}, somme.GetD({p, 0, c}) + increment->GetD({p, 0, c}));
     }
 }
 

@@ -19,8 +19,10 @@ namespace UC_ElFi {
 
 // The full pass over every finite element of the current element table.
 void CalculerEffortsElfis();
-// One column (column 1 of MatVecChNL) straight into each element's EffortsElfi.
-void CalculerEffortsElfisDirects();
+// One non-linear increment of the phase of that order (column 1 of MatVecChNL, n increments per
+// phase) added to each element's EffortsElfi, its thermal stresses the increment's share of the
+// phase's cases.
+void CalculerEffortsElfisDirects(qint32 n, qint32 ordre);
 // The solved combinations from the values already in their cases' result slots.
 void CombinerEffortsElfis();
 

@@ -149,6 +149,46 @@ void RestaurerGeometrieSousBarres()
         }
 }
 
+} // namespace
+
+void SurGeometrieInitiale(const std::function<void()>& f)
+{
+    std::vector<TV3R> coordonnees;
+    for (const TNoeudCalcul& nc : NoeudsDeCalcul)
+        coordonnees.push_back(nc.Noeud ? nc.Noeud->Co : TV3R());
+    std::vector<TGeometrieSousBarre> presente;
+    for (const auto& [b, g] : GeometrieInitiale)
+        for (size_t i = 0; i < g.size() && i < b->SousBarres.size(); ++i)
+            presente.push_back({b->SousBarres[i].LgSsBar, b->SousBarres[i].mcbSB});
+    const bool calculee = !GeometrieInitiale.empty();
+    if (calculee) {
+        UO_Noeud::MemoriserCoordonneesNoeuds(false);
+        RestaurerGeometrieSousBarres();
+    }
+    const auto rendre = [&] {
+        if (!calculee)
+            return;
+        for (size_t i = 0; i < NoeudsDeCalcul.size() && i < coordonnees.size(); ++i)
+            if (NoeudsDeCalcul[i].Noeud)
+                NoeudsDeCalcul[i].Noeud->Co = coordonnees[i];
+        size_t k = 0;
+        for (auto& [b, g] : GeometrieInitiale)
+            for (size_t i = 0; i < g.size() && i < b->SousBarres.size() && k < presente.size(); ++i, ++k) {
+                b->SousBarres[i].LgSsBar = presente[k].Longueur;
+                b->SousBarres[i].mcbSB = presente[k].Axes;
+            }
+    };
+    try {
+        f();
+    } catch (...) {
+        rendre();
+        throw;
+    }
+    rendre();
+}
+
+namespace {
+
 // R·v for the smallest rotation R taking the unit vector a to the unit vector e.
 TV3R Tourner(const TV3R& a, const TV3R& e, const TV3R& v)
 {
@@ -504,7 +544,7 @@ bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine)
                     UC_Barre::EffortsBarresNonLineaire(n, ordres[size_t(p - 1)]);
                     // 10.
                     if (elementsFinis)
-                        UC_ElFi::CalculerEffortsElfisDirects();
+                        UC_ElFi::CalculerEffortsElfisDirects(n, ordres[size_t(p - 1)]);
                     // 11.
                     CumulerDeplacementsNL();
                 }

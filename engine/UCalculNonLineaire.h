@@ -37,6 +37,10 @@ std::vector<TCombiNL> ChaineCombinaisons();
 // ProcApresCombinaisonNL is called.
 bool CalculerNonLineaire(const std::vector<TCombiNL>& chaine);
 
+// Runs f on the initial geometry (the nodes' saved coordinates, the sub-bars' first lengths and
+// axes), then gives the present one back: the data listings of a calculation under way.
+void SurGeometrieInitiale(const std::function<void()>& f);
+
 // The file of the stiffness saved before the combinations: "matrig.tmp" of the temporary folder.
 QString FichierMatrigNL();
 

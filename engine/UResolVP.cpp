@@ -27,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace UResolVP {
 
@@ -75,13 +76,17 @@ struct TReglage
     char which[3] = {};
 };
 
-// ncv = min(max(VP_NVL x nev, nev + 1), n): ARPACK needs ncv > nev; nev >= n reaches DSAUPD, whose
-// info -3 tells the user. False, with its message, when the work arrays cannot be addressed.
-bool Regler(TReglage& r, qint32 n, qint32 nev, qint32 spectre, bool messages = true)
+// ncv = min(max(VP_NVL x nev, nev + 1), rang): ARPACK needs ncv > nev, and the Krylov space of
+// K⁻¹M has at most the rank of B (rang, n by default), past which DSAUPD stops with info -9999;
+// nev >= rang reaches DSAUPD, whose info -3 tells the user. False, with its message, when the
+// work arrays cannot be addressed.
+bool Regler(TReglage& r, qint32 n, qint32 nev, qint32 spectre, bool messages = true, qint32 rang = -1)
 {
     const TParamsCalcul& p = UParams::ParamsCalcul;
     const qint64 f = std::max<qint64>(p.VP_NVL, 1);
-    const qint64 ncv = std::max<qint64>(std::min<qint64>(std::max<qint64>(f * nev, qint64(nev) + 1), n), 1);
+    const qint64 borne = rang >= 0 ? std::min(rang, n) : n;
+    const qint64 ncv =
+        std::max<qint64>(std::min<qint64>(std::max<qint64>(f * nev, qint64(nev) + 1), borne), 1);
     const qint64 lworkl = ncv * (ncv + 8);
     const qint64 limite = std::numeric_limits<qint32>::max();
     if (n <= 0 || nev <= 0 || qint64(n) * ncv > limite || lworkl > limite || 3 * qint64(n) > limite) {
@@ -263,19 +268,155 @@ QString TexteEchecFactorisation(qint32 statut)
                                                  : MVORESOL::TexteMecanismeDdl(statut);
 }
 
+// Above this many massed equations every mode is not sought by the direct solution.
+constexpr qint32 RangExtractionDirecte = 500;
+
+// The 0-based equations that carry a mass: the rank of the diagonal M.
+std::vector<qint32> EquationsMassiques(const double* masse, qint32 n)
+{
+    std::vector<qint32> eqs;
+    for (qint32 i = 0; i < n; ++i)
+        if (masse[i] > 0)
+            eqs.push_back(i);
+    return eqs;
+}
+
+// Cyclic Jacobi rotations of the symmetric r x r matrix a (row-major): its eigenvalues end on its
+// diagonal, the vectors in the columns of v.
+void JacobiSymetrique(std::vector<double>& a, qint32 r, std::vector<double>& v)
+{
+    const auto at = [r](std::vector<double>& m, qint32 i, qint32 j) -> double& {
+        return m[size_t(i) * size_t(r) + size_t(j)];
+    };
+    v.assign(size_t(r) * size_t(r), 0.0);
+    for (qint32 i = 0; i < r; ++i)
+        at(v, i, i) = 1.0;
+    for (int balayage = 0; balayage < 100; ++balayage) {
+        double hors = 0, diag = 0;
+        for (qint32 p = 0; p < r; ++p) {
+            diag += at(a, p, p) * at(a, p, p);
+            for (qint32 q = p + 1; q < r; ++q)
+                hors += at(a, p, q) * at(a, p, q);
+        }
+        if (hors <= 1e-32 * diag)
+            return;
+        for (qint32 p = 0; p < r; ++p)
+            for (qint32 q = p + 1; q < r; ++q) {
+                const double apq = at(a, p, q);
+                if (apq == 0)
+                    continue;
+                const double theta = (at(a, q, q) - at(a, p, p)) / (2 * apq);
+                const double t = (theta >= 0 ? 1.0 : -1.0) / (std::abs(theta) + std::sqrt(theta * theta + 1));
+                const double c = 1 / std::sqrt(t * t + 1), s = t * c;
+                for (qint32 k = 0; k < r; ++k) {
+                    const double akp = at(a, k, p), akq = at(a, k, q);
+                    at(a, k, p) = c * akp - s * akq;
+                    at(a, k, q) = s * akp + c * akq;
+                }
+                for (qint32 k = 0; k < r; ++k) {
+                    const double apk = at(a, p, k), aqk = at(a, q, k);
+                    at(a, p, k) = c * apk - s * aqk;
+                    at(a, q, k) = s * apk + c * aqk;
+                }
+                for (qint32 k = 0; k < r; ++k) {
+                    const double vkp = at(v, k, p), vkq = at(v, k, q);
+                    at(v, k, p) = c * vkp - s * vkq;
+                    at(v, k, q) = s * vkp + c * vkq;
+                }
+            }
+    }
+}
+
+// Every mode when no fewer are asked than equations carry a mass (the Lanczos method cannot give
+// them all): A = M^½ (K⁻¹)ₘₘ M^½, of order the rank, has the eigenvalues 1/ω²; the mode of the
+// vector y is K⁻¹ M^½ y. K is factorised. The modes by increasing frequency.
+bool ExtraireVPDirecte(TFMatrix& resultats, TMatSky& K, const double* masse, const std::vector<qint32>& eqs)
+{
+    using UMatriceFortran2::PCellMatD;
+    const qint32 n = NbInconnues, r = qint32(eqs.size());
+    Info(QStringLiteral("*** extraction directe sur les ") + QString::number(r) +
+         QStringLiteral(" degrés de liberté portant une masse ***"));
+    UMatriceFortran2::LibererMatrice(resultats);
+    UMatriceFortran2::CreerMatrice(resultats, QStringLiteral("MatResul"), UMatriceFortran2::tmDouble,
+                                   LigneAmortissement(), r);
+    // Column b: K⁻¹ √m_b e_b.
+    for (qint32 b = 0; b < r; ++b)
+        *PCellMatD(resultats, eqs[size_t(b)] + 1, b + 1) = std::sqrt(masse[eqs[size_t(b)]]);
+    const qint64 ld = resultats.nli;
+    for (qint32 b = 0; b < r; b += 32)
+        if (K.Cholesky_solve_plusieurs(PCellMatD(resultats, 1, b + 1), ld, std::min(32, r - b), n, {}, 0) !=
+            0) {
+            UMatriceFortran2::LibererMatrice(resultats);
+            Info(QStringLiteral("calcul interrompu"), u'E');
+            return false;
+        }
+    std::vector<double> A(size_t(r) * size_t(r)), Y;
+    // A_ab = √m_a · column b at equation a, made exactly symmetric.
+    const auto terme = [&](qint32 a, qint32 b) {
+        return std::sqrt(masse[eqs[size_t(a)]]) * *PCellMatD(resultats, eqs[size_t(a)] + 1, b + 1);
+    };
+    for (qint32 a = 0; a < r; ++a)
+        for (qint32 b = 0; b < r; ++b)
+            A[size_t(a) * size_t(r) + size_t(b)] = 0.5 * (terme(a, b) + terme(b, a));
+    JacobiSymetrique(A, r, Y);
+    // Largest 1/ω² first.
+    std::vector<qint32> ordre(static_cast<size_t>(r));
+    for (qint32 k = 0; k < r; ++k)
+        ordre[size_t(k)] = k;
+    std::stable_sort(ordre.begin(), ordre.end(), [&](qint32 x, qint32 y) {
+        return A[size_t(x) * size_t(r) + size_t(x)] > A[size_t(y) * size_t(r) + size_t(y)];
+    });
+    // Φ = C·Y row by row, in place.
+    std::vector<double> ligne(static_cast<size_t>(r));
+    for (qint32 i = 1; i <= n; ++i) {
+        for (qint32 k = 0; k < r; ++k) {
+            double s = 0;
+            for (qint32 b = 0; b < r; ++b)
+                s += *PCellMatD(resultats, i, b + 1) * Y[size_t(b) * size_t(r) + size_t(ordre[size_t(k)])];
+            ligne[size_t(k)] = s;
+        }
+        for (qint32 k = 0; k < r; ++k)
+            *PCellMatD(resultats, i, k + 1) = ligne[size_t(k)];
+    }
+    for (qint32 k = 0; k < r; ++k) {
+        const double mu = A[size_t(ordre[size_t(k)]) * size_t(r) + size_t(ordre[size_t(k)])];
+        // A is positive definite: a value that rounding leaves non-positive has no finite ω.
+        const double omega = mu > 0 ? std::sqrt(1 / mu) : 0.0;
+        RangerMode(resultats, k + 1, PCellMatD(resultats, 1, k + 1), n, LigneValeurPropre(), omega);
+    }
+    Info(QString());
+    return true;
+}
+
 } // namespace
 
 bool ExtraireVPMode3(TFMatrix& resultats, qint32 nev, const TMatMasses& masses)
 {
     TMatSky& K = Rigidite();
     const qint32 n = NbInconnues;
-    TReglage r;
-    if (!Regler(r, n, nev, UParams::ParamsCalcul.VP_SPCTR_DYN))
-        return false;
     const TVector& mv = masses.MMVmasses;
     if (!mv.VcD || mv.sizvec < n)
         throw Exception(QStringLiteral("erreur conception : extraction sans vecteur des masses"));
     const double* masse = mv.VcD;
+    // K⁻¹M has as many modes as equations carry a mass.
+    const std::vector<qint32> massiques = EquationsMassiques(masse, n);
+    const qint32 rang = qint32(massiques.size());
+    if (rang == 0) {
+        Info(QStringLiteral(">>> aucune masse sur les degrés de liberté libres : aucun mode propre"), u'E');
+        return false;
+    }
+    const bool direct = nev >= rang && rang <= RangExtractionDirecte;
+    const qint32 disponibles = direct ? rang : std::min(nev, rang - 1);
+    if (disponibles < nev)
+        Info(QStringLiteral("seulement ") + QString::number(disponibles) +
+                 QStringLiteral(" modes propres pour ") + QString::number(nev) +
+                 QStringLiteral(" demandés : ") + QString::number(rang) +
+                 QStringLiteral(" degrés de liberté libres portent une masse"),
+             u'V');
+    nev = std::min(nev, disponibles);
+    TReglage r;
+    if (!direct && !Regler(r, n, nev, UParams::ParamsCalcul.VP_SPCTR_DYN, true, rang))
+        return false;
 
     // 1-3.
     if (!K.Triangulee()) {
@@ -286,6 +427,8 @@ bool ExtraireVPMode3(TFMatrix& resultats, qint32 nev, const TMatMasses& masses)
             return false;
         }
     }
+    if (direct)
+        return ExtraireVPDirecte(resultats, K, masse, massiques);
 
     // 4.
     Info(QStringLiteral("lancement de l'extraction des valeurs propres"));

@@ -6,6 +6,9 @@
 #include "app/UFichPb.h"
 #include "app/ULigneCommande.h"
 #include "app/UTestsAuto.h"
+#include "engine/gui/UCalNonLinGui.h"
+#include "engine/gui/UEtudeDynamiqueGui.h"
+#include "engine/gui/UEtudeSismiqueGui.h"
 #include "foundation/CDoUndo.h"
 #include "foundation/CDocFich.h"
 #include "foundation/CwinReg.h"
@@ -1543,6 +1546,11 @@ int Executer(const QStringList& arguments)
     KQZR::UtilsGui::InstallerRoutinesFenetres();
     CwinRegGui::InstallerRoutinesFenetres();
     CDocFichGui::InstallerRoutinesFenetres();
+    // The modal-mass windows of the dynamic and seismic studies.
+    UCalcul::AfficherEtudeDynamique = UEtudeDynamiqueGui::AfficherEtudeDynamique;
+    UCalcul::AfficherEtudeSismique = UEtudeSismiqueGui::AfficherEtudeSismique;
+    // The non-linear calculation in its window.
+    UCalcul::CalculNonLineaire = UCalNonLinGui::CalculAvecFenetre;
     TFTramvik fenetre(arguments);
     CwinReg::FixerFichePrincipale(&fenetre);
     QTimer::singleShot(0, &fenetre, [&fenetre] { fenetre.InitAuRepos(); });

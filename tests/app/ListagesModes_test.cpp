@@ -11,8 +11,10 @@
 #include "engine/UResolVP.h"
 #include "language/UA_MASSES.h"
 #include "listing/UListeurXQ.h"
+#include "model/UO_Chrgt.h"
 #include "model/UO_MASSES.h"
 #include "results/MvoListR.h"
+#include "results/USelCh.h"
 
 #include <QFile>
 #include <QProcess>
@@ -244,4 +246,90 @@ TEST_F(ListagesModes, SeismicStudyListings)
     EXPECT_TRUE(
         UEtudeSismique::TexteVecteursModaux.contains(QStringLiteral("  2\t  1\tX\t   6.970\t    5.3\t  5.0")))
         << UEtudeSismique::TexteVecteursModaux.toStdString();
+}
+
+namespace {
+
+// The two-storey shear frame with its floors' masses in X alone (k = 12EI/h³, m = 1000 daN / g)
+// under the step F = 100 daN at the top from rest, ξ 0.05: ω² = (3 ∓ √5)k/2m, the top-to-bottom
+// ratio φ₂ = 2 − ω²m/k, and the floors' displacements by modal superposition.
+struct TPortiqueEchelon
+{
+    double k = 12 * E * 8e-6 / 27, m = 10000 / g, F = 1000, xi = 0.05;
+    double Omega2(int j) const { return (3 + (j == 1 ? -1 : 1) * std::sqrt(5.0)) / 2 * k / m; }
+    double Phi2(int j) const { return 2 - Omega2(j) * m / k; }
+    // Floor i (1, 2) at the time t.
+    double U(int i, double t) const
+    {
+        double u = 0;
+        for (int j = 1; j <= 2; ++j) {
+            const double w = std::sqrt(Omega2(j)), wd = w * std::sqrt(1 - xi * xi), p = Phi2(j);
+            const double q = F * p / (m * (1 + p * p) * Omega2(j));
+            const double d = 1 - std::exp(-xi * w * t) *
+                                     (std::cos(wd * t) + xi / std::sqrt(1 - xi * xi) * std::sin(wd * t));
+            u += q * d * (i == 1 ? 1 : p);
+        }
+        return u;
+    }
+};
+
+} // namespace
+
+TEST_F(ListagesModes, TimeHistoryModalMassesAndTheReferenceStep)
+{
+    const TPortiqueEchelon p;
+    ResoudreSansErreur(LignesEtude("portique-dynamique"));
+    if (HasFatalFailure())
+        return;
+    const QStringList l = Listages([] { MvoListR::ListerValeursPropres(false); });
+    ASSERT_EQ(l.size(), 1);
+    const QString& masses = UA_MASSES::MatMassesNum(1)->MMTxtMassesMod;
+    ComparerOr(QStringLiteral("modes-portique-dynamique.txt"), l[0] + QStringLiteral("\r\n") + masses);
+    for (int j = 1; j <= 2; ++j)
+        EXPECT_TRUE(l[0].contains(QString::asprintf("%.3f", std::sqrt(p.Omega2(j)) / (2 * Pi)))) << j;
+    // Two modes of two massed equations carry the whole mass.
+    EXPECT_TRUE(masses.contains(QStringLiteral("direction X : 2 modes, masse modale cumulée 100.0 %")))
+        << masses.toStdString();
+    EXPECT_TRUE(masses.contains(QStringLiteral("direction Y : 0 modes, masse modale cumulée 0.0 %")));
+
+    // The reactions of the cases and of the reference step 0.25 s: the base shear −k u₁.
+    USelCh::ConstruireListe(false);
+    const TChrgt* dyn = UO_Chrgt::ChrgtDynamique;
+    ASSERT_NE(dyn, nullptr);
+    USelCh::AjouterPasDeTemps(dyn->DynPasTempsDebCombi, dyn->DynPasTempsFinCombi);
+    const QStringList r = Listages(MvoListR::ListerReactions);
+    ASSERT_EQ(r.size(), 1);
+    ComparerOr(QStringLiteral("dynamique-portique.txt"), r[0]);
+    // Each floor's rotation held: the columns' end moments V·h/2 (h = 3), V₁ = k u₁, V₂ = k (u₂ − u₁).
+    const double v1 = p.k * p.U(1, 0.25) / 10, v2 = p.k * (p.U(2, 0.25) - p.U(1, 0.25)) / 10;
+    const double mz[3] = {v1 * 1.5, (v1 + v2) * 1.5, v2 * 1.5};
+    qint32 noeud = 0;
+    for (const QString& ligne : r[0].split(QStringLiteral("\r\n"))) {
+        if (!ligne.contains(QStringLiteral("t=0.250s")))
+            continue;
+        const QStringList c = ligne.split(u'|');
+        ASSERT_GE(c.size(), 9) << ligne.toStdString();
+        if (noeud == 0)
+            EXPECT_TRUE(AuDernierChiffre(c[3].trimmed(), -v1));
+        if (noeud < 3)
+            EXPECT_TRUE(AuDernierChiffre(c[8].trimmed(), mz[noeud])) << noeud;
+        ++noeud;
+    }
+    EXPECT_EQ(noeud, 3);
+
+    // The page: the same shear and the floors' displacements at the reference step.
+    int code = -1;
+    const QString page = PageDuProgramme("portique-dynamique", code);
+    EXPECT_EQ(code, 0);
+    const QStringList validite = MotsApres(page, QStringLiteral("Validit"));
+    EXPECT_TRUE(
+        AuDernierChiffre(MotApres(validite, {QStringLiteral("t=0.250s")}, 1), -p.k * p.U(1, 0.25) / 10));
+    const QStringList deplacements = MotsApres(page, QStringLiteral("placements des noeuds"));
+    ASSERT_FALSE(deplacements.isEmpty());
+    EXPECT_TRUE(AuDernierChiffre(MotApres(deplacements, {QStringLiteral("t=0.250s")}, 1), p.U(1, 0.25)));
+    // Node 3's row follows node 2's.
+    const qsizetype deuxieme = deplacements.indexOf(QStringLiteral("t=0.250s"));
+    ASSERT_GE(deuxieme, 0);
+    EXPECT_TRUE(AuDernierChiffre(MotApres(deplacements.mid(deuxieme + 1), {QStringLiteral("t=0.250s")}, 1),
+                                 p.U(2, 0.25)));
 }

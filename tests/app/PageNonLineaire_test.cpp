@@ -41,6 +41,11 @@ TEST(PageNonLineaire, TheBatchPageGivesTheAmplifiedSwayAndMoment)
     EXPECT_EQ(code, 0);
     ASSERT_FALSE(page.isEmpty());
     EXPECT_TRUE(page.contains(QStringLiteral("Fin du calcul")));
+    // The data come first, once.
+    const qsizetype donnees = page.indexOf(QStringLiteral("Liste des noeuds"));
+    EXPECT_GE(donnees, 0);
+    EXPECT_LT(donnees, page.indexOf(QStringLiteral("placements des noeuds")));
+    EXPECT_EQ(page.count(QStringLiteral("Liste des noeuds")), 1);
     // P = 7772.4 daN, H = 10 daN; the sway in m, the moment in daN·m.
     constexpr double E = 2.1e11, I = 8e-6, L = 4, P = 77724, H = 100;
     const double k = std::sqrt(P / (E * I));

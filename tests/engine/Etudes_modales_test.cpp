@@ -241,14 +241,53 @@ TEST_F(EtudesModales, ConstantDampingAndNoneFillTheDampingRow)
     }
 }
 
-TEST_F(EtudesModales, TooManyModesIsReportedAndNotSolved)
+TEST_F(EtudesModales, ModesAreBoundByTheEquationsThatCarryAMass)
 {
-    // Six equations: 6 modes asked leaves ARPACK no room (ncv = n).
-    EXPECT_FALSE(
-        Resoudre(PoutreMasseCentrale({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 6")})));
-    EXPECT_TRUE(Messages.contains(QStringLiteral("E*** diminuez le nombre de vecteurs recherchés ***")))
-        << Messages.join('\n').toStdString();
-    EXPECT_FALSE(UGlobAnalyse::ResultatsDisponibles);
+    // The mid-span node's two masses: bending ω² = 48EI/(M L³), axial ω² = EA/(L₁ M) (the roller's
+    // bar carries no axial force); IGNORE X keeps the bending one alone.
+    constexpr double L = 4, A = 5e-3, I = 8e-6, M = 10 * 100 / g;
+    const double flexion = std::sqrt(48 * E * I / (M * L * L * L)), axial = std::sqrt(E * A / (2 * M));
+    const struct
+    {
+        int modes;
+        bool sansX;
+        std::vector<double> omegas;
+    } cas[] = {
+        {1, false, {flexion}}, {2, false, {flexion, axial}}, {6, false, {flexion, axial}},
+        {1, true, {flexion}},  {3, true, {flexion}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.modes << (c.sansX ? " IGNORE X" : ""));
+        QStringList l = PoutreMasseCentrale(
+            {QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES %1").arg(c.modes)});
+        if (c.sansX)
+            l.insert(l.indexOf(QStringLiteral("MATMASSES 1 Y 1 1.0")) + 1, QStringLiteral("IGNORE X"));
+        ResoudreSansErreur(l);
+        if (HasFatalFailure())
+            return;
+        const qint32 rang = c.sansX ? 1 : 2;
+        ASSERT_EQ(Masses()->MMMatResulVP.nco, qint32(c.omegas.size()));
+        for (size_t j = 0; j < c.omegas.size(); ++j)
+            EXPECT_TRUE(ProcheRel(Omega(qint32(j) + 1), c.omegas[j], 1e-9)) << j;
+        // The bending mode: mid-span deflection +1, the supports' rotations 3/L of it.
+        const TFMatrix& R = Masses()->MMMatResulVP;
+        const qint32 n1 = Noeud(1)->IxNdCal0;
+        const qint32 n2 = Noeud(2)->IxNdCal0;
+        EXPECT_EQ(*UMatriceFortran2::PCellMatD(R, MVOCAGL::NumeroDdl(n2, 2), 1), 1.0);
+        EXPECT_NEAR(std::abs(*UMatriceFortran2::PCellMatD(R, MVOCAGL::NumeroDdl(n1, 3), 1)), 3 / L, 1e-9);
+        const QString moins =
+            QStringLiteral(
+                "Vseulement %1 modes propres pour %2 demandés : %3 degrés de liberté libres portent "
+                "une masse")
+                .arg(c.omegas.size())
+                .arg(c.modes)
+                .arg(rang);
+        EXPECT_EQ(Compter(moins), c.modes > rang ? 1 : 0) << Messages.join('\n').toStdString();
+        EXPECT_EQ(Compter(QStringLiteral("_*** extraction directe sur les %1 degrés de liberté portant une "
+                                         "masse ***")
+                              .arg(rang)),
+                  c.modes >= rang ? 1 : 0);
+    }
 }
 
 TEST_F(EtudesModales, BucklingIgnoredEverywhereHasNoGeometricMatrix)

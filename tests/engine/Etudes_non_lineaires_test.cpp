@@ -5,11 +5,15 @@
 #include "engine/MVOCAGL.h"
 #include "engine/UCalculNonLineaire.h"
 #include "foundation/KQZR.Utils.h"
+#include "model/UEltsGlb.h"
+#include "model/UO_ElFi.h"
 #include "numeric/UMatriceFortran2.h"
 #include "study/UOptionsEtude.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace UCalculNonLineaire;
 
@@ -316,5 +320,86 @@ TEST_F(NonLineaire, BadCountOrOrderIsAReadingError)
         SCOPED_TRACE(testing::Message() << "n " << c.n << " ordre " << c.ordre);
         EXPECT_FALSE(Lire(Mat(c.n, 1000, 100, c.ordre, 2)));
         EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, c.erreur);
+    }
+}
+
+// After the calculation the coordinates stay deformed; the data listings see the initial
+// geometry, nodes and sub-bars, and the deformed one comes back.
+TEST_F(NonLineaire, TheInitialGeometryIsLentAndGivenBack)
+{
+    Calculer(Mat(3, 0.3 * Pcr, 1000, 1, 2));
+    if (HasFatalFailure())
+        return;
+    const TV3R deforme = Noeud(2)->Co;
+    const double corde = Barre(1)->SousBarres.back().LgSsBar;
+    ASSERT_GT(std::abs(deforme.x), 1e-3);
+    qint32 appels = 0;
+    SurGeometrieInitiale([&] {
+        ++appels;
+        EXPECT_EQ(Noeud(2)->Co.x, 0.0);
+        EXPECT_EQ(Noeud(2)->Co.y, L);
+        for (const TSousBarre& sb : Barre(1)->SousBarres)
+            EXPECT_NEAR(sb.LgSsBar, L / 8, 1e-12);
+    });
+    EXPECT_EQ(appels, 1);
+    EXPECT_EQ(Noeud(2)->Co.x, deforme.x);
+    EXPECT_EQ(Noeud(2)->Co.y, deforme.y);
+    EXPECT_EQ(Barre(1)->SousBarres.back().LgSsBar, corde);
+}
+
+// A square DKT18 membrane of side 1 pulled along X at its right edge, one case per phase: the
+// stress of a combination is the sum of its increments, F / (b·t) of its loads (the geometry's
+// update moves it by the strain, 5e-7).
+TEST_F(NonLineaire, FiniteElementStressesAreSummedOverTheIncrements)
+{
+    constexpr double t = 0.01, F1 = 1000, F2 = 600;
+    const QStringList texte{QStringLiteral("OPTIONS PS Z RGL DEFAUT_FR.RGC"),
+                            QStringLiteral("CALNONLIN NEWTON %1"),
+                            QStringLiteral("TITRE membrane"),
+                            QStringLiteral("NOEUDS"),
+                            QStringLiteral("1 0 0 0"),
+                            QStringLiteral("2 1 0 0"),
+                            QStringLiteral("3 1 1 0"),
+                            QStringLiteral("4 0 1 0"),
+                            QStringLiteral("BARRES"),
+                            QStringLiteral("CARMAT ACIER 210000 80769.230769230769 7850"),
+                            QStringLiteral("MAILLAGES"),
+                            QStringLiteral("ELFI DKT18 ACIER %1").arg(t),
+                            QStringLiteral("1 1 2 3"),
+                            QStringLiteral("2 1 3 4"),
+                            QStringLiteral("LIAISONS"),
+                            QStringLiteral("A 1 *BBBBBB"),
+                            QStringLiteral("A 4 *BLBBBB"),
+                            QStringLiteral("A 2A3 *LLBBBB"),
+                            QStringLiteral("CHARGES"),
+                            QStringLiteral("CAS 1 G 1 1"),
+                            QStringLiteral("N 2A3 %1 0 0").arg(F1 / 20),
+                            QStringLiteral("CAS 2 Q 2 2"),
+                            QStringLiteral("N 2A3 %1 0 0").arg(F2 / 20),
+                            QStringLiteral("COMBI 3 : 1 1 2 1")};
+    const double attendus[3] = {F1 / t, F2 / t, (F1 + F2) / t};
+    for (const qint32 n : {3, 9}) {
+        SCOPED_TRACE(n);
+        std::vector<std::array<double, 3>> sigmas;
+        QStringList l = texte;
+        l[1] = l[1].arg(n);
+        ProcApresCombinaisonNL = [&sigmas](qint32, const QString&) {
+            std::array<double, 3> s{};
+            for (qint32 k = 0; k < 3; ++k) {
+                const auto* e = dynamic_cast<TElFi*>(UEltsGlb::TrouverElement(1));
+                s[size_t(k)] = e && e->EffortsElfi ? e->EffortsElfi->GetD({0, 0, k}) : 0.0;
+            }
+            sigmas.push_back(s);
+        };
+        Calculer(l);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(sigmas.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) {
+            // Compression positive.
+            EXPECT_TRUE(ProcheRel(-sigmas[k][0], attendus[k], 1e-5)) << k << " " << sigmas[k][0];
+            EXPECT_NEAR(sigmas[k][1], 0, 1e-5 * attendus[k]);
+            EXPECT_NEAR(sigmas[k][2], 0, 1e-5 * attendus[k]);
+        }
     }
 }

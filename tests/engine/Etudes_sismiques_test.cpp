@@ -65,9 +65,8 @@ TEST(Spectres, CorrelationCoefficients)
 }
 
 // The two-storey shear frame: storey height 3, floor weights W1, W2 (daN), inertias I1, I2; each
-// column in two bars, the mid-height nodes without mass (the extraction needs more unknowns than
-// its Krylov basis, and a Krylov basis within the rank of the masses: the floors' vertical
-// translations keep their masses, their modes far above).
+// column in two bars, the mid-height nodes without mass; the floors' vertical translations keep
+// their masses, their modes far above.
 struct TPortique
 {
     double W1 = 1000, W2 = 1000, I1 = 8e-6, I2 = 8e-6;
@@ -193,6 +192,68 @@ TEST_F(EtudesSismiques, FrenchSpectrumShearFrameUnderTheThreeRules)
     }
 }
 
+TEST_F(EtudesSismiques, FloorsMassedInXAloneGiveBothShearModes)
+{
+    // Two massed equations: two modes asked, or three with a warning.
+    const TPortique p;
+    for (int modes : {2, 3}) {
+        SCOPED_TRACE(modes);
+        QStringList l =
+            TextePortique(p, QStringLiteral("OPTIONS PP Y"),
+                          QStringLiteral("CALSIS NBMODES %1 AMORT VAL 0.05 ZS 2 AN 2.5 TAU 1 GEOL S1 "
+                                         "AXEG Y COMBIREP SRSS TYPESPECTRE ELAS")
+                              .arg(modes));
+        l.insert(l.indexOf(QStringLiteral("MATMASSES 1 Y 1 1.0")) + 1, QStringLiteral("IGNORE Y"));
+        ResoudreSansErreur(l);
+        if (HasFatalFailure())
+            return;
+        const TMatMasses* mm = UA_MASSES::MatMassesNum(1);
+        ASSERT_NE(mm, nullptr);
+        ASSERT_EQ(mm->MMMatResulVP.nco, 2);
+        for (int j = 1; j <= 2; ++j) {
+            const double w = *UMatriceFortran2::PCellMatD(mm->MMMatResulVP, MVOCAGL::LigneValeurPropre(), j);
+            EXPECT_TRUE(ProcheRel(w * w, p.Omega2(j), 1e-9)) << j;
+        }
+        EXPECT_EQ(Messages.count(QStringLiteral("Vseulement 2 modes propres pour 3 demandés : 2 degrés de "
+                                                "liberté libres portent une masse")),
+                  modes == 3 ? 1 : 0);
+        const TModal m = Modal(p, [](double T) { return SpectreS1(T) * 2.5; });
+        EXPECT_TRUE(ProcheRel(Dep(2, 1, 2), Srss(m.u1), 1e-6));
+        EXPECT_TRUE(ProcheRel(Dep(3, 1, 2), Srss(m.u2), 1e-6));
+        const TChrgt* s = Cas(2);
+        ASSERT_NE(s, nullptr);
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_TRUE(
+                s->SisInfo.contains(QString::asprintf("   VP n° %3d f= %8.3f Hz  masse modale = %6.3f %%", j,
+                                                      std::sqrt(p.Omega2(j)) / (2 * Pi), p.Ratio(j) * 100)))
+                << s->SisInfo.toStdString();
+    }
+}
+
+TEST_F(EtudesSismiques, TheLanczosBasisStaysWithinTheMassedEquations)
+{
+    // Four massed equations, three modes: twice three Lanczos vectors would outgrow them. The
+    // third mode is the low vertical one, the columns' axial stiffness EA/3 per storey.
+    const TPortique p;
+    ResoudreSansErreur(
+        TextePortique(p, QStringLiteral("OPTIONS PP Y"),
+                      QStringLiteral("CALSIS NBMODES 3 AMORT VAL 0.05 ZS 2 AN 2.5 TAU 1 GEOL S1 "
+                                     "AXEG Y COMBIREP SRSS TYPESPECTRE ELAS")));
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(Messages.contains(QStringLiteral("_- nombre de vecteurs d'Arnoldi générés (NCV) : 4")))
+        << Messages.join('\n').toStdString();
+    const TMatMasses* mm = UA_MASSES::MatMassesNum(1);
+    ASSERT_NE(mm, nullptr);
+    ASSERT_EQ(mm->MMMatResulVP.nco, 3);
+    const double ka = E * 5e-3 / 3;
+    const double attendus[3] = {p.Omega2(1), p.Omega2(2), (3 - std::sqrt(5.0)) / 2 * ka / p.m1()};
+    for (int j = 1; j <= 3; ++j) {
+        const double w = *UMatriceFortran2::PCellMatD(mm->MMMatResulVP, MVOCAGL::LigneValeurPropre(), j);
+        EXPECT_TRUE(ProcheRel(w * w, attendus[j - 1], 1e-8)) << j;
+    }
+}
+
 TEST_F(EtudesSismiques, EurocodeSpectrumAndATunedTop)
 {
     UGlobAnalyse::CheminCatalogueMateriaux = QStringLiteral(TRAMVIK_DATA_DIR "/MATERIAUX.CATMAT");
@@ -222,8 +283,7 @@ TEST_F(EtudesSismiques, EurocodeSpectrumAndATunedTop)
 }
 
 // A cantilever of length 2 along X in two bars with the tip weight 1000 daN its only mass; the
-// tip is free, its axial mode far above the bending one (the extraction needs two masses), the
-// mid node massless.
+// tip is free, its axial mode far above the bending one, the mid node massless.
 struct TConsole
 {
     double L = 2, I = 8e-6, W = 1000;
