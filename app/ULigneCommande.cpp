@@ -618,6 +618,16 @@ QString RefusPage(const QString& etude, const QString& page, bool sortieDonnee)
     return {};
 }
 
+QString RefusArgumentsNonUtf8(const QList<QByteArray>& arguments)
+{
+    for (const QByteArray& a : arguments)
+        if (!QByteArrayView(a).isValidUtf8())
+            return QStringLiteral("nom non UTF-8 : « ") + QString::fromUtf8(a) +
+                   QStringLiteral(" » ; le programme ne lit et n'écrit que des noms de fichier UTF-8, "
+                                  "renommez le fichier");
+    return {};
+}
+
 QString CheminPage(const QString& etude, const QString& sortie)
 {
     if (!sortie.isEmpty())

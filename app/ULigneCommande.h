@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +63,12 @@ QString VersionProgramme();
 // The main window's command line (arguments[0] is the program's name): no argument but "/x"
 // switches, or one study that is no option.
 bool ModeFenetre(const QStringList& arguments);
+
+// The arguments as the system gave them, checked before anything else: Qt 6 names files by UTF-8
+// text on this system, so an argument whose bytes are not valid UTF-8 can name no file the program
+// could open or write; it is refused by name (empty when all are valid), never taken for a
+// missing file.
+QString RefusArgumentsNonUtf8(const QList<QByteArray>& arguments);
 
 // Runs the command line (arguments[0] is the program's name); the exit code.
 int Executer(const QStringList& arguments, const TSorties& sorties);

@@ -2,15 +2,26 @@
 
 #include "app/UCalcul.h"
 #include "app/UFichPb.h"
+#include "app/ULigneCommande.h"
+#include "engine/UCalculNonLineaire.h"
+#include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "language/mvoANA.h"
+#include "listing/UListeurXQ.h"
+#include "model/UFichierReglesCombi.h"
+#include "model/UReglesCombiFR.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
+#include "study/UOptionsEtude.h"
 #include "study/Uerr.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+
+#include <dirent.h>
 
 #include <memory>
 
@@ -71,13 +82,95 @@ struct TMemoBranche
 
 } // namespace
 
+namespace {
+
+// While it lives, the text of every listing shown (132 columns) goes to the test's result.
+struct TListagesAuResultat
+{
+    std::function<void(const QString&)> ancienTexte = UListeurXQ::ProcTexteAffiche;
+    std::function<void(qint32, const QString&)> ancienNL = UCalculNonLineaire::ProcApresCombinaisonNL;
+    TListagesAuResultat()
+    {
+        UListeurXQ::ProcTexteAffiche = [](const QString& t) { UCalculsTest::AjouterResultatTest(t); };
+        // A non-linear calculation lists each combination while its results are there.
+        UCalculNonLineaire::ProcApresCombinaisonNL = ULigneCommande::ListerCombinaisonNonLineaire;
+    }
+    ~TListagesAuResultat()
+    {
+        UListeurXQ::ProcTexteAffiche = ancienTexte;
+        UCalculNonLineaire::ProcApresCombinaisonNL = ancienNL;
+    }
+    TListagesAuResultat(const TListagesAuResultat&) = delete;
+    TListagesAuResultat& operator=(const TListagesAuResultat&) = delete;
+};
+
+// The last error message of a calculation: an error without number (ErreurTexte) sets no error
+// text, and the file must still count as failed, never as passed.
+class TDerniereErreur
+{
+public:
+    TDerniereErreur() : FAncien(UGlobAnalyse::ProcInfoCalcul)
+    {
+        UGlobAnalyse::ProcInfoCalcul = [this](const QString& t, double avct, QChar type, qint32 numero) {
+            if (type == QChar('E'))
+                Texte = t;
+            if (FAncien)
+                FAncien(t, avct, type, numero);
+        };
+    }
+    ~TDerniereErreur() { UGlobAnalyse::ProcInfoCalcul = FAncien; }
+    // The failure gets an error text when it has none.
+    void Completer() const
+    {
+        if (UGlobAnalyse::DernierTexteErreur.isEmpty())
+            UGlobAnalyse::DernierTexteErreur = Texte.isEmpty() ? QStringLiteral("calcul en échec") : Texte;
+    }
+    TDerniereErreur(const TDerniereErreur&) = delete;
+    TDerniereErreur& operator=(const TDerniereErreur&) = delete;
+    QString Texte;
+
+private:
+    UGlobAnalyse::TProcInfoCalcul FAncien;
+};
+
+// The reading and the solution of the active document, with its listings when it has no TEST
+// command; false when the solution failed.
+bool CalculerFichier();
+
+} // namespace
+
 void CalculTest()
+{
+    TDerniereErreur erreur;
+    try {
+        if (!CalculerFichier())
+            erreur.Completer();
+    } catch (const EAbandonSilencieux&) {
+        erreur.Completer();
+        throw;
+    }
+}
+
+namespace {
+
+bool CalculerFichier()
 {
     UCalcul::PreparerCalcul(true);
     mvoANA::AnalyserFichier(false);
-    UCalculsTest::VerifierCommandeTest();
-    UCalcul::LancerResolution();
+    if (UCalculsTest::CommandeTestLue()) {
+        UCalculsTest::VerifierCommandeTest();
+        return UCalcul::LancerResolution();
+    }
+    // No TEST command: the study is tested on the result listings of its batch page.
+    TListagesAuResultat listages;
+    if (!UCalcul::LancerResolution())
+        return false;
+    TNavigateurHtml page;
+    ULigneCommande::ListerResultatsDans(page);
+    return true;
 }
+
+} // namespace
 
 void NettoyerApresTest()
 {
@@ -91,6 +184,70 @@ void NettoyerApresTest()
 
 namespace {
 
+// The studies of the folder whose names are not UTF-8: Qt 6 names files by UTF-8 text here, so it
+// neither lists nor opens them; the run counts each as a failed file instead of passing it over.
+QStringList EtudesNonUtf8(const QString& dossier)
+{
+    QStringList r;
+    DIR* d = ::opendir(QFile::encodeName(dossier).constData());
+    if (!d)
+        return r;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray nom(e->d_name);
+        if (!QByteArrayView(nom).isValidUtf8() && nom.toLower().endsWith(".tvk"))
+            r << QString::fromUtf8(nom);
+    }
+    ::closedir(d);
+    r.sort();
+    return r;
+}
+
+void TesterNomIllisible(qint32 numero, const QString& nom)
+{
+    using namespace UGlobAnalyse;
+    NomFichierEtude = nom;
+    UCalculsTest::DebuterTestFichier(numero);
+    DernierTexteErreur = QStringLiteral("nom non UTF-8 : le fichier ne peut être ouvert, renommez-le");
+    LigneErreur = -1;
+    UCalculsTest::TerminerTestFichier(TestCompMin);
+    DernierTexteErreur.clear();
+}
+
+// Each file starts from the combination rules the run started with: a study that loads a set
+// (RGL) would otherwise change how the next ones read (the EC mode check of OPTIONS, CARMAT
+// refused in Eurocode mode).
+class TReglesDuDepart
+{
+public:
+    TReglesDuDepart()
+    {
+        const TFichierReglesCombi* f = UFichierReglesCombi::FichierReglesCombi;
+        FCharge = f && f->fichierOK;
+        if (FCharge)
+            FTexte = f->SaveToString();
+        FMode = UReglesCombiFR::ModeReglementCombi;
+        FModeEC = UOptionsEtude::ModeEC;
+    }
+    void Retablir() const
+    {
+        TFichierReglesCombi* f = UFichierReglesCombi::FichierReglesCombi;
+        if (!f)
+            return;
+        if (FCharge)
+            f->LoadFromString(FTexte);
+        else if (f->fichierOK)
+            f->ClearAll();
+        UReglesCombiFR::ModeReglementCombi = FMode;
+        UOptionsEtude::ModeEC = FModeEC;
+    }
+
+private:
+    bool FCharge = false;
+    QString FTexte;
+    quint8 FMode = 0;
+    bool FModeEC = false;
+};
+
 void Boucle()
 {
     using namespace UGlobAnalyse;
@@ -103,11 +260,16 @@ void Boucle()
 
     const QDir dossier(RepertoireTests);
     QStringList noms = dossier.entryList(QStringList{QStringLiteral("*.tvk")}, QDir::Files, QDir::Name);
+    noms.removeIf([](const QString& nom) { return nom.contains(QChar::ReplacementCharacter); });
+    const QStringList illisibles = EtudesNonUtf8(dossier.path());
     qint32 n = qint32(noms.size());
-    MemoAjouter(QString::number(n) + QStringLiteral(" fichiers à tester"));
+    MemoAjouter(QString::number(n + illisibles.size()) + QStringLiteral(" fichiers à tester"));
     MemoAjouter(QString());
 
+    const TReglesDuDepart regles;
     qint32 compte = 0;
+    for (const QString& nom : illisibles)
+        TesterNomIllisible(++compte, nom);
     while (n > 0) {
         if (ProcTraiterMessages)
             ProcTraiterMessages();
@@ -134,6 +296,7 @@ void Boucle()
 
         ++compte;
         UCalculsTest::DebuterTestFichier(compte);
+        regles.Retablir();
         try {
             CalculTest();
         } catch (const EAbandonSilencieux&) {

@@ -33,7 +33,9 @@ extern std::function<void()> ProcTraiterMessages;
 
 // The run over UGlobAnalyse::RepertoireTests; returns the summary.
 QString TestsAutomatiques();
-// One file's calculation on the active document.
+// One file's calculation on the active document. A study without a TEST command is tested on
+// its listings: once solved, the text of the result listings of its batch page (132 columns, in
+// order) is its result, compared with its control file like any other.
 void CalculTest();
 void NettoyerApresTest();
 

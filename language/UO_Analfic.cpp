@@ -194,6 +194,9 @@ void TAnalFic::DoInit(const QString& texte)
     for (qsizetype p = Tx.indexOf(crlf); p >= 0; p = Tx.indexOf(crlf, p + 2))
         TableLignes.push_back(qint32(p + 3));
     NbLignes = qint32(TableLignes.size());
+    FFinsBlocs = std::make_shared<std::unordered_map<qint32, TFinBloc>>();
+    FLigneSimple = false;
+    NoterRupture();
     LigAct0 = 0;
     Li.clear();
     Stk.clear();
@@ -211,6 +214,9 @@ void TAnalFic::CopierDepuis(const TAnalFic& autre)
     SvgAnalFic = autre.SvgAnalFic ? std::make_unique<TAnalFic>(*autre.SvgAnalFic) : nullptr;
     TableLignes = autre.TableLignes;
     NbLignes = autre.NbLignes;
+    FFinsBlocs = autre.FFinsBlocs;
+    FLigneSimple = autre.FLigneSimple;
+    NoterRupture();
     LigneAInserer = autre.LigneAInserer;
     Li = autre.Li;
     LigAct0 = autre.LigAct0;
@@ -226,6 +232,7 @@ void TAnalFic::Assign(const TAnalFic& autre)
 
 void TAnalFic::PcDebutTexte()
 {
+    NoterRupture();
     LigAct0 = 0;
     Li.clear();
     Stk.clear();
@@ -263,7 +270,10 @@ bool TAnalFic::Ligne()
     if (FinFic)
         return false;
     Stk.clear();
+    FLigneSimple = false;
+    ++FLignesLues;
     if (!LigneAInserer.isEmpty()) {
+        NoterRupture();
         Li = LigneAInserer;
         LigneAInserer.clear();
         PCar = 1;
@@ -283,6 +293,9 @@ bool TAnalFic::Ligne()
     ++LigAct0;
     PCar = 1;
     Li.replace(u'\t', u' ');
+    FLigneSimple = !Li.contains(QStringLiteral("%#"));
+    if (!FLigneSimple)
+        NoterRupture();
     SautBlancs();
     SubstituerConstantes();
     return true;
@@ -330,6 +343,7 @@ bool TAnalFic::LigneUtile()
         QString l = SansCommentaires(Li);
         RognerDroite(l);
         if (l.endsWith(QStringLiteral("///"))) {
+            NoterRupture();
             l.chop(3);
             logique += l;
             jointe = true;
@@ -339,6 +353,7 @@ bool TAnalFic::LigneUtile()
         break;
     }
     Li = logique;
+    FLigneSimple = FLigneSimple && !jointe;
     if (jointe) {
         PCar = 1;
         SautBlancs();
@@ -360,11 +375,13 @@ bool TAnalFic::AnalyserTable(const QString& texte)
 
 void TAnalFic::PushEtat()
 {
+    NoterRupture();
     PileAF.push_back(TEtatLecture{LigAct0, PCar, Li, Stk});
 }
 
 void TAnalFic::PopEtat()
 {
+    NoterRupture();
     if (PileAF.empty())
         return;
     TEtatLecture e = std::move(PileAF.back());
@@ -377,8 +394,27 @@ void TAnalFic::PopEtat()
 
 void TAnalFic::GotoFonc(qint32 ligne, bool avecResultat)
 {
+    NoterRupture();
     LigAct0 = ligne;
     FFoncResult = avecResultat;
+}
+
+void TAnalFic::NoterFinBloc(qint32 debut, qint32 fin, bool avecSinon)
+{
+    if (FFinsBlocs)
+        (*FFinsBlocs)[debut] = TFinBloc{fin, avecSinon};
+}
+
+bool TAnalFic::FinBlocConnue(qint32 debut, qint32& fin, bool& avecSinon) const
+{
+    if (!FFinsBlocs)
+        return false;
+    const auto i = FFinsBlocs->find(debut);
+    if (i == FFinsBlocs->end())
+        return false;
+    fin = i->second.Fin;
+    avecSinon = i->second.AvecSinon;
+    return true;
 }
 
 // =============================================================================================

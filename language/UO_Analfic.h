@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The reader of a command text: the whole text, handed out line by line (comments stripped,
@@ -87,9 +88,34 @@ public:
     void PopEtat();
     qint32 ProfondeurEtats() const { return qint32(PileAF.size()); }
     void GotoFonc(qint32 ligne, bool avecResultat);
-    void GotoLA(qint32 ligne) { LigAct0 = ligne; }
+    void GotoLA(qint32 ligne)
+    {
+        NoterRupture();
+        LigAct0 = ligne;
+    }
     bool ProcFoncEnCours() const { return !PileAF.empty(); }
     bool FonctionEnCours() const { return !PileAF.empty() && FFoncResult; }
+
+    // --- Ends of skipped blocks ---
+    // A control block whose lines were all skipped once ends at the same FIN the next time, as
+    // long as its lines are those of the text as written: a loop closed many times, or a block
+    // nested in others that are skipped, is then passed over in one step instead of line by line.
+    // True when the current logical line is one physical line of this text, read in order: no
+    // inserted text, no "///" continuation, no constant text (%#) that could change its words.
+    bool LigneSimple() const { return FLigneSimple; }
+    // Counts every break in the plain reading of a text (jumps, saved states, tables, inserted or
+    // joined lines, executed commands and lines with an effect while skipped): a block is known
+    // only when no break happened between its first line and its FIN.
+    static quint64 Ruptures() { return FRuptures; }
+    // The lines handed out by every reader since the start of the run.
+    static quint64 LignesLues() { return FLignesLues; }
+    static void NoterRupture() { ++FRuptures; }
+    // debut: LigAct0 after the block's first line; fin: LigAct0 after its FIN; avecSinon: the
+    // block is a SI with its SINON.
+    void NoterFinBloc(qint32 debut, qint32 fin, bool avecSinon);
+    bool FinBlocConnue(qint32 debut, qint32& fin, bool& avecSinon) const;
+    // To the line after a known FIN: a step of the plain reading, no break.
+    void AllerFinBloc(qint32 fin) { LigAct0 = fin; }
 
     // --- Positions ---
     // Positions never survive a line (Ligne empties the stack); at most 255 characters of them
@@ -144,6 +170,17 @@ private:
     std::unique_ptr<TAnalFic> SvgAnalFic;
     std::vector<qint32> TableLignes; // 1-based start of each line in Tx
     qint32 NbLignes = 0;
+    // Known ends of blocks of Tx, shared by the copies that read the same text; a new text gets
+    // a table of its own.
+    struct TFinBloc
+    {
+        qint32 Fin = 0;
+        bool AvecSinon = false;
+    };
+    std::shared_ptr<std::unordered_map<qint32, TFinBloc>> FFinsBlocs;
+    bool FLigneSimple = false;
+    static inline quint64 FRuptures = 0;
+    static inline quint64 FLignesLues = 0;
 
 public:
     QString LigneAInserer;

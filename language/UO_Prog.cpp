@@ -571,6 +571,11 @@ TCdePrg* CdePrgActive()
     return PileProgramme->Count() > 0 ? PileProgramme->Top() : nullptr;
 }
 
+TCdePrg* CdePrgPrecedente()
+{
+    return PileProgramme->Count() > 1 ? PileProgramme->Peek(1) : nullptr;
+}
+
 TFonction* FonctionCourante()
 {
     for (qint32 i = 0; i < PileProgramme->Count(); ++i)

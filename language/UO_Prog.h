@@ -102,6 +102,9 @@ struct TCdePrg
     QString valeurs;              // POUR over a real: the values still to take, comma-separated
     TFonction* CdeFonc = nullptr; // FONCTION: the function whose body is open
 
+    // A block whose lines are skipped from its first one: the reader's break count then
+    // (TAnalFic::Ruptures), -1 otherwise; its FIN makes its end known when nothing broke.
+    qint64 MarqueSaut = -1;
     quint32 Serie = 0;                       // given at push (traces)
     std::vector<TCustomVariable*> VarsAppel; // FONCTION of a call: the parameters it inserted
 };
@@ -209,6 +212,8 @@ TCdePrg* DepilerCdePrg();
 // Frees a popped entry; a POUR closed this way leaves its variable assignable again.
 void LibererCdePrg(TCdePrg* entree);
 TCdePrg* CdePrgActive();
+// The entry under the top one, null when there is none.
+TCdePrg* CdePrgPrecedente();
 TFonction* FonctionCourante();
 TTraceProgramme TracePileProgramme();
 void LibererPileProgramme();

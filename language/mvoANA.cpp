@@ -313,6 +313,8 @@ QString LireNomNouveau(bool refuserMotsReserves)
 void LigneEtiquette()
 {
     TAnalFic& l = LecteurEnCours();
+    // A label line is never passed over in one step: skipped, it is still recorded.
+    TAnalFic::NoterRupture();
     // The labels of a running function were recorded at its declaration.
     if (l.ProcFoncEnCours())
         return;
@@ -333,6 +335,43 @@ void LigneEtiquette()
         SauterA(nom);
 }
 
+// Whether a block starting on the current line may be passed over in one step: a plain line
+// of the text, no forward jump waiting for a label, no line echoed.
+bool SautDirectPermis(const TAnalFic& l)
+{
+    return l.LigneSimple() && EtatAnalyse.NomEtiq.isEmpty() && !ModeLIST && !ModeSO;
+}
+
+// The block opened on the current line is skipped from here: its end becomes known at its FIN.
+void MarquerSaut(TCdePrg* c, const TAnalFic& l)
+{
+    c->MarqueSaut = SautDirectPermis(l) ? qint64(TAnalFic::Ruptures()) : -1;
+}
+
+// A skipped block whose end is known: the reader goes to the line after its FIN. False when
+// unknown, or when a SI's else-part must be run (sinonArrete: the skip stops at the SINON).
+bool SauterBlocConnu(TAnalFic& l, bool sinonArrete)
+{
+    qint32 fin = 0;
+    bool avecSinon = false;
+    if (!SautDirectPermis(l) || !l.FinBlocConnue(l.LigAct0, fin, avecSinon) || (sinonArrete && avecSinon))
+        return false;
+    l.AllerFinBloc(fin);
+    return true;
+}
+
+// At a FIN met while skipping: the block it closes, when it was skipped whole with nothing
+// broken, ends here from now on.
+void NoterFinBlocSaute(TAnalFic& l)
+{
+    const TCdePrg* c = UO_Prog::CdePrgActive();
+    const bool avecSinon = c->CodeCde == CodeSINON;
+    const TCdePrg* bloc = avecSinon ? UO_Prog::CdePrgPrecedente() : c;
+    if (bloc && bloc->MarqueSaut >= 0 && quint64(bloc->MarqueSaut) == TAnalFic::Ruptures() &&
+        l.LigneSimple() && (!avecSinon || bloc->CodeCde == CodeSI))
+        l.NoterFinBloc(bloc->LigCde, l.LigAct0, avecSinon);
+}
+
 // A line read while lines are skipped: only the structure is followed. True when a FIN on an
 // empty stack ends the reading.
 bool LigneSautee(qint32 code)
@@ -343,7 +382,8 @@ bool LigneSautee(qint32 code)
     case CodePOUR:
     case CodeSI:
     case CodeTANTQUE:
-        UO_Prog::EmpilerCdePrg(code, l.LigAct0, false);
+        if (!SauterBlocConnu(l, false))
+            MarquerSaut(UO_Prog::EmpilerCdePrg(code, l.LigAct0, false), l);
         return false;
     case CodeSINON: {
         const TCdePrg* si = UO_Prog::CdePrgActive();
@@ -361,6 +401,7 @@ bool LigneSautee(qint32 code)
     case CodeFIN: {
         if (!UO_Prog::CdePrgActive())
             return true;
+        NoterFinBlocSaute(l);
         const bool active = DepilerFin();
         if (sautEnAttente || (!active && UO_Prog::CdePrgActive()))
             return false;
@@ -369,6 +410,7 @@ bool LigneSautee(qint32 code)
         return false;
     }
     case CodeDEBUG:
+        TAnalFic::NoterRupture();
         AnalyserCdeDebug(QStringLiteral("SAUTE : "));
         return false;
     default:
@@ -1113,8 +1155,10 @@ bool CommandeSuivante(qint32& code)
                 return false;
             if (l.FinLigne())
                 continue;
-            if (ModeLIST || ModeSO)
+            if (ModeLIST || ModeSO) {
+                TAnalFic::NoterRupture();
                 Progression(l.Li);
+            }
         }
         nouvelleLigne = true;
         l.SautBlancs();
@@ -1152,6 +1196,8 @@ bool CommandeSuivante(qint32& code)
             nouvelleLigne = l.FinLigne();
             continue;
         }
+        // An executed line is no plain skip: no block around it is passed over in one step.
+        TAnalFic::NoterRupture();
         AppelerPasAPas();
         return true;
     }
@@ -1534,9 +1580,16 @@ void DebuterSi()
     bool condition = false;
     if (!l.LireBool(condition, false))
         Uerr::SignalerErreur(9);
-    UO_Prog::EmpilerCdePrg(CodeSI, l.LigAct0, true)->SIactif = condition;
-    if (!condition)
+    if (!condition && SauterBlocConnu(l, true)) {
+        AppelerPasAPas();
+        return;
+    }
+    TCdePrg* c = UO_Prog::EmpilerCdePrg(CodeSI, l.LigAct0, true);
+    c->SIactif = condition;
+    if (!condition) {
+        MarquerSaut(c, l);
         EtatAnalyse.SautBlocActif = true;
+    }
 }
 
 void AnalyserCdeSinon()
@@ -1606,11 +1659,18 @@ void DebuterTantQue()
     bool condition = false;
     if (!l.LireBool(condition, false))
         Uerr::SignalerErreur(9);
+    // The loop's last test: its body, skipped once already, is passed over in one step.
+    if (!condition && SauterBlocConnu(l, false)) {
+        AppelerPasAPas();
+        return;
+    }
     TCdePrg* c = UO_Prog::EmpilerCdePrg(CodeTANTQUE, l.LigAct0, true);
     c->LigDebBc0 = l.LigAct0 - 1;
     c->SIactif = condition;
-    if (!condition)
+    if (!condition) {
+        MarquerSaut(c, l);
         EtatAnalyse.SautBlocActif = true;
+    }
 }
 
 bool FermerCdeControle()

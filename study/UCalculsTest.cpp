@@ -24,10 +24,11 @@ namespace {
 struct TEtat
 {
     quint16 options = 0;
-    QString parametres; // the words read after TEST, each preceded by a blank
-    QString resultat;   // result of the current test, lines ended by CR LF
-    QString ligne;      // current report line
-    QString rapport;    // report of the run
+    QString parametres;       // the words read after TEST, each preceded by a blank
+    bool commandeLue = false; // a TEST command was read, with or without words
+    QString resultat;         // result of the current test, lines ended by CR LF
+    QString ligne;            // current report line
+    QString rapport;          // report of the run
     qint32 nbNouveaux = 0;
     qint32 nbErreurs = 0;
     qint32 nbEchecs = 0;
@@ -196,6 +197,7 @@ void LireOptionsTrace(const std::function<QString()>& lireNom)
 {
     TEtat& e = Etat();
     e.options = 0;
+    e.commandeLue = true;
     const QStringList mots = QString::fromLatin1(ListeOptionsTrace).split(QLatin1Char('*'));
     while (lireNom) {
         const QString nom = lireNom();
@@ -282,6 +284,7 @@ void DebuterTestFichier(qint32 numero)
     TEtat& e = Etat();
     e.resultat.clear();
     e.parametres.clear();
+    e.commandeLue = false;
     e.ligne.clear();
     // Options of the previous file never leak into one whose TEST line was not reached.
     e.options = 0;
@@ -301,6 +304,11 @@ void EcrireLigneTest(const QString& texte, bool finDeLigne)
         e.ligne.clear();
         Liens().MemoAjouterLigne(QString());
     }
+}
+
+bool CommandeTestLue()
+{
+    return Etat().commandeLue;
 }
 
 void VerifierCommandeTest()

@@ -92,6 +92,8 @@ const QString& ParametresTest();
 void DebuterTests();
 void DebuterTestFichier(qint32 numero);
 void EcrireLigneTest(const QString& texte, bool finDeLigne);
+// Whether the current file read a TEST command (since DebuterTestFichier), with or without words.
+bool CommandeTestLue();
 // Stops with "commande TEST sans paramètre" when no TEST parameter was read.
 void VerifierCommandeTest();
 // Ends the line of the current file: error, validation against its control file, or creation of

@@ -37,6 +37,13 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("QZR"));
     QCoreApplication::setApplicationName(QStringLiteral("Tramvik61"));
     QCoreApplication::setApplicationVersion(ULigneCommande::VersionProgramme());
+    QList<QByteArray> octets;
+    for (int i = 0; i < argc; ++i)
+        octets << QByteArray(argv[i]);
+    if (const QString refus = ULigneCommande::RefusArgumentsNonUtf8(octets); !refus.isEmpty()) {
+        Ecrire(stderr, QStringLiteral("** erreur : ") + refus);
+        return ULigneCommande::SortieArguments;
+    }
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

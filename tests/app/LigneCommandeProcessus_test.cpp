@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -260,6 +261,92 @@ TEST_F(Processus, TheTestsFailWhenAStudyFails)
     ASSERT_EQ(rapports.size(), 1);
     EXPECT_TRUE(Sortie.contains("consultez le rapport " + Dossier.filePath("tests/" + rapports[0])))
         << Sortie.toStdString();
+}
+
+TEST_F(Processus, StudiesWithoutATestCommandAreTestedOnTheirListings)
+{
+    const QString tests = Dossier.filePath("tests");
+    ASSERT_TRUE(QDir().mkpath(tests));
+    const QStringList exemples = QDir(QStringLiteral(TRAMVIK_EXAMPLES_DIR)).entryList({"*.tvk"}, QDir::Files);
+    ASSERT_FALSE(exemples.isEmpty());
+    for (const QString& e : exemples)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TRAMVIK_EXAMPLES_DIR "/") + e, tests + "/" + e));
+
+    // First run: each control file is made from the study's listings, and counted as new; an
+    // example whose listings need a slot still to come stops loudly with its 103, as its batch run.
+    const int premier = Lancer({"--tests", tests});
+    const qsizetype crees = Sortie.count(QString::fromUtf8("fichier de contrôle absent, créé"));
+    const qsizetype aVenir = Sortie.count(QString::fromUtf8("spécification non implantée"));
+    EXPECT_EQ(crees + aVenir, exemples.size()) << Sortie.toStdString();
+    EXPECT_GE(crees, 10) << Sortie.toStdString();
+    EXPECT_EQ(premier, aVenir == 0 ? 0 : 1) << Sortie.toStdString() << Erreur.toStdString();
+    EXPECT_FALSE(Sortie.contains("commande TEST")) << Sortie.toStdString();
+    for (const QString& e : exemples) {
+        const QByteArray controle = Octets(tests + "/" + e + "tst");
+        if (controle.isEmpty())
+            continue;
+        // The listings of a solved study: at least the validity check and the displacements.
+        EXPECT_TRUE(controle.contains("Validit")) << e.toStdString();
+        EXPECT_TRUE(controle.contains("placements")) << e.toStdString();
+    }
+    // Second run: every study gives the same listings again.
+    EXPECT_EQ(Lancer({"--tests", tests}), premier) << Sortie.toStdString() << Erreur.toStdString();
+    EXPECT_EQ(Sortie.count(QString::fromUtf8("* validé *")), crees) << Sortie.toStdString();
+
+    // A changed load changes the listings: the test fails and the new result is kept beside.
+    const QString portique = tests + "/portique.tvk";
+    QByteArray texte = Octets(portique);
+    ASSERT_FALSE(texte.isEmpty());
+    const QRegularExpression charge(QStringLiteral("(\\n\\s*N\\s+\\S+\\s+)(-?[0-9]+)"));
+    const QRegularExpressionMatch m = charge.match(QString::fromUtf8(texte));
+    ASSERT_TRUE(m.hasMatch()) << texte.toStdString();
+    QString modifie = QString::fromUtf8(texte);
+    modifie.replace(m.capturedStart(2), m.capturedLength(2), m.captured(2) + "1");
+    QFile f(portique);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(modifie.toUtf8());
+    f.close();
+    EXPECT_EQ(Lancer({"--tests", tests}), 1) << Sortie.toStdString();
+    EXPECT_TRUE(Sortie.contains(QString::fromUtf8("erreur à la comparaison"))) << Sortie.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(tests + "/portique.tvktsterr"));
+    // A TEST command without words is still an error of the run.
+    QFile sans(tests + "/sans-mots.tvk");
+    ASSERT_TRUE(sans.open(QIODevice::WriteOnly));
+    sans.write("OPTIONS PS\r\nTITRE t\r\nTEST\r\nNOEUDS\r\n1 0 0 0\r\n");
+    sans.close();
+    EXPECT_EQ(Lancer({"--tests", tests}), 1);
+    EXPECT_TRUE(Sortie.contains(QString::fromUtf8("commande TEST sans paramètre"))) << Sortie.toStdString();
+}
+
+TEST_F(Processus, ANameThatIsNotUtf8IsRefusedByItsNameNotAsMissing)
+{
+    // The shell makes the bytes: Qt's own process arguments are UTF-8 text.
+    const QByteArray nom = QFile::encodeName(Dossier.path()) + "/etude\xff.tvk";
+    FILE* fichier = std::fopen(nom.constData(), "wb");
+    ASSERT_NE(fichier, nullptr);
+    std::fputs("OPTIONS\r\nTITRE t\r\n", fichier);
+    std::fclose(fichier);
+    for (const char* option : {"--batch", "--tests"}) {
+        QProcess p;
+        Preparer(p);
+        p.start("/bin/sh",
+                {"-c", QString::fromLatin1("exec \"$0\" %1 \"$(printf 'etude\\377.tvk')\"").arg(option),
+                 QStringLiteral(TRAMVIK_EXE)});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString erreur = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 2) << erreur.toStdString();
+        EXPECT_TRUE(erreur.contains("nom non UTF-8")) << erreur.toStdString();
+        EXPECT_FALSE(erreur.contains("introuvable")) << erreur.toStdString();
+    }
+
+    // In a tests folder, such a study is an error of the run, never passed over.
+    const QString tests = Dossier.filePath("tests");
+    ASSERT_TRUE(QDir().mkpath(tests));
+    ASSERT_EQ(::rename(nom.constData(), (QFile::encodeName(tests) + "/etude\xff.tvk").constData()), 0);
+    EXPECT_EQ(Lancer({"--tests", tests}), 1) << Sortie.toStdString();
+    EXPECT_TRUE(Sortie.contains("1 fichiers à tester")) << Sortie.toStdString();
+    EXPECT_TRUE(Sortie.contains("nom non UTF-8")) << Sortie.toStdString();
+    ::unlink((QFile::encodeName(tests) + "/etude\xff.tvk").constData());
 }
 
 } // namespace

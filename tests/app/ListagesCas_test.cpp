@@ -322,16 +322,9 @@ TEST_F(ListagesCas, ATimeStepEntryListsTheStepItsLabelNames)
 
 TEST_F(ListagesCas, ForcesProjectedOnAWorkingFrame)
 {
-    TV6R local, global;
     Resoudre(Portique, [&] {
         TBarre* b = Barre(2);
         ASSERT_NE(b, nullptr);
-        local = b->ResulSecs[0].ResulED.at(size_t(UO_Chrgt::CasResolus.at(0)->IxResul1 - 1)).Eff;
-        for (int i = 1; i <= 3; ++i)
-            for (int j = 1; j <= 3; ++j) {
-                global(i) += b->McbE(j, i) * local(j);
-                global(i + 3) += b->McbE(j, i) * local(j + 3);
-            }
         // Axes x' = Z, y' = Y, z' = -X.
         TRepTrav* f = UO_Repere::RepereReserve;
         ASSERT_NE(f, nullptr);
@@ -349,11 +342,27 @@ TEST_F(ListagesCas, ForcesProjectedOnAWorkingFrame)
         << Textes[0].toStdString();
     const QList<QStringList> r = Rangees(Textes[0]);
     ASSERT_FALSE(r.isEmpty());
-    // Plane Z: FX, FZ and MY are listed (daN, daN.m).
-    EXPECT_NEAR(r[0][3].toDouble(), global(3) / 10, 0.5) << r[0].join('|').toStdString();
-    EXPECT_NEAR(r[0][5].toDouble(), -global(1) / 10, 0.5) << r[0].join('|').toStdString();
-    EXPECT_NEAR(r[0][7].toDouble(), global(5) / 10, 0.5) << r[0].join('|').toStdString();
-    EXPECT_GT(std::abs(global(1)) + std::abs(global(3)), 1000.0);
+
+    // Case 1: the fixed-base portal (columns h = 4 m, beam L = 6 m, one inertia, areas of 100 m²:
+    // no axial or shear strain) under H = 50000 daN at the head of column 1-2. Slope-deflection
+    // with the sway D and the joint rotation t (both heads turn alike, EI = 1):
+    //   joint 2:  (2/h)(2t - 3D/h) + (6/L)t = 0;  each column carries H/2 = -(M12 + M21)/h.
+    // Solved for D = 1, then scaled to the load.
+    constexpr double h = 4, L = 6, H = 50000; // m, daN
+    constexpr double D = 1;
+    const double t = 6 * D / h / h / (4 / h + 6 / L);
+    const double m21 = 2 / h * (2 * t - 3 * D / h), m12 = 2 / h * (t - 3 * D / h);
+    const double echelle = (H / 2) / (-(m12 + m21) / h);
+    const double mPoutre = 6 / L * t * echelle; // clockwise on the beam at both ends
+    EXPECT_NEAR(mPoutre, 0.8 * H, 1e-9 * H);
+    // On the beam at node 2, in global axes (X along the beam, Z up, MY clockwise in the X-Z
+    // view): FX = H/2 (the beam carries half the load to column 3-4, in compression),
+    // FZ = -2 M / L (the shear that balances the two end moments), MY = M.
+    const double fx = H / 2, fz = -2 * mPoutre / L, my = mPoutre;
+    // Plane Z: FX', FZ' and MY' are listed (daN, daN.m): FX' = FZ, FZ' = -FX, MY' = MY.
+    EXPECT_NEAR(r[0][3].toDouble(), fz, 0.5) << r[0].join('|').toStdString();
+    EXPECT_NEAR(r[0][5].toDouble(), -fx, 0.5) << r[0].join('|').toStdString();
+    EXPECT_NEAR(r[0][7].toDouble(), my, 0.5) << r[0].join('|').toStdString();
 }
 
 TEST_F(ListagesCas, StressesAtBarEndsAreNeverProjected)

@@ -116,6 +116,27 @@ TEST_F(ListagesModes, CriticalMultipliersAndBucklingModes)
     const QStringList l = Listages([] { MvoListR::ListerCoefsCritiques(true); });
     ASSERT_EQ(l.size(), 2);
     ComparerOr(QStringLiteral("flambement-etai.txt"), l.join(QStringLiteral("\r\n")));
+
+    // The closed forms beside the golden file: the pinned strut of 4 m (EI = 210000 MPa x 8E-6 m4)
+    // under 10000 daN buckles at Euler's load pi² EI / L², a multiplier of 10.36; two cubic
+    // elements overestimate it by less than 1 %. Its half-sine mode, 1 at mid-span, turns its ends
+    // by pi / L rad (45 deg).
+    constexpr double L = 4, EI = E * 8e-6, P = 10000 * 10;
+    const double euler = Pi * Pi * EI / (L * L) / P;
+    double alpha = 0, rotation = 0;
+    for (const QString& ligne : l[0].split(QStringLiteral("\r\n"))) {
+        const QStringList c = ligne.split(u'|');
+        if (c.size() == 2 && c[0].trimmed() == QStringLiteral("1"))
+            alpha = c[1].trimmed().toDouble();
+    }
+    for (const QString& ligne : l[1].split(QStringLiteral("\r\n"))) {
+        const QStringList c = ligne.split(u'|');
+        if (rotation == 0 && c.size() > 6 && c[0].trimmed() == QStringLiteral("1"))
+            rotation = c[6].trimmed().toDouble();
+    }
+    EXPECT_NEAR(alpha, euler, 0.01 * euler) << l[0].toStdString();
+    EXPECT_GT(alpha, euler); // a stiffer discrete model
+    EXPECT_NEAR(std::abs(rotation), 180 / L, 0.01 * 180 / L) << l[1].toStdString();
 }
 
 TEST_F(ListagesModes, WithoutMassDefinitionsOnlyTheTitleUnitsAndDamping)

@@ -191,15 +191,37 @@ TEST_F(LigneCommande, TestsOfAnEmptyFolder)
 
 TEST_F(LigneCommande, ATestFileWithoutTestCommand)
 {
-    Ecrire("sans.tvk", Texte({"OPTIONS", "TITRE essai", "NOEUDS", "1 0 0 0"}));
-    // A study that is not tested fails the run.
-    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), ULigneCommande::SortieEchec);
+    // A study without a TEST command is tested on its listings: the first run makes its control
+    // file from them, the second finds them again.
+    Ecrire("sans.tvk", Texte({"OPTIONS PP Z", "TITRE essai", "NOEUDS", "1 0 0", "2 2 0", "BARRES",
+                              "CARMAT ACIER 210000 81000 7850", "TYPE 100 100 8356E-8", "1 1 2", "LIAISONS",
+                              "A 1 *B-B-B-", "CHARGES", "CAS 1 = c", "N 2 1000 0 0"}));
+    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), ULigneCommande::SortieResolu)
+        << Sortie.join('\n').toStdString();
     ASSERT_GE(Sortie.size(), 2);
     EXPECT_EQ(Sortie[0], "1 fichiers à tester");
     EXPECT_TRUE(Sortie[1].contains("sans.tvk")) << Sortie[1].toStdString();
-    EXPECT_TRUE(Sortie[1].contains("commande TEST sans paramètre")) << Sortie[1].toStdString();
+    EXPECT_TRUE(Sortie[1].contains("fichier de contrôle absent, créé")) << Sortie[1].toStdString();
+    EXPECT_EQ(UCalculsTest::NbNouveauxTests(), 1);
+    QFile controle(Dossier.filePath("sans.tvktst"));
+    ASSERT_TRUE(controle.open(QIODevice::ReadOnly));
+    const QString listages = QString::fromUtf8(controle.readAll());
+    EXPECT_TRUE(listages.contains("Validit")) << listages.toStdString();
+    EXPECT_TRUE(listages.contains("placements")) << listages.toStdString();
+    Sortie.clear();
+    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), ULigneCommande::SortieResolu);
+    ASSERT_GE(Sortie.size(), 2);
+    EXPECT_TRUE(Sortie[1].contains("* validé *")) << Sortie.join('\n').toStdString();
+
+    // A TEST command without words is still an error of the run, and makes no control file.
+    QFile::remove(Dossier.filePath("sans.tvk"));
+    Ecrire("mots.tvk", Texte({"OPTIONS PS", "TITRE essai", "TEST", "NOEUDS", "1 0 0 0"}));
+    Sortie.clear();
+    EXPECT_EQ(Lancer({"--tests", Dossier.path()}), ULigneCommande::SortieEchec);
+    ASSERT_GE(Sortie.size(), 2);
+    EXPECT_TRUE(Sortie[1].contains("commande TEST sans paramètre")) << Sortie.join('\n').toStdString();
     EXPECT_EQ(UCalculsTest::NbErreursResolution(), 1);
-    EXPECT_FALSE(QFile::exists(Dossier.filePath("sans.tvktst")));
+    EXPECT_FALSE(QFile::exists(Dossier.filePath("mots.tvktst")));
 }
 
 TEST_F(LigneCommande, CtrlCIsStopper)

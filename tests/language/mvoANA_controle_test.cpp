@@ -327,3 +327,85 @@ TEST_F(ControleTest, ProgramOfAnOptionsBlock)
     EXPECT_EQ(MVOCAGL::TypeStructure, 3);
     EXPECT_EQ(MVOANA_G::EtatAnalyse.CdeActive, 1);
 }
+
+namespace {
+
+// n control blocks one inside the other, each run once: every level's last test skips the whole
+// body, inner blocks included.
+QStringList BlocsImbriques(qint32 n)
+{
+    QStringList l{"%N = 0"};
+    for (qint32 i = 0; i < n; ++i)
+        l << QStringLiteral("TANTQUE %N < 1");
+    l << QStringLiteral("%N = 1");
+    for (qint32 i = 0; i < n; ++i)
+        l << QStringLiteral("FIN");
+    l << QStringLiteral("OBS fin");
+    return l;
+}
+
+} // namespace
+
+TEST_F(ControleTest, ClosingNestedLoopsReadsEachLineAFewTimesOnly)
+{
+    constexpr qint32 n = 3000;
+    const quint64 avant = TAnalFic::LignesLues();
+    EXPECT_TRUE(LireOptions({}, BlocsImbriques(n)));
+    const quint64 lues = TAnalFic::LignesLues() - avant;
+    EXPECT_EQ(ObservationsEtude, "fin\r\n");
+    EXPECT_EQ(Var("%N")->val_I(), 1);
+    EXPECT_EQ(UO_Prog::PileProgramme->Count(), 0);
+    // Each TANTQUE and FIN line is read a few times (about 5 n lines in all); re-skipping the
+    // bodies would read about n * n / 2 lines.
+    EXPECT_LT(lues, quint64(8 * n)) << lues;
+}
+
+// The blocks passed over in one step behave as when they were skipped line by line.
+TEST_F(ControleTest, BlocksSkippedAgainBehaveAsTheFirstTime)
+{
+    struct Cas
+    {
+        QStringList lignes;
+        const char* obs;
+    } cas[] = {
+        // A SI skipped inside a skipped block, then met false in executed lines: its else-part
+        // still runs.
+        {{"POUR %I SUR 1 A 2", "  SI %I = 2", "    SI FAUX", "      OBS non", "    SINON", "      OBS oui",
+          "    FIN", "  FIN", "FIN"},
+         "oui\r\n"},
+        // A SI without else-part, false on every turn.
+        {{"POUR %I SUR 1 A 3", "  SI FAUX", "    OBS non", "  FIN", "  OBS tour", "FIN"},
+         "tour\r\ntour\r\ntour\r\n"},
+        // Loops inside a skipped loop and a skipped SI, on several turns.
+        {{"POUR %I SUR 1 A 3", "  %K = 0", "  TANTQUE %K < %I", "    %K = %K+1", "    SI %K = 9",
+          "      TANTQUE VRAI", "      FIN", "    SINON", "      OBS k", "    FIN", "  FIN", "FIN"},
+         "k\r\nk\r\nk\r\nk\r\nk\r\nk\r\n"},
+        // A constant text defined after the first skip closes the block early the second time (the
+        // line that defines it is read once: SIIM inserts it on the first turn only).
+        {{"%N = 0", ">>ENCORE", "SI FAUX", "  %#C", "  OBS dedans", "FIN", "OBS tour", "%N = %N+1",
+          "SIIM %N=1 %#C = FIN", "SI %N < 3", "  ALLERA ENCORE", "FIN"},
+         "tour\r\ndedans\r\n"},
+        // An inserted line opens a SI false on one turn, true on the other.
+        {{"POUR %I SUR 1 A 2", "  SIIM %I=1 SI FAUX // SI VRAI", "    OBS x", "  FIN", "FIN"}, "x\r\n"},
+        {{"POUR %I SUR 1 A 2", "  SIIM %I=2 SI FAUX // SI VRAI", "    OBS x", "  FIN", "FIN"}, "x\r\n"},
+    };
+    for (const Cas& c : cas) {
+        EXPECT_TRUE(LireOptions({}, c.lignes)) << c.lignes.join('/').toStdString();
+        EXPECT_EQ(ObservationsEtude, QString::fromUtf8(c.obs)) << c.lignes.join('/').toStdString();
+    }
+
+    // A DEBUG line in a body skipped twice speaks each time.
+    EXPECT_TRUE(LireOptions({}, {"POUR %I SUR 1 A 2", "  SI FAUX", "    DEBUG passe", "  FIN", "FIN"}));
+    EXPECT_EQ(Messages(u'_').filter(QStringLiteral("SAUTE : passe")).size(), 2)
+        << Messages(u'_').join('|').toStdString();
+    // A label in a body skipped twice is met twice (the same line: no error 123) and a jump back
+    // to it after its loop is refused as from outside.
+    EXPECT_TRUE(LireOptions({}, {"POUR %I SUR 1 A 2", "  SI FAUX", "    >>DEDANS", "  FIN", "FIN"}));
+    EXPECT_TRUE(ErreurLue(
+        LireOptions({}, {"POUR %I SUR 1 A 2", "  SI FAUX", "    >>DEDANS", "  FIN", "FIN", "ALLERA DEDANS"}),
+        124, "DEDANS"));
+    // Echoed lines are echoed on every skip.
+    EXPECT_TRUE(LireOptions({}, {"LIST", "POUR %I SUR 1 A 2", "  SI FAUX", "    OBS echo", "  FIN", "FIN"}));
+    EXPECT_EQ(Messages(u'_').filter(QStringLiteral("OBS echo")).size(), 2)
+        << Messages(u'_').join('|').toStdString();
+}
