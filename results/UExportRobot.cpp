@@ -42,14 +42,24 @@ QString NumerosEnListe(KQZR::Utils::ArrayOfInteger nums)
     return ListeRobot(UBaseDo::TexteListeEntiersTriee(nums, true));
 }
 
+// The nodes of the current table but those the program made inside bars for their segments:
+// the file's bars run from end node to end node.
+std::vector<const TNoeud*> NoeudsModele()
+{
+    std::vector<const TNoeud*> r;
+    TNoeuds* t = UO_Noeud::NoeudsCourants;
+    for (qint32 i = 0; t && i < t->Count(); ++i)
+        if (const TNoeud* n = t->GetItem(i); n && !n->NoeudInterneBarre())
+            r.push_back(n);
+    return r;
+}
+
 QString TousLesNoeuds()
 {
     if (!ListeNoeuds) {
         KQZR::Utils::ArrayOfInteger nums;
-        TNoeuds* t = UO_Noeud::NoeudsCourants;
-        for (qint32 i = 0; t && i < t->Count(); ++i)
-            if (const TNoeud* n = t->GetItem(i))
-                nums.push_back(n->NuNdX());
+        for (const TNoeud* n : NoeudsModele())
+            nums.push_back(n->NuNdX());
         ListeNoeuds = NumerosEnListe(nums);
     }
     return *ListeNoeuds;
@@ -158,8 +168,8 @@ QString TexteSectionType(TTypeBarre* t)
         return s;
     }
     case 129:
-        return QStringLiteral("B=") + F4(t->Bre) + QStringLiteral(" H=") + F4(t->Hre) + QStringLiteral(" EP=") +
-               F4(t->Ep);
+        return QStringLiteral("B=") + F4(t->Bre) + QStringLiteral(" H=") + F4(t->Hre) +
+               QStringLiteral(" EP=") + F4(t->Ep);
     case 130:
         return QStringLiteral("D=") + F4(t->Diam) + QStringLiteral(" EP=") + F4(t->Ep);
     default:
@@ -220,8 +230,8 @@ QString BlocAppuis()
 
 QString TexteCombinaison(TChrgt* cas)
 {
-    QString r = QStringLiteral("COMbinaison # ") + QString::number(cas->NuCCM()) + u' ' + cas->NomChrgt() + CRLF +
-                QStringLiteral(" ELS") + CRLF;
+    QString r = QStringLiteral("COMbinaison # ") + QString::number(cas->NuCCM()) + u' ' + cas->NomChrgt() +
+                CRLF + QStringLiteral(" ELS") + CRLF;
     if (const TCombi* c = cas->Combi)
         for (size_t i = 0; i < c->CasK.size(); ++i)
             if (const TChrgt* k = c->CasK[i])
@@ -244,8 +254,9 @@ QString TexteCasSimple(TChrgt* cas)
             auto* en = dynamic_cast<TElCharN*>(ec);
             if (!en)
                 break;
-            const QString t = ec->TyCh == UO_ElChar::chNoeud ? TexteComposantes(EnDaN(en->F), "FXFYFZCXCYCZ", 4)
-                                                              : TexteComposantes(en->F, "UXUYUZRXRYRZ", 8);
+            const QString t = ec->TyCh == UO_ElChar::chNoeud
+                                  ? TexteComposantes(EnDaN(en->F), "FXFYFZCXCYCZ", 4)
+                                  : TexteComposantes(en->F, "UXUYUZRXRYRZ", 8);
             if (!t.isEmpty())
                 noeuds += u' ' + ObjetsCharges(ec, true) + t + CRLF;
             break;
@@ -277,9 +288,9 @@ QString TexteCasSimple(TChrgt* cas)
         case UO_ElChar::chPoidsPropre:
             if (!bpm)
                 break;
-            poids += QStringLiteral("POids propre") + CRLF + u' ' + ObjetsCharges(ec, false) + QStringLiteral(" P") +
-                     QChar(u'X' + bpm->SensG) + (bpm->CoMulG < 0 ? QStringLiteral(" MOins") : QStringLiteral(" PLus")) +
-                     CRLF;
+            poids += QStringLiteral("POids propre") + CRLF + u' ' + ObjetsCharges(ec, false) +
+                     QStringLiteral(" P") + QChar(u'X' + bpm->SensG) +
+                     (bpm->CoMulG < 0 ? QStringLiteral(" MOins") : QStringLiteral(" PLus")) + CRLF;
             break;
         case UO_ElChar::chTemperature:
             if (bpm)
@@ -289,7 +300,8 @@ QString TexteCasSimple(TChrgt* cas)
             break;
         }
     }
-    QString r = QStringLiteral("CAS # ") + QString::number(cas->NuCCM()) + u' ' + cas->NomChrgt() + CRLF + poids;
+    QString r =
+        QStringLiteral("CAS # ") + QString::number(cas->NuCCM()) + u' ' + cas->NomChrgt() + CRLF + poids;
     if (!noeuds.isEmpty())
         r += QStringLiteral("NOEuds") + CRLF + noeuds;
     if (!barres.isEmpty())
@@ -386,20 +398,19 @@ QString TexteExportStr()
             if (auto* t = dynamic_cast<TTypeBarre*>(UO_Type::TypesBarres->GetItem(i)))
                 t->TempStr.clear();
     const std::vector<TBarre*> barres = BarresModele();
-    TNoeuds* noeuds = UO_Noeud::NoeudsCourants;
-    const qint32 nbNoeuds = noeuds ? noeuds->Count() : 0;
+    const std::vector<const TNoeud*> noeuds = NoeudsModele();
     QString r = QStringLiteral("ROBOT97 ") + UOptionsEtude::TitreEtude + CRLF;
-    r += (UOptionsEtude::TypeStructure == 3 ? QStringLiteral("PORtique SPAtial") : QStringLiteral("PORtique PLAn")) +
+    r += (UOptionsEtude::TypeStructure == 3 ? QStringLiteral("PORtique SPAtial")
+                                            : QStringLiteral("PORtique PLAn")) +
          CRLF;
     r += QStringLiteral("VERifier RIEn") + CRLF + QStringLiteral("NUMérotation DIScontinue") + CRLF;
-    r += QStringLiteral("NOEuds ") + QString::number(nbNoeuds) + CRLF;
+    r += QStringLiteral("NOEuds ") + QString::number(noeuds.size()) + CRLF;
     r += QStringLiteral("ELEments ") + QString::number(barres.size()) + CRLF;
-    r += QStringLiteral("UNItés") + CRLF + QStringLiteral("Longueur=M") + CRLF + QStringLiteral("Force=DaN") + CRLF +
-         QStringLiteral("ROTation=RADians") + CRLF + QStringLiteral("UNItés FIN") + CRLF;
+    r += QStringLiteral("UNItés") + CRLF + QStringLiteral("Longueur=M") + CRLF + QStringLiteral("Force=DaN") +
+         CRLF + QStringLiteral("ROTation=RADians") + CRLF + QStringLiteral("UNItés FIN") + CRLF;
     r += QStringLiteral("NOEuds") + CRLF;
-    for (qint32 i = 0; i < nbNoeuds; ++i)
-        if (const TNoeud* n = noeuds->GetItem(i))
-            r += LigneNoeud(n);
+    for (const TNoeud* n : noeuds)
+        r += LigneNoeud(n);
     if (TNoeuds* d = UO_Noeud::NoeudsDescriptifs; d && d->Count() > 0) {
         r += QStringLiteral("NOEuds AUXilliaires") + CRLF;
         for (qint32 i = 0; i < d->Count(); ++i)
@@ -408,8 +419,8 @@ QString TexteExportStr()
     }
     r += QStringLiteral("ELEments") + CRLF + QStringLiteral("BARres") + CRLF;
     for (const TBarre* b : barres)
-        r += QString::number(b->NumExOXQ) + u' ' + QString::number(b->Nds[0] ? b->Nds[0]->NuNdX() : 0) + u' ' +
-             QString::number(b->Nds[1] ? b->Nds[1]->NuNdX() : 0) + CRLF;
+        r += QString::number(b->NumExOXQ) + u' ' + QString::number(b->Nds[0] ? b->Nds[0]->NuNdX() : 0) +
+             u' ' + QString::number(b->Nds[1] ? b->Nds[1]->NuNdX() : 0) + CRLF;
     r += BlocCaracteristiques(barres);
     r += BlocAppuis();
     r += QStringLiteral("CHArgements") + CRLF;

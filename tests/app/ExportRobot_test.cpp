@@ -140,11 +140,14 @@ TEST_F(ExportRobot, CompactListsBecomeTheExportForm)
     {
         const char* compacte;
         const char* robot;
-    } cas[] = {{"1A10", "1 A 10"}, {"2A8I2", "2 A 8 P 2"}, {"1A3,5", "1 A 3 5"}, {"4,7,8", "4 7 8"}, {"", ""}};
+    } cas[] = {
+        {"1A10", "1 A 10"}, {"2A8I2", "2 A 8 P 2"}, {"1A3,5", "1 A 3 5"}, {"4,7,8", "4 7 8"}, {"", ""}};
     for (const auto& c : cas)
-        EXPECT_EQ(UExportRobot::ListeRobot(QString::fromLatin1(c.compacte)), QString::fromLatin1(c.robot)) << c.compacte;
+        EXPECT_EQ(UExportRobot::ListeRobot(QString::fromLatin1(c.compacte)), QString::fromLatin1(c.robot))
+            << c.compacte;
     KQZR::Utils::ArrayOfInteger pairs = {8, 2, 6, 4};
-    EXPECT_EQ(UExportRobot::ListeRobot(UBaseDo::TexteListeEntiersTriee(pairs, true)), QStringLiteral("2 A 8 P 2"));
+    EXPECT_EQ(UExportRobot::ListeRobot(UBaseDo::TexteListeEntiersTriee(pairs, true)),
+              QStringLiteral("2 A 8 P 2"));
 }
 
 TEST_F(ExportRobot, DynamicAndSeismicCasesGiveNoText)

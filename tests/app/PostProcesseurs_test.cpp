@@ -2,6 +2,8 @@
 // the test's own: the stored data created then handed back, two form-feed pages giving two
 // listings, an absent library, one without the export, a file that does not load, an unsafe type
 // name, and the section ASSEMBLAGES read and written.
+#include "CadreJoints.h"
+#include "CaptureMessages.h"
 #include "common/EtudeResolueTest.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -16,27 +18,8 @@
 
 namespace {
 
-const QStringList Etude = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
-                           "NOEUDS",
-                           "1 0 0",
-                           "2 0 4",
-                           "3 3 4",
-                           "BARRES",
-                           "MAT S235",
-                           "CAT IPE300",
-                           "1 1 2",
-                           "2 2 3",
-                           "LIAISONS",
-                           "A 1 *B-B-B-",
-                           "JOINT essai GOUSSET 1 2 2",
-                           "JOINT platines PIED 1 1",
-                           "JOINT couvrejoints TETE 2 3",
-                           "CHARGES",
-                           "CAS 1 G 1 = permanente",
-                           "N 3 200 -1000 0",
-                           "CAS 2 QB 2 = exploitation",
-                           "N 3 0 -1500 0",
-                           "MAXI 1,2"};
+const QStringList Etude =
+    CadreJoints({"JOINT essai GOUSSET 1 2 2", "JOINT platines PIED 1 1", "JOINT couvrejoints TETE 2 3"});
 
 class PostProcesseurs : public EtudeResolueTest
 {
@@ -47,7 +30,8 @@ protected:
         ASSERT_TRUE(Programme.isValid());
         const QString d = Programme.path() + '/';
         ASSERT_TRUE(QFile::copy(QStringLiteral(TRAMVIK_PPROC), d + "pproc_assemblages_essai.so"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TRAMVIK_PPROC_SANS_EXPORT), d + "pproc_assemblages_platines.so"));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(TRAMVIK_PPROC_SANS_EXPORT), d + "pproc_assemblages_platines.so"));
         KQZR::StringUtils::RangerFichier(QStringLiteral("pas une bibliothèque"),
                                          d + "pproc_assemblages_couvrejoints.so");
         UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
@@ -69,21 +53,18 @@ protected:
                 return true;
             };
             KQZR::Utils::FixerRepertoireProgramme(Programme.path() + '/');
-            KQZR::Utils::EffacerMessagesEnregistres();
+            TCaptureMessages m;
+            Capture = &m;
             f();
+            Capture = nullptr;
             KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_DATA_DIR "/"));
         });
     }
 
-    static QStringList Messages()
-    {
-        QStringList r;
-        for (const auto& m : KQZR::Utils::MessagesEnregistres())
-            r << m.Texte;
-        return r;
-    }
+    QStringList Messages() const { return Capture ? Capture->Textes : QStringList(); }
 
     QTemporaryDir Programme;
+    TCaptureMessages* Capture = nullptr;
     QMap<QString, QString> Sections;
     qint32 Ecritures = 0;
     QStringList Textes;
@@ -122,7 +103,8 @@ TEST_F(PostProcesseurs, StoredDataIsCreatedThenHandedBack)
 TEST_F(PostProcesseurs, OtherItemsOfTheSectionAreKept)
 {
     const QString autre = QStringLiteral("brides\r\nréglages des brides");
-    Sections["ASSEMBLAGES"] = UPostProcesseurs::EcrireItemsAssemblages({autre, QStringLiteral("Essai\r\nappel 4")});
+    Sections["ASSEMBLAGES"] =
+        UPostProcesseurs::EcrireItemsAssemblages({autre, QStringLiteral("Essai\r\nappel 4")});
     Dans([this, autre] {
         UPostProcesseurs::LancerPostProcesseurs(QStringLiteral("essai"));
         bool entier = false;
@@ -161,7 +143,7 @@ TEST_F(PostProcesseurs, FaultyLibrariesAndNamesGiveTheirMessages)
     Dans([&] {
         for (const auto& c : cas) {
             SCOPED_TRACE(c.type);
-            KQZR::Utils::EffacerMessagesEnregistres();
+            Capture->Textes.clear();
             Textes.clear();
             UPostProcesseurs::LancerPostProcesseurs(QString::fromUtf8(c.type));
             const QStringList m = Messages();
@@ -187,12 +169,14 @@ TEST_F(PostProcesseurs, SectionItemsRoundTrip)
 {
     const QStringList items = {QStringLiteral("a\r\nun"), QStringLiteral("b\r\n< délimstr A >\r\ndeux")};
     bool entier = false;
-    EXPECT_EQ(UPostProcesseurs::LireItemsAssemblages(UPostProcesseurs::EcrireItemsAssemblages(items), entier), items);
+    EXPECT_EQ(UPostProcesseurs::LireItemsAssemblages(UPostProcesseurs::EcrireItemsAssemblages(items), entier),
+              items);
     EXPECT_TRUE(entier);
     // Blank items are dropped on reading.
-    EXPECT_EQ(UPostProcesseurs::LireItemsAssemblages(
-                  UPostProcesseurs::EcrireItemsAssemblages({QStringLiteral("  "), QStringLiteral("c")}), entier),
-              QStringList{QStringLiteral("c")});
+    EXPECT_EQ(
+        UPostProcesseurs::LireItemsAssemblages(
+            UPostProcesseurs::EcrireItemsAssemblages({QStringLiteral("  "), QStringLiteral("c")}), entier),
+        QStringList{QStringLiteral("c")});
     EXPECT_TRUE(UPostProcesseurs::LireItemsAssemblages(QString(), entier).isEmpty());
     EXPECT_TRUE(entier);
 }

@@ -3,6 +3,8 @@
 // the beam's origin section both carry (-F, -r x F) in global axes (r from the knee to the loaded
 // node), so the joint, the sum of the two in the column's axes, is twice that; at the foot the
 // column's origin carries the reaction (-F, -r' x F), r' from the foot.
+#include "CadreJoints.h"
+#include "CaptureMessages.h"
 #include "common/EtudeResolueTest.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/UListeurXQ.h"
@@ -26,32 +28,12 @@ namespace {
 
 constexpr double H = 4, L = 3; // m
 
-const QStringList CadreL = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
-                            "TITRE cadre en L",
-                            "NOEUDS",
-                            "1 0 0",
-                            "2 0 4",
-                            "3 3 4",
-                            "BARRES",
-                            "MAT S235",
-                            "CAT IPE300",
-                            "1 1 2",
-                            "2 2 3",
-                            "LIAISONS",
-                            "A 1 *B-B-B-",
-                            "JOINT b GOUSSET 1 2 2",
-                            "JOINT b PIED 1 1",
-                            "CHARGES",
-                            "CAS 1 G 1 = permanente",
-                            "N 3 200 -1000 0",
-                            "CAS 2 QB 2 = exploitation",
-                            "N 3 0 -1500 0",
-                            "MAXI 1,2"};
+const QStringList CadreL = CadreJoints({"JOINT b GOUSSET 1 2 2", "JOINT b PIED 1 1"});
 
 // The load at node 3 of each case, N.
 TV3R Charge(qint32 cas)
 {
-    return cas == 1 ? TV3R{2000, -10000, 0} : TV3R{0, -15000, 0};
+    return cas == 1 ? TV3R{2000, 0, -10000} : TV3R{0, 0, -15000};
 }
 
 TBarre* Barre(qint32 n)
@@ -88,7 +70,7 @@ TV6R Genou(qint32 cas)
 
 TV6R Pied(qint32 cas)
 {
-    return Statique(cas, TV3R{L, H, 0}, 1);
+    return Statique(cas, TV3R{L, 0, H}, 1);
 }
 
 ::testing::AssertionResult Proches(const TV6R& a, const TV6R& b)
@@ -152,7 +134,8 @@ TEST_F(ResultatsJoints, KneeJointIsTheSumOfTheEndForcesByStatics)
 {
     Resoudre(CadreL, [] {
         for (const auto& [modele, attendu] :
-             {std::pair<QString, TV6R (*)(qint32)>{QStringLiteral("GOUSSET"), Genou}, {QStringLiteral("PIED"), Pied}}) {
+             {std::pair<QString, TV6R (*)(qint32)>{QStringLiteral("GOUSSET"), Genou},
+              {QStringLiteral("PIED"), Pied}}) {
             SCOPED_TRACE(modele.toStdString());
             const TJoint* j = Joint(modele);
             ASSERT_TRUE(j);
@@ -175,7 +158,8 @@ TEST_F(ResultatsJoints, ListingNamesTheJointsAndListsEachCase)
         UResultatsJoints::ListerEffortsJoints();
         ASSERT_EQ(Textes.size(), 1);
         const QString& t = Textes[0];
-        EXPECT_TRUE(t.contains(QStringLiteral("modèle GOUSSET  type brides  barre 1  noeud 2  autres barres : 2")));
+        EXPECT_TRUE(
+            t.contains(QStringLiteral("modèle GOUSSET  type brides  barre 1  noeud 2  autres barres : 2")));
         EXPECT_TRUE(t.contains(QStringLiteral("modèle PIED  type brides  barre 1  noeud 1  autres barres :  "
                                               "(aucune autre barre)")));
         EXPECT_TRUE(t.contains(QStringLiteral("1 / 2 (E)")));
@@ -204,16 +188,16 @@ TEST_F(ResultatsJoints, JointTextOfAPostProcessorByteForByte)
     Resoudre(CadreL, [] {
         const QString genou = LignesMaxi(QStringLiteral("(E1.2) "), Genou).trimmed();
         const QString pied = LignesMaxi(QStringLiteral("(O1.1) "), Pied).trimmed();
-        const QString attendu = QStringLiteral("gousset pied\r\nY\t\r\n") + "gousset\r\nIPE300\r\n\r\n" + genou +
-                                "\r\n\r\n" + "pied\r\nIPE300\r\n\r\n" + pied + "\r\n\r\n";
+        const QString attendu = QStringLiteral("gousset pied\r\nZ\t\r\n") + "gousset\r\nIPE300\r\n\r\n" +
+                                genou + "\r\n\r\n" + "pied\r\nIPE300\r\n\r\n" + pied + "\r\n\r\n";
         EXPECT_EQ(UResultatsJoints::DonneesJointsPostProcesseur(QStringLiteral("brides")).toStdString(),
                   attendu.toStdString());
         // A type without joints: the header lines alone.
         EXPECT_EQ(UResultatsJoints::DonneesJointsPostProcesseur(QStringLiteral("platines")).toStdString(),
-                  "\r\nY\t\r\n");
+                  "\r\nZ\t\r\n");
         // Model names that differ only in letter case form one block, its profile once.
         Joint(QStringLiteral("PIED"))->NomModJ = QStringLiteral("Gousset");
-        const QString un = QStringLiteral("gousset\r\nY\t\r\n") + "gousset\r\nIPE300\r\n\r\n" +
+        const QString un = QStringLiteral("gousset\r\nZ\t\r\n") + "gousset\r\nIPE300\r\n\r\n" +
                            (genou + "\r\n" + pied).trimmed() + "\r\n\r\n";
         EXPECT_EQ(UResultatsJoints::DonneesJointsPostProcesseur(QStringLiteral("brides")).toStdString(),
                   un.toStdString());
@@ -223,29 +207,25 @@ TEST_F(ResultatsJoints, JointTextOfAPostProcessorByteForByte)
 TEST_F(ResultatsJoints, NoJointOrNoMaxiGivesAnEmptyText)
 {
     QStringList sansMaxi = CadreL;
-    sansMaxi.removeLast();
+    sansMaxi.removeAll(QStringLiteral("MAXI 1,2"));
     Resoudre(sansMaxi, [] {
-        KQZR::Utils::EffacerMessagesEnregistres();
+        TCaptureMessages m;
         EXPECT_TRUE(UResultatsJoints::DonneesJointsPostProcesseur(QStringLiteral("brides")).isEmpty());
-        ASSERT_FALSE(KQZR::Utils::MessagesEnregistres().empty());
-        EXPECT_EQ(KQZR::Utils::MessagesEnregistres().back().Texte, QStringLiteral("pas de commande maxi dans le modèle"));
+        EXPECT_EQ(m.Textes, QStringList{QStringLiteral("pas de commande maxi dans le modèle")});
     });
-    QStringList sansJoint = CadreL;
-    sansJoint.removeAll(QStringLiteral("JOINT b GOUSSET 1 2 2"));
-    sansJoint.removeAll(QStringLiteral("JOINT b PIED 1 1"));
-    Resoudre(sansJoint, [] {
-        KQZR::Utils::EffacerMessagesEnregistres();
+    Resoudre(CadreJoints({}), [] {
+        TCaptureMessages m;
         EXPECT_TRUE(UResultatsJoints::DonneesJointsPostProcesseur(QStringLiteral("brides")).isEmpty());
-        ASSERT_FALSE(KQZR::Utils::MessagesEnregistres().empty());
-        EXPECT_EQ(KQZR::Utils::MessagesEnregistres().back().Texte, QStringLiteral("aucun joint dans le modèle"));
+        EXPECT_EQ(m.Textes, QStringList{QStringLiteral("aucun joint dans le modèle")});
     });
 }
 
 namespace {
 
-// A round-tube chord 1 (node 1 fixed, node 2 free) with two rectangular-tube braces 2 and 3 welded
-// at node 2, their far ends pinned.
+// A round-tube chord 1 (node 1 fixed, node 2 free) with two braces welded at node 2, a round tube 2
+// and a square tube 3, their far ends pinned.
 const QStringList Treillis = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                              "TITRE essai",
                               "NOEUDS",
                               "1 0 0",
                               "2 4 0",
@@ -255,8 +235,9 @@ const QStringList Treillis = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
                               "MAT S235",
                               "ROND 0.1683 0.008",
                               "1 1 2",
-                              "REC 0.08 0.06 0.004",
+                              "ROND 0.0603 0.004",
                               "2 2 3",
+                              "REC 0.08 0.08 0.004",
                               "3 2 4",
                               "LIAISONS",
                               "A 1 *B-B-B-",
@@ -294,7 +275,7 @@ TEST_F(ResultatsJoints, WeldedAssemblyTextByteForByte)
         };
         const QString attendu = QStringLiteral("K1 \r\n") + "K1\tCHS\r\n" + "168.3\t8.0\t" +
                                 QString::asprintf("%.1f", 1000 * a->exc) + '\t' + resistance + "\r\n" +
-                                "80.0\t60.0\t4.0\t45.0\t" + resistance + "\r\n" + "80.0\t60.0\t4.0\t45.0\t" +
+                                "60.3\t0\t4.0\t45.0\t" + resistance + "\r\n" + "80.0\t80.0\t4.0\t45.0\t" +
                                 resistance + "\r\n" + "\r\n" + LignesMaxi(QString(), torseur) + "\r\n";
         EXPECT_EQ(UResultatsJoints::DonneesAssemblagesSoudes().toStdString(), attendu.toStdString());
         EXPECT_GT(fy, 0);

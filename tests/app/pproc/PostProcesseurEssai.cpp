@@ -27,8 +27,10 @@ extern "C" __attribute__((visibility("default"))) void postprocesseur(void*, cha
     int n = 0;
     if (donnees.rfind("appel ", 0) == 0)
         n = std::stoi(donnees.substr(6));
-    const std::string listage = "donn\xE9" "es re\xE7ues\t" + (donnees.empty() ? std::string("(aucune)") : donnees) +
-                                "\r\n\f" + "cl\xE9s\t" + PremiereLigne(forces) + "\r\n";
+    const std::string listage = "donn\xE9"
+                                "es re\xE7ues\t" +
+                                (donnees.empty() ? std::string("(aucune)") : donnees) + "\r\n\f" +
+                                "cl\xE9s\t" + PremiereLigne(forces) + "\r\n";
     reponse = Bloc("appel " + std::to_string(n + 1)) + Bloc(listage);
     // The answer lives in the library's own buffer.
     *p1 = reponse.data();
