@@ -21,12 +21,12 @@ namespace {
 const QStringList Etude =
     CadreJoints({"JOINT essai GOUSSET 1 2 2", "JOINT platines PIED 1 1", "JOINT couvrejoints TETE 2 3"});
 
-class PostProcesseurs : public EtudeResolueTest
+class PostProcesseurs : public EtudeListeeTest
 {
 protected:
     void SetUp() override
     {
-        EtudeResolueTest::SetUp();
+        EtudeListeeTest::SetUp();
         ASSERT_TRUE(Programme.isValid());
         const QString d = Programme.path() + '/';
         ASSERT_TRUE(QFile::copy(QStringLiteral(TRAMVIK_PPROC), d + "pproc_assemblages_essai.so"));
@@ -34,12 +34,6 @@ protected:
             QFile::copy(QStringLiteral(TRAMVIK_PPROC_SANS_EXPORT), d + "pproc_assemblages_platines.so"));
         KQZR::StringUtils::RangerFichier(QStringLiteral("pas une bibliothèque"),
                                          d + "pproc_assemblages_couvrejoints.so");
-        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
-    }
-    void TearDown() override
-    {
-        UListeurXQ::ProcTexteAffiche = {};
-        EtudeResolueTest::TearDown();
     }
 
     // Runs f in the solved study with the test's program folder and a document of sections.
@@ -67,7 +61,6 @@ protected:
     TCaptureMessages* Capture = nullptr;
     QMap<QString, QString> Sections;
     qint32 Ecritures = 0;
-    QStringList Textes;
 };
 
 } // namespace

@@ -112,20 +112,8 @@ QString LignesMaxi(const QString& etiquette, const std::function<TV6R(qint32)>& 
     return r;
 }
 
-class ResultatsJoints : public EtudeResolueTest
+class ResultatsJoints : public EtudeListeeTest
 {
-protected:
-    void SetUp() override
-    {
-        EtudeResolueTest::SetUp();
-        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
-    }
-    void TearDown() override
-    {
-        UListeurXQ::ProcTexteAffiche = {};
-        EtudeResolueTest::TearDown();
-    }
-    QStringList Textes;
 };
 
 } // namespace
