@@ -16,9 +16,9 @@
 
 namespace {
 
-// Four bars of four kinds of section and two materials; supports fixed and pinned; self weight,
-// uniform, point, fractional and linear bar loads (one starting from zero), an imposed
-// displacement, a temperature, a case whose loads are all zero and a combination.
+// Four bars of four kinds of section and two materials, a node no bar uses (descriptive); supports
+// fixed and pinned; self weight, uniform, point, fractional and linear bar loads (one starting from
+// zero), an imposed displacement, a temperature, a case whose loads are all zero and a combination.
 const QStringList Plan = {"OPTIONS PP Z",
                           "TITRE Portique export",
                           "NOEUDS",
@@ -27,6 +27,7 @@ const QStringList Plan = {"OPTIONS PP Z",
                           "3 3 4",
                           "4 6 4",
                           "5 6 0",
+                          "6 3 0",
                           "BARRES",
                           "CARMAT ACIER 210000 81000 7850",
                           "TYPE 5.38E-3 2.57E-3 8356E-8 = 1 POTEAU",

@@ -37,9 +37,9 @@ protected:
     }
 
     // Runs f in the solved study with the test's program folder and a document of sections.
-    void Dans(const std::function<void()>& f)
+    void Dans(const std::function<void()>& f, const QStringList& etude = Etude)
     {
-        Resoudre(Etude, [&] {
+        Resoudre(etude, [&] {
             UGlobAnalyse::LiensDocument.GetData = [this](const QString& s) { return Sections.value(s); };
             UGlobAnalyse::LiensDocument.SetData = [this](const QString& s, const QString& t) {
                 Sections[s] = t;
@@ -172,4 +172,18 @@ TEST_F(PostProcesseurs, SectionItemsRoundTrip)
         QStringList{QStringLiteral("c")});
     EXPECT_TRUE(UPostProcesseurs::LireItemsAssemblages(QString(), entier).isEmpty());
     EXPECT_TRUE(entier);
+}
+
+TEST_F(PostProcesseurs, NoJointDataNoLibraryLoaded)
+{
+    QStringList sansMaxi = Etude;
+    sansMaxi.removeAll(QStringLiteral("MAXI 1,2"));
+    Dans(
+        [this] {
+            UPostProcesseurs::LancerPostProcesseurs(QStringLiteral("essai"));
+            EXPECT_EQ(Messages(), QStringList{QStringLiteral("pas de commande maxi dans le modèle")});
+            EXPECT_TRUE(Textes.isEmpty());
+            EXPECT_EQ(Ecritures, 0);
+        },
+        sansMaxi);
 }

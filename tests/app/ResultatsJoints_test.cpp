@@ -158,6 +158,15 @@ TEST_F(ResultatsJoints, ListingNamesTheJointsAndListsEachCase)
         ASSERT_EQ(Textes.size(), 1);
         EXPECT_TRUE(Textes[0].contains(QStringLiteral("GOUSSET")));
         EXPECT_TRUE(Textes[0].contains(QStringLiteral("PIED")));
+        // The dynamic case never gives a row.
+        TChrgt* const dynamique = UO_Chrgt::ChrgtDynamique;
+        UO_Chrgt::ChrgtDynamique = Cas(2);
+        Textes.clear();
+        UResultatsJoints::ListerEffortsJoints();
+        UO_Chrgt::ChrgtDynamique = dynamique;
+        ASSERT_EQ(Textes.size(), 1);
+        EXPECT_TRUE(Textes[0].contains(QStringLiteral("permanente")));
+        EXPECT_FALSE(Textes[0].contains(QStringLiteral("exploitation")));
     });
 }
 
