@@ -187,3 +187,15 @@ TEST_F(PostProcesseurs, NoJointDataNoLibraryLoaded)
         },
         sansMaxi);
 }
+
+TEST_F(PostProcesseurs, AnAnswerWithoutItsNulWithin64MiBIsAnError)
+{
+    Sections["ASSEMBLAGES"] = UPostProcesseurs::EcrireItemsAssemblages({QStringLiteral("essai\r\ngrand")});
+    Dans([this] {
+        UPostProcesseurs::LancerPostProcesseurs(QStringLiteral("essai"));
+        EXPECT_EQ(Messages(),
+                  QStringList{QStringLiteral("erreur dll : réponse du processeur de plus de 64 Mio")});
+        EXPECT_TRUE(Textes.isEmpty());
+        EXPECT_EQ(Ecritures, 0);
+    });
+}

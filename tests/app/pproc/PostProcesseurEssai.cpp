@@ -1,6 +1,7 @@
 // A joint post-processor for the tests: it counts its calls in its stored data ("appel n") and
 // answers two form-feed-separated pages: the stored data it received, and the first line of the
-// joints' text. Its texts are Windows-1252 ("é" is byte E9).
+// joints' text. Its texts are Windows-1252 ("é" is byte E9). Stored data "grand" give an answer
+// longer than the program reads.
 #include <string>
 
 namespace {
@@ -24,6 +25,12 @@ extern "C" __attribute__((visibility("default"))) void postprocesseur(void*, cha
     static std::string reponse;
     const std::string donnees = *p1 ? *p1 : "";
     const std::string forces = *p2 ? *p2 : "";
+    if (donnees == "grand") {
+        // An answer without its NUL in the first 64 MiB.
+        reponse.assign(std::size_t(64) * 1024 * 1024 + 1, 'x');
+        *p1 = reponse.data();
+        return;
+    }
     int n = 0;
     if (donnees.rfind("appel ", 0) == 0)
         n = std::stoi(donnees.substr(6));
