@@ -5,7 +5,9 @@
 // column's origin carries the reaction (-F, -r' x F), r' from the foot.
 #include "CadreJoints.h"
 #include "CaptureMessages.h"
+#include "app/ULigneCommande.h"
 #include "common/EtudeResolueTest.h"
+#include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/UListeurXQ.h"
 #include "model/UCombinaisonsEC.h"
@@ -276,5 +278,40 @@ TEST_F(ResultatsJoints, WeldedAssemblyTextByteForByte)
                                 resistance + "\r\n" + "\r\n" + LignesMaxi(QString(), torseur) + "\r\n";
         EXPECT_EQ(UResultatsJoints::DonneesAssemblagesSoudes().toStdString(), attendu.toStdString());
         EXPECT_GT(fy, 0);
+    });
+}
+
+TEST_F(ResultatsJoints, BatchPageListsTheJointsAfterTheBars)
+{
+    struct TPlaces
+    {
+        qsizetype efforts, maxiBarres, maxiJoints; // -1 when absent
+    };
+    const auto lister = [this] {
+        Textes.clear();
+        TNavigateurHtml page;
+        ULigneCommande::ListerResultatsLot(page);
+        const QString t = Textes.join(QString());
+        return TPlaces{t.indexOf(QStringLiteral("Efforts dans les joints")),
+                       t.indexOf(QStringLiteral("Maxi des efforts dans les barres")),
+                       t.indexOf(QStringLiteral("Maxi des efforts dans les joints"))};
+    };
+    Resoudre(CadreL, [&] {
+        const TPlaces p = lister();
+        EXPECT_GE(p.efforts, 0);
+        EXPECT_GT(p.maxiBarres, p.efforts);
+        EXPECT_GT(p.maxiJoints, p.maxiBarres);
+    });
+    QStringList sansMaxi = CadreL;
+    sansMaxi.removeAll(QStringLiteral("MAXI 1,2"));
+    Resoudre(sansMaxi, [&] {
+        const TPlaces p = lister();
+        EXPECT_GE(p.efforts, 0);
+        EXPECT_LT(p.maxiJoints, 0);
+    });
+    Resoudre(CadreJoints({}), [&] {
+        const TPlaces p = lister();
+        EXPECT_LT(p.efforts, 0);
+        EXPECT_LT(p.maxiJoints, 0);
     });
 }
