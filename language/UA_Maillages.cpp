@@ -43,14 +43,6 @@ QString PrefixeElement(qint32 n)
     return QStringLiteral("élt. ") + QString::number(n) + QStringLiteral("  ");
 }
 
-double LireReelOuErreur(TAnalFic& l, qint32 code)
-{
-    double x = 0;
-    if (!l.LireNbr(x, false))
-        Uerr::SignalerErreur(code);
-    return x;
-}
-
 void LireElfi(TAnalFic& l)
 {
     const QString nom = l.LireNom();

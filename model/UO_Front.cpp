@@ -2,6 +2,7 @@
 
 #include "foundation/KQZR.Utils.h"
 #include "foundation/UtilsGeom.h"
+#include "model/UO_GrilleNoeuds.h"
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 
@@ -192,9 +193,12 @@ TPtFront* TFront::CreerSeg(TPtFront* pprec, TPtFront* psvt, TNoeud* nd, const TV
     p->copf = copf;
     p->lgseg = lgseg;
     if (!nd) {
+        const qint32 avant = UO_Noeud::NoeudsCourants->Count();
         nd = UO_Noeud::CreerNoeudAuto(PointLocEnGlob(SurfF->Mcb(), SurfF->MSori, TV3R(copf.x, copf.y, 0)),
                                       SurfF, true);
-        if (IndexNoeud(nd) < 0)
+        // A node just made is in no mesh yet: no search of the surface's table for it.
+        const bool nouveau = UO_Noeud::NoeudsCourants->Count() > avant;
+        if (nouveau || IndexNoeud(nd) < 0)
             SurfF->RangerNoeudMaillage(nd, TV3R(copf.x, copf.y, 0), 0, 0, 0);
     }
     p->nd = nd;
@@ -514,6 +518,7 @@ namespace UO_Front {
 
 QString MaillerContour(TMailSurface* S, TObjMail* contour, const UO_MailGeneration::TCourantMaille& c)
 {
+    const UO_Noeud::TGrilleConfusion grille;
     S->typsurf = 1025;
     auto* C = dynamic_cast<TMailContour*>(contour);
     if (!C)
@@ -548,6 +553,7 @@ QString MaillerContour(TMailSurface* S, TObjMail* contour, const UO_MailGenerati
 
 void DecouperSurface(TObjMail* surface, TObjMail* contour, const UO_MailGeneration::TCourantMaille& c)
 {
+    const UO_Noeud::TGrilleConfusion grille;
     auto* S = dynamic_cast<TMailSurface*>(surface);
     if (!S)
         Uerr::SignalerErreur(145);

@@ -2,6 +2,7 @@
 
 #include "foundation/UtilsGeom.h"
 #include "model/UO_Elts.h"
+#include "model/UO_GrilleNoeuds.h"
 #include "model/UO_Noeud.h"
 #include "study/Uerr.h"
 
@@ -124,6 +125,7 @@ void StockerContourGrille(TMailSurface* S)
 
 void Regler(TMailSurface* S, TObjMail* source, const TCourantMaille& c)
 {
+    const UO_Noeud::TGrilleConfusion grille;
     auto* C = dynamic_cast<TMailContour*>(source);
     if (!C)
         Uerr::SignalerErreur(144);
@@ -295,6 +297,7 @@ void BalayerSurface(TMailVolume* V, TObjMail* src, const std::vector<TV3R>& r, c
 void ExtruderDecalages(TMailSupportElFis* M, TObjMail* source, const std::vector<TV3R>& r,
                        const TCourantMaille& c)
 {
+    const UO_Noeud::TGrilleConfusion grille;
     M->typsurf = CodeEXTRUDER;
     M->MSsource = source;
     if (r.empty())
@@ -308,6 +311,7 @@ void ExtruderDecalages(TMailSupportElFis* M, TObjMail* source, const std::vector
 void ExtruderRadial(TMailSurface* S, TObjMail* ligne, const TV3R& P, const TV3R* Q, bool homo,
                     const std::vector<double>& coefs, const TCourantMaille& c)
 {
+    const UO_Noeud::TGrilleConfusion grille;
     S->typsurf = CodeEXTRUDER;
     S->MSsource = ligne;
     bool ferme = false;
@@ -353,6 +357,7 @@ void ExtruderRadial(TMailSurface* S, TObjMail* ligne, const TV3R& P, const TV3R*
 void ExtruderRotation(TMailSurface* S, TObjMail* ligne, const TV3R& P, const TV3R& Q, qint32 n, double angle,
                       const TCourantMaille& c)
 {
+    const UO_Noeud::TGrilleConfusion grille;
     S->typsurf = CodeEXTRUDER;
     S->MSsource = ligne;
     bool ferme = false;

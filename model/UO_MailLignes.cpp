@@ -188,8 +188,6 @@ TNoeud* TMailLigne::Noeud(qint32 num1, bool sensinv)
 
 void TMailLigne::AjouterSeg(TNoeud* N1, TNoeud* N2)
 {
-    if (SegsGMSH.capacity() == SegsGMSH.size())
-        SegsGMSH.reserve(SegsGMSH.size() + 64);
     SegsGMSH.push_back({N1, N2});
 }
 

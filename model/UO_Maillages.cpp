@@ -437,8 +437,6 @@ qint32 TMailSupportElFis::RangerNoeudMaillage(TNoeud* Nd, const TV3R& coloc, qin
         ix = IndexNoeudMaillage(u, v, w);
     } else {
         ix = qint32(FTblNdsMaill.size());
-        if (FTblNdsMaill.capacity() == FTblNdsMaill.size())
-            FTblNdsMaill.reserve(FTblNdsMaill.size() + 64);
         FTblNdsMaill.push_back(TNoeudMaillage{});
         MSnbndsV = MSnbndsW = 1;
         MSnbndsU = qint32(FTblNdsMaill.size());
@@ -726,8 +724,6 @@ TNoeud* TMailSupportElFis::NoeudExtr()
 
 TMaille& TMailSupportElFis::NouvelleMaille()
 {
-    if (FTblMailles.capacity() == FTblMailles.size())
-        FTblMailles.reserve(FTblMailles.size() + 64);
     FTblMailles.push_back(TMaille{});
     TMaille& m = FTblMailles.back();
     m.Maillage = this;
