@@ -20,11 +20,13 @@
 #include "listing/UListeurXQ.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Chrgt.h"
+#include "model/UO_Joint.h"
 #include "model/UO_MASSES.h"
 #include "model/UO_Maxi.h"
 #include "model/UO_Noeud.h"
 #include "results/MvoListR.h"
 #include "results/UC_Maxi.h"
+#include "results/UResultatsJoints.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
 #include "results/USortiesElFis.h"
@@ -528,9 +530,14 @@ void ListerResultatsLot(TNavigateurHtml&)
         MvoListR::ListerMaxiDeplacements();
     TListeAff toutes;
     USortiesBarres::ListerResultatsBarres(toutes, false, false, false, true, false, false);
+    const bool joints = UO_Joint::ExistentJoints();
+    if (joints)
+        UResultatsJoints::ListerEffortsJoints();
     if (UO_Maxi::MaxiDefini(false)) {
         TListeAff barres;
         UC_Maxi::ListerMaxiBarres(barres, 0);
+        if (joints)
+            UResultatsJoints::ListerMaxiJoints();
     }
     if (!UEltsGlb::ElementsFinisDuModele.empty()) {
         // Every element, stresses in axes, upper face.

@@ -3,6 +3,9 @@
 #include "results/MvoListR.h"
 #include "results/UC_Maxi.h"
 #include "results/UDefList.h"
+#include "results/UDocumentsBureau.h"
+#include "results/UExportRobot.h"
+#include "results/UPostProcesseurs.h"
 #include "results/URequetes.h"
 #include "results/USelCh.h"
 #include "results/USortiesBarres.h"
@@ -25,10 +28,16 @@ void DemarrerResultats()
     UC_Maxi::DemarrerModule();
     URequetes::DemarrerModule();
     UdescCharges::DemarrerModule();
+    UPostProcesseurs::DemarrerModule();
+    UExportRobot::DemarrerModule();
+    UDocumentsBureau::DemarrerModule();
 }
 
 void ArreterResultats()
 {
+    UDocumentsBureau::ArreterModule();
+    UExportRobot::ArreterModule();
+    UPostProcesseurs::ArreterModule();
     UdescCharges::ArreterModule();
     URequetes::ArreterModule();
     UC_Maxi::ArreterModule();

@@ -19,29 +19,15 @@
 
 namespace {
 
-class ListagesDonnees : public EtudeResolueTest
+class ListagesDonnees : public EtudeListeeTest
 {
 protected:
-    void SetUp() override
-    {
-        EtudeResolueTest::SetUp();
-        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
-    }
-    void TearDown() override
-    {
-        UListeurXQ::ProcTexteAffiche = {};
-        UListeurXQ::SortiesTabulees = false;
-        EtudeResolueTest::TearDown();
-    }
-
     // The study solved; the listing runs while its model exists; the texts it shows.
     QString Lister(const QStringList& etude, const std::function<void()>& listage)
     {
         Resoudre(etude, listage);
         return Textes.join(QString());
     }
-
-    QStringList Textes;
 };
 
 // The fields of the text rows (columns joined by "|"), trimmed, of rows with at least n fields.

@@ -49,20 +49,9 @@ const QStringList Poutre = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
                             "B 1 U G 0 -1500",
                             "MAXI 1,2"};
 
-class MaxiCombinaisons : public EtudeResolueTest
+class MaxiCombinaisons : public EtudeListeeTest
 {
 protected:
-    void SetUp() override
-    {
-        EtudeResolueTest::SetUp();
-        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
-    }
-    void TearDown() override
-    {
-        UListeurXQ::ProcTexteAffiche = {};
-        EtudeResolueTest::TearDown();
-    }
-
     static TBarre* Barre1()
     {
         for (TElt* e : UEltsGlb::BarresDuModele)
@@ -70,8 +59,6 @@ protected:
                 return b;
         return nullptr;
     }
-
-    QStringList Textes;
 };
 
 // Σ coefficient × value of each case over the terms of a combination.

@@ -6,6 +6,7 @@
 #include "common/ProgrammeTest.h"
 #include "common/ResoudreEtude.h"
 #include "foundation/KQZR.Utils.h"
+#include "listing/UListeurXQ.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,4 +39,23 @@ protected:
 
     QStringList Erreurs;
     QTemporaryDir Dossier;
+};
+
+// The same, with the text of every listing shown kept in Textes (tabulated output off at the end).
+class EtudeListeeTest : public EtudeResolueTest
+{
+protected:
+    void SetUp() override
+    {
+        EtudeResolueTest::SetUp();
+        UListeurXQ::ProcTexteAffiche = [this](const QString& t) { Textes << t; };
+    }
+    void TearDown() override
+    {
+        UListeurXQ::ProcTexteAffiche = {};
+        UListeurXQ::SortiesTabulees = false;
+        EtudeResolueTest::TearDown();
+    }
+
+    QStringList Textes;
 };
