@@ -108,7 +108,7 @@ TEST_F(EditeurGuiTest, PaintingShowsMarginNumbersForcedAndSelectedColours)
     Ed->FFinSel = Ed->XYtoPos(QPoint(3, 5));
     Ed->viewport()->update();
     const QImage img = Ed->viewport()->grab().toImage();
-    const auto couleur = [&](int x, int y) { return img.pixelColor(Ed->Pix(0, 0).x() * 0 + x, y); };
+    const auto couleur = [&](int x, int y) { return img.pixelColor(x, y); };
     // The forced line's background fills its text area.
     const int yForcee = 3 * Ed->FCellH + 1;
     EXPECT_EQ(couleur(Ed->viewport()->width() - 5, yForcee), QColor(0, 255, 0));
