@@ -304,7 +304,8 @@ void TListeStrings::Remplacer(qint32 pos, qint32 nbsupp, const QString& insere)
     const auto lf = [this](qsizetype j) { return j >= 0 && j < Lg() && Car(j) == u'\n'; };
     bool recompter = (n > 0 && ((lf(k) && cr(k - 1)) || (lf(k + n) && cr(k + n - 1))));
     if (!insere.isEmpty())
-        recompter = recompter || (insere.front() == u'\n' && cr(k - 1)) || (insere.back() == u'\r' && lf(k + n));
+        recompter =
+            recompter || (insere.front() == u'\n' && cr(k - 1)) || (insere.back() == u'\r' && lf(k + n));
 
     // Starts after k are those the change may remove or shift: the gap goes just before them.
     if (!recompter) {

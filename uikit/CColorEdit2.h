@@ -3,11 +3,11 @@
 #include "foundation/CDoUndo.h"
 
 #include <QObject>
-#include <Qt>
 #include <QPoint>
 #include <QReadWriteLock>
 #include <QRecursiveMutex>
 #include <QString>
+#include <Qt>
 #include <QtGlobal>
 
 #include <array>
@@ -68,8 +68,8 @@ using TObjCEdFromTextEvent = std::function<void(TColorEdit* Ced, TObjCEd*& Obj, 
 // A change of the text from line NumLi0 on, with the new change counter.
 using TChangeEvent = std::function<void(TColorEdit* Sender, qint32 NumLi0, qint32 NumChg)>;
 // Fills the line object's CarClr.
-using TColorLigne =
-    std::function<void(TColorEdit* Ced, int NumLig0, const QString& lig, TObjCEd* objlig, TObjCEd* objligprec)>;
+using TColorLigne = std::function<void(TColorEdit* Ced, int NumLig0, const QString& lig, TObjCEd* objlig,
+                                       TObjCEd* objligprec)>;
 // The caret moved (PC) or the insert mode changed (PC = (-1, -1)).
 using TCaretInfo = std::function<void(TColorEdit* Sender, QPoint PC, bool Ins)>;
 // A click in the margin: the handler may change the object and give its texts before and after.
@@ -264,8 +264,8 @@ public:
     // The single entry of text changes: at stored position pos, nbsupp characters deleted and
     // txt (stored text) inserted; modeSel 0 shifts the selection, 1 empties it at pos, 2 selects
     // the inserted text.
-    void ModifierTexte(qint32 pos, qint32 nbsupp, int modeSel, bool grouper, bool fusionner, const QString& txt,
-                       const QString& nomAction = QString());
+    void ModifierTexte(qint32 pos, qint32 nbsupp, int modeSel, bool grouper, bool fusionner,
+                       const QString& txt, const QString& nomAction = QString());
     void InsererTexte(QPoint ou, const QString& Txt, bool grp, qint32 nbsupp, bool caretenfin);
     void InsertText(const QString& S, bool grouper);
     QString SelTexte();
@@ -437,8 +437,8 @@ private:
     // Reads the file, loads its text with charger; a failure leaves the editor initialised.
     void ChargerFichierPar(const QString& NF, void (TColorEdit::*charger)(const QString&));
 
-    void ExecuterTexte(TTypeAction t, TDUAction* a, const std::shared_ptr<TRecModif>& rec, qint32 pos, qint32 nbsupp,
-                       int modeSel, const QString& txt);
+    void ExecuterTexte(TTypeAction t, TDUAction* a, const std::shared_ptr<TRecModif>& rec, qint32 pos,
+                       qint32 nbsupp, int modeSel, const QString& txt);
     void ExecuterObjet(TTypeAction t, TDUAction* a, const std::shared_ptr<TRecModif>& rec);
     void ExecuterCouleurs(TTypeAction t, TDUAction* a, const std::shared_ptr<TRecModif>& rec);
     std::shared_ptr<TRecModif> NouveauRecord(qint32 debut, qint32 source) const;

@@ -450,7 +450,8 @@ QPoint TColorEdit::PixToLC(int Xpx, int Ypx) const
 
 QPoint TColorEdit::BornerPoint(QPoint p) const
 {
-    return QPoint(std::clamp(p.x(), 0, std::max(MaxScrollX, 0)), std::clamp(p.y(), 0, std::max(Count() - 1, 0)));
+    return QPoint(std::clamp(p.x(), 0, std::max(MaxScrollX, 0)),
+                  std::clamp(p.y(), 0, std::max(Count() - 1, 0)));
 }
 
 void TColorEdit::SetHG(QPoint p)
@@ -635,7 +636,8 @@ std::vector<qint32> TColorEdit::RecenserCouleursFond()
 {
     std::vector<qint32> r;
     for (int i = 0; i < Count(); ++i)
-        if (TObjCEd* o = ObjetLigne(i); o && o->CoulFond != 0 && std::find(r.begin(), r.end(), o->CoulFond) == r.end())
+        if (TObjCEd* o = ObjetLigne(i);
+            o && o->CoulFond != 0 && std::find(r.begin(), r.end(), o->CoulFond) == r.end())
             r.push_back(o->CoulFond);
     return r;
 }
@@ -919,7 +921,8 @@ void TColorEdit::CollerPP()
     if (!bloc.isEmpty())
         stocke = TexteAColler(bloc, true);
     else
-        stocke = TexteAColler(QString::fromUtf8(KQZR::Utils::LirePressePapiers(QStringLiteral("text/plain"))), false);
+        stocke = TexteAColler(QString::fromUtf8(KQZR::Utils::LirePressePapiers(QStringLiteral("text/plain"))),
+                              false);
     if (stocke.isEmpty())
         return;
     FDebSel = FFinSel = PosCaret();
@@ -1362,7 +1365,8 @@ void TColorEdit::SelectionnerMotDoubleClic()
     Repeindre();
 }
 
-void TColorEdit::SourisEnfoncee(QPoint px, Qt::MouseButton bouton, bool doubleClic, Qt::KeyboardModifiers mods)
+void TColorEdit::SourisEnfoncee(QPoint px, Qt::MouseButton bouton, bool doubleClic,
+                                Qt::KeyboardModifiers mods)
 {
     (void)mods;
     if (!PeutPrendreFocus())
@@ -1417,7 +1421,8 @@ void TColorEdit::SourisDeplacee(QPoint px, Qt::MouseButtons boutons)
     PositionnerCaret();
 }
 
-void TColorEdit::SourisRelachee(QPoint px, Qt::MouseButton bouton, Qt::KeyboardModifiers mods, bool surEditeur)
+void TColorEdit::SourisRelachee(QPoint px, Qt::MouseButton bouton, Qt::KeyboardModifiers mods,
+                                bool surEditeur)
 {
     (void)bouton;
     if (clicmarge && px.x() < FMrgG - 5) {

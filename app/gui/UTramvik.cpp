@@ -1,6 +1,7 @@
 #include "app/gui/UTramvik.h"
 
 #include "app/UCalcul.h"
+#include "app/UConfigXQ.h"
 #include "app/UDemarrage.h"
 #include "app/UEtatActions.h"
 #include "app/UFichPb.h"
@@ -24,6 +25,7 @@
 #include "model/UReglesCombiFR.h"
 #include "study/UGlobAnalyse.h"
 #include "uikit/CColorEdit2.h"
+#include "uikit/gui/CColorEdit2Gui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -275,6 +277,7 @@ TFTramvik::TFTramvik(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), FArguments(arguments)
 {
     GFenetre = this;
+    CColorEdit2Gui::Installer();
     setObjectName(QStringLiteral("FTramvik"));
     setWindowTitle(QStringLiteral("Tramvik"));
     WR = new TWinReg(this);
@@ -335,6 +338,7 @@ TFTramvik::~TFTramvik()
     UFichPb::FichPbCourant = nullptr;
     for (int i = NbDocuments() - 1; i >= 0; --i)
         delete Document(i);
+    CColorEdit2Gui::Desinstaller();
     if (GFenetre == this)
         GFenetre = nullptr;
 }
@@ -546,16 +550,26 @@ void TFTramvik::CreerMenus()
     for (const char* c : {"&Défaire", "&Refaire", "copi&Er", "&Couper", "c&Oller", "&Supprimer",
                           "sélectionner &Tout", "rechercher/remplacer (Ctrl F/H)..."})
         NonImplante(edition, QString::fromUtf8(c));
-    Action(QStringLiteral("copi&Er"))->disconnect(this);
-    connect(Action(QStringLiteral("copi&Er")), &QAction::triggered, this, [this] {
-        if (QPlainTextEdit* v = Vue(UFichPb::FichPbCourant))
-            v->copy();
-    });
-    Action(QStringLiteral("sélectionner &Tout"))->disconnect(this);
-    connect(Action(QStringLiteral("sélectionner &Tout")), &QAction::triggered, this, [this] {
-        if (QPlainTextEdit* v = Vue(UFichPb::FichPbCourant))
-            v->selectAll();
-    });
+    // The editing commands act on the active document's editor.
+    const std::pair<const char*, std::function<void(TColorEditGui*)>> commandesEdition[] = {
+        {"&Défaire", [](TColorEditGui* v) { v->FCompDoUndo->UndoAction(); }},
+        {"&Refaire", [](TColorEditGui* v) { v->FCompDoUndo->RedoAction(); }},
+        {"copi&Er", [](TColorEditGui* v) { v->CopierPP(); }},
+        {"&Couper", [](TColorEditGui* v) { v->CouperPP(); }},
+        {"c&Oller", [](TColorEditGui* v) { v->CollerPP(); }},
+        {"&Supprimer", [](TColorEditGui* v) { v->SupprimerSelection(false); }},
+        {"sélectionner &Tout", [](TColorEditGui* v) { v->SelectionnerTout(); }},
+    };
+    for (const auto& [nom, commande] : commandesEdition) {
+        QAction* a = Action(QString::fromUtf8(nom));
+        a->disconnect(this);
+        connect(a, &QAction::triggered, this, [this, commande] {
+            TColorEditGui* v = Vue(UFichPb::FichPbCourant);
+            if (v && v->FCompDoUndo)
+                commande(v);
+            MajActions();
+        });
+    }
 
     QMenu* calcul = menuBar()->addMenu(QStringLiteral("&Calcul"));
     AjouterAction(calcul, QStringLiteral("Calculer"), [this] { AcCalculerExecute(); });
@@ -727,19 +741,6 @@ bool TFTramvik::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() == QEvent::ToolTip && !AffichageAideCtx)
         return true;
-    // The read-only views: typing is the editor's, not yet here.
-    if (e->type() == QEvent::KeyPress) {
-        for (const auto& [doc, vue] : FVues) {
-            if (o == vue || o == vue->viewport()) {
-                auto* k = static_cast<QKeyEvent*>(e);
-                if (!k->text().isEmpty() && !(k->modifiers() & Qt::ControlModifier) &&
-                    k->text().at(0).isPrint()) {
-                    NonImplanteMessage(QStringLiteral("éditeur"));
-                    return true;
-                }
-            }
-        }
-    }
     return QMainWindow::eventFilter(o, e);
 }
 
@@ -798,7 +799,7 @@ int TFTramvik::NbDocuments() const
     return TCfichiers->count();
 }
 
-QPlainTextEdit* TFTramvik::Vue(TFichPb* doc) const
+TColorEditGui* TFTramvik::Vue(TFichPb* doc) const
 {
     const auto it = FVues.find(doc);
     return it == FVues.end() ? nullptr : it->second;
@@ -806,33 +807,12 @@ QPlainTextEdit* TFTramvik::Vue(TFichPb* doc) const
 
 void TFTramvik::RafraichirVue(TFichPb* doc)
 {
-    QPlainTextEdit* v = Vue(doc);
-    if (!v || !doc->Ed)
+    TColorEditGui* v = Vue(doc);
+    if (!v)
         return;
-    const QString texte = doc->Ed->JustText();
-    if (v->toPlainText() != QString(texte).replace(CRLF, QStringLiteral("\n")))
-        v->setPlainText(QString(texte).replace(CRLF, QStringLiteral("\n")));
-    // The forced colours (error 11, step 12) as line backgrounds.
-    QList<QTextEdit::ExtraSelection> marques;
-    for (int i = 0; i < doc->Ed->Count(); ++i) {
-        TObjCEd* o = doc->Ed->GetObject(i);
-        if (!o || o->IxCouleurForcee1 == 0)
-            continue;
-        QTextEdit::ExtraSelection s;
-        s.cursor = QTextCursor(v->document()->findBlockByNumber(i));
-        s.format.setProperty(QTextFormat::FullWidthSelection, true);
-        s.format.setBackground(o->IxCouleurForcee1 == 11 ? QColor(255, 160, 160) : QColor(160, 200, 255));
-        marques << s;
-    }
-    v->setExtraSelections(marques);
-    const QTextBlock b = v->document()->findBlockByNumber(doc->Ed->FCaret.y());
-    if (b.isValid()) {
-        QTextCursor c(b);
-        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                       std::min(doc->Ed->FCaret.x(), b.length() - 1));
-        v->setTextCursor(c);
-        v->ensureCursorVisible();
-    }
+    // The forced colours (error 11, step 12) are the editor's own; the caret is brought into view.
+    v->CadrerSurCaret();
+    v->viewport()->update();
 }
 
 int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* HF, TFichPb*& doc)
@@ -840,15 +820,35 @@ int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* H
     doc = new TFichPb(this);
     ++NumNV;
     const QString n = QString::number(NumNV).rightJustified(2, QLatin1Char('0'));
-    auto* vue = new QPlainTextEdit;
-    vue->setObjectName(QStringLiteral("CEdPb") + n);
-    vue->setReadOnly(true);
-    vue->setLineWrapMode(QPlainTextEdit::NoWrap);
-    vue->setFont(QFont(QStringLiteral("Courier New"), 10));
-    vue->installEventFilter(this);
-    vue->viewport()->installEventFilter(this);
-    PnEd->addWidget(vue);
-    FVues[doc] = vue;
+    // The document's editor is the editor's widget (its factory is installed with the window).
+    auto* vue = dynamic_cast<TColorEditGui*>(doc->Ed);
+    if (vue) {
+        vue->setObjectName(QStringLiteral("CEdPb") + n);
+        vue->SetMargeGauche(20);
+        vue->PTableCouleurs = &UConfigXQ::TableCouleursSyntaxe;
+        vue->PCouleurFond = &UConfigXQ::CouleurFondEditeur;
+        vue->LectureSeule = mode == CDocFich::ModeLectureSeule;
+        vue->OnClicMarge = [vue](int, TObjCEd* obj, QString& avant, QString& apres) {
+            auto* b = dynamic_cast<TObjCEdBip*>(obj);
+            if (vue->LectureSeule || !b)
+                return;
+            avant = b->SaveToString();
+            b->bip = !b->bip;
+            apres = b->SaveToString();
+            vue->viewport()->update();
+        };
+        vue->OnCaretChanged = [this, doc](TColorEdit*, QPoint p, bool ins) {
+            if (doc != UFichPb::FichPbCourant)
+                return;
+            if (p.x() >= 0)
+                StBar[0]->setText(QStringLiteral("L %1 - C %2").arg(p.y() + 1).arg(p.x()));
+            StBar[1]->setText(ins ? QStringLiteral("Insertion") : QStringLiteral("Remplacement"));
+        };
+        vue->installEventFilter(this);
+        vue->viewport()->installEventFilter(this);
+        PnEd->addWidget(vue);
+        FVues[doc] = vue;
+    }
     if (doc->DU) {
         doc->DU->setObjectName(QStringLiteral("DU") + n);
         doc->DU->OnChgEtat = [this, doc](bool f, bool u, bool r) {
@@ -934,9 +934,7 @@ void TFTramvik::DFLire(const QString& PF, TCtrlFic* HF, qint32 mode, TDoUndo*& D
     if (!ok) {
         // The tab goes without a question; the reading's message is shown.
         TCfichiers->removeTab(index);
-        QPlainTextEdit* v = Vue(doc);
         FVues.erase(doc);
-        delete v;
         if (UFichPb::FichPbCourant == doc)
             UFichPb::FichPbCourant = nullptr;
         delete doc;
@@ -996,9 +994,7 @@ void TFTramvik::DFInit()
     TFichPb* doc = Document(index);
     UFichPb::FichPbCourant = nullptr;
     TCfichiers->removeTab(index);
-    QPlainTextEdit* v = Vue(doc);
     FVues.erase(doc);
-    delete v;
     delete doc;
     ActiverOnglet(index);
 }
@@ -1027,7 +1023,7 @@ void TFTramvik::ActiverOnglet(int index)
         PnEd->setEnabled(doc != nullptr);
         if (doc) {
             DF->MDIchange(doc->HF);
-            if (QPlainTextEdit* v = Vue(doc)) {
+            if (TColorEditGui* v = Vue(doc)) {
                 PnEd->setCurrentWidget(v);
                 v->show();
             }
@@ -1136,9 +1132,9 @@ void TFTramvik::MajActions()
     e.ModeTests = UGlobAnalyse::ModeTestsAuto;
     TFichPb* doc = UFichPb::FichPbCourant;
     e.Document = doc != nullptr;
-    QPlainTextEdit* v = Vue(doc);
-    e.Selection = v && v->textCursor().hasSelection();
-    e.PeutColler = false; // the read-only view takes no paste
+    TColorEditGui* v = Vue(doc);
+    e.Selection = v && v->LongueurSelection() > 0;
+    e.PeutColler = v && !v->LectureSeule && v->PeutColler();
     e.ChgFich = FChgFich;
     e.CanUndo = FCanUndo;
     e.CanRedo = FCanRedo;
@@ -1423,7 +1419,7 @@ void TFTramvik::AfficherPageCalcul(qint32 page)
     TFichPb* doc = UFichPb::FichPbCourant;
     if (page != 1) {
         DF->Occupe = false;
-        if (QPlainTextEdit* v = Vue(doc)) {
+        if (TColorEditGui* v = Vue(doc)) {
             RafraichirVue(doc);
             v->setFocus();
         }

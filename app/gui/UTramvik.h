@@ -18,6 +18,7 @@ class QListView;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class TColorEditGui;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -112,7 +113,7 @@ public:
     void TrierOnglets(int mode); // 0 alphabetical, 1 by date, 2 reversed
     TFichPb* Document(int index) const;
     int NbDocuments() const;
-    QPlainTextEdit* Vue(TFichPb* doc) const;
+    TColorEditGui* Vue(TFichPb* doc) const;
     void ToutFermer();
     void NouvelEditeurTexte();
     // Prints every editor line; the number of lines per page used.
@@ -218,7 +219,7 @@ private:
     bool FInitOK = false;
     bool FPhaseEnCours = false;
     int NumNV = 0;
-    std::map<TFichPb*, QPlainTextEdit*> FVues;
+    std::map<TFichPb*, TColorEditGui*> FVues;
     std::vector<TDoUndo*> FUndos;
     bool FChgFich = false, FCanUndo = false, FCanRedo = false;
 };

@@ -257,11 +257,41 @@ TEST_F(EditionTest, TabEnterDeleteAndBackspace)
         QPoint caretApres;
     };
     const Cas cas[] = {
-        {"tab from 3", "abcdefghij", {3, 0}, 0, QChar(9), "abc" "     " "defghij", {8, 0}},
-        {"tab from 8", "abcdefghij", {8, 0}, 0, QChar(9), "abcdefgh" "        " "ij", {16, 0}},
-        {"tab past the end", "abcd", {10, 0}, 0, QChar(9), "abcd" "        " "    ", {16, 0}},
+        {"tab from 3",
+         "abcdefghij",
+         {3, 0},
+         0,
+         QChar(9),
+         "abc"
+         "     "
+         "defghij",
+         {8, 0}},
+        {"tab from 8",
+         "abcdefghij",
+         {8, 0},
+         0,
+         QChar(9),
+         "abcdefgh"
+         "        "
+         "ij",
+         {16, 0}},
+        {"tab past the end",
+         "abcd",
+         {10, 0},
+         0,
+         QChar(9),
+         "abcd"
+         "        "
+         "    ",
+         {16, 0}},
         {"delete joins", "ab\r\ncd", {2, 0}, Qt::Key_Delete, QChar(), "abcd", {2, 0}},
-        {"delete at the end of the last line", "ab\r\ncd", {2, 1}, Qt::Key_Delete, QChar(), "ab\r\ncd", {2, 1}},
+        {"delete at the end of the last line",
+         "ab\r\ncd",
+         {2, 1},
+         Qt::Key_Delete,
+         QChar(),
+         "ab\r\ncd",
+         {2, 1}},
         {"delete in the line", "abc", {1, 0}, Qt::Key_Delete, QChar(), "ac", {1, 0}},
         {"backspace at the start", "ab", {0, 0}, 0, QChar(8), "ab", {0, 0}},
         {"backspace joins", "ab\r\ncd", {0, 1}, 0, QChar(8), "abcd", {2, 0}},
@@ -435,12 +465,8 @@ TEST_F(EditionTest, CtrlKCommands)
         const char* apres;
     };
     const Cas cas[] = {
-        {Qt::Key_C, "ab\r\ncd\r\nab\r\n"},
-        {Qt::Key_V, "cd\r\nab\r\n"},
-        {Qt::Key_I, "  ab\r\ncd\r\n"},
-        {Qt::Key_U, "ab\r\ncd\r\n"},
-        {Qt::Key_Y, "cd\r\n"},
-        {Qt::Key_Q, "ab\r\ncd\r\n"},
+        {Qt::Key_C, "ab\r\ncd\r\nab\r\n"}, {Qt::Key_V, "cd\r\nab\r\n"}, {Qt::Key_I, "  ab\r\ncd\r\n"},
+        {Qt::Key_U, "ab\r\ncd\r\n"},       {Qt::Key_Y, "cd\r\n"},       {Qt::Key_Q, "ab\r\ncd\r\n"},
     };
     for (const Cas& c : cas) {
         Texte(QStringLiteral("ab\r\ncd\r\n"));
@@ -469,8 +495,8 @@ TEST_F(EditionTest, PastingTwoHundredCharactersMakesThreeLines)
     Texte(QString());
     Ed->CollerPP();
     const QString a80(80, u'a');
-    EXPECT_EQ(Ed->JustText(), a80 + QStringLiteral("///\r\n") + a80 + QStringLiteral("///\r\n") + QString(40, u'a') +
-                                  CRLF);
+    EXPECT_EQ(Ed->JustText(),
+              a80 + QStringLiteral("///\r\n") + a80 + QStringLiteral("///\r\n") + QString(40, u'a') + CRLF);
     EXPECT_EQ(Ed->FCaret, QPoint(0, 3));
     EXPECT_EQ(Ed->LongueurSelection(), Ed->LongueurText() - 10);
 }
@@ -537,8 +563,8 @@ TEST_F(EditionTest, SearchMarksWithAndWithoutWholeWords)
     EXPECT_EQ(o->nbmatch, 3);
     EXPECT_EQ(o->datamatch, QStringLiteral("1\t5\t8\t"));
     // ab, blank, c, ab, blank, ab: runs 7 7, 32, 32, 7 7, 32, 7 7
-    EXPECT_EQ(o->CarClr, QString(QChar(2)) + QChar(7) + QChar(2) + QChar(32) + QChar(2) + QChar(7) + QChar(1) +
-                             QChar(32) + QChar(2) + QChar(7));
+    EXPECT_EQ(o->CarClr, QString(QChar(2)) + QChar(7) + QChar(2) + QChar(32) + QChar(2) + QChar(7) +
+                             QChar(1) + QChar(32) + QChar(2) + QChar(7));
     Ed->Rechercher(QString(), false, false, 7);
     EXPECT_EQ(Ed->GetObject(0)->nbmatch, 0);
 }
@@ -552,8 +578,12 @@ TEST_F(EditionTest, FindTextCases)
         QPoint attendu;
     };
     const Cas cas[] = {
-        {"x;", stMotEntier, {0, 0}},     {"xy", stMotEntier, {-1, -1}}, {"xy x;", stMotEntier, {-1, -1}},
-        {"xy\r\n x;", stMotEntier, {1, 1}}, {"aX", 0, {1, 0}},             {"aX", stComparMinusc, {-1, -1}},
+        {"x;", stMotEntier, {0, 0}},
+        {"xy", stMotEntier, {-1, -1}},
+        {"xy x;", stMotEntier, {-1, -1}},
+        {"xy\r\n x;", stMotEntier, {1, 1}},
+        {"aX", 0, {1, 0}},
+        {"aX", stComparMinusc, {-1, -1}},
         {"zzz", 0, {-1, -1}},
     };
     for (const Cas& c : cas) {

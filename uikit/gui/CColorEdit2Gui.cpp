@@ -61,11 +61,13 @@ TColorEditGui::~TColorEditGui()
 void TColorEditGui::Metriques()
 {
     const QFontMetrics fm(font());
-    FixerMetriques(fm.averageCharWidth(), fm.height() + fm.leading(), viewport()->width(), viewport()->height());
+    FixerMetriques(fm.averageCharWidth(), fm.height() + fm.leading(), viewport()->width(),
+                   viewport()->height());
     if (FMrgG > 0) {
         const int valeur = FMrgG - FWnum;
         SetMargeGauche(valeur);
-        FixerMetriques(fm.averageCharWidth(), fm.height() + fm.leading(), viewport()->width(), viewport()->height());
+        FixerMetriques(fm.averageCharWidth(), fm.height() + fm.leading(), viewport()->width(),
+                       viewport()->height());
     }
 }
 

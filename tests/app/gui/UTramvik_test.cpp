@@ -4,6 +4,7 @@
 #include "app/gui/UTramvik.h"
 
 #include "app/UCalcul.h"
+#include "app/UConfigXQ.h"
 #include "app/UEtatActions.h"
 #include "app/UFichPb.h"
 #include "app/ULigneCommande.h"
@@ -20,6 +21,7 @@
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
+#include "uikit/gui/CColorEdit2Gui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -226,7 +228,8 @@ TEST_F(Fenetre, AnErrorAtLine40ShowsOKTheErrorAndColour11)
     F->BbCalcErrOK->click();
     EXPECT_EQ(F->PageActive(), 0);
     EXPECT_TRUE(F->Action(QStringLiteral("Calculer"))->isEnabled());
-    EXPECT_EQ(F->Vue(doc)->textCursor().blockNumber(), 39);
+    EXPECT_EQ(static_cast<TColorEdit*>(F->Vue(doc)), doc->Ed);
+    EXPECT_EQ(F->Vue(doc)->FCaret.y(), 39);
     EXPECT_FALSE(F->DF->Occupe);
 }
 
@@ -511,6 +514,33 @@ TEST_F(Fenetre, NewTextAndPrintingToPdfWithTheLinesPerPageRule)
     EXPECT_EQ(pages, (130 + parPage - 1) / parPage);
     EXPECT_EQ(TFTramvik::LignesParPage(1000, 30), 33);
     EXPECT_EQ(TFTramvik::LignesParPage(1000, 0), 1);
+}
+
+TEST_F(Fenetre, TheDocumentsEditorEditsAndTheMenuUndoes)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    ASSERT_NE(doc, nullptr);
+    TColorEditGui* v = F->Vue(doc);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->PTableCouleurs, &UConfigXQ::TableCouleursSyntaxe);
+    EXPECT_EQ(v->FMrgG, v->FWnum + 20);
+    v->SetPosCaretXY(QPoint(0, 2));
+    QTest::keyClicks(v, QStringLiteral("; vu"));
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("; vuNOEUDS"));
+    EXPECT_TRUE(doc->DU->Modified());
+    EXPECT_TRUE(F->Action(QStringLiteral("&Défaire"))->isEnabled());
+    EXPECT_EQ(F->StBar[0]->text(), QStringLiteral("L 3 - C 4"));
+    F->Action(QStringLiteral("&Défaire"))->trigger();
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("NOEUDS"));
+    F->Action(QStringLiteral("&Refaire"))->setEnabled(true);
+    F->Action(QStringLiteral("&Refaire"))->trigger();
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("; vuNOEUDS"));
+    // A margin click marks the line, undoably.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(3, v->FCellH / 2));
+    EXPECT_EQ(CColorEdit2::NbLignesBip(*doc->Ed), 1);
+    doc->DU->UndoAction();
+    EXPECT_EQ(CColorEdit2::NbLignesBip(*doc->Ed), 0);
 }
 
 TEST_F(Fenetre, LaterWindowsFailWith103)
