@@ -1,5 +1,8 @@
 #include "app/gui/UTramvik.h"
 
+#include "app/gui/UPageEditeur.h"
+
+#include "app/UAideEditeur.h"
 #include "app/UCalcul.h"
 #include "app/UConfigXQ.h"
 #include "app/UDemarrage.h"
@@ -11,6 +14,7 @@
 #include "foundation/CDocFich.h"
 #include "foundation/CwinReg.h"
 #include "foundation/Exception.h"
+#include "foundation/HtmlHelpAPIqz.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -21,6 +25,7 @@
 #include "foundation/gui/KQZR.UtilsGui.h"
 #include "foundation/gui/KQZR.UtilsInterfaceGui.h"
 #include "foundation/gui/UExecModal.h"
+#include "language/UAnalSyntaxe.h"
 #include "language/UO_Prog.h"
 #include "model/UReglesCombiFR.h"
 #include "study/UGlobAnalyse.h"
@@ -370,6 +375,10 @@ void TFTramvik::CreerPages()
     PnInfoReglt->setObjectName(QStringLiteral("PnInfoReglt"));
     le->addWidget(TCfichiers);
     le->addWidget(PnEd, 1);
+    PCed = new TPageEditeur;
+    PCed->EditeurActif = [this] { return Vue(UFichPb::FichPbCourant); };
+    PCed->PageEditeurVisible = [this] { return Pages->currentIndex() == 0; };
+    le->addWidget(PCed);
     le->addWidget(PnInfoReglt);
     Pages->addWidget(pageEd);
 
@@ -563,13 +572,21 @@ void TFTramvik::CreerMenus()
     for (const auto& [nom, commande] : commandesEdition) {
         QAction* a = Action(QString::fromUtf8(nom));
         a->disconnect(this);
-        connect(a, &QAction::triggered, this, [this, commande] {
+        const bool historique = QString::fromUtf8(nom).endsWith(QLatin1String("faire"));
+        connect(a, &QAction::triggered, this, [this, commande, historique] {
+            if (historique)
+                PCed->FermerRecherche();
             TColorEditGui* v = Vue(UFichPb::FichPbCourant);
             if (v && v->FCompDoUndo)
                 commande(v);
             MajActions();
         });
     }
+
+    QAction* rech = Action(QStringLiteral("rechercher/remplacer (Ctrl F/H)..."));
+    rech->disconnect(this);
+    rech->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_H)});
+    connect(rech, &QAction::triggered, this, [this] { PCed->AcEditRechRemplExecute(); });
 
     QMenu* calcul = menuBar()->addMenu(QStringLiteral("&Calcul"));
     AjouterAction(calcul, QStringLiteral("Calculer"), [this] { AcCalculerExecute(); });
@@ -655,6 +672,7 @@ void TFTramvik::InitAuRepos()
     if (!dossier.endsWith(QLatin1Char('/')))
         dossier += QLatin1Char('/');
     UGlobAnalyse::RepertoireAppli = dossier;
+    PCed->ChargerAideEditeur(dossier + QStringLiteral("aide_editeur.txt"));
     Installer();
     UCalcul::AfficherListagesResultats = [this] {
         TNavigateurHtml page;
@@ -709,6 +727,8 @@ void TFTramvik::WRChargeReg()
     IndenterTextes = WR->GetStr(QStringLiteral("IndenterTextes")) == QLatin1String("1");
     AvertNoAff = WR->GetStr(QStringLiteral("AvertNoAff"));
     PCedHeight = WR->GetStr(QStringLiteral("PCedHeight")).toInt();
+    PCed->DesactiverAideMsEd = DesactiverAideMsEd;
+    PCed->DesactiverAideFrappeEd = DesactiverAideFrappeEd;
     if (const QString a = WR->GetStr(QStringLiteral("AdresseSignalement")).trimmed(); !a.isEmpty())
         AdresseSignalement = a;
 }
@@ -828,6 +848,8 @@ int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* H
         vue->PTableCouleurs = &UConfigXQ::TableCouleursSyntaxe;
         vue->PCouleurFond = &UConfigXQ::CouleurFondEditeur;
         vue->LectureSeule = mode == CDocFich::ModeLectureSeule;
+        vue->BlocPersistant = BlocsPersistants;
+        vue->IndenterTexte = IndenterTextes;
         vue->OnClicMarge = [vue](int, TObjCEd* obj, QString& avant, QString& apres) {
             auto* b = dynamic_cast<TObjCEdBip*>(obj);
             if (vue->LectureSeule || !b)
@@ -844,6 +866,21 @@ int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* H
                 StBar[0]->setText(QStringLiteral("L %1 - C %2").arg(p.y() + 1).arg(p.x()));
             StBar[1]->setText(ins ? QStringLiteral("Insertion") : QStringLiteral("Remplacement"));
         };
+        vue->OnHelpRequest = [](TColorEdit* e) {
+            const qint32 code = UAnalSyntaxe::CodeCommandeLigne(e->FCaret.y());
+            HtmlHelpAPIqz::AfficherRubriqueAide(UAideEditeur::PageAideCommande(*e, code));
+        };
+        // Line i from 0 goes to the analysis as the 1-based line before the change; a change
+        // of line 0 restarts it from the top and refreshes the window's view.
+        vue->OnChange = [this](TColorEdit* e, qint32 i, qint32 n) {
+            try {
+                UAnalSyntaxe::SignalerModifEditeur(e, std::max(i, 1), n);
+            } catch (...) {
+            }
+            if (i == 0)
+                MajAffEditeur();
+        };
+        vue->OnAfterPaste = [this](TColorEdit*) { RafraichirVue(UFichPb::FichPbCourant); };
         vue->installEventFilter(this);
         vue->viewport()->installEventFilter(this);
         PnEd->addWidget(vue);

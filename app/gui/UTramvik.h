@@ -19,6 +19,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class TColorEditGui;
+class TPageEditeur;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -114,6 +115,7 @@ public:
     TFichPb* Document(int index) const;
     int NbDocuments() const;
     TColorEditGui* Vue(TFichPb* doc) const;
+    TPageEditeur* PCed = nullptr; // the typing help and the search page below the editor
     void ToutFermer();
     void NouvelEditeurTexte();
     // Prints every editor line; the number of lines per page used.

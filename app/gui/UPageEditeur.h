@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/UAideEditeur.h"
+
+#include <QPoint>
+#include <QTabWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TColorEditGui;
+class TNavigator;
+
+// The aids below the editor of the main window: the typing-help page (the syntax lines matching
+// the caret's line), the search page, and the hint window over the editor. The idle pass
+// (AideEditeurAuRepos) updates them when the mouse or the caret has moved.
+class TPageEditeur : public QTabWidget
+{
+public:
+    explicit TPageEditeur(QWidget* parent = nullptr);
+
+    // The active document's editor; none when no document is open.
+    std::function<TColorEditGui*()> EditeurActif;
+    // The editor page is the one shown (not the calculation or test page).
+    std::function<bool()> PageEditeurVisible;
+
+    void ChargerAideEditeur(const QString& chemin);
+    const UAideEditeur::TAideEditeur& Aide() const { return FAide; }
+    void AideEditeurAuRepos();
+    void LBxAideEdClick(int ligne);
+    void InsererLigneTexte(const QString& texte);
+
+    // --- search page
+    void AcEditRechRemplExecute();
+    void BtRechTxtClick();
+    void BtRemplTxtClick(bool sauter);
+    void RechNavClick(int bouton); // 0 first, 1 previous, 2 next, 3 last
+    void FermerRecherche();
+    void MajBoutonsRecherche();
+    bool RechercheVisible() const;
+
+    bool DesactiverAideMsEd = false;
+    bool DesactiverAideFrappeEd = false;
+    QPoint SavMsPos;
+    QPoint SavCarPos;
+
+    QListWidget* LBxAideEd = nullptr;
+    QLabel* FenetreAideEditeur = nullptr;
+    QWidget* TbSedRech = nullptr;
+    QLineEdit* EdRechTxt = nullptr;
+    QLineEdit* EdRemplTxt = nullptr;
+    QCheckBox* CkBxMinMaj = nullptr;
+    QCheckBox* CkBxMotEntier = nullptr;
+    QCheckBox* CkBxDepuisCurseur = nullptr;
+    QCheckBox* CkBxRemplTout = nullptr;
+    QCheckBox* CkBxDansSel = nullptr;
+    QPushButton* BtRechTxt = nullptr;
+    QPushButton* BtRemplTxt = nullptr;
+    QPushButton* BtSauterTxt = nullptr;
+    QPushButton* BtFermerRech = nullptr;
+    TNavigator* RechNav = nullptr;
+    QLabel* LbTxtNbTrouve = nullptr;
+    QLabel* LbTxtNbRempla = nullptr;
+    int NbTrouve = 0; // the count label's Tag
+
+private:
+    void LibererFenetreAide();
+    UAideEditeur::TAideEditeur FAide;
+};
