@@ -1048,6 +1048,8 @@ void TFTramvik::ActiverOnglet(int index)
             index = n - 1;
         TFichPb* doc = n == 0 ? nullptr : Document(index);
         UFichPb::FichPbCourant = doc;
+        // The analysis that colours the editor follows the active document.
+        UAnalSyntaxe::RelancerAnalyseSyntaxe();
         if (doc) {
             doc->DernLigCalculee = -1;
             doc->NulActif = false;

@@ -3,6 +3,8 @@
 // the message handler; no dialog is ever shown.
 #include "app/gui/UTramvik.h"
 
+#include "app/gui/UPageEditeur.h"
+
 #include "app/UCalcul.h"
 #include "app/UConfigXQ.h"
 #include "app/UEtatActions.h"
@@ -30,6 +32,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -541,6 +545,58 @@ TEST_F(Fenetre, TheDocumentsEditorEditsAndTheMenuUndoes)
     EXPECT_EQ(CColorEdit2::NbLignesBip(*doc->Ed), 1);
     doc->DU->UndoAction();
     EXPECT_EQ(CColorEdit2::NbLignesBip(*doc->Ed), 0);
+}
+
+TEST_F(Fenetre, TypingHelpSearchAndReplaceBelowTheEditor)
+{
+    EcrireFichier(Dossier.filePath("aide_editeur.txt"),
+                  {"; essai", "NOEUDS", " NOEUDS n x y z", " NOEUDS GENERER n1 n2", "NOMBRE x", "BARRES"});
+    F->PCed->ChargerAideEditeur(Dossier.filePath("aide_editeur.txt"));
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    TColorEditGui* v = F->Vue(doc);
+    doc->Ed->LoadFromString(QStringLiteral("OPTIONS PP Z\r\n\r\nNOEUDS\r\n1 0 0\r\nBARRES\r\nNOEUDS ; encore\r\nFIN"));
+    F->show();
+    F->activateWindow();
+    QApplication::setActiveWindow(F.get());
+    v->setFocus();
+    v->SetPosCaretXY(QPoint(0, 1));
+    QTest::keyClicks(v, QStringLiteral("NOE"));
+    F->PCed->AideEditeurAuRepos();
+    ASSERT_EQ(F->PCed->LBxAideEd->count(), 3);
+    EXPECT_EQ(F->PCed->LBxAideEd->item(1)->text(), QStringLiteral("NOEUDS n x y z"));
+    F->PCed->LBxAideEdClick(1);
+    EXPECT_EQ(doc->Ed->GetItem(1), QStringLiteral("NOEUDS n x y z"));
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("NOEUDS"));
+
+    // With the analysis, a command word is drawn in the colours of entry 1 ("commande").
+    const TLigneAffichee l = v->ComposerLigne(2);
+    ASSERT_FALSE(l.Segments.empty());
+    EXPECT_EQ(l.Segments[0].Couleurs.Clr, UConfigXQ::TableCouleursSyntaxe[1].Clr);
+    EXPECT_EQ(l.Segments[0].Couleurs.style, UConfigXQ::TableCouleursSyntaxe[1].style);
+
+    // The search page: nothing found, then three replaced.
+    F->Action(QStringLiteral("rechercher/remplacer (Ctrl F/H)..."))->trigger();
+    EXPECT_TRUE(F->PCed->RechercheVisible());
+    F->PCed->EdRechTxt->setText(QStringLiteral("absent"));
+    F->PCed->BtRechTxtClick();
+    EXPECT_EQ(F->PCed->LbTxtNbTrouve->text(), QStringLiteral("0 trouvé(s)"));
+    EXPECT_FALSE(F->PCed->BtRemplTxt->isEnabled());
+    F->PCed->EdRechTxt->setText(QStringLiteral("NOEUDS"));
+    F->PCed->CkBxMotEntier->setChecked(true);
+    F->PCed->BtRechTxtClick();
+    EXPECT_EQ(F->PCed->LbTxtNbTrouve->text(), QStringLiteral("3 trouvé(s)"));
+    EXPECT_TRUE(F->PCed->BtRemplTxt->isEnabled());
+    F->PCed->EdRemplTxt->setText(QStringLiteral("NOEUD"));
+    F->PCed->CkBxRemplTout->setChecked(true);
+    Vus.clear();
+    F->PCed->BtRemplTxt->click();
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_EQ(Vus[0].Texte, QStringLiteral("3 remplacé(s)"));
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("NOEUD"));
+    F->PCed->FermerRecherche();
+    EXPECT_FALSE(F->PCed->RechercheVisible());
+    EXPECT_TRUE(doc->Ed->RechercherTexte.isEmpty());
 }
 
 TEST_F(Fenetre, LaterWindowsFailWith103)
