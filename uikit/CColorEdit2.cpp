@@ -327,7 +327,7 @@ void TListeStrings::Remplacer(qint32 pos, qint32 nbsupp, const QString& insere)
     const qsizetype m = insere.size();
     if (FFinTrou - FDebTrou < m) {
         const qsizetype apres = qsizetype(FTexte.size()) - FFinTrou;
-        const qsizetype ajout = std::max<qsizetype>({m + 1024, qsizetype(FTexte.size()) / 2});
+        const qsizetype ajout = std::max<qsizetype>({m + 4096, qsizetype(FTexte.size()) / 4});
         FTexte.insert(FTexte.begin() + FFinTrou, std::size_t(ajout), u'\0');
         FFinTrou = qsizetype(FTexte.size()) - apres;
     }
@@ -368,13 +368,17 @@ QString TListeStrings::Text() const
 void TListeStrings::SetText(const QString& texte)
 {
     QMutexLocker l(&CSLS);
-    FTexte.assign(texte.utf16(), texte.utf16() + texte.size());
-    FDebTrou = FFinTrou = qsizetype(FTexte.size());
-    if (!texte.isEmpty() && !texte.endsWith(CRLF)) {
-        FTexte.push_back(u'\r');
-        FTexte.push_back(u'\n');
-        FDebTrou = FFinTrou = qsizetype(FTexte.size());
+    // The gap starts at the end, wide enough that the first changes move it without growing.
+    const qsizetype lg = texte.size() + (!texte.isEmpty() && !texte.endsWith(CRLF) ? 2 : 0);
+    const qsizetype trou = std::max<qsizetype>(4096, lg / 4);
+    FTexte.assign(std::size_t(lg + trou), u'\0');
+    std::memcpy(FTexte.data(), texte.utf16(), std::size_t(texte.size()) * sizeof(char16_t));
+    if (lg > texte.size()) {
+        FTexte[std::size_t(lg - 2)] = u'\r';
+        FTexte[std::size_t(lg - 1)] = u'\n';
     }
+    FDebTrou = lg;
+    FFinTrou = lg + trou;
     Reconstruire();
 }
 
