@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -55,6 +56,14 @@ std::unique_ptr<QPlainTextEdit> SonEditeur(const QString& texte)
     return ed;
 }
 
+// A paint of the visible page, whatever the platform shows.
+void Peindre(QWidget* w)
+{
+    QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+    w->render(&img);
+    benchmark::DoNotOptimize(img.constBits());
+}
+
 void Rapport(benchmark::State& state, double nous, double eux)
 {
     state.counters["nous_ms"] = nous * 1e3 / double(state.iterations());
@@ -71,13 +80,13 @@ void BM_OuvertureEtPremierePeinture(benchmark::State& state)
         t.start();
         {
             auto ed = NotreEditeur(texte);
-            ed->viewport()->repaint();
+            Peindre(ed->viewport());
         }
         nous += Secondes(t);
         t.restart();
         {
             auto ed = SonEditeur(texte);
-            ed->viewport()->repaint();
+            Peindre(ed->viewport());
         }
         eux += Secondes(t);
     }
@@ -96,7 +105,7 @@ void BM_PagesJusquALaFin(benchmark::State& state)
         t.start();
         while (a->FCaret.y() < a->Count() - 1) {
             a->ToucheEnfoncee(Qt::Key_PageDown, Qt::NoModifier);
-            a->viewport()->repaint();
+            Peindre(a->viewport());
         }
         nous += Secondes(t);
         b->moveCursor(QTextCursor::Start);
@@ -104,7 +113,7 @@ void BM_PagesJusquALaFin(benchmark::State& state)
         while (b->textCursor().blockNumber() < b->document()->blockCount() - 1) {
             QKeyEvent e(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
             QApplication::sendEvent(b.get(), &e);
-            b->viewport()->repaint();
+            Peindre(b->viewport());
         }
         eux += Secondes(t);
     }
@@ -125,7 +134,7 @@ void BM_MilleFrappesAuMilieu(benchmark::State& state)
         for (int k = 0; k < 1000; ++k) {
             QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QApplication::sendEvent(a.get(), &e);
-            a->viewport()->repaint();
+            Peindre(a->viewport());
         }
         nous += Secondes(t);
         QTextCursor c(b->document()->findBlockByNumber(milieu));
@@ -135,7 +144,7 @@ void BM_MilleFrappesAuMilieu(benchmark::State& state)
         for (int k = 0; k < 1000; ++k) {
             QKeyEvent e(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QApplication::sendEvent(b.get(), &e);
-            b->viewport()->repaint();
+            Peindre(b->viewport());
         }
         eux += Secondes(t);
     }
@@ -154,7 +163,7 @@ void BM_DecalageDuTexteEtAnnulation(benchmark::State& state)
         a->SelectionnerTout();
         a->BlocDecalerLignes(2);
         a->FCompDoUndo->UndoAction();
-        a->viewport()->repaint();
+        Peindre(a->viewport());
         nous += Secondes(t);
         t.restart();
         QTextCursor c(b->document());
@@ -165,7 +174,7 @@ void BM_DecalageDuTexteEtAnnulation(benchmark::State& state)
         }
         c.endEditBlock();
         b->document()->undo();
-        b->viewport()->repaint();
+        Peindre(b->viewport());
         eux += Secondes(t);
     }
     Rapport(state, nous, eux);
@@ -186,7 +195,7 @@ void BM_RemplacerToutUnMotParLigne(benchmark::State& state)
         UAideEditeur::TOptionsRemplacement o;
         o.RemplTout = true;
         benchmark::DoNotOptimize(UAideEditeur::Remplacer(*a, QStringLiteral("nd"), o));
-        a->viewport()->repaint();
+        Peindre(a->viewport());
         nous += Secondes(t);
         t.restart();
         QTextCursor c(b->document());
@@ -197,7 +206,7 @@ void BM_RemplacerToutUnMotParLigne(benchmark::State& state)
             trouve = b->document()->find(QStringLiteral("noeud"), trouve);
         }
         c.endEditBlock();
-        b->viewport()->repaint();
+        Peindre(b->viewport());
         eux += Secondes(t);
     }
     Rapport(state, nous, eux);
