@@ -1,6 +1,7 @@
 #pragma once
 
 // The analysis start and end of the modules a model needs, shared by the engine's benchmarks.
+#include "app/UDemarrage.h"
 #include "engine/MVOCAGL.h"
 #include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
@@ -14,6 +15,10 @@
 #include "model/UO_Type.h"
 #include "model/UReglesCombiFR.h"
 #include "study/UGlobAnalyse.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 namespace AnalyseBanc {
 
@@ -54,6 +59,18 @@ inline void TerminerAnalyse()
     UReglesCombiFR::LibererCombinaisons();
     UO_Chrgt::LibererChargements();
     UGlobAnalyse::RetablirProceduresParDefaut();
+}
+
+// The main of a benchmark program: the program started, the benchmarks named on the command line run.
+inline int ExecuterBancs(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    UDemarrage::DemarrerProgramme();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    UDemarrage::ArreterProgramme();
+    return 0;
 }
 
 } // namespace AnalyseBanc

@@ -162,11 +162,5 @@ BENCHMARK(BM_PlaqueDKT18)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    UDemarrage::DemarrerProgramme();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UDemarrage::ArreterProgramme();
-    return 0;
+    return AnalyseBanc::ExecuterBancs(argc, argv);
 }

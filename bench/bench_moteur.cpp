@@ -127,11 +127,5 @@ BENCHMARK(BM_Solution) TAILLES;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    UDemarrage::DemarrerProgramme();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UDemarrage::ArreterProgramme();
-    return 0;
+    return AnalyseBanc::ExecuterBancs(argc, argv);
 }

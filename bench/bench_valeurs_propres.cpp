@@ -216,6 +216,7 @@ void BM_Mode3(benchmark::State& state)
             UMatriceFortran2::LibererMatrice(res);
         }
         Terminer();
+        UGlobAnalyse::ProcInfoCalcul = {};
 
         // (b) The same stiffness factorised by CHOLMOD, the same plain loop.
         Assembler(n, m, MVOCAGL::TModeMatrig::Creuse, pp);
@@ -267,9 +268,23 @@ void BM_Mode4(benchmark::State& state)
         TMatSky& G = *MVOCAGL::MatriceGeometrique;
         G.Add(-2.0, G);
         TMatSky& K = *MVOCAGL::MatriceRigidite;
-        double tProg = 1e300, tPlaine = 1e300, tFact = 1e300;
+        double tProg = 1e300, tPlaine = 1e300, tFact = 1e300, tFactProg = 1e300;
         std::vector<double> prog;
         TBoucle plaine;
+        // The program's factorisation is timed from its messages; its report gives its OP x count.
+        qint32 produitsProg = 0;
+        auto debutFact = std::chrono::steady_clock::now();
+        UGlobAnalyse::ProcInfoCalcul = [&](const QString& t, double, QChar, qint32) {
+            const auto maintenant = std::chrono::steady_clock::now();
+            if (t.startsWith(QStringLiteral("triangulation de l'opérateur")))
+                debutFact = maintenant;
+            else if (t.startsWith(QStringLiteral("lancement de l'extraction")))
+                tFactProg =
+                    std::min(tFactProg, std::chrono::duration<double>(maintenant - debutFact).count());
+            const QString debut = QStringLiteral("- nombre d'opérations externes OP*x : ");
+            if (t.startsWith(debut))
+                produitsProg = t.mid(debut.size()).trimmed().toInt();
+        };
         for (int essai = 0; essai < 2; ++essai) {
             TFMatrix res;
             qint32 etape = 0, code = -1;
@@ -290,6 +305,7 @@ void BM_Mode4(benchmark::State& state)
             tFact = std::min(tFact, tf);
         }
         Terminer();
+        UGlobAnalyse::ProcInfoCalcul = {};
         state.SetIterationTime(tProg);
         state.counters["inconnues"] = inconnues;
         state.counters["t_programme"] = tProg;
@@ -297,6 +313,8 @@ void BM_Mode4(benchmark::State& state)
         state.counters["t_factorisation"] = tFact;
         state.counters["rapport_programme_arpack"] = tProg / tPlaine;
         state.counters["produits_OPx_arpack"] = plaine.produits;
+        state.counters["t_factorisation_programme"] = tFactProg;
+        state.counters["produits_OPx_programme"] = produitsProg;
         state.counters["ecart_programme_arpack"] = EcartRelatif(prog, plaine.valeurs);
         state.counters["valeurs"] = double(prog.size());
     }
@@ -311,11 +329,5 @@ BENCHMARK(BM_Mode3)->Args({10, 14})->Args({20, 18})->Args({25, 26})->Iterations(
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    UDemarrage::DemarrerProgramme();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UDemarrage::ArreterProgramme();
-    return 0;
+    return AnalyseBanc::ExecuterBancs(argc, argv);
 }

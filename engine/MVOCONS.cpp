@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/UC_Charges.h"
+#include "engine/UC_Maillages.h"
 #include "engine/UMatTrans.h"
 #include "foundation/KQZR.Utils.h"
 #include "model/UEltsGlb.h"
@@ -746,6 +747,7 @@ void AssemblerSysteme()
                                    NbLignesResultat(), std::max(NbCasCalcules, 1));
     ConstruireMatrice(true, false, K, true);
     AjouterChargesNoeuds();
+    UC_Maillages::ChargesSurMaillages();
     AjouterAppuisElastiques(K);
     if (MassesPresentes)
         CalculerMatricesMasses();

@@ -305,7 +305,7 @@ void ResolutionStatique()
     QElapsedTimer chrono;
     chrono.start();
     TMatSky& K = *MatriceRigidite;
-    const qint32 n = NbInconnues, N = NbDdlTotal, b = NbDdlBloques;
+    const qint32 n = NbInconnues, b = NbDdlBloques;
     const qint32 m = NbCasCalcules;
     DebutAvct(n / 10.0);
 

@@ -17,11 +17,6 @@ namespace {
 // The nine accumulators of a combination (sigX, sigY, tau per level), shared by the class.
 std::array<double, 9> Accumulateurs{};
 
-const TUniteCourante& UniteContrainte()
-{
-    return UUnites::UnitesCourantes.Grandeurs[UUnites::guContrainte];
-}
-
 // Global K = Tᵀ·K_local·T with T the frame on every 3-block.
 std::vector<double> VersGlobal(const std::vector<double>& Kl, const TV3x3R& M, qint32 n)
 {

@@ -973,11 +973,7 @@ void DebuterAssemblage()
                 }
                 continue;
             }
-            // Mesh loads reach the bars as pieces of the meshes, not built here.
-            if (kind == UO_ElChar::chZoneMaillage || kind == UO_ElChar::chMaillage)
-                Uerr::SignalerErreur(
-                    103, QStringLiteral("Chargement ") + QString::number(ch->NumExOXQ) + QStringLiteral("  "),
-                    QStringLiteral(" charges de zone sur parois ou maillages"));
+            // The loads on meshes go to their nodes (UC_Maillages).
             if (kind != UO_ElChar::chBarre && kind != UO_ElChar::chPoidsPropre &&
                 kind != UO_ElChar::chTemperature && kind != UO_ElChar::chPrecontrainte &&
                 kind != UO_ElChar::chMacroBarre && kind != UO_ElChar::chPoutre)

@@ -27,40 +27,20 @@ qint32 TypeElFiCourant = -1;
 qint32 NbNdsTypeCourant = 0;
 double EpaisseurCourante = 0;
 qint32 AmortCourant = -1;
+bool ModeGMSH = false;
+QString TexteRegionsGMSH;
 
 namespace {
 
-constexpr qint32 CodeIGNORE = 213;
-constexpr qint32 CodeLSEGDEF = 1011;
-constexpr qint32 CodeLIGNE = 1012;
-constexpr qint32 CodeCONTOUR = 1016;
-constexpr qint32 CodeSURFACE = 1017;
-constexpr qint32 CodeNUMND = 1019;
-constexpr qint32 CodeNOEUD = 1024;
-constexpr qint32 CodeCOPITRANS = 1026;
 constexpr qint32 CodeELFI = 1027;
-constexpr qint32 CodeDECOUPER = 1028;
-constexpr qint32 CodeSELECTION = 1033;
-constexpr qint32 CodeSUPP = 1034;
-constexpr qint32 CodeEP = 1035;
 constexpr qint32 CodeINITNUM = 1040;
-constexpr qint32 CodeVOLUME = 1067;
 constexpr qint32 CodeFUSION = 1068;
 constexpr qint32 CodeGMSH = 1070;
 constexpr qint32 CodeAMORT = 1076;
-constexpr qint32 CodeCOPISYM = 1092;
 
 QString PrefixeElement(qint32 n)
 {
     return QStringLiteral("élt. ") + QString::number(n) + QStringLiteral("  ");
-}
-
-double LireReelOuErreur(TAnalFic& l, qint32 code)
-{
-    double x = 0;
-    if (!l.LireNbr(x, false))
-        Uerr::SignalerErreur(code);
-    return x;
 }
 
 void LireElfi(TAnalFic& l)
@@ -93,7 +73,7 @@ void LireLigneElement(TAnalFic& l)
     d.DE_mat = UA_Materiau::MateriauCourant;
     d.DE_ep = EpaisseurCourante;
     for (qint32 i = 0; i < NbNdsTypeCourant && i < 16; ++i)
-        d.DE_nds[size_t(i)] = LireNoeudMaillage(l);
+        d.DE_nds[size_t(i)] = LireNoeudMaillage(l, false, true);
     if (!d.DE_mat)
         Uerr::SignalerErreur(187, PrefixeElement(num));
     auto* e = dynamic_cast<TElFi*>(UO_Elts::CreerElFiDeType(TypeElFiCourant));
@@ -133,27 +113,6 @@ void LireFusion(TAnalFic& l)
 
 } // namespace
 
-TNoeud* LireNoeudMaillage(TAnalFic& l)
-{
-    const qint32 p0 = l.PCar;
-    const qint32 code = l.LireMotReserve();
-    if (code == CodeNUMND) {
-        Uerr::SignalerErreur(103, QStringLiteral("NUMND"));
-    } else if (code == CodeNOEUD) {
-        TV3R p;
-        p.x = LireReelOuErreur(l, 9);
-        p.y = LireReelOuErreur(l, 9);
-        p.z = LireReelOuErreur(l, 9);
-        p = MultV3R(p, UUnites::FacteurLongueur());
-        return UO_Noeud::CreerNoeudAuto(UA_Repere::CooRepTravEnGen(p), nullptr, true);
-    }
-    l.PCar = p0;
-    qint32 n = 0;
-    if (!l.LireNbr(n, true))
-        Uerr::SignalerErreur(8);
-    return UO_Noeud::TrouverNoeud(n, false, 8);
-}
-
 void InitialiserBloc()
 {
     LongueurSegmentDefaut = 0;
@@ -161,6 +120,9 @@ void InitialiserBloc()
     NbNdsTypeCourant = 0;
     EpaisseurCourante = 0;
     AmortCourant = -1;
+    ModeGMSH = false;
+    TexteRegionsGMSH.clear();
+    InitialiserObjets();
 }
 
 void AnalyserCommandeMaillages()
@@ -168,6 +130,23 @@ void AnalyserCommandeMaillages()
     TAnalFic& l = MVOANA_G::LecteurEnCours();
     const qint32 p0 = l.PCar;
     const qint32 code = l.LireMotReserve();
+    if (ModeGMSH) {
+        // Region definitions until the second GMSH, which names the file.
+        if (code == CodeGMSH) {
+            const QString fichier = l.LireFinLigne(true).trimmed();
+            const QString regions = TexteRegionsGMSH;
+            ModeGMSH = false;
+            TexteRegionsGMSH.clear();
+            ImporterGMSH(fichier, regions);
+            return;
+        }
+        qint32 n = 0;
+        if (code != 0 || !l.LireNbr(n, false))
+            Uerr::SignalerErreur(9);
+        TexteRegionsGMSH +=
+            QString::number(n) + u' ' + l.LireFinLigne(true).trimmed() + QStringLiteral("\r\n");
+        return;
+    }
     switch (code) {
     case 0:
         l.PCar = p0;
@@ -193,23 +172,13 @@ void AnalyserCommandeMaillages()
     case CodeFUSION:
         LireFusion(l);
         return;
-    case CodeLSEGDEF:
-    case CodeLIGNE:
-    case CodeCONTOUR:
-    case CodeSURFACE:
-    case CodeVOLUME:
-    case CodeCOPITRANS:
-    case CodeCOPISYM:
-    case CodeDECOUPER:
-    case CodeSELECTION:
-    case CodeSUPP:
-    case CodeEP:
-    case CodeIGNORE:
     case CodeGMSH:
-        Uerr::SignalerErreur(103, UO_Commandes::MotDuCode(code));
+        ModeGMSH = true;
+        TexteRegionsGMSH.clear();
         return;
     default:
         // A reserved word that is no command of the block does nothing here.
+        AnalyserCommandeObjets(l, code);
         return;
     }
 }

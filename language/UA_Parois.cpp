@@ -308,6 +308,8 @@ void LireChargeParoi()
                         Uerr::SignalerErreur(172);
                     ptsC.push_back(pts.back());
                     kC.push_back(k);
+                    // The reference points by their rank among the zone's, for the listing.
+                    ec->ixptscharge(qint32(ptsC.size())) = qint32(pts.size());
                 } else {
                     l.PCar = p1;
                 }
@@ -318,6 +320,7 @@ void LireChargeParoi()
             if (ptsC.empty())
                 Uerr::SignalerErreur(172);
             PlanDesCoefficients(ec, ptsC, kC);
+            ec->EcpmConstant = ptsC.size() == 1;
             ec->nbptszone = qint32(pts.size());
             for (size_t i = 0; i < pts.size(); ++i) {
                 ec->COPAR.Fixeruvzone(qint32(i), pts[i]);

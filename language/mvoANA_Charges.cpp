@@ -19,6 +19,8 @@
 #include "model/UO_ElFi.h"
 #include "model/UO_Elts.h"
 #include "model/UO_Groupe.h"
+#include "model/UO_MailLignes.h"
+#include "model/UO_Maillages.h"
 #include "model/UO_Maxi.h"
 #include "model/UO_Noeud.h"
 #include "model/UO_Poutre.h"
@@ -1390,9 +1392,14 @@ void AppliquerChargeObjets(TElCharBPM* ec, const std::vector<TObjStrucXQ*>& obje
         for (TBarre* b : ToutesLesBarres())
             Attacher(ec, b);
         // Self weight and temperature also load every stand-alone finite element.
-        if (ec->TyCh == chPoidsPropre || ec->TyCh == chTemperature)
+        if (ec->TyCh == chPoidsPropre || ec->TyCh == chTemperature) {
             for (TElFi* e : ElFisIsoles())
                 Attacher(ec, e);
+            // And every mesh that carries elements, through the mesh.
+            for (qint32 i = 0; UO_Maillages::Maillages && i < UO_Maillages::Maillages->Count(); ++i)
+                if (auto* m = dynamic_cast<TMailSupportElFis*>(UO_Maillages::Maillages->GetItem(i)))
+                    Attacher(ec, m);
+        }
         return;
     }
     for (TObjStrucXQ* o : objets) {
@@ -1461,6 +1468,116 @@ std::vector<TMorceauCharge> RepartirSurChaine(const std::vector<TBarre*>& chaine
     return morceaux;
 }
 
+// A list of meshes of class T (error 11 when empty, the code given with the number as prefix
+// for another object).
+template <typename T> std::vector<T*> LireMaillages(qint32 code)
+{
+    const KQZR::Utils::ArrayOfInteger numeros = LireNumeros(16);
+    if (numeros.empty())
+        Uerr::SignalerErreur(11);
+    std::vector<T*> r;
+    for (qint32 n : numeros) {
+        auto* m = dynamic_cast<T*>(UO_Maillages::TrouverMaillage(n));
+        if (!m)
+            Uerr::SignalerErreur(code, QString::number(n) + QStringLiteral(" "));
+        r.push_back(m);
+    }
+    return r;
+}
+
+// ML: point, linear or uniform loads along line meshes, global axes; a point beyond its line's
+// end is refused here rather than lost later.
+void LireChargeMaillageLigne()
+{
+    const std::vector<TMailLigne*> lignes = LireMaillages<TMailLigne>(131);
+    TElCharPM* ec = TElCharPM::Create(chMaillage);
+    LireRepartitionCharge(ec, false, false);
+    if (ec->GLP != glpGlobal)
+        Uerr::SignalerErreur(2, QString(), QStringLiteral("GLP"));
+    if (ec->PRU == pruBande)
+        Uerr::SignalerErreur(2, QString(), QStringLiteral("PRU"));
+    for (TMailLigne* L : lignes) {
+        const double f = ec->Frac ? L->MLlgr : 1.0, tol = 1e-9 * std::max(L->MLlgr, 1.0);
+        const double a = ec->AbsD * f, b = ec->FinDef ? ec->AbsF * f : L->MLlgr;
+        if (ec->PRU != pruUniforme &&
+            (a < -tol || a > L->MLlgr + tol || (ec->PRU == pruLineaire && (b > L->MLlgr + tol || b < a))))
+            Uerr::SignalerErreur(43, QStringLiteral("maillage ") + L->NumObj(0) + QStringLiteral(" "));
+    }
+    AjouterAuCas(ec);
+    for (TMailLigne* L : lignes)
+        Attacher(ec, L);
+}
+
+// MS: a load per area on the whole of surface meshes, axes G, L or P (with its axis), then
+// optionally ":" and 1 to 3 load points "u v [C] k" in the mesh's plane (the factor's plane).
+void LireChargeMaillageSurface()
+{
+    TAnalFic& l = LecteurEnCours();
+    const std::vector<TMailSurface*> surfaces = LireMaillages<TMailSurface>(145);
+    TElCharPM* ec = TElCharPM::Create(chZoneMaillage);
+    ec->PRU = pruUniforme;
+    ec->modechrgt = mcSurfacique;
+    switch (l.LireMotReserve()) {
+    case CodeG:
+        ec->GLP = glpGlobal;
+        break;
+    case CodeL:
+        ec->GLP = glpLocal;
+        break;
+    case CodeP:
+        ec->GLP = glpProjete;
+        VerifierAxeProjection(ec);
+        break;
+    default:
+        Uerr::SignalerErreur(2, QString(), QStringLiteral("GLP"));
+    }
+    l.LireMotAttendu(CodeS);
+    const double fl = UUnites::FacteurLongueur();
+    LireComposantesCharge(UUnites::FacteurForce() / (fl * fl), 0, ec->GLP == glpGlobal, ec->FD);
+    ec->FF = ec->FD;
+    l.SautBlancs();
+    if (l.CarPC() == u':') {
+        l.LireCar(true);
+        std::vector<TV3R> pts;
+        for (;;) {
+            const qint32 p0 = l.PCar;
+            double u = 0, v = 0, k = 0;
+            if (l.FinLigne() || !l.LireNbr(u, false)) {
+                l.PCar = p0;
+                break;
+            }
+            if (!l.LireNbr(v, false))
+                Uerr::SignalerErreur(172);
+            l.LireMotAttendu(CodeC);
+            if (!l.LireNbr(k, false))
+                Uerr::SignalerErreur(172);
+            pts.emplace_back(u * fl, v * fl, k);
+        }
+        if (pts.empty() || pts.size() > 3)
+            Uerr::SignalerErreur(172);
+        ec->kori = pts[0].z;
+        if (pts.size() == 2) {
+            const double dx = pts[1].x - pts[0].x, dy = pts[1].y - pts[0].y, d2 = dx * dx + dy * dy;
+            if (d2 == 0)
+                Uerr::SignalerErreur(173);
+            ec->dku = (pts[1].z - pts[0].z) * dx / d2;
+            ec->dkv = (pts[1].z - pts[0].z) * dy / d2;
+        } else if (pts.size() == 3) {
+            const double ax = pts[1].x - pts[0].x, ay = pts[1].y - pts[0].y, bx = pts[2].x - pts[0].x,
+                         by = pts[2].y - pts[0].y, det = ax * by - ay * bx;
+            if (std::abs(det) < 1e-12 * std::max(ax * ax + ay * ay, bx * bx + by * by))
+                Uerr::SignalerErreur(173);
+            const double ka = pts[1].z - pts[0].z, kb = pts[2].z - pts[0].z;
+            ec->dku = (ka * by - kb * ay) / det;
+            ec->dkv = (ax * kb - bx * ka) / det;
+        }
+        ec->kori = pts[0].z - ec->dku * pts[0].x - ec->dkv * pts[0].y;
+    }
+    AjouterAuCas(ec);
+    for (TMailSurface* S : surfaces)
+        Attacher(ec, S);
+}
+
 void LireElementCharge()
 {
     TAnalFic& l = LecteurEnCours();
@@ -1482,8 +1599,7 @@ void LireElementCharge()
         UA_Parois::LireChargeParoi();
         break;
     case CodeMS:
-        // Surface meshes come with their own model.
-        Uerr::SignalerErreur(104);
+        LireChargeMaillageSurface();
         break;
     case CodeG:
         LireChargePoidsPropre();
@@ -1495,7 +1611,7 @@ void LireElementCharge()
         LireChargePrec();
         break;
     case CodeML:
-        Uerr::SignalerErreur(131);
+        LireChargeMaillageLigne();
         break;
     case CodeCOPIECAS:
         LireCopieCas();

@@ -11,6 +11,7 @@
 #include "study/UUnites.h"
 #include "study/Uerr.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace KQZR::UtilsVect;
@@ -132,7 +133,7 @@ void AjouterSegmentIsocline(qint32 ix, const TSegIsocline& segment)
         return;
     TSegsIsocline& s = SegmentsIsoclines[size_t(ix)];
     if (size_t(s.nbSI) >= s.SIs.size())
-        s.SIs.resize(s.SIs.size() + 64);
+        s.SIs.resize(s.SIs.size() + std::max<size_t>(64, s.SIs.size())); // geometric: no quadratic copies
     s.SIs[size_t(s.nbSI++)] = segment;
 }
 

@@ -36,14 +36,14 @@ QString Mot(qint32 code)
     return FonctionMotReserve ? FonctionMotReserve(code) : QString::number(code);
 }
 
+} // namespace
+
 TNoeud* Transforme(TNoeud* nd, const QString& mode, const TV3R& v, TObjGraphXQ* maillage)
 {
     if (!ProcDupliquerNoeudTransforme)
         Uerr::SignalerErreur(103, QString(), QStringLiteral(" copie de maillage"));
     return ProcDupliquerNoeudTransforme(nd, mode, v, maillage);
 }
-
-} // namespace
 
 void DemarrerModule()
 {
@@ -437,8 +437,6 @@ qint32 TMailSupportElFis::RangerNoeudMaillage(TNoeud* Nd, const TV3R& coloc, qin
         ix = IndexNoeudMaillage(u, v, w);
     } else {
         ix = qint32(FTblNdsMaill.size());
-        if (FTblNdsMaill.capacity() == FTblNdsMaill.size())
-            FTblNdsMaill.reserve(FTblNdsMaill.size() + 64);
         FTblNdsMaill.push_back(TNoeudMaillage{});
         MSnbndsV = MSnbndsW = 1;
         MSnbndsU = qint32(FTblNdsMaill.size());
@@ -579,9 +577,10 @@ qint32 TMailSupportElFis::AjouterArete(qint32 ixn1, qint32 ixn2, std::array<qint
         ar.extra = {a, b};
         Aretes.push_back(ar);
         IndexAretes.emplace(cle, ix);
-        if (FMSenfant)
-            FMSenfant->AjouterAreteParent(ar, M);
     }
+    // Every edge of the cell, new or not, reaches the children whose window holds the cell.
+    if (FMSenfant)
+        FMSenfant->AjouterAreteParent(Aretes[size_t(ix)], M);
     for (qint32 f : numsfaces)
         if (f >= 1 && f <= 7) {
             TFaceMaille& face = M.facesm[size_t(f - 1)];
@@ -725,8 +724,6 @@ TNoeud* TMailSupportElFis::NoeudExtr()
 
 TMaille& TMailSupportElFis::NouvelleMaille()
 {
-    if (FTblMailles.capacity() == FTblMailles.size())
-        FTblMailles.reserve(FTblMailles.size() + 64);
     FTblMailles.push_back(TMaille{});
     TMaille& m = FTblMailles.back();
     m.Maillage = this;
@@ -846,6 +843,10 @@ void TMailSurface::CreerElFiTriangle(TMaille& M, qint32 a, qint32 b, qint32 c)
 
 void TMailSurface::CreerLesElfi()
 {
+    // A child's cells are its root's: the root adds their edges (and the child's through
+    // AjouterAreteParent) and computes their areas.
+    if (MSparent)
+        return;
     for (TMaille* pm : ToutesLesMailles()) {
         TMaille& M = *pm;
         if (M.supp)
@@ -1083,14 +1084,14 @@ void TMailVolume::CoupeDansMaillage()
         TMaille& M = *pm;
         if (M.nbnm < 1)
             continue;
-        const double z0 = FTblNdsMaill.at(size_t(M.ndsm[0])).NdMa->CoTmp.z;
-        bool coupe = false;
-        for (qint32 i = 1; i < M.nbnm; ++i) {
+        // Cut when nodes lie strictly on both sides: a plane through a vertex alone cuts nothing.
+        bool dessus = false, dessous = false;
+        for (qint32 i = 0; i < M.nbnm; ++i) {
             const double z = FTblNdsMaill.at(size_t(M.ndsm[size_t(i)])).NdMa->CoTmp.z;
-            if ((z0 < 0) != (z < 0) || (z0 > 0) != (z > 0))
-                coupe = true;
+            dessus = dessus || z > 0;
+            dessous = dessous || z < 0;
         }
-        if (!coupe)
+        if (!dessus || !dessous)
             continue;
         TMailleCoupee rec{&M, {}};
         TApparieur apparieur;

@@ -287,6 +287,9 @@ extern bool ElFisDefinisPresents;
 // The language's transformed node of a duplication (empty: the copies stop with 103).
 extern std::function<TNoeud*(TNoeud*, const QString& mode, const TV3R& vecteur, TObjGraphXQ* maillage)>
     ProcDupliquerNoeudTransforme;
+// A node transformed by a duplication mode, created as a node of the mesh (103 while the
+// language has not installed ProcDupliquerNoeudTransforme).
+TNoeud* Transforme(TNoeud* nd, const QString& mode, const TV3R& v, TObjGraphXQ* maillage);
 // The transform of a point by a duplication mode (empty: the point unchanged).
 extern std::function<TV3R(const TV3R& point, const QString& mode, const TV3R& vecteur)> ProcTransformerPoint;
 // The text of a reserved word (empty: the code in decimal).

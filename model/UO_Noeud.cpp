@@ -1,4 +1,5 @@
 #include "model/UO_Noeud.h"
+#include "model/UO_GrilleNoeuds.h"
 
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -7,7 +8,10 @@
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 
+#include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 using namespace KQZR::UtilsVect;
 
@@ -225,7 +229,108 @@ template <typename Test> TNoeud* NoeudLePlusProche(const TV3R& point, Test test)
     }
     return trouve;
 }
+// The grid of TGrilleConfusion: the table's indices by cell, for the table, tolerance and count
+// it was made for.
+struct TCellule
+{
+    qint64 i, j, k;
+    bool operator==(const TCellule& o) const { return i == o.i && j == o.j && k == o.k; }
+};
+
+struct THashCellule
+{
+    size_t operator()(const TCellule& c) const
+    {
+        return size_t(c.i * 73856093LL) ^ size_t(c.j * 19349663LL) ^ size_t(c.k * 83492791LL);
+    }
+};
+
+struct TGrille
+{
+    qint32 Portees = 0;
+    TNoeuds* Table = nullptr;
+    double Pas = 0;
+    qint32 Compte = 0;
+    std::unordered_map<TCellule, std::vector<std::pair<qint32, TNoeud*>>, THashCellule> Cellules;
+
+    TCellule Cellule(const TV3R& p, qint64 di = 0, qint64 dj = 0, qint64 dk = 0) const
+    {
+        const auto c = [this](double x) {
+            const double q = std::floor(x / Pas);
+            // Far or odd coordinates share one cell: still found, by distance.
+            return std::isfinite(q) && std::abs(q) < 1e15 ? qint64(q) : qint64(0);
+        };
+        return {c(p.x) + di, c(p.y) + dj, c(p.z) + dk};
+    }
+
+    void Ajouter(qint32 i)
+    {
+        if (TNoeud* nd = Table->GetItem(i))
+            Cellules[Cellule(nd->Co)].emplace_back(i, nd);
+    }
+
+    // The grid brought up to the current table: the added nodes put in, else made again.
+    void Actualiser()
+    {
+        const qint32 n = NoeudsCourants->Count();
+        if (Table != NoeudsCourants || Pas != ToleranceConfusion || n < Compte) {
+            Cellules.clear();
+            Table = NoeudsCourants;
+            Pas = ToleranceConfusion;
+            Compte = 0;
+        }
+        for (; Compte < n; ++Compte)
+            Ajouter(Compte);
+    }
+
+    // NoeudLePlusProche's answer through the 27 cells around the point (a node closer than the
+    // cell's width lies in one of them); false when the table changed under the grid.
+    bool Chercher(const TV3R& point, TNoeud*& trouve) const
+    {
+        trouve = nullptr;
+        double dmin = Pas;
+        qint32 imin = -1;
+        for (qint64 di = -1; di <= 1; ++di)
+            for (qint64 dj = -1; dj <= 1; ++dj)
+                for (qint64 dk = -1; dk <= 1; ++dk) {
+                    const auto c = Cellules.find(Cellule(point, di, dj, dk));
+                    if (c == Cellules.end())
+                        continue;
+                    for (const auto& [i, nd] : c->second) {
+                        if (Table->GetItem(i) != nd)
+                            return false;
+                        if (!nd->NoeudEstSource() || !nd->NdConfusionnable)
+                            continue;
+                        // The table's order breaks ties, as the scan does.
+                        const double d = DistV3R(nd->Co, point);
+                        if (d < dmin || (d == dmin && trouve && i < imin)) {
+                            dmin = d;
+                            imin = i;
+                            trouve = nd;
+                        }
+                    }
+                }
+        return true;
+    }
+};
+
+TGrille Grille;
+
 } // namespace
+
+TGrilleConfusion::TGrilleConfusion()
+{
+    ++Grille.Portees;
+}
+
+TGrilleConfusion::~TGrilleConfusion()
+{
+    if (--Grille.Portees == 0) {
+        Grille.Cellules.clear();
+        Grille.Table = nullptr;
+        Grille.Compte = 0;
+    }
+}
 
 void InitialiserNoeuds()
 {
@@ -273,6 +378,17 @@ TNoeud* NoeudConfondu(const TV3R& point)
 {
     if (ToleranceConfusion == 0)
         return nullptr;
+    if (Grille.Portees > 0 && ToleranceConfusion > 0 && std::isfinite(ToleranceConfusion)) {
+        Grille.Actualiser();
+        TNoeud* trouve = nullptr;
+        if (Grille.Chercher(point, trouve))
+            return trouve;
+        // A node replaced under the grid: made again once.
+        Grille.Compte = qint32(std::numeric_limits<qint32>::max());
+        Grille.Actualiser();
+        if (Grille.Chercher(point, trouve))
+            return trouve;
+    }
     return NoeudLePlusProche(point, [](TNoeud* nd) { return nd->NdConfusionnable; });
 }
 

@@ -203,6 +203,7 @@ public:
     TDataResultatNoeud* DRN;       // the record that receives its results
     TDessChrgtNdPtr DCN;           // owned load-drawing object
     bool NdConfusionnable = true;  // an automatic node may be placed on it
+    double DensiteMaillage = 0;    // the mesh density a line gave it first (0: none)
     TNoeud* NoeudSource = nullptr; // the node it is merged into
     qint32 NbRefSource = 0;        // nodes merged into it
     qint32 ixCDN1 = 0;             // 1-based entry in the displacement controls, 0 when none

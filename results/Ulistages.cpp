@@ -823,6 +823,78 @@ void ListerChargeBarre(TElCharBPM* e, bool direct)
     LignesChargeRepartie(e, row, e->PRU == UO_ElChar::pruPonctuel);
 }
 
+// A zone load on walls, load planes (64) or mesh surfaces (128): heading, axis line, then the
+// rows of its shape. The pieces it puts on bars are not load elements of their own: none listed.
+void ListerZoneCharge(TElCharBPM* e)
+{
+    auto* z = dynamic_cast<TElCharPM*>(e);
+    if (!z)
+        return;
+    using namespace UO_ElChar;
+    const bool entiere = z->modechrgt == 0;
+    const qint32 titre = z->TyCh == chZoneMaillage ? 191 : (entiere ? 381 : 184);
+    LstLig(T(titre) + Objets(e));
+    const double ff = UUnites::FacteurForce(), fl = UUnites::FacteurLongueur();
+    const bool surfacique = z->TyCh == chZoneMaillage || entiere || z->modechrgt == mcSurfacique;
+    const double f1 = surfacique ? ff / (fl * fl) : (z->modechrgt == mcLineaire ? ff / fl : ff);
+    QString options;
+    if (z->Frac && z->ParoiLin)
+        options += T(74, 1);
+    if (z->Suiveuse)
+        options += T(390, 1);
+    if (z->GLP == glpProjete)
+        options += T(332, 1);
+    LstCol(TexteAxeCharge(z) + options + u'\t' + TexteComposantesForce(z->FD, f1, f1 * fl));
+    const qint32 d = Dec(UUnites::guLongueur);
+    const auto point = [&](qint32 i) {
+        const TV2R uv = z->COPAR.uvzone(i);
+        return QString::asprintf("%.*f , %.*f", int(d), uv.x / fl, int(d), uv.y / fl);
+    };
+    if (z->TyCh == chZoneParoi && !entiere && !z->ParoiLin && z->modechrgt == mcSurfacique) {
+        QString sommets = T(297, 5) + QStringLiteral(" : ");
+        for (qint32 i = 0; i < z->nbptszone; ++i)
+            sommets += point(i) + QStringLiteral(" ; ");
+        LstLig(sommets);
+        QString refs = T(298, 5, 1);
+        for (qint32 r = 1; r <= (z->EcpmConstant ? 1 : 3); ++r)
+            if (const qint32 i = z->ixptscharge(r) - 1; i >= 0 && i < z->nbptszone)
+                refs += point(i) + QString::asprintf(" : %.2f , ", z->COPAR.coefs(i));
+        LstLig(refs);
+        if (z->EcpmConstant)
+            LstLig(T(299, 5));
+    } else if (z->TyCh == chZoneParoi && !entiere && z->modechrgt == mcPonctuel) {
+        if (z->ParoiLin) {
+            for (qint32 i = 0; i + 1 < z->nbptszone; i += 2) {
+                const double x = z->COPAR.coefsParoiLin(i);
+                LstColPlusTexte((i == 0 ? T(353, 5) : QString()) + u'\t' +
+                                QString::asprintf("%.*f : %.2f", int(d), z->Frac ? x : x / fl,
+                                                  z->COPAR.coefsParoiLin(i + 1)));
+            }
+        } else {
+            LstLig(T(295, 5) + QStringLiteral("\t\t") + point(0) +
+                   QString::asprintf(" : %.2f", z->COPAR.coefs(0)));
+        }
+    } else if (z->TyCh == chZoneParoi && !entiere && z->modechrgt == mcLineaire) {
+        QString t = T(z->ParoiLin ? 354 : 296, 5);
+        if (z->ParoiLin) {
+            for (qint32 i = 0; i + 1 < z->nbptszone; i += 2) {
+                const double x = z->COPAR.coefsParoiLin(i);
+                t += QString::asprintf("%10.*f %6.2f , ", int(d), z->Frac ? x : x / fl,
+                                       z->COPAR.coefsParoiLin(i + 1));
+            }
+        } else {
+            t += QStringLiteral(" : ");
+            for (qint32 i = 0; i < z->nbptszone; ++i)
+                t += point(i) + QString::asprintf(" : %.2f , ", z->COPAR.coefs(i));
+        }
+        LstLig(t);
+    } else if (z->dku != 0 || z->dkv != 0) {
+        // The slope of the coefficient, in percent per length unit.
+        LstLig(QString::asprintf(T(185).toUtf8().constData(), z->dku * fl * 100, z->dkv * fl * 100));
+    }
+    LstLigVide();
+}
+
 void ListerChargeElFi(TElCharBPM* e)
 {
     LstLig(T(385) + Objets(e));
@@ -925,8 +997,12 @@ void ListerElementsCharge(TChrgt* cas, bool engendrees)
             if (bpm)
                 ListerChargeElFi(bpm);
             break;
+        case UO_ElChar::chZoneParoi:
+        case UO_ElChar::chZoneMaillage:
+            if (bpm)
+                ListerZoneCharge(bpm);
+            break;
         default:
-            // The wall-zone loads come with the walls.
             Uerr::SignalerErreur(103, QString(),
                                  QStringLiteral("liste des charges de type ") + QString::number(ec->TyCh));
         }

@@ -195,6 +195,68 @@ TEST_F(ListagesDonnees, LoadsOfEachKindListTheirRows)
     EXPECT_TRUE(t.contains(QStringLiteral("[1] x 1.350 + [2] x 1.500"))) << t.toStdString();
 }
 
+// Zone loads on walls: a whole wall, a zone by its vertices with a gradient between two reference
+// points, one with a single factor, and a linear wall's points with their factors.
+TEST_F(ListagesDonnees, WallZoneLoadsListTheirShapeAndReferencePoints)
+{
+    QStringList e = {"OPTIONS PS Z",
+                     "TITRE parois",
+                     "NOEUDS",
+                     "1 0 0 0",
+                     "2 6 0 0",
+                     "3 0 3 0",
+                     "4 6 3 0",
+                     "BARRES",
+                     "CARMAT ACIER 210000 81000 7850",
+                     "TYPE 53.8E-4 100 100 20.1E-8 8356E-8 604E-8 = 1 IPE300",
+                     "1 1 2",
+                     "2 3 4",
+                     "LIAISONS",
+                     "A 1,3 *BBBBLL",
+                     "A 2,4 *LBBLLL",
+                     "PAROIS",
+                     "100 1 1 3 1,2",
+                     "200 L 0 0 6 0 1",
+                     "CHARGES",
+                     "CAS 1 = entiere",
+                     "P 100 G S 0 0 -250",
+                     "CAS 2 = pente",
+                     "P 100 G S 0 0 -100 : 0 0 C 1 6 0 C 2 6 3 0 3",
+                     "CAS 3 = unique",
+                     "P 100 G S 0 0 -100 : 0 0 C 1 6 0 6 3",
+                     "CAS 4 = lineaire",
+                     "P 200 G F L 0 0 -300 : 0.25 1 0.75 2"};
+    const QString t = Lister(e, [] { Ulistages::ListerCharges(false); });
+    const auto entre = [&t](const char* a, const char* b) {
+        const qsizetype i = t.indexOf(QString::fromUtf8(a)),
+                        j = b ? t.indexOf(QString::fromUtf8(b), i) : t.size();
+        return i >= 0 && j > i ? t.mid(i, j - i) : QString();
+    };
+    const QString entiere = entre("entiere", "pente"), pente = entre("pente", "unique"),
+                  unique = entre("unique", "lineaire"), lineaire = entre("lineaire", nullptr);
+    ASSERT_FALSE(lineaire.isEmpty()) << t.toStdString();
+    EXPECT_TRUE(entiere.contains(QStringLiteral("charge sur parois entières 100"))) << entiere.toStdString();
+    EXPECT_FALSE(entiere.contains(QStringLiteral("sommets")));
+    const QList<QStringList> w = Rangees(entiere, 8);
+    ASSERT_GE(w.size(), 2) << entiere.toStdString();
+    EXPECT_EQ(w[1][4].toDouble(), -250.0); // F/d Z in daN/m², as read
+    // k = 1 + x / 6: the vertices, both reference points, no single-factor line.
+    EXPECT_TRUE(pente.contains(QStringLiteral("zone de charge sur parois 100"))) << pente.toStdString();
+    EXPECT_TRUE(pente.contains(QStringLiteral("sommets : 0.000 , 0.000 ; 6.000 , 0.000 ; 6.000 , 3.000 ; "
+                                              "0.000 , 3.000 ;")))
+        << pente.toStdString();
+    EXPECT_TRUE(pente.contains(QStringLiteral("0.000 , 0.000 : 1.00 , 6.000 , 0.000 : 2.00 ,")))
+        << pente.toStdString();
+    EXPECT_FALSE(pente.contains(QStringLiteral("coefficient unique")));
+    EXPECT_TRUE(unique.contains(QStringLiteral("0.000 , 0.000 : 1.00 ,"))) << unique.toStdString();
+    EXPECT_TRUE(unique.contains(QStringLiteral("(coefficient unique)"))) << unique.toStdString();
+    // Fractions of the linear wall with their factors.
+    EXPECT_TRUE(lineaire.contains(QStringLiteral("rel."))) << lineaire.toStdString();
+    EXPECT_TRUE(lineaire.contains(QStringLiteral("0.250   1.00")) &&
+                lineaire.contains(QStringLiteral("0.750   2.00")))
+        << lineaire.toStdString();
+}
+
 TEST_F(ListagesDonnees, EverythingSkipsTheEmptyTablesAndListingsAloneShowThem)
 {
     Lister(Etude("OPTIONS PP Y", NoeudsY, BarresY, {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"}), [this] {

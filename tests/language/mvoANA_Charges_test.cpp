@@ -693,7 +693,7 @@ TEST_F(ChargesTest, ErreursDesCharges)
         {{"CAS 1 = a", "CAS 2 STATIQUE DYNAMIQUE"}, 9, ""},
         {{"CAS 1 BARRES"}, 12, ""},
         {{"CAS 1", "P 1 G P 0 -1"}, 104, ""},
-        {{"CAS 1", "MS 1 G P 0 -1"}, 104, ""},
+        {{"CAS 1", "MS 1 G P 0 -1"}, 145, ""},
         {{"CAS 1", "ML 1 U G 0 -1"}, 131, ""},
         {{"CAS 1", "EF 1 U G 0 -1"}, 142, ""},
         {{"CAS 1", "X 1"}, 3, ""},

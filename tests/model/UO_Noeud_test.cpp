@@ -3,6 +3,10 @@
 #include "common/Remplacement.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/UHandles.h"
+#include "model/UO_GrilleNoeuds.h"
+
+#include <random>
+#include <vector>
 
 using namespace UO_Noeud;
 
@@ -438,6 +442,46 @@ TEST_F(NoeudTest, AutomaticNodesMergeWithinTheTolerance)
     ToleranceConfusion = 0.01;
     EXPECT_TRUE(PointsConfondus(TV3R(0, 0, 0), TV3R(0, 0.0099, 0)));
     EXPECT_FALSE(PointsConfondus(TV3R(0, 0, 0), TV3R(0, 0.01, 0)));
+}
+
+// The grid of the mesh generators answers as the scan does: nearest, ties to the first in the
+// table, descriptive nodes skipped, cells across zero, nodes added while it lives.
+TEST_F(NoeudTest, TheConfusionGridAnswersAsTheScan)
+{
+    std::mt19937 alea(7);
+    std::uniform_real_distribution<double> x(-0.1, 0.1);
+    std::vector<TNoeud*> noeuds;
+    for (int i = 0; i < 400; ++i)
+        noeuds.push_back(CreerNoeudAuto(TV3R(x(alea), x(alea), x(alea) / 10), nullptr, false));
+    // Equal distances: two nodes on one point, and two on either side of a query point.
+    noeuds.push_back(CreerNoeudAuto(noeuds[5]->Co, nullptr, false));
+    TNoeud* a = CreerNoeudAuto(TV3R(0.5, 0, 0), nullptr, false);
+    CreerNoeudAuto(TV3R(0.51, 0, 0), nullptr, false);
+    for (int i = 0; i < 400; i += 7)
+        noeuds[size_t(i)]->RendreDescriptif();
+    std::vector<TV3R> points;
+    for (int i = 0; i < 3000; ++i)
+        points.emplace_back(x(alea), x(alea), x(alea) / 10);
+    points.push_back(noeuds[5]->Co);
+    points.emplace_back(0.505, 0, 0);
+    std::vector<TNoeud*> parScan;
+    for (const TV3R& p : points)
+        parScan.push_back(NoeudConfondu(p));
+    {
+        const TGrilleConfusion grille;
+        for (size_t i = 0; i < points.size(); ++i)
+            ASSERT_EQ(NoeudConfondu(points[i]), parScan[i]) << i;
+        EXPECT_EQ(NoeudConfondu(noeuds[5]->Co), noeuds[5]);
+        // A node added meanwhile is found, then one taken out of the table is no longer.
+        TNoeud* loin = CreerNoeudAuto(TV3R(-3, -3, -3), nullptr, false);
+        EXPECT_EQ(CreerNoeudAuto(TV3R(-3.004, -3, -3), nullptr, true), loin);
+        NoeudsCourants->Supp(static_cast<TObjXQ*>(loin));
+        EXPECT_EQ(NoeudConfondu(TV3R(-3.004, -3, -3)), nullptr);
+        // A new tolerance makes the grid again at its width.
+        EXPECT_EQ(NoeudConfondu(TV3R(0.5, 0.015, 0)), nullptr);
+        ToleranceConfusion = 0.02;
+        EXPECT_EQ(NoeudConfondu(TV3R(0.5, 0.015, 0)), a);
+    }
 }
 
 TEST_F(NoeudTest, WithoutAFusionToleranceNoUserNodeIsMerged)
