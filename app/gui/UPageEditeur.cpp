@@ -86,7 +86,8 @@ TPageEditeur::TPageEditeur(QWidget* parent) : QTabWidget(parent)
     RechNav->OnClick = [this](QObject*, TNavigateBtn b) {
         RechNavClick(b == nbFirst ? 0 : b == nbPrior ? 1 : b == nbNext ? 2 : 3);
     };
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), TbSedRech, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), TbSedRech, nullptr, nullptr,
+                              Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] { FermerRecherche(); });
 
     FenetreAideEditeur = new QLabel(this, Qt::ToolTip);
@@ -133,11 +134,13 @@ void TPageEditeur::AideEditeurAuRepos()
         LibererFenetreAide();
     } else {
         const QPoint souris = ed->viewport()->mapFromGlobal(QCursor::pos());
-        const QPoint p = ed->viewport()->rect().contains(souris) ? ed->PixToLC(souris.x(), souris.y()) : QPoint(-1, -1);
+        const QPoint p =
+            ed->viewport()->rect().contains(souris) ? ed->PixToLC(souris.x(), souris.y()) : QPoint(-1, -1);
         if (p != SavMsPos) {
             SavMsPos = p;
             LibererFenetreAide();
-            const QString t = p.x() < 0 ? QString() : AideSouris(FAide.HintsEdit, *ed, p, DansCommentaire(*ed, p));
+            const QString t =
+                p.x() < 0 ? QString() : AideSouris(FAide.HintsEdit, *ed, p, DansCommentaire(*ed, p));
             if (!t.isEmpty()) {
                 FenetreAideEditeur->setText(QString(t).replace(CRLF, QStringLiteral("\n")));
                 FenetreAideEditeur->setMaximumWidth(ed->width());

@@ -183,8 +183,13 @@ TEST_F(AideEditeurTest, ReplaceCases)
     const Cas cas[] = {
         {"all of three", "b", {false, false, false, true}, {4, 1}, false, "b x b\r\nb", 3},
         {"a into aa ends", "aa", {false, false, false, true}, {0, 0}, false, "aa x aa\r\naa", 3},
-        {"one step from the first match whatever the caret", "b", {false, false, false, false}, {1, 1}, false,
-         "b x a\r\na", -1},
+        {"one step from the first match whatever the caret",
+         "b",
+         {false, false, false, false},
+         {1, 1},
+         false,
+         "b x a\r\na",
+         -1},
         {"from the caret", "b", {false, false, true, false}, {1, 0}, false, "a x b\r\na", -1},
         {"only inside the selection", "b", {false, true, false, true}, {0, 0}, true, "a x b\r\na", 1},
     };

@@ -27,13 +27,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QListView>
-#include <QCheckBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -555,7 +555,8 @@ TEST_F(Fenetre, TypingHelpSearchAndReplaceBelowTheEditor)
     F->NouvelEditeurTexte();
     TFichPb* doc = UFichPb::FichPbCourant;
     TColorEditGui* v = F->Vue(doc);
-    doc->Ed->LoadFromString(QStringLiteral("OPTIONS PP Z\r\n\r\nNOEUDS\r\n1 0 0\r\nBARRES\r\nNOEUDS ; encore\r\nFIN"));
+    doc->Ed->LoadFromString(
+        QStringLiteral("OPTIONS PP Z\r\n\r\nNOEUDS\r\n1 0 0\r\nBARRES\r\nNOEUDS ; encore\r\nFIN"));
     F->show();
     F->activateWindow();
     QApplication::setActiveWindow(F.get());
