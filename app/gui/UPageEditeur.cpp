@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QTabBar>
+#include <QToolButton>
 #include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
@@ -21,6 +25,19 @@ using namespace UAideEditeur;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
+
+// The bookmark list fills itself when it opens.
+class TComboSignets : public QComboBox
+{
+public:
+    std::function<void()> AvantOuverture;
+    void showPopup() override
+    {
+        if (AvantOuverture)
+            AvantOuverture();
+        QComboBox::showPopup();
+    }
+};
 
 } // namespace
 
@@ -282,4 +299,127 @@ void TPageEditeur::FermerRecherche()
     ed->Changement(0, true);
     UAnalSyntaxe::RelancerAnalyseSyntaxe();
     ed->viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+TNavigationEditeur::TNavigationEditeur(QWidget* parent) : QWidget(parent)
+{
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    TCNav = new QTabBar;
+    TCNav->setObjectName(QStringLiteral("TCNav"));
+    for (const char* c :
+         {"(début)", "OPTIONS", "NOEUDS", "BARRES", "MAILLAGES", "LIAISONS", "PAROIS", "MASSES", "CHARGES", "MAXI"})
+        TCNav->addTab(QString::fromUtf8(c));
+    connect(TCNav, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0)
+            TCNavClick(i);
+    });
+    auto* signets = new TComboSignets;
+    signets->AvantOuverture = [this] { RemplirSignets(); };
+    CmBxRech = signets;
+    CmBxRech->setObjectName(QStringLiteral("CmBxRech"));
+    CmBxRech->setMaxVisibleItems(20);
+    CmBxRech->setMinimumContentsLength(20);
+    connect(CmBxRech, &QComboBox::textActivated, this, [this](const QString& t) { SignetChoisi(t); });
+    TBtBipP = new QToolButton;
+    TBtBipP->setObjectName(QStringLiteral("TBtBipP"));
+    TBtBipP->setText(QStringLiteral("<"));
+    TBtBipP->setToolTip(QStringLiteral("bip précédent"));
+    TBtBipS = new QToolButton;
+    TBtBipS->setObjectName(QStringLiteral("TBtBipS"));
+    TBtBipS->setText(QStringLiteral(">"));
+    TBtBipS->setToolTip(QStringLiteral("bip suivant"));
+    connect(TBtBipP, &QToolButton::clicked, this, [this] { TBtBipClick(false); });
+    connect(TBtBipS, &QToolButton::clicked, this, [this] { TBtBipClick(true); });
+    l->addWidget(TCNav, 1);
+    l->addWidget(CmBxRech);
+    l->addWidget(TBtBipP);
+    l->addWidget(TBtBipS);
+    LBxSomm = new QListWidget;
+    LBxSomm->setObjectName(QStringLiteral("LBxSomm"));
+    connect(LBxSomm, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { LBxSommClick(LBxSomm->row(it)); });
+}
+
+void TNavigationEditeur::AllerALigne(int i)
+{
+    TColorEditGui* ed = EditeurActif ? EditeurActif() : nullptr;
+    if (!ed || i < 0 || i >= ed->Count())
+        return;
+    ed->FCaret = QPoint(0, i);
+    ed->FDebSel = ed->FFinSel = ed->PosCaret();
+    ed->ScrollInView();
+    if (ApresDeplacement)
+        ApresDeplacement();
+}
+
+void TNavigationEditeur::TCNavClick(int onglet)
+{
+    TColorEditGui* ed = EditeurActif ? EditeurActif() : nullptr;
+    // No tab stays selected.
+    TCNav->setCurrentIndex(-1);
+    if (!ed)
+        return;
+    if (onglet == 0) {
+        AllerALigne(0);
+        return;
+    }
+    const int l = LigneDuMot(*ed, TCNav->tabText(onglet));
+    if (l >= 0)
+        AllerALigne(l);
+}
+
+void TNavigationEditeur::RemplirSignets()
+{
+    CmBxRech->clear();
+    if (TColorEditGui* ed = EditeurActif ? EditeurActif() : nullptr)
+        CmBxRech->addItems(Signets(*ed));
+}
+
+void TNavigationEditeur::SignetChoisi(const QString& texte)
+{
+    TColorEditGui* ed = EditeurActif ? EditeurActif() : nullptr;
+    if (ed)
+        AllerALigne(LigneCommencantPar(*ed, texte));
+}
+
+void TNavigationEditeur::TBtBipClick(bool suivant)
+{
+    TColorEditGui* ed = EditeurActif ? EditeurActif() : nullptr;
+    if (!ed)
+        return;
+    const int l = suivant ? BipSuivant(*ed, ed->FCaret.y()) : BipPrecedent(*ed, ed->FCaret.y());
+    if (l >= 0) {
+        ed->SetPosCaretXY(QPoint(0, l));
+        ed->FDebSel = ed->FFinSel = ed->PosCaret();
+    }
+    if (ApresDeplacement)
+        ApresDeplacement();
+}
+
+void TNavigationEditeur::MajSommaire(const QString& texte)
+{
+    TexteSommaire = texte;
+    LBxSomm->clear();
+    QString t = texte;
+    t.replace(CRLF, QStringLiteral("\n"));
+    for (const QString& l : t.split(u'\n', Qt::SkipEmptyParts))
+        LBxSomm->addItem(l.mid(5));
+    if (TColorEditGui* ed = EditeurActif ? EditeurActif() : nullptr)
+        ed->viewport()->update();
+}
+
+void TNavigationEditeur::LBxSommClick(int ligne)
+{
+    QString t = TexteSommaire;
+    t.replace(CRLF, QStringLiteral("\n"));
+    const QStringList l = t.split(u'\n', Qt::SkipEmptyParts);
+    if (ligne < 0 || ligne >= l.size())
+        return;
+    const int n = l.at(ligne).left(4).trimmed().toInt();
+    if (n > 0)
+        AllerALigne(n - 1);
 }

@@ -8,6 +8,9 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
+class QTabBar;
+class QToolButton;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -70,4 +73,32 @@ public:
 private:
     void LibererFenetreAide();
     UAideEditeur::TAideEditeur FAide;
+};
+
+// The navigation above the editor: the tabs to the blocks, the bookmark list, the previous and
+// next bip buttons; and the summary list beside it. Each acts on the active editor.
+class TNavigationEditeur : public QWidget
+{
+public:
+    explicit TNavigationEditeur(QWidget* parent = nullptr);
+
+    std::function<TColorEditGui*()> EditeurActif;
+    // Told after a move (the commands' states follow the caret).
+    std::function<void()> ApresDeplacement;
+
+    void AllerALigne(int i);
+    void TCNavClick(int onglet);
+    void RemplirSignets();
+    void SignetChoisi(const QString& texte);
+    void TBtBipClick(bool suivant);
+    // The summary from the analysis: line i shows its line i without its first 5 characters.
+    void MajSommaire(const QString& texte);
+    void LBxSommClick(int ligne);
+
+    QTabBar* TCNav = nullptr;
+    QComboBox* CmBxRech = nullptr;
+    QToolButton* TBtBipP = nullptr;
+    QToolButton* TBtBipS = nullptr;
+    QListWidget* LBxSomm = nullptr;
+    QString TexteSommaire;
 };

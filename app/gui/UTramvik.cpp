@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
@@ -44,6 +45,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -283,6 +285,17 @@ TFTramvik::TFTramvik(const QStringList& arguments, QWidget* parent)
 {
     GFenetre = this;
     CColorEdit2Gui::Installer();
+    ChoisirCouleur = [this](qint32& c) {
+        // Six light custom colours, TColor values (red in the low byte).
+        const qint32 perso[] = {0xFFDFDF, 0xDFFFDF, 0xDFDFFF, 0xFFFFDF, 0xFFDFFF, 0xDFFFFF};
+        for (int i = 0; i < 6; ++i)
+            QColorDialog::setCustomColor(i, QColor(perso[i] & 0xFF, (perso[i] >> 8) & 0xFF, (perso[i] >> 16) & 0xFF));
+        const QColor q = QColorDialog::getColor(Qt::white, this, QStringLiteral("couleur des lignes"));
+        if (!q.isValid())
+            return false;
+        c = q.red() | (q.green() << 8) | (q.blue() << 16);
+        return true;
+    };
     setObjectName(QStringLiteral("FTramvik"));
     setWindowTitle(QStringLiteral("Tramvik"));
     WR = new TWinReg(this);
@@ -337,6 +350,7 @@ TFTramvik::TFTramvik(const QStringList& arguments, QWidget* parent)
 TFTramvik::~TFTramvik()
 {
     qApp->removeEventFilter(this);
+    UAnalSyntaxe::ProcSommaireModifie = nullptr;
     Desinstaller();
     UCalcul::AfficherListagesResultats = {};
     UTestsAuto::ProcLigneMemo = {};
@@ -374,7 +388,17 @@ void TFTramvik::CreerPages()
     PnInfoReglt = new QLabel;
     PnInfoReglt->setObjectName(QStringLiteral("PnInfoReglt"));
     le->addWidget(TCfichiers);
-    le->addWidget(PnEd, 1);
+    Nav = new TNavigationEditeur;
+    Nav->EditeurActif = [this] { return Vue(UFichPb::FichPbCourant); };
+    Nav->ApresDeplacement = [this] { MajActions(); };
+    le->addWidget(Nav);
+    auto* SplitSomm = new QSplitter(Qt::Horizontal);
+    SplitSomm->setObjectName(QStringLiteral("SplitSomm"));
+    SplitSomm->addWidget(Nav->LBxSomm);
+    SplitSomm->addWidget(PnEd);
+    SplitSomm->setStretchFactor(1, 1);
+    SplitSomm->setSizes({LrgSommaire, 800});
+    le->addWidget(SplitSomm, 1);
     PCed = new TPageEditeur;
     PCed->EditeurActif = [this] { return Vue(UFichPb::FichPbCourant); };
     PCed->PageEditeurVisible = [this] { return Pages->currentIndex() == 0; };
@@ -673,6 +697,11 @@ void TFTramvik::InitAuRepos()
         dossier += QLatin1Char('/');
     UGlobAnalyse::RepertoireAppli = dossier;
     PCed->ChargerAideEditeur(dossier + QStringLiteral("aide_editeur.txt"));
+    // The analysis tells of a new summary; the list follows once the current event is done.
+    UAnalSyntaxe::ProcSommaireModifie = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Nav->MajSommaire(UAnalSyntaxe::SommaireAnalyse()); }, Qt::QueuedConnection);
+    };
     Installer();
     UCalcul::AfficherListagesResultats = [this] {
         TNavigateurHtml page;
@@ -761,6 +790,18 @@ bool TFTramvik::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() == QEvent::ToolTip && !AffichageAideCtx)
         return true;
+    // The active editor: F2 switches the mouse hints; the mouse over it gives it the focus.
+    TColorEditGui* v = Vue(UFichPb::FichPbCourant);
+    if (v && (o == v || o == v->viewport())) {
+        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
+            !static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
+            DesactiverAideMsEd = !DesactiverAideMsEd;
+            PCed->DesactiverAideMsEd = DesactiverAideMsEd;
+        } else if (e->type() == QEvent::MouseMove && isActiveWindow() && !PCed->RechercheVisible() &&
+                   !v->hasFocus()) {
+            v->setFocus(Qt::MouseFocusReason);
+        }
+    }
     return QMainWindow::eventFilter(o, e);
 }
 
@@ -835,6 +876,83 @@ void TFTramvik::RafraichirVue(TFichPb* doc)
     v->viewport()->update();
 }
 
+QMenu* TFTramvik::MenuEditeur(TColorEditGui* v)
+{
+    auto* m = new QMenu(this);
+    const int y = v->FCaret.y();
+    TObjCEd* o = v->GetObject(y);
+    if (o && o->IxCouleurForcee1 == 11) {
+        m->setObjectName(QStringLiteral("PPMerr"));
+        m->addAction(QStringLiteral("masquer l'erreur"), this, [this] { RetirerCouleursForcees(); });
+        m->addAction(QStringLiteral("revoir le texte de l'erreur"), this, [this] { AcRevoirErreurExecute(); });
+        return m;
+    }
+    m->setObjectName(QStringLiteral("PPMedit"));
+    // The ready-made command lines of "aide_editeur.txt".
+    std::function<void(QMenu*, const UAideEditeur::TItemCommande&)> ajouter = [&](QMenu* parent,
+                                                                                   const UAideEditeur::TItemCommande& it) {
+        for (const UAideEditeur::TItemCommande& e : it.Enfants) {
+            if (e.Insere && e.Enfants.empty()) {
+                QAction* a = parent->addAction(e.Legende, this,
+                                               [this, l = e.Legende] { PCed->InsererLigneTexte(l + CRLF); });
+                a->setObjectName(e.Nom);
+            } else {
+                ajouter(parent->addMenu(e.Legende), e);
+            }
+        }
+    };
+    ajouter(m->addMenu(QStringLiteral("commandes")), PCed->Aide().Racine);
+    for (const char* c : {"matériau du catalogue ...", "profil du catalogue ...", "CAS/COMBI/CONVOI",
+                          "Commande PROJDEF", "générer une requête ...", "générer les commandes sismiques ..."}) {
+        const QString nom = QString::fromUtf8(c);
+        m->addAction(nom, this, [nom] { NonImplanteMessage(nom); });
+    }
+    m->addSeparator();
+    m->addAction(Action(QStringLiteral("rechercher/remplacer (Ctrl F/H)...")));
+    const auto bascule = [m](const QString& nom, bool etat, std::function<void(bool)> f) {
+        QAction* a = m->addAction(nom);
+        a->setCheckable(true);
+        a->setChecked(etat);
+        QObject::connect(a, &QAction::toggled, m, f);
+    };
+    bascule(QStringLiteral("désactiver les infos souris (F2)"), DesactiverAideMsEd, [this](bool b) {
+        DesactiverAideMsEd = PCed->DesactiverAideMsEd = b;
+    });
+    bascule(QStringLiteral("masquer la zone d'aide à la frappe"), DesactiverAideFrappeEd, [this](bool b) {
+        DesactiverAideFrappeEd = PCed->DesactiverAideFrappeEd = b;
+    });
+    bascule(QStringLiteral("blocs persistants"), BlocsPersistants, [this, v](bool b) {
+        BlocsPersistants = v->BlocPersistant = b;
+        if (b)
+            NonImplanteMessage(QStringLiteral("conseil 4"));
+    });
+    bascule(QStringLiteral("indenter les textes"), IndenterTextes,
+            [this, v](bool b) { IndenterTextes = v->IndenterTexte = b; });
+    QMenu* couleurs = m->addMenu(QStringLiteral("colorer les lignes"));
+    couleurs->setObjectName(QStringLiteral("MIColorerLignes"));
+    const auto colorer = [v](qint32 c) {
+        v->ColorerFond(-1, -1, c);
+        v->ClearSelection();
+    };
+    couleurs->addAction(QStringLiteral("colorer ..."), this, [this, colorer] {
+        qint32 c = 0;
+        if (ChoisirCouleur && ChoisirCouleur(c))
+            colorer(c);
+    });
+    couleurs->addAction(QStringLiteral("décolorer"), this, [colorer] { colorer(0); });
+    couleurs->addAction(QStringLiteral("décolorer tout"), this, [v] {
+        v->ColorerFond(0, v->Count() - 1, 0);
+        v->ClearSelection();
+    });
+    couleurs->addSeparator();
+    for (qint32 c : v->RecenserCouleursFond()) {
+        QPixmap pm(24, 12);
+        pm.fill(v->Resoudre(c));
+        couleurs->addAction(QIcon(pm), QStringLiteral("couleur"), this, [colorer, c] { colorer(c); });
+    }
+    return m;
+}
+
 int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* HF, TFichPb*& doc)
 {
     doc = new TFichPb(this);
@@ -883,6 +1001,16 @@ int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* H
         vue->OnAfterPaste = [this](TColorEdit*) { RafraichirVue(UFichPb::FichPbCourant); };
         vue->installEventFilter(this);
         vue->viewport()->installEventFilter(this);
+        vue->viewport()->setMouseTracking(true);
+        vue->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(vue, &QWidget::customContextMenuRequested, this, [this, vue](const QPoint& p) {
+            // Only right of the margin, and not on a read-only document.
+            if (vue->LectureSeule || p.x() < vue->FMrgG)
+                return;
+            QMenu* m = MenuEditeur(vue);
+            m->setAttribute(Qt::WA_DeleteOnClose);
+            m->popup(vue->viewport()->mapToGlobal(vue->CarPosToPixPos(vue->FCaret)));
+        });
         PnEd->addWidget(vue);
         FVues[doc] = vue;
     }

@@ -20,6 +20,7 @@ class QMenu;
 class QPlainTextEdit;
 class TColorEditGui;
 class TPageEditeur;
+class TNavigationEditeur;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -116,6 +117,11 @@ public:
     int NbDocuments() const;
     TColorEditGui* Vue(TFichPb* doc) const;
     TPageEditeur* PCed = nullptr; // the typing help and the search page below the editor
+    TNavigationEditeur* Nav = nullptr; // the navigation above the editor and the summary list
+    // The editor's popup (PPMedit, or PPMerr on the error line), built when it opens.
+    class QMenu* MenuEditeur(TColorEditGui* v);
+    // The colour of "colorer ..." (a TColor); false on cancel. The window asks QColorDialog.
+    std::function<bool(qint32& couleur)> ChoisirCouleur;
     void ToutFermer();
     void NouvelEditeurTexte();
     // Prints every editor line; the number of lines per page used.

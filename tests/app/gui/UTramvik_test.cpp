@@ -28,6 +28,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -598,6 +602,78 @@ TEST_F(Fenetre, TypingHelpSearchAndReplaceBelowTheEditor)
     F->PCed->FermerRecherche();
     EXPECT_FALSE(F->PCed->RechercheVisible());
     EXPECT_TRUE(doc->Ed->RechercherTexte.isEmpty());
+}
+
+TEST_F(Fenetre, NavigationTabsBookmarksBipsAndSummary)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    TColorEditGui* v = F->Vue(doc);
+    doc->Ed->LoadFromString(
+        QStringLiteral("OPTIONS PP Z\r\n;>> Portique\r\nNOEUDS\r\n1 0 0\r\n2 1 0\r\nBARRES\r\n1 1 2\r\nFIN"));
+    F->Nav->TCNavClick(3); // BARRES
+    EXPECT_EQ(v->FCaret, QPoint(0, 5));
+    EXPECT_EQ(F->Nav->TCNav->currentIndex(), -1);
+    F->Nav->TCNavClick(0);
+    EXPECT_EQ(v->FCaret, QPoint(0, 0));
+    F->Nav->RemplirSignets();
+    ASSERT_EQ(F->Nav->CmBxRech->count(), 1);
+    EXPECT_EQ(F->Nav->CmBxRech->itemText(0), QStringLiteral(">> Portique"));
+    F->Nav->SignetChoisi(F->Nav->CmBxRech->itemText(0));
+    EXPECT_EQ(v->FCaret.y(), 1);
+    static_cast<TObjCEdBip*>(doc->Ed->GetObject(4))->bip = true;
+    F->Nav->TBtBipS->click();
+    EXPECT_EQ(v->FCaret.y(), 4);
+    F->Nav->TBtBipP->click();
+    EXPECT_EQ(v->FCaret.y(), 4); // none before: the caret stays
+    F->Nav->MajSommaire(QStringLiteral("   6 BARRES\r\n   3 NOEUDS"));
+    ASSERT_EQ(F->Nav->LBxSomm->count(), 2);
+    EXPECT_EQ(F->Nav->LBxSomm->item(1)->text(), QStringLiteral("NOEUDS"));
+    F->Nav->LBxSommClick(1);
+    EXPECT_EQ(v->FCaret.y(), 2);
+    EXPECT_EQ(v->FHG.y(), 2);
+}
+
+TEST_F(Fenetre, TheEditorsPopupColoursLinesAndItsAssistantsFailWith103)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    TColorEditGui* v = F->Vue(doc);
+    const auto action = [](QMenu* m, const QString& nom) -> QAction* {
+        for (QAction* a : m->findChildren<QAction*>())
+            if (a->text() == nom)
+                return a;
+        return nullptr;
+    };
+    F->ChoisirCouleur = [](qint32& c) {
+        c = 0xFFDFDF;
+        return true;
+    };
+    v->SelectionnerLignes(1, 2);
+    std::unique_ptr<QMenu> m(F->MenuEditeur(v));
+    EXPECT_EQ(m->objectName(), QStringLiteral("PPMedit"));
+    QAction* colorer = action(m.get(), QStringLiteral("colorer ..."));
+    ASSERT_NE(colorer, nullptr);
+    colorer->trigger();
+    EXPECT_EQ(doc->Ed->GetObject(1)->CoulFond, 0xFFDFDF);
+    EXPECT_EQ(doc->Ed->GetObject(2)->CoulFond, 0xFFDFDF);
+    EXPECT_EQ(v->LongueurSelection(), 0);
+    doc->DU->UndoAction();
+    EXPECT_EQ(doc->Ed->GetObject(1)->CoulFond, 0);
+    doc->DU->RedoAction();
+    m.reset(F->MenuEditeur(v));
+    EXPECT_NE(action(m.get(), QStringLiteral("couleur")), nullptr); // the colour in use is offered
+    Vus.clear();
+    action(m.get(), QStringLiteral("CAS/COMBI/CONVOI"))->trigger();
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_EQ(Vus[0].Texte, QStringLiteral("spécification non implantée : CAS/COMBI/CONVOI (erreur 103)"));
+    // On the error line the popup is PPMerr.
+    doc->Ed->SetIxCouleurForcee(0, 0, 11);
+    v->FCaret = QPoint(0, 0);
+    m.reset(F->MenuEditeur(v));
+    EXPECT_EQ(m->objectName(), QStringLiteral("PPMerr"));
+    action(m.get(), QStringLiteral("masquer l'erreur"))->trigger();
+    EXPECT_EQ(doc->Ed->GetObject(0)->IxCouleurForcee1, 0);
 }
 
 TEST_F(Fenetre, LaterWindowsFailWith103)
