@@ -3,6 +3,7 @@
 #include "foundation/CDoUndo.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -101,6 +102,14 @@ QColor TColorEditGui::Resoudre(qint32 c) const
 bool TColorEditGui::CaretAffiche() const
 {
     return FCaretVisible && FCaret.x() >= FHG.x();
+}
+
+QPoint TColorEditGui::LineOfMouse() const
+{
+    const QPoint souris = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(souris))
+        return QPoint(-1, FHG.y());
+    return PixToLC(souris.x(), souris.y());
 }
 
 QRect TColorEditGui::RectCaret() const

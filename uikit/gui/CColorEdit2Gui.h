@@ -21,6 +21,8 @@ public:
     QColor Resoudre(qint32 tcolor) const;
     // The caret as drawn: hidden left of the first visible column.
     bool CaretAffiche() const;
+    // The (column, line) under the mouse cursor; column -1 outside the client area.
+    QPoint LineOfMouse() const;
     QRect RectCaret() const;
     void Metriques();
 
