@@ -150,9 +150,7 @@ void TPageEditeur::AideEditeurAuRepos()
     if (DesactiverAideMsEd || !ed->hasFocus()) {
         LibererFenetreAide();
     } else {
-        const QPoint souris = ed->viewport()->mapFromGlobal(QCursor::pos());
-        const QPoint p =
-            ed->viewport()->rect().contains(souris) ? ed->PixToLC(souris.x(), souris.y()) : QPoint(-1, -1);
+        const QPoint p = ed->LineOfMouse();
         if (p != SavMsPos) {
             SavMsPos = p;
             LibererFenetreAide();
