@@ -676,6 +676,21 @@ TEST_F(Fenetre, TheEditorsPopupColoursLinesAndItsAssistantsFailWith103)
     EXPECT_EQ(doc->Ed->GetObject(0)->IxCouleurForcee1, 0);
 }
 
+TEST_F(Fenetre, AChangeReachesTheAnalysisThatColoursTheLine)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    TColorEditGui* v = F->Vue(doc);
+    doc->Ed->LoadFromString(QStringLiteral("OPTIONS PP Z\r\nNOEUDS\r\n1 0 0\r\nFIN"));
+    const auto couleur = [v](int ligne) { return v->ComposerLigne(ligne).Segments.at(0).Couleurs.Clr; };
+    EXPECT_EQ(couleur(1), UConfigXQ::TableCouleursSyntaxe[1].Clr); // a command
+    v->setFocus();
+    v->SetPosCaretXY(QPoint(0, 1));
+    QTest::keyClick(v, Qt::Key_Semicolon, Qt::NoModifier);
+    EXPECT_EQ(doc->Ed->GetItem(1), QStringLiteral(";NOEUDS"));
+    EXPECT_EQ(couleur(1), UConfigXQ::TableCouleursSyntaxe[0].Clr); // now a comment
+}
+
 TEST_F(Fenetre, LaterWindowsFailWith103)
 {
     Vus.clear();
