@@ -203,17 +203,24 @@ void BM_Mode3(benchmark::State& state)
                    iterationsProg);
             nombre(QStringLiteral("- nombre d'opérations externes OP*x : "), produitsProg);
         };
-        // Each side twice, in turn, the faster run kept: the machine's load moves between runs.
+        // Each side twice, the faster run kept: the machine's load moves between runs. The order
+        // changes between the two, so that neither side always follows the other.
         std::vector<double> prog;
         double tProg = 1e300, tPlaine = 1e300;
         TBoucle plaine;
         for (int essai = 0; essai < 2; ++essai) {
-            tPlaine = std::min(tPlaine, Secondes([&] { plaine = BoucleMode3(K, masses); }));
+            const auto lancerPlaine = [&] {
+                tPlaine = std::min(tPlaine, Secondes([&] { plaine = BoucleMode3(K, masses); }));
+            };
+            if (essai == 0)
+                lancerPlaine();
             TFMatrix res;
             bool ok = false;
             tProg = std::min(tProg, Secondes([&] { ok = UResolVP::ExtraireVPMode3(res, Nev, *mm); }));
             prog = ok ? Valeurs(res, [](double w) { return w * std::abs(w); }) : std::vector<double>{};
             UMatriceFortran2::LibererMatrice(res);
+            if (essai == 1)
+                lancerPlaine();
         }
         Terminer();
         UGlobAnalyse::ProcInfoCalcul = {};
