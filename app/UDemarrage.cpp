@@ -1,6 +1,7 @@
 #include "app/UDemarrage.h"
 
 #include "app/UCalcul.h"
+#include "app/UConfigXQ.h"
 #include "app/ULigneCommande.h"
 #include "app/UTestsAuto.h"
 #include "checks/UDemarrageVerifications.h"
@@ -44,6 +45,7 @@ constexpr TEtape Etapes[] = {
     {UCalcul::DemarrerModule, UCalcul::ArreterModule},
     {UTestsAuto::DemarrerModule, UTestsAuto::ArreterModule},
     {ULigneCommande::DemarrerModule, ULigneCommande::ArreterModule},
+    {UConfigXQ::DemarrerModule, UConfigXQ::ArreterModule},
 };
 
 // How many steps have started; the end runs their ends only.

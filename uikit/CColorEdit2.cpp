@@ -11,6 +11,7 @@
 #include <QWriteLocker>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace KQZR::StringUtils;
 
@@ -161,19 +162,118 @@ QString TObjCEdBip::SaveToString()
 
 TListeStrings::TListeStrings()
 {
-    Debuts.push_back(1);
+    FDebuts.assign(16, 0);
+    FDebTrouD = 1; // the single start of an empty text
+    FFinTrouD = 16;
+}
+
+QChar TListeStrings::Car(qsizetype k) const
+{
+    return QChar(k < FDebTrou ? FTexte[std::size_t(k)] : FTexte[std::size_t(k + (FFinTrou - FDebTrou))]);
+}
+
+void TListeStrings::DeplacerTrou(qsizetype k)
+{
+    char16_t* t = FTexte.data();
+    if (k < FDebTrou) {
+        const qsizetype n = FDebTrou - k;
+        std::memmove(t + FFinTrou - n, t + k, std::size_t(n) * sizeof(char16_t));
+        FDebTrou = k;
+        FFinTrou -= n;
+    } else if (k > FDebTrou) {
+        const qsizetype n = k - FDebTrou;
+        std::memmove(t + FDebTrou, t + FFinTrou, std::size_t(n) * sizeof(char16_t));
+        FDebTrou = k;
+        FFinTrou += n;
+    }
+}
+
+qint32 TListeStrings::Debut0(qsizetype i) const
+{
+    if (i < FDebTrouD)
+        return FDebuts[std::size_t(i)];
+    return qint32(Lg()) - FDebuts[std::size_t(i + (FFinTrouD - FDebTrouD))];
+}
+
+void TListeStrings::DeplacerTrouDebuts(qsizetype i)
+{
+    const qint32 lg = qint32(Lg());
+    while (FDebTrouD > i) {
+        --FDebTrouD;
+        --FFinTrouD;
+        FDebuts[std::size_t(FFinTrouD)] = lg - FDebuts[std::size_t(FDebTrouD)];
+    }
+    while (FDebTrouD < i) {
+        FDebuts[std::size_t(FDebTrouD)] = lg - FDebuts[std::size_t(FFinTrouD)];
+        ++FDebTrouD;
+        ++FFinTrouD;
+    }
+}
+
+void TListeStrings::InsererDebut(qint32 d0)
+{
+    if (FDebTrouD == FFinTrouD) {
+        const qsizetype apres = qsizetype(FDebuts.size()) - FFinTrouD;
+        const qsizetype ajout = std::max<qsizetype>(64, qsizetype(FDebuts.size()));
+        FDebuts.insert(FDebuts.begin() + FDebTrouD, std::size_t(ajout), 0);
+        FFinTrouD = qsizetype(FDebuts.size()) - apres;
+    }
+    FDebuts[std::size_t(FDebTrouD++)] = d0;
 }
 
 int TListeStrings::Count() const
 {
     QMutexLocker l(&CSLS);
-    return int(Debuts.size()) - 1;
+    return int(NbDebuts()) - 1;
 }
 
 qint32 TListeStrings::Debut(int i) const
 {
     QMutexLocker l(&CSLS);
-    return Debuts.at(std::size_t(i));
+    if (i < 0 || i >= NbDebuts())
+        return qint32(Lg()) + 1;
+    return Debut0(i) + 1;
+}
+
+qint32 TListeStrings::Taille() const
+{
+    QMutexLocker l(&CSLS);
+    return qint32(Lg());
+}
+
+QString TListeStrings::Mid(qint32 pos, qint32 n) const
+{
+    QMutexLocker l(&CSLS);
+    const qsizetype d = std::clamp<qsizetype>(pos - 1, 0, Lg());
+    const qsizetype f = std::clamp<qsizetype>(d + std::max(n, 0), d, Lg());
+    QString r(f - d, Qt::Uninitialized);
+    QChar* out = r.data();
+    const qsizetype ecart = FFinTrou - FDebTrou;
+    const qsizetype a1 = std::min(f, FDebTrou);
+    if (d < a1)
+        std::memcpy(out, FTexte.data() + d, std::size_t(a1 - d) * sizeof(char16_t));
+    const qsizetype d2 = std::max(d, FDebTrou);
+    if (d2 < f)
+        std::memcpy(out + (d2 - d), FTexte.data() + d2 + ecart, std::size_t(f - d2) * sizeof(char16_t));
+    return r;
+}
+
+int TListeStrings::LigneDe(qint32 pos) const
+{
+    QMutexLocker l(&CSLS);
+    const int n = int(NbDebuts()) - 1;
+    if (n <= 0)
+        return -1;
+    const qint32 k = pos - 1;
+    int bas = 0, haut = n - 1; // the last line whose start is at most k
+    while (bas < haut) {
+        const int m = (bas + haut + 1) / 2;
+        if (Debut0(m) <= k)
+            bas = m;
+        else
+            haut = m - 1;
+    }
+    return bas;
 }
 
 QString TListeStrings::Get(int i) const
@@ -181,8 +281,68 @@ QString TListeStrings::Get(int i) const
     QMutexLocker l(&CSLS);
     if (i < 0 || i >= Count())
         return QString();
-    const qint32 d = Debuts[std::size_t(i)];
-    return Lstr.mid(d - 1, Debuts[std::size_t(i) + 1] - d - 2);
+    const qint32 d = Debut0(i);
+    return Mid(d + 1, Debut0(i + 1) - d - 2);
+}
+
+int TListeStrings::Longueur(int i) const
+{
+    QMutexLocker l(&CSLS);
+    if (i < 0 || i >= Count())
+        return 0;
+    return Debut0(i + 1) - Debut0(i) - 2;
+}
+
+void TListeStrings::Remplacer(qint32 pos, qint32 nbsupp, const QString& insere)
+{
+    QMutexLocker l(&CSLS);
+    const qsizetype k = std::clamp<qsizetype>(pos - 1, 0, Lg());
+    const qsizetype n = std::clamp<qsizetype>(nbsupp, 0, Lg() - k);
+    // A change that splits or joins a CR LF at its edges moves line breaks it does not hold:
+    // the starts are then counted again.
+    const auto cr = [this](qsizetype j) { return j >= 0 && j < Lg() && Car(j) == u'\r'; };
+    const auto lf = [this](qsizetype j) { return j >= 0 && j < Lg() && Car(j) == u'\n'; };
+    bool recompter = (n > 0 && ((lf(k) && cr(k - 1)) || (lf(k + n) && cr(k + n - 1))));
+    if (!insere.isEmpty())
+        recompter =
+            recompter || (insere.front() == u'\n' && cr(k - 1)) || (insere.back() == u'\r' && lf(k + n));
+
+    // Starts after k are those the change may remove or shift: the gap goes just before them.
+    if (!recompter) {
+        int bas = 0, haut = int(NbDebuts()); // first start above k
+        while (bas < haut) {
+            const int m = (bas + haut) / 2;
+            if (Debut0(m) <= k)
+                bas = m + 1;
+            else
+                haut = m;
+        }
+        DeplacerTrouDebuts(bas);
+        while (FFinTrouD < qsizetype(FDebuts.size()) && Debut0(FDebTrouD) <= k + n)
+            ++FFinTrouD;
+    }
+
+    DeplacerTrou(k);
+    FFinTrou += n;
+    const qsizetype m = insere.size();
+    if (FFinTrou - FDebTrou < m) {
+        const qsizetype apres = qsizetype(FTexte.size()) - FFinTrou;
+        const qsizetype ajout = std::max<qsizetype>({m + 4096, qsizetype(FTexte.size()) / 4});
+        FTexte.insert(FTexte.begin() + FFinTrou, std::size_t(ajout), u'\0');
+        FFinTrou = qsizetype(FTexte.size()) - apres;
+    }
+    std::memcpy(FTexte.data() + FDebTrou, insere.utf16(), std::size_t(m) * sizeof(char16_t));
+    FDebTrou += m;
+
+    if (recompter) {
+        Reconstruire();
+        return;
+    }
+    qsizetype p = 0;
+    while ((p = insere.indexOf(CRLF, p)) >= 0) {
+        p += 2;
+        InsererDebut(qint32(k + p));
+    }
 }
 
 void TListeStrings::Put(int i, const QString& ligne)
@@ -190,40 +350,35 @@ void TListeStrings::Put(int i, const QString& ligne)
     QMutexLocker l(&CSLS);
     if (i < 0 || i >= Count())
         return;
-    const qint32 d = Debuts[std::size_t(i)];
-    const qint32 ancienne = Debuts[std::size_t(i) + 1] - d - 2;
-    Lstr.replace(d - 1, ancienne, ligne);
-    if (ligne.contains(CRLF)) {
-        Reconstruire();
-        return;
-    }
-    const qint32 ecart = qint32(ligne.size()) - ancienne;
-    for (std::size_t k = std::size_t(i) + 1; k < Debuts.size(); ++k)
-        Debuts[k] += ecart;
+    Remplacer(Debut(i), Longueur(i), ligne);
 }
 
 void TListeStrings::Add(const QString& ligne)
 {
     QMutexLocker l(&CSLS);
-    Lstr += ligne + CRLF;
-    if (ligne.contains(CRLF))
-        Reconstruire();
-    else
-        Debuts.push_back(qint32(Lstr.size()) + 1);
+    Remplacer(qint32(Lg()) + 1, 0, ligne + CRLF);
 }
 
 QString TListeStrings::Text() const
 {
     QMutexLocker l(&CSLS);
-    return Lstr;
+    return Mid(1, qint32(Lg()));
 }
 
 void TListeStrings::SetText(const QString& texte)
 {
     QMutexLocker l(&CSLS);
-    Lstr = texte;
-    if (!Lstr.isEmpty() && !Lstr.endsWith(CRLF))
-        Lstr += CRLF;
+    // The gap starts at the end, wide enough that the first changes move it without growing.
+    const qsizetype lg = texte.size() + (!texte.isEmpty() && !texte.endsWith(CRLF) ? 2 : 0);
+    const qsizetype trou = std::max<qsizetype>(4096, lg / 4);
+    FTexte.assign(std::size_t(lg + trou), u'\0');
+    std::memcpy(FTexte.data(), texte.utf16(), std::size_t(texte.size()) * sizeof(char16_t));
+    if (lg > texte.size()) {
+        FTexte[std::size_t(lg - 2)] = u'\r';
+        FTexte[std::size_t(lg - 1)] = u'\n';
+    }
+    FDebTrou = lg;
+    FFinTrou = lg + trou;
     Reconstruire();
 }
 
@@ -234,18 +389,24 @@ void TListeStrings::Clear()
 
 void TListeStrings::Reconstruire()
 {
-    Debuts.clear();
-    Debuts.push_back(1);
-    qsizetype p = 0;
-    while ((p = Lstr.indexOf(CRLF, p)) >= 0) {
-        p += 2;
-        Debuts.push_back(qint32(p) + 1);
-    }
     // A text whose end lacks CR LF (never written so) still counts its last line.
-    if (Debuts.back() != qint32(Lstr.size()) + 1) {
-        Lstr += CRLF;
-        Debuts.push_back(qint32(Lstr.size()) + 1);
+    if (Lg() > 0 && (Lg() < 2 || !(Car(Lg() - 2) == u'\r' && Car(Lg() - 1) == u'\n'))) {
+        DeplacerTrou(Lg());
+        FTexte.insert(FTexte.begin() + FDebTrou, {u'\r', u'\n'});
+        FDebTrou += 2;
+        FFinTrou += 2;
     }
+    FDebuts.clear();
+    FDebuts.push_back(0);
+    const qsizetype lg = Lg();
+    for (qsizetype j = 0; j + 1 < lg; ++j)
+        if (Car(j) == u'\r' && Car(j + 1) == u'\n') {
+            FDebuts.push_back(qint32(j + 2));
+            ++j;
+        }
+    FDebTrouD = qsizetype(FDebuts.size());
+    FDebuts.resize(FDebuts.size() + 64);
+    FFinTrouD = qsizetype(FDebuts.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -258,6 +419,7 @@ TColorEdit::TColorEdit()
 
 TColorEdit::~TColorEdit()
 {
+    *FVivant = false;
     FDestruction = true;
     for (TObjCEd* o : APDLE) {
         o->CEd = nullptr;
@@ -323,7 +485,7 @@ TObjCEd* TColorEdit::ObjetLigne(int Index) const
         QReadLocker l(&RWSync);
         if (Index < 0 || Index >= FLignes.Count())
             return nullptr;
-        code = CodeDeLigne(FLignes.Get(Index));
+        code = FLignes.Mid(FLignes.Debut(Index) + FLignes.Longueur(Index) - LgCode, LgCode);
     }
     const quint32 h = HexVersPtr(code);
     if (h == 0)
@@ -401,7 +563,7 @@ int TColorEdit::LengthLine(int Index0) const
     QReadLocker l(&RWSync);
     if (Index0 < 0 || Index0 >= FLignes.Count())
         return 0;
-    return int(TexteDeLigne(FLignes.Get(Index0)).size());
+    return std::max(FLignes.Longueur(Index0) - LgCode, 0);
 }
 
 QPoint TColorEdit::XYfin() const
@@ -418,8 +580,7 @@ bool TColorEdit::EstVide() const
 
 qint32 TColorEdit::LongueurText() const
 {
-    QMutexLocker l(&FLignes.CSLS);
-    return qint32(FLignes.Lstr.size());
+    return FLignes.Taille();
 }
 
 qint32 TColorEdit::XYtoPos(QPoint XY00, bool sanspointeurs) const
@@ -431,10 +592,8 @@ qint32 TColorEdit::XYtoPos(QPoint XY00, bool sanspointeurs) const
     const int x = std::clamp(XY00.x(), 0, LengthLine(y));
     if (!sanspointeurs)
         return FLignes.Debut(y) + x;
-    qint32 pos = 1;
-    for (int k = 0; k < y; ++k)
-        pos += LengthLine(k) + 2;
-    return pos + x;
+    // Every line above counts its 8 code characters in the stored start.
+    return FLignes.Debut(y) - LgCode * y + x;
 }
 
 void TColorEdit::PosToXY(QPoint& XY, qint32 Cpos, bool possansptr) const
@@ -442,24 +601,28 @@ void TColorEdit::PosToXY(QPoint& XY, qint32 Cpos, bool possansptr) const
     if (Cpos < 1)
         return;
     const int n = Count();
+    if (n == 0)
+        return;
     if (!possansptr) {
         if (Cpos > LongueurText())
             return;
-        QMutexLocker l(&FLignes.CSLS);
-        const auto& d = FLignes.Debuts;
-        const int y = int(std::upper_bound(d.begin(), d.end(), Cpos) - d.begin()) - 1;
-        XY = QPoint(std::min(int(Cpos - d[std::size_t(y)]), LengthLine(y)), y);
+        const int y = FLignes.LigneDe(Cpos);
+        XY = QPoint(std::min(int(Cpos - FLignes.Debut(y)), LengthLine(y)), y);
         return;
     }
-    qint32 debut = 1;
-    for (int y = 0; y < n; ++y) {
-        const int lg = LengthLine(y);
-        if (Cpos < debut + lg + 2) {
-            XY = QPoint(std::min(int(Cpos - debut), lg), y);
-            return;
-        }
-        debut += lg + 2;
+    // Starts without codes grow with the lines: the last one at most Cpos holds it.
+    const auto debut = [this](int y) { return FLignes.Debut(y) - LgCode * y; };
+    if (Cpos >= debut(n))
+        return;
+    int bas = 0, haut = n - 1;
+    while (bas < haut) {
+        const int m = (bas + haut + 1) / 2;
+        if (debut(m) <= Cpos)
+            bas = m;
+        else
+            haut = m - 1;
     }
+    XY = QPoint(std::min(int(Cpos - debut(bas)), LengthLine(bas)), bas);
 }
 
 qint32 TColorEdit::PosFinTxt() const
@@ -508,8 +671,11 @@ void TColorEdit::Init(bool showthecaret)
     FDebSel = 1;
     FFinSel = 1;
     FInsMode = true;
+    FDebMsSel = 1;
+    ClicNormal = ClicDansSelection = clicmarge = FDragging = false;
+    ctrlK = 0;
     if (showthecaret)
-        PlacerCaret();
+        PositionnerCaret();
 }
 
 void TColorEdit::LoadFromString(const QString& src)
@@ -546,7 +712,7 @@ void TColorEdit::ChargerFichierPar(const QString& NF, void (TColorEdit::*charger
         Init(false);
         throw;
     }
-    PlacerCaret();
+    PositionnerCaret();
     Repeindre();
 }
 
@@ -597,10 +763,13 @@ void TColorEdit::Changement(qint32 li1, bool chgttexte)
 
 qint32 TColorEdit::NumChgt()
 {
-    // Lines above the last change keep valid colours.
-    for (int i = 0; i <= Flignechgt - 2; ++i)
-        if (TObjCEd* o = ObjetLigne(i))
-            o->NumChg = Fcodechgt;
+    // Lines above the last change keep valid colours; they are stamped once per change.
+    if (FNumChgtEstampille != Fcodechgt) {
+        FNumChgtEstampille = Fcodechgt;
+        for (int i = 0; i <= Flignechgt - 2; ++i)
+            if (TObjCEd* o = ObjetLigne(i))
+                o->NumChg = Fcodechgt;
+    }
     return Fcodechgt;
 }
 

@@ -1,6 +1,10 @@
 #include "app/gui/UTramvik.h"
 
+#include "app/gui/UPageEditeur.h"
+
+#include "app/UAideEditeur.h"
 #include "app/UCalcul.h"
+#include "app/UConfigXQ.h"
 #include "app/UDemarrage.h"
 #include "app/UEtatActions.h"
 #include "app/UFichPb.h"
@@ -13,6 +17,7 @@
 #include "foundation/CDocFich.h"
 #include "foundation/CwinReg.h"
 #include "foundation/Exception.h"
+#include "foundation/HtmlHelpAPIqz.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
@@ -23,14 +28,17 @@
 #include "foundation/gui/KQZR.UtilsGui.h"
 #include "foundation/gui/KQZR.UtilsInterfaceGui.h"
 #include "foundation/gui/UExecModal.h"
+#include "language/UAnalSyntaxe.h"
 #include "language/UO_Prog.h"
 #include "model/UReglesCombiFR.h"
 #include "study/UGlobAnalyse.h"
 #include "uikit/CColorEdit2.h"
+#include "uikit/gui/CColorEdit2Gui.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
@@ -40,6 +48,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -278,6 +287,18 @@ TFTramvik::TFTramvik(const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), FArguments(arguments)
 {
     GFenetre = this;
+    CColorEdit2Gui::Installer();
+    ChoisirCouleur = [this](qint32& c) {
+        // Six light custom colours, TColor values (red in the low byte).
+        const qint32 perso[] = {0xFFDFDF, 0xDFFFDF, 0xDFDFFF, 0xFFFFDF, 0xFFDFFF, 0xDFFFFF};
+        for (int i = 0; i < 6; ++i)
+            QColorDialog::setCustomColor(i, QColor(perso[i] & 0xFF, (perso[i] >> 8) & 0xFF, (perso[i] >> 16) & 0xFF));
+        const QColor q = QColorDialog::getColor(Qt::white, this, QStringLiteral("couleur des lignes"));
+        if (!q.isValid())
+            return false;
+        c = q.red() | (q.green() << 8) | (q.blue() << 16);
+        return true;
+    };
     setObjectName(QStringLiteral("FTramvik"));
     setWindowTitle(QStringLiteral("Tramvik"));
     WR = new TWinReg(this);
@@ -332,12 +353,14 @@ TFTramvik::TFTramvik(const QStringList& arguments, QWidget* parent)
 TFTramvik::~TFTramvik()
 {
     qApp->removeEventFilter(this);
+    UAnalSyntaxe::ProcSommaireModifie = nullptr;
     Desinstaller();
     UCalcul::AfficherListagesResultats = {};
     UTestsAuto::ProcLigneMemo = {};
     UFichPb::FichPbCourant = nullptr;
     for (int i = NbDocuments() - 1; i >= 0; --i)
         delete Document(i);
+    CColorEdit2Gui::Desinstaller();
     if (GFenetre == this)
         GFenetre = nullptr;
 }
@@ -368,7 +391,21 @@ void TFTramvik::CreerPages()
     PnInfoReglt = new QLabel;
     PnInfoReglt->setObjectName(QStringLiteral("PnInfoReglt"));
     le->addWidget(TCfichiers);
-    le->addWidget(PnEd, 1);
+    Nav = new TNavigationEditeur;
+    Nav->EditeurActif = [this] { return Vue(UFichPb::FichPbCourant); };
+    Nav->ApresDeplacement = [this] { MajActions(); };
+    le->addWidget(Nav);
+    auto* SplitSomm = new QSplitter(Qt::Horizontal);
+    SplitSomm->setObjectName(QStringLiteral("SplitSomm"));
+    SplitSomm->addWidget(Nav->LBxSomm);
+    SplitSomm->addWidget(PnEd);
+    SplitSomm->setStretchFactor(1, 1);
+    SplitSomm->setSizes({LrgSommaire, 800});
+    le->addWidget(SplitSomm, 1);
+    PCed = new TPageEditeur;
+    PCed->EditeurActif = [this] { return Vue(UFichPb::FichPbCourant); };
+    PCed->PageEditeurVisible = [this] { return Pages->currentIndex() == 0; };
+    le->addWidget(PCed);
     le->addWidget(PnInfoReglt);
     Pages->addWidget(pageEd);
 
@@ -549,16 +586,34 @@ void TFTramvik::CreerMenus()
     for (const char* c : {"&Défaire", "&Refaire", "copi&Er", "&Couper", "c&Oller", "&Supprimer",
                           "sélectionner &Tout", "rechercher/remplacer (Ctrl F/H)..."})
         NonImplante(edition, QString::fromUtf8(c));
-    Action(QStringLiteral("copi&Er"))->disconnect(this);
-    connect(Action(QStringLiteral("copi&Er")), &QAction::triggered, this, [this] {
-        if (QPlainTextEdit* v = Vue(UFichPb::FichPbCourant))
-            v->copy();
-    });
-    Action(QStringLiteral("sélectionner &Tout"))->disconnect(this);
-    connect(Action(QStringLiteral("sélectionner &Tout")), &QAction::triggered, this, [this] {
-        if (QPlainTextEdit* v = Vue(UFichPb::FichPbCourant))
-            v->selectAll();
-    });
+    // The editing commands act on the active document's editor.
+    const std::pair<const char*, std::function<void(TColorEditGui*)>> commandesEdition[] = {
+        {"&Défaire", [](TColorEditGui* v) { v->FCompDoUndo->UndoAction(); }},
+        {"&Refaire", [](TColorEditGui* v) { v->FCompDoUndo->RedoAction(); }},
+        {"copi&Er", [](TColorEditGui* v) { v->CopierPP(); }},
+        {"&Couper", [](TColorEditGui* v) { v->CouperPP(); }},
+        {"c&Oller", [](TColorEditGui* v) { v->CollerPP(); }},
+        {"&Supprimer", [](TColorEditGui* v) { v->SupprimerSelection(false); }},
+        {"sélectionner &Tout", [](TColorEditGui* v) { v->SelectionnerTout(); }},
+    };
+    for (const auto& [nom, commande] : commandesEdition) {
+        QAction* a = Action(QString::fromUtf8(nom));
+        a->disconnect(this);
+        const bool historique = QString::fromUtf8(nom).endsWith(QLatin1String("faire"));
+        connect(a, &QAction::triggered, this, [this, commande, historique] {
+            if (historique)
+                PCed->FermerRecherche();
+            TColorEditGui* v = Vue(UFichPb::FichPbCourant);
+            if (v && v->FCompDoUndo)
+                commande(v);
+            MajActions();
+        });
+    }
+
+    QAction* rech = Action(QStringLiteral("rechercher/remplacer (Ctrl F/H)..."));
+    rech->disconnect(this);
+    rech->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_H)});
+    connect(rech, &QAction::triggered, this, [this] { PCed->AcEditRechRemplExecute(); });
 
     QMenu* calcul = menuBar()->addMenu(QStringLiteral("&Calcul"));
     AjouterAction(calcul, QStringLiteral("Calculer"), [this] { AcCalculerExecute(); });
@@ -644,6 +699,12 @@ void TFTramvik::InitAuRepos()
     if (!dossier.endsWith(QLatin1Char('/')))
         dossier += QLatin1Char('/');
     UGlobAnalyse::RepertoireAppli = dossier;
+    PCed->ChargerAideEditeur(dossier + QStringLiteral("aide_editeur.txt"));
+    // The analysis tells of a new summary; the list follows once the current event is done.
+    UAnalSyntaxe::ProcSommaireModifie = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Nav->MajSommaire(UAnalSyntaxe::SommaireAnalyse()); }, Qt::QueuedConnection);
+    };
     Installer();
     UCalcul::AfficherListagesResultats = [this] {
         TNavigateurHtml page;
@@ -698,6 +759,8 @@ void TFTramvik::WRChargeReg()
     IndenterTextes = WR->GetStr(QStringLiteral("IndenterTextes")) == QLatin1String("1");
     AvertNoAff = WR->GetStr(QStringLiteral("AvertNoAff"));
     PCedHeight = WR->GetStr(QStringLiteral("PCedHeight")).toInt();
+    PCed->DesactiverAideMsEd = DesactiverAideMsEd;
+    PCed->DesactiverAideFrappeEd = DesactiverAideFrappeEd;
     if (const QString a = WR->GetStr(QStringLiteral("AdresseSignalement")).trimmed(); !a.isEmpty())
         AdresseSignalement = a;
 }
@@ -730,17 +793,16 @@ bool TFTramvik::eventFilter(QObject* o, QEvent* e)
     }
     if (e->type() == QEvent::ToolTip && !AffichageAideCtx)
         return true;
-    // The read-only views: typing is the editor's, not yet here.
-    if (e->type() == QEvent::KeyPress) {
-        for (const auto& [doc, vue] : FVues) {
-            if (o == vue || o == vue->viewport()) {
-                auto* k = static_cast<QKeyEvent*>(e);
-                if (!k->text().isEmpty() && !(k->modifiers() & Qt::ControlModifier) &&
-                    k->text().at(0).isPrint()) {
-                    NonImplanteMessage(QStringLiteral("éditeur"));
-                    return true;
-                }
-            }
+    // The active editor: F2 switches the mouse hints; the mouse over it gives it the focus.
+    TColorEditGui* v = Vue(UFichPb::FichPbCourant);
+    if (v && (o == v || o == v->viewport())) {
+        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2 &&
+            !static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
+            DesactiverAideMsEd = !DesactiverAideMsEd;
+            PCed->DesactiverAideMsEd = DesactiverAideMsEd;
+        } else if (e->type() == QEvent::MouseMove && isActiveWindow() && !PCed->RechercheVisible() &&
+                   !v->hasFocus()) {
+            v->setFocus(Qt::MouseFocusReason);
         }
     }
     return QMainWindow::eventFilter(o, e);
@@ -801,7 +863,7 @@ int TFTramvik::NbDocuments() const
     return TCfichiers->count();
 }
 
-QPlainTextEdit* TFTramvik::Vue(TFichPb* doc) const
+TColorEditGui* TFTramvik::Vue(TFichPb* doc) const
 {
     const auto it = FVues.find(doc);
     return it == FVues.end() ? nullptr : it->second;
@@ -809,33 +871,89 @@ QPlainTextEdit* TFTramvik::Vue(TFichPb* doc) const
 
 void TFTramvik::RafraichirVue(TFichPb* doc)
 {
-    QPlainTextEdit* v = Vue(doc);
-    if (!v || !doc->Ed)
+    TColorEditGui* v = Vue(doc);
+    if (!v)
         return;
-    const QString texte = doc->Ed->JustText();
-    if (v->toPlainText() != QString(texte).replace(CRLF, QStringLiteral("\n")))
-        v->setPlainText(QString(texte).replace(CRLF, QStringLiteral("\n")));
-    // The forced colours (error 11, step 12) as line backgrounds.
-    QList<QTextEdit::ExtraSelection> marques;
-    for (int i = 0; i < doc->Ed->Count(); ++i) {
-        TObjCEd* o = doc->Ed->GetObject(i);
-        if (!o || o->IxCouleurForcee1 == 0)
-            continue;
-        QTextEdit::ExtraSelection s;
-        s.cursor = QTextCursor(v->document()->findBlockByNumber(i));
-        s.format.setProperty(QTextFormat::FullWidthSelection, true);
-        s.format.setBackground(o->IxCouleurForcee1 == 11 ? QColor(255, 160, 160) : QColor(160, 200, 255));
-        marques << s;
+    // The forced colours (error 11, step 12) are the editor's own; the caret is brought into view.
+    v->CadrerSurCaret();
+    v->viewport()->update();
+}
+
+QMenu* TFTramvik::MenuEditeur(TColorEditGui* v)
+{
+    auto* m = new QMenu(this);
+    const int y = v->FCaret.y();
+    TObjCEd* o = v->GetObject(y);
+    if (o && o->IxCouleurForcee1 == 11) {
+        m->setObjectName(QStringLiteral("PPMerr"));
+        m->addAction(QStringLiteral("masquer l'erreur"), this, [this] { RetirerCouleursForcees(); });
+        m->addAction(QStringLiteral("revoir le texte de l'erreur"), this, [this] { AcRevoirErreurExecute(); });
+        return m;
     }
-    v->setExtraSelections(marques);
-    const QTextBlock b = v->document()->findBlockByNumber(doc->Ed->FCaret.y());
-    if (b.isValid()) {
-        QTextCursor c(b);
-        c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
-                       std::min(doc->Ed->FCaret.x(), b.length() - 1));
-        v->setTextCursor(c);
-        v->ensureCursorVisible();
+    m->setObjectName(QStringLiteral("PPMedit"));
+    // The ready-made command lines of "aide_editeur.txt".
+    std::function<void(QMenu*, const UAideEditeur::TItemCommande&)> ajouter = [&](QMenu* parent,
+                                                                                   const UAideEditeur::TItemCommande& it) {
+        for (const UAideEditeur::TItemCommande& e : it.Enfants) {
+            if (e.Insere && e.Enfants.empty()) {
+                QAction* a = parent->addAction(e.Legende, this,
+                                               [this, l = e.Legende] { PCed->InsererLigneTexte(l + CRLF); });
+                a->setObjectName(e.Nom);
+            } else {
+                ajouter(parent->addMenu(e.Legende), e);
+            }
+        }
+    };
+    ajouter(m->addMenu(QStringLiteral("commandes")), PCed->Aide().Racine);
+    for (const char* c : {"matériau du catalogue ...", "profil du catalogue ...", "CAS/COMBI/CONVOI",
+                          "Commande PROJDEF", "générer une requête ...", "générer les commandes sismiques ..."}) {
+        const QString nom = QString::fromUtf8(c);
+        m->addAction(nom, this, [nom] { NonImplanteMessage(nom); });
     }
+    m->addSeparator();
+    m->addAction(Action(QStringLiteral("rechercher/remplacer (Ctrl F/H)...")));
+    const auto bascule = [m](const QString& nom, bool etat, std::function<void(bool)> f) {
+        QAction* a = m->addAction(nom);
+        a->setCheckable(true);
+        a->setChecked(etat);
+        QObject::connect(a, &QAction::toggled, m, f);
+    };
+    bascule(QStringLiteral("désactiver les infos souris (F2)"), DesactiverAideMsEd, [this](bool b) {
+        DesactiverAideMsEd = PCed->DesactiverAideMsEd = b;
+    });
+    bascule(QStringLiteral("masquer la zone d'aide à la frappe"), DesactiverAideFrappeEd, [this](bool b) {
+        DesactiverAideFrappeEd = PCed->DesactiverAideFrappeEd = b;
+    });
+    bascule(QStringLiteral("blocs persistants"), BlocsPersistants, [this, v](bool b) {
+        BlocsPersistants = v->BlocPersistant = b;
+        if (b)
+            NonImplanteMessage(QStringLiteral("conseil 4"));
+    });
+    bascule(QStringLiteral("indenter les textes"), IndenterTextes,
+            [this, v](bool b) { IndenterTextes = v->IndenterTexte = b; });
+    QMenu* couleurs = m->addMenu(QStringLiteral("colorer les lignes"));
+    couleurs->setObjectName(QStringLiteral("MIColorerLignes"));
+    const auto colorer = [v](qint32 c) {
+        v->ColorerFond(-1, -1, c);
+        v->ClearSelection();
+    };
+    couleurs->addAction(QStringLiteral("colorer ..."), this, [this, colorer] {
+        qint32 c = 0;
+        if (ChoisirCouleur && ChoisirCouleur(c))
+            colorer(c);
+    });
+    couleurs->addAction(QStringLiteral("décolorer"), this, [colorer] { colorer(0); });
+    couleurs->addAction(QStringLiteral("décolorer tout"), this, [v] {
+        v->ColorerFond(0, v->Count() - 1, 0);
+        v->ClearSelection();
+    });
+    couleurs->addSeparator();
+    for (qint32 c : v->RecenserCouleursFond()) {
+        QPixmap pm(24, 12);
+        pm.fill(v->Resoudre(c));
+        couleurs->addAction(QIcon(pm), QStringLiteral("couleur"), this, [colorer, c] { colorer(c); });
+    }
+    return m;
 }
 
 int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* HF, TFichPb*& doc)
@@ -843,15 +961,62 @@ int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* H
     doc = new TFichPb(this);
     ++NumNV;
     const QString n = QString::number(NumNV).rightJustified(2, QLatin1Char('0'));
-    auto* vue = new QPlainTextEdit;
-    vue->setObjectName(QStringLiteral("CEdPb") + n);
-    vue->setReadOnly(true);
-    vue->setLineWrapMode(QPlainTextEdit::NoWrap);
-    vue->setFont(QFont(QStringLiteral("Courier New"), 10));
-    vue->installEventFilter(this);
-    vue->viewport()->installEventFilter(this);
-    PnEd->addWidget(vue);
-    FVues[doc] = vue;
+    // The document's editor is the editor's widget (its factory is installed with the window).
+    auto* vue = dynamic_cast<TColorEditGui*>(doc->Ed);
+    if (vue) {
+        vue->setObjectName(QStringLiteral("CEdPb") + n);
+        vue->SetMargeGauche(20);
+        vue->PTableCouleurs = &UConfigXQ::TableCouleursSyntaxe;
+        vue->PCouleurFond = &UConfigXQ::CouleurFondEditeur;
+        vue->LectureSeule = mode == CDocFich::ModeLectureSeule;
+        vue->BlocPersistant = BlocsPersistants;
+        vue->IndenterTexte = IndenterTextes;
+        vue->OnClicMarge = [vue](int, TObjCEd* obj, QString& avant, QString& apres) {
+            auto* b = dynamic_cast<TObjCEdBip*>(obj);
+            if (vue->LectureSeule || !b)
+                return;
+            avant = b->SaveToString();
+            b->bip = !b->bip;
+            apres = b->SaveToString();
+            vue->viewport()->update();
+        };
+        vue->OnCaretChanged = [this, doc](TColorEdit*, QPoint p, bool ins) {
+            if (doc != UFichPb::FichPbCourant)
+                return;
+            if (p.x() >= 0)
+                StBar[0]->setText(QStringLiteral("L %1 - C %2").arg(p.y() + 1).arg(p.x()));
+            StBar[1]->setText(ins ? QStringLiteral("Insertion") : QStringLiteral("Remplacement"));
+        };
+        vue->OnHelpRequest = [](TColorEdit* e) {
+            const qint32 code = UAnalSyntaxe::CodeCommandeLigne(e->FCaret.y());
+            HtmlHelpAPIqz::AfficherRubriqueAide(UAideEditeur::PageAideCommande(*e, code));
+        };
+        // Line i from 0 goes to the analysis as the 1-based line before the change; a change
+        // of line 0 restarts it from the top and refreshes the window's view.
+        vue->OnChange = [this](TColorEdit* e, qint32 i, qint32 n) {
+            try {
+                UAnalSyntaxe::SignalerModifEditeur(e, std::max(i, 1), n);
+            } catch (...) {
+            }
+            if (i == 0)
+                MajAffEditeur();
+        };
+        vue->OnAfterPaste = [this](TColorEdit*) { RafraichirVue(UFichPb::FichPbCourant); };
+        vue->installEventFilter(this);
+        vue->viewport()->installEventFilter(this);
+        vue->viewport()->setMouseTracking(true);
+        vue->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(vue, &QWidget::customContextMenuRequested, this, [this, vue](const QPoint& p) {
+            // Only right of the margin, and not on a read-only document.
+            if (vue->LectureSeule || p.x() < vue->FMrgG)
+                return;
+            QMenu* m = MenuEditeur(vue);
+            m->setAttribute(Qt::WA_DeleteOnClose);
+            m->popup(vue->viewport()->mapToGlobal(vue->CarPosToPixPos(vue->FCaret)));
+        });
+        PnEd->addWidget(vue);
+        FVues[doc] = vue;
+    }
     if (doc->DU) {
         doc->DU->setObjectName(QStringLiteral("DU") + n);
         doc->DU->OnChgEtat = [this, doc](bool f, bool u, bool r) {
@@ -937,9 +1102,7 @@ void TFTramvik::DFLire(const QString& PF, TCtrlFic* HF, qint32 mode, TDoUndo*& D
     if (!ok) {
         // The tab goes without a question; the reading's message is shown.
         TCfichiers->removeTab(index);
-        QPlainTextEdit* v = Vue(doc);
         FVues.erase(doc);
-        delete v;
         if (UFichPb::FichPbCourant == doc)
             UFichPb::FichPbCourant = nullptr;
         delete doc;
@@ -999,9 +1162,7 @@ void TFTramvik::DFInit()
     TFichPb* doc = Document(index);
     UFichPb::FichPbCourant = nullptr;
     TCfichiers->removeTab(index);
-    QPlainTextEdit* v = Vue(doc);
     FVues.erase(doc);
-    delete v;
     delete doc;
     ActiverOnglet(index);
 }
@@ -1018,6 +1179,8 @@ void TFTramvik::ActiverOnglet(int index)
             index = n - 1;
         TFichPb* doc = n == 0 ? nullptr : Document(index);
         UFichPb::FichPbCourant = doc;
+        // The analysis that colours the editor follows the active document.
+        UAnalSyntaxe::RelancerAnalyseSyntaxe();
         if (doc) {
             doc->DernLigCalculee = -1;
             doc->NulActif = false;
@@ -1030,7 +1193,7 @@ void TFTramvik::ActiverOnglet(int index)
         PnEd->setEnabled(doc != nullptr);
         if (doc) {
             DF->MDIchange(doc->HF);
-            if (QPlainTextEdit* v = Vue(doc)) {
+            if (TColorEditGui* v = Vue(doc)) {
                 PnEd->setCurrentWidget(v);
                 v->show();
             }
@@ -1139,9 +1302,9 @@ void TFTramvik::MajActions()
     e.ModeTests = UGlobAnalyse::ModeTestsAuto;
     TFichPb* doc = UFichPb::FichPbCourant;
     e.Document = doc != nullptr;
-    QPlainTextEdit* v = Vue(doc);
-    e.Selection = v && v->textCursor().hasSelection();
-    e.PeutColler = false; // the read-only view takes no paste
+    TColorEditGui* v = Vue(doc);
+    e.Selection = v && v->LongueurSelection() > 0;
+    e.PeutColler = v && !v->LectureSeule && v->PeutColler();
     e.ChgFich = FChgFich;
     e.CanUndo = FCanUndo;
     e.CanRedo = FCanRedo;
@@ -1426,7 +1589,7 @@ void TFTramvik::AfficherPageCalcul(qint32 page)
     TFichPb* doc = UFichPb::FichPbCourant;
     if (page != 1) {
         DF->Occupe = false;
-        if (QPlainTextEdit* v = Vue(doc)) {
+        if (TColorEditGui* v = Vue(doc)) {
             RafraichirVue(doc);
             v->setFocus();
         }

@@ -18,6 +18,9 @@ class QListView;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class TColorEditGui;
+class TPageEditeur;
+class TNavigationEditeur;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -112,7 +115,13 @@ public:
     void TrierOnglets(int mode); // 0 alphabetical, 1 by date, 2 reversed
     TFichPb* Document(int index) const;
     int NbDocuments() const;
-    QPlainTextEdit* Vue(TFichPb* doc) const;
+    TColorEditGui* Vue(TFichPb* doc) const;
+    TPageEditeur* PCed = nullptr; // the typing help and the search page below the editor
+    TNavigationEditeur* Nav = nullptr; // the navigation above the editor and the summary list
+    // The editor's popup (PPMedit, or PPMerr on the error line), built when it opens.
+    class QMenu* MenuEditeur(TColorEditGui* v);
+    // The colour of "colorer ..." (a TColor); false on cancel. The window asks QColorDialog.
+    std::function<bool(qint32& couleur)> ChoisirCouleur;
     void ToutFermer();
     void NouvelEditeurTexte();
     // Prints every editor line; the number of lines per page used.
@@ -218,7 +227,7 @@ private:
     bool FInitOK = false;
     bool FPhaseEnCours = false;
     int NumNV = 0;
-    std::map<TFichPb*, QPlainTextEdit*> FVues;
+    std::map<TFichPb*, TColorEditGui*> FVues;
     std::vector<TDoUndo*> FUndos;
     bool FChgFich = false, FCanUndo = false, FCanRedo = false;
 };

@@ -3,7 +3,10 @@
 // the message handler; no dialog is ever shown.
 #include "app/gui/UTramvik.h"
 
+#include "app/gui/UPageEditeur.h"
+
 #include "app/UCalcul.h"
+#include "app/UConfigXQ.h"
 #include "app/UEtatActions.h"
 #include "app/UFichPb.h"
 #include "app/ULigneCommande.h"
@@ -20,13 +23,20 @@
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
+#include "uikit/gui/CColorEdit2Gui.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -226,7 +236,8 @@ TEST_F(Fenetre, AnErrorAtLine40ShowsOKTheErrorAndColour11)
     F->BbCalcErrOK->click();
     EXPECT_EQ(F->PageActive(), 0);
     EXPECT_TRUE(F->Action(QStringLiteral("Calculer"))->isEnabled());
-    EXPECT_EQ(F->Vue(doc)->textCursor().blockNumber(), 39);
+    EXPECT_EQ(static_cast<TColorEdit*>(F->Vue(doc)), doc->Ed);
+    EXPECT_EQ(F->Vue(doc)->FCaret.y(), 39);
     EXPECT_FALSE(F->DF->Occupe);
 }
 
@@ -511,6 +522,173 @@ TEST_F(Fenetre, NewTextAndPrintingToPdfWithTheLinesPerPageRule)
     EXPECT_EQ(pages, (130 + parPage - 1) / parPage);
     EXPECT_EQ(TFTramvik::LignesParPage(1000, 30), 33);
     EXPECT_EQ(TFTramvik::LignesParPage(1000, 0), 1);
+}
+
+TEST_F(Fenetre, TheDocumentsEditorEditsAndTheMenuUndoes)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    ASSERT_NE(doc, nullptr);
+    TColorEditGui* v = F->Vue(doc);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->PTableCouleurs, &UConfigXQ::TableCouleursSyntaxe);
+    EXPECT_EQ(v->FMrgG, v->FWnum + 20);
+    v->SetPosCaretXY(QPoint(0, 2));
+    QTest::keyClicks(v, QStringLiteral("; vu"));
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("; vuNOEUDS"));
+    EXPECT_TRUE(doc->DU->Modified());
+    EXPECT_TRUE(F->Action(QStringLiteral("&Défaire"))->isEnabled());
+    EXPECT_EQ(F->StBar[0]->text(), QStringLiteral("L 3 - C 4"));
+    F->Action(QStringLiteral("&Défaire"))->trigger();
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("NOEUDS"));
+    F->Action(QStringLiteral("&Refaire"))->setEnabled(true);
+    F->Action(QStringLiteral("&Refaire"))->trigger();
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("; vuNOEUDS"));
+    // A margin click marks the line, undoably.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(3, v->FCellH / 2));
+    EXPECT_EQ(CColorEdit2::NbLignesBip(*doc->Ed), 1);
+    doc->DU->UndoAction();
+    EXPECT_EQ(CColorEdit2::NbLignesBip(*doc->Ed), 0);
+}
+
+TEST_F(Fenetre, TypingHelpSearchAndReplaceBelowTheEditor)
+{
+    EcrireFichier(Dossier.filePath("aide_editeur.txt"),
+                  {"; essai", "NOEUDS", " NOEUDS n x y z", " NOEUDS GENERER n1 n2", "NOMBRE x", "BARRES"});
+    F->PCed->ChargerAideEditeur(Dossier.filePath("aide_editeur.txt"));
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    TColorEditGui* v = F->Vue(doc);
+    doc->Ed->LoadFromString(
+        QStringLiteral("OPTIONS PP Z\r\n\r\nNOEUDS\r\n1 0 0\r\nBARRES\r\nNOEUDS ; encore\r\nFIN"));
+    F->show();
+    F->activateWindow();
+    QApplication::setActiveWindow(F.get());
+    v->setFocus();
+    v->SetPosCaretXY(QPoint(0, 1));
+    QTest::keyClicks(v, QStringLiteral("NOE"));
+    F->PCed->AideEditeurAuRepos();
+    ASSERT_EQ(F->PCed->LBxAideEd->count(), 3);
+    EXPECT_EQ(F->PCed->LBxAideEd->item(1)->text(), QStringLiteral("NOEUDS n x y z"));
+    F->PCed->LBxAideEdClick(1);
+    EXPECT_EQ(doc->Ed->GetItem(1), QStringLiteral("NOEUDS n x y z"));
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("NOEUDS"));
+
+    // With the analysis, a command word is drawn in the colours of entry 1 ("commande").
+    const TLigneAffichee l = v->ComposerLigne(2);
+    ASSERT_FALSE(l.Segments.empty());
+    EXPECT_EQ(l.Segments[0].Couleurs.Clr, UConfigXQ::TableCouleursSyntaxe[1].Clr);
+    EXPECT_EQ(l.Segments[0].Couleurs.style, UConfigXQ::TableCouleursSyntaxe[1].style);
+
+    // The search page: nothing found, then three replaced.
+    F->Action(QStringLiteral("rechercher/remplacer (Ctrl F/H)..."))->trigger();
+    EXPECT_TRUE(F->PCed->RechercheVisible());
+    F->PCed->EdRechTxt->setText(QStringLiteral("absent"));
+    F->PCed->BtRechTxtClick();
+    EXPECT_EQ(F->PCed->LbTxtNbTrouve->text(), QStringLiteral("0 trouvé(s)"));
+    EXPECT_FALSE(F->PCed->BtRemplTxt->isEnabled());
+    F->PCed->EdRechTxt->setText(QStringLiteral("NOEUDS"));
+    F->PCed->CkBxMotEntier->setChecked(true);
+    F->PCed->BtRechTxtClick();
+    EXPECT_EQ(F->PCed->LbTxtNbTrouve->text(), QStringLiteral("3 trouvé(s)"));
+    EXPECT_TRUE(F->PCed->BtRemplTxt->isEnabled());
+    F->PCed->EdRemplTxt->setText(QStringLiteral("NOEUD"));
+    F->PCed->CkBxRemplTout->setChecked(true);
+    Vus.clear();
+    F->PCed->BtRemplTxt->click();
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_EQ(Vus[0].Texte, QStringLiteral("3 remplacé(s)"));
+    EXPECT_EQ(doc->Ed->GetItem(2), QStringLiteral("NOEUD"));
+    F->PCed->FermerRecherche();
+    EXPECT_FALSE(F->PCed->RechercheVisible());
+    EXPECT_TRUE(doc->Ed->RechercherTexte.isEmpty());
+}
+
+TEST_F(Fenetre, NavigationTabsBookmarksBipsAndSummary)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    TColorEditGui* v = F->Vue(doc);
+    doc->Ed->LoadFromString(
+        QStringLiteral("OPTIONS PP Z\r\n;>> Portique\r\nNOEUDS\r\n1 0 0\r\n2 1 0\r\nBARRES\r\n1 1 2\r\nFIN"));
+    F->Nav->TCNavClick(3); // BARRES
+    EXPECT_EQ(v->FCaret, QPoint(0, 5));
+    EXPECT_EQ(F->Nav->TCNav->currentIndex(), -1);
+    F->Nav->TCNavClick(0);
+    EXPECT_EQ(v->FCaret, QPoint(0, 0));
+    F->Nav->RemplirSignets();
+    ASSERT_EQ(F->Nav->CmBxRech->count(), 1);
+    EXPECT_EQ(F->Nav->CmBxRech->itemText(0), QStringLiteral(">> Portique"));
+    F->Nav->SignetChoisi(F->Nav->CmBxRech->itemText(0));
+    EXPECT_EQ(v->FCaret.y(), 1);
+    static_cast<TObjCEdBip*>(doc->Ed->GetObject(4))->bip = true;
+    F->Nav->TBtBipS->click();
+    EXPECT_EQ(v->FCaret.y(), 4);
+    F->Nav->TBtBipP->click();
+    EXPECT_EQ(v->FCaret.y(), 4); // none before: the caret stays
+    F->Nav->MajSommaire(QStringLiteral("   6 BARRES\r\n   3 NOEUDS"));
+    ASSERT_EQ(F->Nav->LBxSomm->count(), 2);
+    EXPECT_EQ(F->Nav->LBxSomm->item(1)->text(), QStringLiteral("NOEUDS"));
+    F->Nav->LBxSommClick(1);
+    EXPECT_EQ(v->FCaret.y(), 2);
+    EXPECT_EQ(v->FHG.y(), 2);
+}
+
+TEST_F(Fenetre, TheEditorsPopupColoursLinesAndItsAssistantsFailWith103)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    TColorEditGui* v = F->Vue(doc);
+    const auto action = [](QMenu* m, const QString& nom) -> QAction* {
+        for (QAction* a : m->findChildren<QAction*>())
+            if (a->text() == nom)
+                return a;
+        return nullptr;
+    };
+    F->ChoisirCouleur = [](qint32& c) {
+        c = 0xFFDFDF;
+        return true;
+    };
+    v->SelectionnerLignes(1, 2);
+    std::unique_ptr<QMenu> m(F->MenuEditeur(v));
+    EXPECT_EQ(m->objectName(), QStringLiteral("PPMedit"));
+    QAction* colorer = action(m.get(), QStringLiteral("colorer ..."));
+    ASSERT_NE(colorer, nullptr);
+    colorer->trigger();
+    EXPECT_EQ(doc->Ed->GetObject(1)->CoulFond, 0xFFDFDF);
+    EXPECT_EQ(doc->Ed->GetObject(2)->CoulFond, 0xFFDFDF);
+    EXPECT_EQ(v->LongueurSelection(), 0);
+    doc->DU->UndoAction();
+    EXPECT_EQ(doc->Ed->GetObject(1)->CoulFond, 0);
+    doc->DU->RedoAction();
+    m.reset(F->MenuEditeur(v));
+    EXPECT_NE(action(m.get(), QStringLiteral("couleur")), nullptr); // the colour in use is offered
+    Vus.clear();
+    action(m.get(), QStringLiteral("CAS/COMBI/CONVOI"))->trigger();
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_EQ(Vus[0].Texte, QStringLiteral("spécification non implantée : CAS/COMBI/CONVOI (erreur 103)"));
+    // On the error line the popup is PPMerr.
+    doc->Ed->SetIxCouleurForcee(0, 0, 11);
+    v->FCaret = QPoint(0, 0);
+    m.reset(F->MenuEditeur(v));
+    EXPECT_EQ(m->objectName(), QStringLiteral("PPMerr"));
+    action(m.get(), QStringLiteral("masquer l'erreur"))->trigger();
+    EXPECT_EQ(doc->Ed->GetObject(0)->IxCouleurForcee1, 0);
+}
+
+TEST_F(Fenetre, AChangeReachesTheAnalysisThatColoursTheLine)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    TColorEditGui* v = F->Vue(doc);
+    doc->Ed->LoadFromString(QStringLiteral("OPTIONS PP Z\r\nNOEUDS\r\n1 0 0\r\nFIN"));
+    const auto couleur = [v](int ligne) { return v->ComposerLigne(ligne).Segments.at(0).Couleurs.Clr; };
+    EXPECT_EQ(couleur(1), UConfigXQ::TableCouleursSyntaxe[1].Clr); // a command
+    v->setFocus();
+    v->SetPosCaretXY(QPoint(0, 1));
+    QTest::keyClick(v, Qt::Key_Semicolon, Qt::NoModifier);
+    EXPECT_EQ(doc->Ed->GetItem(1), QStringLiteral(";NOEUDS"));
+    EXPECT_EQ(couleur(1), UConfigXQ::TableCouleursSyntaxe[0].Clr); // now a comment
 }
 
 TEST_F(Fenetre, LaterWindowsFailWith103)

@@ -1,0 +1,224 @@
+// The editor page's aids and the search page without windows.
+#include "app/UAideEditeur.h"
+
+#include "common/ProgrammeTest.h"
+#include "foundation/CDoUndo.h"
+#include "uikit/CColorEdit2.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace UAideEditeur;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+class AideEditeurTest : public ProgrammeTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgrammeTest::SetUp();
+        Ed = std::make_unique<TColorEdit>();
+        Ed->FCompDoUndo = &Du;
+        Ed->OnObjCEdFromText = [](TColorEdit* ced, TObjCEd*& obj, const QString& texte) {
+            if (!obj)
+                obj = new TObjCEdBip(ced);
+            QString t = texte;
+            obj->ReadFromString(t);
+        };
+    }
+    void TearDown() override
+    {
+        Ed->FCompDoUndo = nullptr;
+        Du.ClearActions();
+        Ed.reset();
+        ProgrammeTest::TearDown();
+    }
+    void Texte(const QString& t)
+    {
+        Ed->SetJustText(t);
+        Ed->FCaret = QPoint(0, 0);
+        Ed->FDebSel = Ed->FFinSel = 1;
+    }
+
+    TDoUndo Du;
+    std::unique_ptr<TColorEdit> Ed;
+};
+
+const QStringList Fixture{
+    QStringLiteral("; aide de test"),
+    QStringLiteral("NOEUDS"),
+    QStringLiteral(" NOEUDS n x y z"),
+    QStringLiteral(" NOEUDS GENERER n1 n2"),
+    QStringLiteral(""),
+    QStringLiteral("NOMBRE x"),
+    QStringLiteral("CHARGES"),
+    QStringLiteral(" CHARGES CAS n = titre"),
+    QStringLiteral(" CHARGES N n fx fy fz"),
+    QStringLiteral("FIN"),
+};
+
+} // namespace
+
+TEST_F(AideEditeurTest, TheFixturesTreeAndSyntaxLines)
+{
+    const TAideEditeur a = ConstruireAide(Fixture);
+    EXPECT_EQ(a.Racine.Legende, QStringLiteral("commandes"));
+    ASSERT_EQ(a.Racine.Enfants.size(), 4u);
+    const TItemCommande& noeuds = a.Racine.Enfants[0];
+    EXPECT_EQ(noeuds.Legende, QStringLiteral("NOEUDS"));
+    EXPECT_FALSE(noeuds.Insere); // it opens its sub-menu
+    ASSERT_EQ(noeuds.Enfants.size(), 2u);
+    EXPECT_EQ(noeuds.Enfants[1].Legende, QStringLiteral("NOEUDS GENERER n1 n2"));
+    EXPECT_TRUE(noeuds.Enfants[1].Insere);
+    EXPECT_EQ(a.Racine.Enfants[1].Legende, QStringLiteral("NOMBRE x")); // back to "commandes"
+    EXPECT_TRUE(a.Racine.Enfants[1].Insere);
+    EXPECT_EQ(a.Racine.Enfants[2].Enfants.size(), 2u);
+    EXPECT_EQ(a.Racine.Enfants[3].Nom, QStringLiteral("MIcommandes_8"));
+    EXPECT_TRUE(a.HintsEdit.startsWith(QStringLiteral("\r\nNOEUDS \r\nNOEUDS n x y z\r\n")));
+    // A missing file: no line, no item.
+    const TAideEditeur vide = ChargerAideEditeur(QStringLiteral("/nonexistent/aide_editeur.txt"));
+    EXPECT_TRUE(vide.Racine.Enfants.empty());
+    EXPECT_TRUE(Chercher(vide.HintsEdit, QStringLiteral("NOE"), QStringLiteral("NOE"), 3).isEmpty());
+}
+
+TEST_F(AideEditeurTest, TypingLookUps)
+{
+    const QString h = ConstruireAide(Fixture).HintsEdit;
+    struct Cas
+    {
+        const char* ligne;
+        QStringList attendu;
+    };
+    const Cas cas[] = {
+        {"NOE", {"NOEUDS ", "NOEUDS n x y z", "NOEUDS GENERER n1 n2"}},
+        {"NOEUDS ", {"NOEUDS ", "NOEUDS n x y z", "NOEUDS GENERER n1 n2"}},
+        {"NO", {"NOEUDS ", "NOEUDS n x y z", "NOEUDS GENERER n1 n2", "NOMBRE x"}},
+        {"  CHARGES CAS", {"CHARGES CAS n = titre"}}, // CAS begins a reserved word
+        {"CHARGES ZZZ", {"CHARGES ", "CHARGES CAS n = titre", "CHARGES N n fx fy fz"}},
+        {"BARRES", {}},
+    };
+    for (const Cas& c : cas) {
+        Texte(QString::fromUtf8(c.ligne));
+        Ed->FCaret = QPoint(int(strlen(c.ligne)), 0);
+        EXPECT_EQ(AideFrappe(h, *Ed, false), c.attendu) << c.ligne;
+    }
+    EXPECT_TRUE(AideFrappe(h, *Ed, true).isEmpty());
+}
+
+TEST_F(AideEditeurTest, ACommentHasNoTypingHelp)
+{
+    Texte(QStringLiteral("; NOEUDS"));
+    Ed->FCaret = QPoint(8, 0);
+    EXPECT_TRUE(DansCommentaire(*Ed, Ed->FCaret));
+    Texte(QStringLiteral("NOEUDS \"a;b\""));
+    EXPECT_FALSE(DansCommentaire(*Ed, QPoint(12, 0)));
+}
+
+TEST_F(AideEditeurTest, MouseHintOnTheFirstWordOnly)
+{
+    const QString h = ConstruireAide(Fixture).HintsEdit;
+    Texte(QStringLiteral("  NOEUDS 1 0 0"));
+    EXPECT_EQ(AideSouris(h, *Ed, QPoint(4, 0), false),
+              QStringLiteral("NOEUDS \r\nNOEUDS n x y z\r\nNOEUDS GENERER n1 n2"));
+    EXPECT_TRUE(AideSouris(h, *Ed, QPoint(9, 0), false).isEmpty());
+    EXPECT_TRUE(AideSouris(h, *Ed, QPoint(0, 0), false).isEmpty());
+}
+
+TEST_F(AideEditeurTest, BookmarksBipsAndNavigation)
+{
+    Texte(QStringLiteral("OPTIONS\r\n ;>> Portique\r\nNOEUDS\r\n>>fin\r\nBARRES;x"));
+    EXPECT_EQ(Signets(*Ed), (QStringList{">> Portique", ">>fin"}));
+    EXPECT_EQ(LigneCommencantPar(*Ed, QStringLiteral(">> portique")), 1);
+    EXPECT_EQ(LigneCommencantPar(*Ed, QStringLiteral(">>FIN")), 3);
+    EXPECT_EQ(LigneCommencantPar(*Ed, QStringLiteral(">>rien")), -1);
+    EXPECT_EQ(LigneDuMot(*Ed, QStringLiteral("BARRES")), 4);
+    EXPECT_EQ(LigneDuMot(*Ed, QStringLiteral("MAXI")), -1);
+    static_cast<TObjCEdBip*>(Ed->GetObject(0))->bip = true;
+    static_cast<TObjCEdBip*>(Ed->GetObject(3))->bip = true;
+    EXPECT_EQ(BipSuivant(*Ed, 0), 3);
+    EXPECT_EQ(BipSuivant(*Ed, 3), -1);
+    EXPECT_EQ(BipPrecedent(*Ed, 3), 0);
+    EXPECT_EQ(BipPrecedent(*Ed, 0), -1);
+}
+
+TEST_F(AideEditeurTest, SearchMovesAndTheNearestPreviousMatch)
+{
+    Texte(QStringLiteral("a b a\r\nx\r\nb a"));
+    Ed->Rechercher(QStringLiteral("a"), true, false, 13);
+    EXPECT_EQ(NbOccurrences(*Ed), 3);
+    EXPECT_TRUE(OccurrenceSuivante(*Ed));
+    EXPECT_EQ(Ed->FCaret, QPoint(0, 0));
+    Ed->FCaret = QPoint(1, 0);
+    EXPECT_TRUE(OccurrenceSuivante(*Ed));
+    EXPECT_EQ(Ed->FCaret, QPoint(4, 0));
+    Ed->FCaret = QPoint(1, 2);
+    EXPECT_TRUE(OccurrencePrecedente(*Ed));
+    EXPECT_EQ(Ed->FCaret, QPoint(4, 0)); // the nearest one before
+    Ed->FCaret = QPoint(3, 2);
+    EXPECT_TRUE(OccurrencePrecedente(*Ed));
+    EXPECT_EQ(Ed->FCaret, QPoint(2, 2));
+    EXPECT_TRUE(DerniereOccurrence(*Ed));
+    EXPECT_EQ(Ed->FCaret, QPoint(2, 2));
+    EXPECT_FALSE(OccurrenceSuivante(*Ed) && Ed->FCaret != QPoint(2, 2));
+    Ed->Rechercher(QStringLiteral("zz"), true, false, 13);
+    EXPECT_EQ(NbOccurrences(*Ed), 0);
+}
+
+TEST_F(AideEditeurTest, ReplaceCases)
+{
+    struct Cas
+    {
+        const char* nom;
+        const char* remplacement;
+        TOptionsRemplacement o;
+        QPoint caret;
+        bool selection;
+        const char* apres;
+        int compte;
+    };
+    const Cas cas[] = {
+        {"all of three", "b", {false, false, false, true}, {4, 1}, false, "b x b\r\nb", 3},
+        {"a into aa ends", "aa", {false, false, false, true}, {0, 0}, false, "aa x aa\r\naa", 3},
+        {"one step from the first match whatever the caret",
+         "b",
+         {false, false, false, false},
+         {1, 1},
+         false,
+         "b x a\r\na",
+         -1},
+        {"from the caret", "b", {false, false, true, false}, {1, 0}, false, "a x b\r\na", -1},
+        {"only inside the selection", "b", {false, true, false, true}, {0, 0}, true, "a x b\r\na", 1},
+    };
+    for (const Cas& c : cas) {
+        Texte(QStringLiteral("a x a\r\na"));
+        Ed->Rechercher(QStringLiteral("a"), true, false, 13);
+        Ed->FCaret = c.caret;
+        if (c.selection) {
+            Ed->FDebSel = Ed->XYtoPos(QPoint(2, 0));
+            Ed->FFinSel = Ed->XYtoPos(QPoint(5, 0));
+        }
+        EXPECT_EQ(Remplacer(*Ed, QString::fromUtf8(c.remplacement), c.o), c.compte) << c.nom;
+        EXPECT_EQ(Ed->JustText(), QString::fromUtf8(c.apres)) << c.nom;
+    }
+    // A replace-all is one undo step.
+    Texte(QStringLiteral("a x a\r\na"));
+    Ed->Rechercher(QStringLiteral("a"), true, false, 13);
+    Du.ClearActions();
+    Remplacer(*Ed, QStringLiteral("b"), {false, false, false, true});
+    Du.UndoAction();
+    EXPECT_EQ(Ed->JustText(), QStringLiteral("a x a\r\na"));
+}
+
+TEST_F(AideEditeurTest, SkippingTheLastMatchLeavesTheCaretOnIt)
+{
+    Texte(QStringLiteral("a x a"));
+    Ed->Rechercher(QStringLiteral("a"), true, false, 13);
+    Ed->FCaret = QPoint(4, 0);
+    EXPECT_EQ(Remplacer(*Ed, QStringLiteral("b"), {true, false, true, false}), -1);
+    EXPECT_EQ(Ed->FCaret, QPoint(4, 0));
+    EXPECT_EQ(Ed->JustText(), QStringLiteral("a x a"));
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "uikit/CColorEdit2.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QTimer>
+
+// The command editor's window: a grid of character cells over TColorEdit, with a margin of line
+// numbers and icons, scroll bars, the caret and the keyboard and mouse handed to the editor.
+class TColorEditGui : public QAbstractScrollArea, public TColorEdit
+{
+public:
+    explicit TColorEditGui(QWidget* parent = nullptr);
+    ~TColorEditGui() override;
+
+    // The margin's icons: picture k is icon k.
+    std::vector<QImage> ILmrg;
+    // The wheel's timer (50 ms, single shot); tests fire it through RouletteMinuterie.
+    QTimer* TimWheel() const { return FTimWheel; }
+    QColor Resoudre(qint32 tcolor) const;
+    // The caret as drawn: hidden left of the first visible column.
+    bool CaretAffiche() const;
+    // The (column, line) under the mouse cursor; column -1 outside the client area.
+    QPoint LineOfMouse() const;
+    QRect RectCaret() const;
+    void Metriques();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+
+    void PlacerCaret() override;
+    void Repeindre() override;
+    void RepeindreLigne(int l) override;
+    void DefilerVue(QPoint ancien) override;
+    void MajBarres() override;
+    void CurseurGlisser(bool glisse) override;
+    void PrendreFocus() override;
+    bool PeutPrendreFocus() const override;
+    int LargeurTexte(const QString& s) const override;
+
+private:
+    QTimer* FTimWheel = nullptr;
+    QRect FAncienCaret;
+    bool FMajBarres = false;
+};
+
+namespace CColorEdit2Gui {
+
+// Documents' editors become this widget; "Courier New" is drawn in Liberation Mono.
+void Installer();
+void Desinstaller();
+
+} // namespace CColorEdit2Gui
