@@ -5,6 +5,7 @@
 #include "foundation/KQZR.HtmlUtils.h"
 #include "listing/UListeurXQ.h"
 
+#include <QDialogButtonBox>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
