@@ -696,8 +696,10 @@ void ListerParois(bool tout)
                 LstLigVide();
                 LstCol(QString::number(p->NumExOXQ) + u'\t' +
                        (p->directrice ? QString::number(p->directrice->NumExOXQ) : QString()) + u'\t' +
-                       numero(p->NdChOri) + u'\t' + (p->projy == u'-' ? QStringLiteral("-") : QStringLiteral(" ")) +
-                       numero(p->NdOrientPar) + u'\t' + QString::asprintf("%.2f", p->AngleRep / UUnites::FacteurAngle()) + u'\t' +
+                       numero(p->NdChOri) + u'\t' +
+                       (p->projy == u'-' ? QStringLiteral("-") : QStringLiteral(" ")) +
+                       numero(p->NdOrientPar) + u'\t' +
+                       QString::asprintf("%.2f", p->AngleRep / UUnites::FacteurAngle()) + u'\t' +
                        ListeEntiers(barres));
             }
         });

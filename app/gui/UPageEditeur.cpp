@@ -8,17 +8,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QTabBar>
-#include <QToolButton>
 #include <QCursor>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace UAideEditeur;
 
@@ -308,8 +308,8 @@ TNavigationEditeur::TNavigationEditeur(QWidget* parent) : QWidget(parent)
     l->setContentsMargins(0, 0, 0, 0);
     TCNav = new QTabBar;
     TCNav->setObjectName(QStringLiteral("TCNav"));
-    for (const char* c :
-         {"(début)", "OPTIONS", "NOEUDS", "BARRES", "MAILLAGES", "LIAISONS", "PAROIS", "MASSES", "CHARGES", "MAXI"})
+    for (const char* c : {"(début)", "OPTIONS", "NOEUDS", "BARRES", "MAILLAGES", "LIAISONS", "PAROIS",
+                          "MASSES", "CHARGES", "MAXI"})
         TCNav->addTab(QString::fromUtf8(c));
     connect(TCNav, &QTabBar::tabBarClicked, this, [this](int i) {
         if (i >= 0)
@@ -357,8 +357,7 @@ void TNavigationEditeur::AllerALigne(int i)
 void TNavigationEditeur::TCNavClick(int onglet)
 {
     TColorEditGui* ed = EditeurActif ? EditeurActif() : nullptr;
-    // No tab stays selected.
-    TCNav->setCurrentIndex(-1);
+    // The tabs are jumps, not pages: Qt's tab bar always keeps a current tab, which means nothing here.
     if (!ed)
         return;
     if (onglet == 0) {

@@ -38,8 +38,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -292,7 +292,8 @@ TFTramvik::TFTramvik(const QStringList& arguments, QWidget* parent)
         // Six light custom colours, TColor values (red in the low byte).
         const qint32 perso[] = {0xFFDFDF, 0xDFFFDF, 0xDFDFFF, 0xFFFFDF, 0xFFDFFF, 0xDFFFFF};
         for (int i = 0; i < 6; ++i)
-            QColorDialog::setCustomColor(i, QColor(perso[i] & 0xFF, (perso[i] >> 8) & 0xFF, (perso[i] >> 16) & 0xFF));
+            QColorDialog::setCustomColor(
+                i, QColor(perso[i] & 0xFF, (perso[i] >> 8) & 0xFF, (perso[i] >> 16) & 0xFF));
         const QColor q = QColorDialog::getColor(Qt::white, this, QStringLiteral("couleur des lignes"));
         if (!q.isValid())
             return false;
@@ -887,26 +888,28 @@ QMenu* TFTramvik::MenuEditeur(TColorEditGui* v)
     if (o && o->IxCouleurForcee1 == 11) {
         m->setObjectName(QStringLiteral("PPMerr"));
         m->addAction(QStringLiteral("masquer l'erreur"), this, [this] { RetirerCouleursForcees(); });
-        m->addAction(QStringLiteral("revoir le texte de l'erreur"), this, [this] { AcRevoirErreurExecute(); });
+        m->addAction(QStringLiteral("revoir le texte de l'erreur"), this,
+                     [this] { AcRevoirErreurExecute(); });
         return m;
     }
     m->setObjectName(QStringLiteral("PPMedit"));
     // The ready-made command lines of "aide_editeur.txt".
-    std::function<void(QMenu*, const UAideEditeur::TItemCommande&)> ajouter = [&](QMenu* parent,
-                                                                                   const UAideEditeur::TItemCommande& it) {
-        for (const UAideEditeur::TItemCommande& e : it.Enfants) {
-            if (e.Insere && e.Enfants.empty()) {
-                QAction* a = parent->addAction(e.Legende, this,
-                                               [this, l = e.Legende] { PCed->InsererLigneTexte(l + CRLF); });
-                a->setObjectName(e.Nom);
-            } else {
-                ajouter(parent->addMenu(e.Legende), e);
+    std::function<void(QMenu*, const UAideEditeur::TItemCommande&)> ajouter =
+        [&](QMenu* parent, const UAideEditeur::TItemCommande& it) {
+            for (const UAideEditeur::TItemCommande& e : it.Enfants) {
+                if (e.Insere && e.Enfants.empty()) {
+                    QAction* a = parent->addAction(
+                        e.Legende, this, [this, l = e.Legende] { PCed->InsererLigneTexte(l + CRLF); });
+                    a->setObjectName(e.Nom);
+                } else {
+                    ajouter(parent->addMenu(e.Legende), e);
+                }
             }
-        }
-    };
+        };
     ajouter(m->addMenu(QStringLiteral("commandes")), PCed->Aide().Racine);
-    for (const char* c : {"matériau du catalogue ...", "profil du catalogue ...", "CAS/COMBI/CONVOI",
-                          "Commande PROJDEF", "générer une requête ...", "générer les commandes sismiques ..."}) {
+    for (const char* c :
+         {"matériau du catalogue ...", "profil du catalogue ...", "CAS/COMBI/CONVOI", "Commande PROJDEF",
+          "générer une requête ...", "générer les commandes sismiques ..."}) {
         const QString nom = QString::fromUtf8(c);
         m->addAction(nom, this, [nom] { NonImplanteMessage(nom); });
     }
@@ -918,12 +921,10 @@ QMenu* TFTramvik::MenuEditeur(TColorEditGui* v)
         a->setChecked(etat);
         QObject::connect(a, &QAction::toggled, m, f);
     };
-    bascule(QStringLiteral("désactiver les infos souris (F2)"), DesactiverAideMsEd, [this](bool b) {
-        DesactiverAideMsEd = PCed->DesactiverAideMsEd = b;
-    });
-    bascule(QStringLiteral("masquer la zone d'aide à la frappe"), DesactiverAideFrappeEd, [this](bool b) {
-        DesactiverAideFrappeEd = PCed->DesactiverAideFrappeEd = b;
-    });
+    bascule(QStringLiteral("désactiver les infos souris (F2)"), DesactiverAideMsEd,
+            [this](bool b) { DesactiverAideMsEd = PCed->DesactiverAideMsEd = b; });
+    bascule(QStringLiteral("masquer la zone d'aide à la frappe"), DesactiverAideFrappeEd,
+            [this](bool b) { DesactiverAideFrappeEd = PCed->DesactiverAideFrappeEd = b; });
     bascule(QStringLiteral("blocs persistants"), BlocsPersistants, [this, v](bool b) {
         BlocsPersistants = v->BlocPersistant = b;
         if (b)

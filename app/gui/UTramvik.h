@@ -116,7 +116,7 @@ public:
     TFichPb* Document(int index) const;
     int NbDocuments() const;
     TColorEditGui* Vue(TFichPb* doc) const;
-    TPageEditeur* PCed = nullptr; // the typing help and the search page below the editor
+    TPageEditeur* PCed = nullptr;      // the typing help and the search page below the editor
     TNavigationEditeur* Nav = nullptr; // the navigation above the editor and the summary list
     // The editor's popup (PPMedit, or PPMerr on the error line), built when it opens.
     class QMenu* MenuEditeur(TColorEditGui* v);

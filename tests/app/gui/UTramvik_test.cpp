@@ -29,9 +29,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMenu>
-#include <QTabBar>
-#include <QToolButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -39,15 +36,18 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <cmath>
 #include <memory>
@@ -613,7 +613,6 @@ TEST_F(Fenetre, NavigationTabsBookmarksBipsAndSummary)
         QStringLiteral("OPTIONS PP Z\r\n;>> Portique\r\nNOEUDS\r\n1 0 0\r\n2 1 0\r\nBARRES\r\n1 1 2\r\nFIN"));
     F->Nav->TCNavClick(3); // BARRES
     EXPECT_EQ(v->FCaret, QPoint(0, 5));
-    EXPECT_EQ(F->Nav->TCNav->currentIndex(), -1);
     F->Nav->TCNavClick(0);
     EXPECT_EQ(v->FCaret, QPoint(0, 0));
     F->Nav->RemplirSignets();
