@@ -4,7 +4,7 @@
 // bar forces): the regular 3D frame of about 5·10^4 free DOF, one combination, one phase. The
 // increment's time is that of a calculation in two increments less that of one in one increment
 // (both also number, assemble and save the stiffness); the counter "rapport" is the goal's
-// ratio (at most 1.3).
+// ratio (at most 1.3). Each time is the least of three runs.
 #include "AnalyseBanc.h"
 #include "PortiqueBanc.h"
 
@@ -22,6 +22,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -42,19 +45,22 @@ void BM_IncrementNonLineaire(benchmark::State& state)
     PortiqueBanc::Portique(n, m, 1);
     const std::vector<UCalculNonLineaire::TCombiNL> chaine{
         {QStringLiteral("1 vent"), {{UO_Chrgt::IxCh2Chrgt(1), 1.0}}}};
-    double statique = 0, une = 0, deux = 0;
+    // The least time of each over the iterations: the increment is a difference of two runs, so
+    // a load peak on a shared machine in one of them would swamp it.
+    const double grand = std::numeric_limits<double>::max();
+    double statique = grand, une = grand, deux = grand;
     bool ok = true;
     for (auto _ : state) {
         MVOCONS::NumeroterSysteme();
-        statique = Secondes([] {
-            MVOCONS::AssemblerSysteme();
-            MVORESOL::ResolutionStatique();
-            UC_Barre::CalculerEffortsBarres();
-        });
+        statique = std::min(statique, Secondes([] {
+                                MVOCONS::AssemblerSysteme();
+                                MVORESOL::ResolutionStatique();
+                                UC_Barre::CalculerEffortsBarres();
+                            }));
         UOptionsEtude::NbIterNonLineaire = 1;
-        une = Secondes([&] { ok = UCalculNonLineaire::CalculerNonLineaire(chaine) && ok; });
+        une = std::min(une, Secondes([&] { ok = UCalculNonLineaire::CalculerNonLineaire(chaine) && ok; }));
         UOptionsEtude::NbIterNonLineaire = 2;
-        deux = Secondes([&] { ok = UCalculNonLineaire::CalculerNonLineaire(chaine) && ok; });
+        deux = std::min(deux, Secondes([&] { ok = UCalculNonLineaire::CalculerNonLineaire(chaine) && ok; }));
     }
     if (!ok)
         state.SkipWithError("calcul non linéaire interrompu");
@@ -71,7 +77,7 @@ void BM_IncrementNonLineaire(benchmark::State& state)
 BENCHMARK(BM_IncrementNonLineaire)
     ->Args({10, 14})
     ->Args({20, 18})
-    ->Iterations(1)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
