@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -53,6 +54,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -263,6 +265,11 @@ TEST_F(Fenetre, NinetyNineNodesGoOnAHundredWait)
             EXPECT_EQ(F->BBtCalCont->text(), QStringLiteral("Continuer <F9>"));
             EXPECT_FALSE(F->BBtResul->isEnabled());
             EXPECT_TRUE(F->DF->Occupe);
+            // While it calculates, a file handed over by a second start opens nothing.
+            const QString autre = Etude("autre.tvk", Portail(2));
+            const int ouverts = F->NbDocuments();
+            EXPECT_FALSE(F->DF->RecevoirTransfert(autre));
+            EXPECT_EQ(F->NbDocuments(), ouverts);
             // F9 presses "Continuer" since no results are stored.
             QTest::keyClick(F.get(), Qt::Key_F9);
             EXPECT_EQ(F->PageActive(), 0);
@@ -278,6 +285,10 @@ TEST_F(Fenetre, NinetyNineNodesGoOnAHundredWait)
             QTest::keyClick(F.get(), Qt::Key_F9);
             EXPECT_EQ(F->PageActive(), 0);
             EXPECT_EQ(UGlobAnalyse::ModeResultats, 2);
+            // The run over, the hand-over opens the file.
+            EXPECT_FALSE(F->DF->Occupe);
+            EXPECT_TRUE(F->DF->RecevoirTransfert(Dossier.filePath("autre.tvk")));
+            EXPECT_EQ(F->NbDocuments(), ouverts + 1);
         }
     }
 }
@@ -497,6 +508,20 @@ TEST_F(Fenetre, CtrlF1TogglesTheHints)
     EXPECT_FALSE(F->AffichageAideCtx);
     QTest::keyRelease(F->PnEd, Qt::Key_F1, Qt::ControlModifier);
     EXPECT_TRUE(F->AffichageAideCtx);
+    // A hint shows only while they are on.
+    F->show();
+    F->PnInfoReglt->setToolTip(QStringLiteral("règles"));
+    const auto demander = [this] {
+        QToolTip::hideText();
+        QHelpEvent e(QEvent::ToolTip, QPoint(1, 1), F->PnInfoReglt->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(F->PnInfoReglt, &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QTest::keyRelease(F.get(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(demander(), QString());
+    QTest::keyRelease(F.get(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(demander(), QStringLiteral("règles"));
+    QToolTip::hideText();
 }
 
 TEST_F(Fenetre, NewTextAndPrintingToPdfWithTheLinesPerPageRule)
