@@ -22,6 +22,7 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
+#include "foundation/UEvalExp.h"
 #include "foundation/gui/CDocFichGui.h"
 #include "foundation/gui/CwinRegGui.h"
 #include "foundation/gui/HtmlHelpAPIqzGui.h"
@@ -40,6 +41,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1750,18 +1752,59 @@ TFTramvik* FenetrePrincipale()
     return GFenetre;
 }
 
+QList<int> NumerosVersion()
+{
+#ifdef TRAMVIK_VERSION_FICHIER
+    const QStringList p = QStringLiteral(TRAMVIK_VERSION_FICHIER).split(QLatin1Char('.'));
+#else
+    const QStringList p;
+#endif
+    if (p.size() != 4)
+        return {6, 1, 0, 0};
+    QList<int> n;
+    for (const QString& x : p)
+        n << x.toInt();
+    return n;
+}
+
+bool BlocVersion()
+{
+#ifdef TRAMVIK_VERSION_FICHIER
+    return QStringLiteral(TRAMVIK_VERSION_FICHIER).split(QLatin1Char('.')).size() == 4;
+#else
+    return false;
+#endif
+}
+
 QString VersionCourante()
 {
-    return ULigneCommande::VersionProgramme() + QStringLiteral(".0.0");
+    QStringList t;
+    for (int x : NumerosVersion())
+        t << QString::number(x);
+    return t.join(QLatin1Char('.'));
 }
 
 QString TexteRevision()
 {
-    return QStringLiteral("Rév. ") + VersionCourante();
+    return BlocVersion() ? QStringLiteral("Rév. ") + VersionCourante() : QString();
+}
+
+QString DateExecutable()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath())
+        .lastModified()
+        .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+void InitInfoRev()
+{
+    const QList<int> n = NumerosVersion();
+    UEvalExp::FixerNumVersion(n[0] * 100 + n[1] * 10 + n[2]);
 }
 
 int Executer(const QStringList& arguments)
 {
+    InitInfoRev();
     KQZR::UtilsGui::InstallerRoutinesFenetres();
     KQZR::UtilsInterfaceGui::InstallerRoutinesFenetres();
     CwinRegGui::InstallerRoutinesFenetres();

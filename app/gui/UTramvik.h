@@ -252,8 +252,15 @@ TFTramvik* FenetrePrincipale();
 // The program with its window: start, the first idle moment, the event loop, the end. arguments
 // without the program's name.
 int Executer(const QStringList& arguments);
-// The version of the program: "6.1.0.0" and its revision text "Rév. 6.1.0.0".
+// The program's version block is the build's version (CMake's project version): its four numbers
+// (major, minor, release, build; 6, 1, 0, 0 without one) joined by ".", the revision text
+// "Rév. " + that (empty without one), the date of the executable as text.
+QList<int> NumerosVersion();
 QString VersionCourante();
 QString TexteRevision();
+QString DateExecutable();
+// The unit's start: NUMVERSION of the expression evaluator becomes major * 100 + minor * 10 +
+// release.
+void InitInfoRev();
 
 } // namespace UTramvik

@@ -19,6 +19,7 @@
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
 #include "foundation/KQZR.UtilsVerrous.h"
+#include "foundation/UEvalExp.h"
 #include "foundation/gui/UExecModal.h"
 #include "language/UAnalSyntaxe.h"
 #include "language/UO_Commandes.h"
@@ -903,4 +904,24 @@ TEST_F(Fenetre, TheStartAppliesTheHintFileAndTheStoredSummaryWidth)
     F->SplitSomm->setSizes({90, 700});
     emit F->SplitSomm->splitterMoved(90, 1);
     EXPECT_EQ(F->LrgSommaire, 90);
+}
+
+TEST(UTramvik, TheVersionBlockIsTheBuildsVersion)
+{
+    const QList<int> n = UTramvik::NumerosVersion();
+    ASSERT_EQ(n.size(), 4);
+    EXPECT_EQ(UTramvik::VersionCourante(),
+              QStringLiteral("%1.%2.%3.%4").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]));
+    EXPECT_EQ(UTramvik::TexteRevision(), QStringLiteral("Rév. ") + UTramvik::VersionCourante());
+    // The build's version and the program's own stay in step.
+    EXPECT_EQ(QStringLiteral("%1.%2").arg(n[0]).arg(n[1]), ULigneCommande::VersionProgramme());
+    const qint32 ancien = UEvalExp::NumVersion();
+    UEvalExp::FixerNumVersion(0);
+    UTramvik::InitInfoRev();
+    EXPECT_EQ(UEvalExp::NumVersion(), n[0] * 100 + n[1] * 10 + n[2]);
+    UEvalExp::FixerNumVersion(ancien);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(UTramvik::DateExecutable())
+                    .hasMatch())
+        << UTramvik::DateExecutable().toStdString();
 }
