@@ -243,9 +243,10 @@ TEST_F(AideEditeurTest, TheShippedSyntaxLinesStartWithReservedWords)
     for (const TItemCommande& i : a.Racine.Enfants)
         if (!i.Enfants.empty())
             menus << i.Legende;
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("NOEUDS"), QStringLiteral("REP"), QStringLiteral("OPTIONS"),
-                                  QStringLiteral("programmation"), QStringLiteral("LIAISONS"),
-                                  QStringLiteral("GROUPE"), QStringLiteral("MASSES")}));
+    EXPECT_EQ(menus,
+              (QStringList{QStringLiteral("NOEUDS"), QStringLiteral("REP"), QStringLiteral("OPTIONS"),
+                           QStringLiteral("programmation"), QStringLiteral("LIAISONS"),
+                           QStringLiteral("GROUPE"), QStringLiteral("MASSES"), QStringLiteral("CHARGES")}));
     // A complete word lists its command's lines only.
     const QStringList groupe =
         Chercher(a.HintsEdit, QStringLiteral("FGROUPE "), QStringLiteral("FGROUPE "), 8);
