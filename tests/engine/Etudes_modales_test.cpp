@@ -137,26 +137,29 @@ TEST_F(EtudesModales, MidSpanMassGivesTheSingleDegreeOfFreedomFrequency)
     EXPECT_TRUE(UGlobAnalyse::ResultatsDisponibles);
 }
 
+// Twenty segments under their self weight: the condensed chain of the same lumped masses to 1e-6,
+// the continuum's first three frequencies to 0.2, 0.5 and 1 %.
 TEST_F(EtudesModales, SlenderCantileverMatchesItsLumpedChainAndTheContinuum)
 {
     constexpr double L = 10, A = 1e-2, I = 1e-7;
-    constexpr int ns = 10;
-    ResoudreSansErreur(
-        Etude({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 3")},
-              {QStringLiteral("1 0 0"), QStringLiteral("2 10 0")},
-              {QStringLiteral("NBTRON 10"), QStringLiteral("TYPE 1E-2 0 1E-7"), QStringLiteral("1 1 2")},
-              {QStringLiteral("A 1 *BB---B")}, {QStringLiteral("MATMASSES 1 Y 1 1")},
-              {QStringLiteral("CAS 1 = poids"), QStringLiteral("G 1")}));
+    constexpr int ns = 20;
+    ResoudreSansErreur(Etude({QStringLiteral("OPTIONS PP Y"), QStringLiteral("CALDYN NBMODES 3")},
+                             {QStringLiteral("1 0 0"), QStringLiteral("2 5 0"), QStringLiteral("3 10 0")},
+                             // NBTRON stops at 10: two bars of ten segments make the twenty of the chain.
+                             {QStringLiteral("NBTRON 10"), QStringLiteral("TYPE 1E-2 0 1E-7"),
+                              QStringLiteral("1 1 2"), QStringLiteral("2 2 3")},
+                             {QStringLiteral("A 1 *BB---B")}, {QStringLiteral("MATMASSES 1 Y 1 1")},
+                             {QStringLiteral("CAS 1 = poids"), QStringLiteral("G 1,2")}));
     if (HasFatalFailure())
         return;
     const std::vector<double> chaine = ChaineCondensee(E * I, L, Rho * A, ns);
     const double beta[3] = {1.875104068711961, 4.694091132974175, 7.854757438237613};
-    const double ecart[3] = {0.01, 0.02, 0.04};
+    const double ecart[3] = {0.002, 0.005, 0.01};
     for (int j = 1; j <= 3; ++j) {
         SCOPED_TRACE(j);
         EXPECT_TRUE(ProcheRel(Omega(j), std::sqrt(chaine[size_t(j - 1)]), 1e-6));
         const double continu = beta[j - 1] * beta[j - 1] * std::sqrt(E * I / (Rho * A * std::pow(L, 4)));
-        EXPECT_TRUE(ProcheRel(Omega(j), continu, ecart[j - 1]));
+        EXPECT_TRUE(ProcheRel(Omega(j), continu, ecart[j - 1])) << Omega(j) / continu - 1;
     }
 }
 
