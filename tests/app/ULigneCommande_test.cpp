@@ -24,8 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -260,6 +264,34 @@ TEST_F(LigneCommande, CtrlCInTheTestsIsAbandonBeforeTheNextFile)
     EXPECT_EQ(Lancer({"--tests", Dossier.path()}), ULigneCommande::SortieEchec);
     EXPECT_EQ(Sortie.value(1), "TESTS INTERROMPUS");
     EXPECT_FALSE(ULigneCommande::ArretSignal);
+}
+
+// A signal asks for the stop; a second one before the first was taken ends the process at once,
+// by that signal. Each case runs in a child process.
+TEST(SignalArret, TheFirstSignalAsksForTheStopASecondOneEndsAtOnce)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool dejaDemande : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << (dejaDemande ? ", second" : ", first"));
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ULigneCommande::InstallerSignalArret();
+                ULigneCommande::ArretSignal = dejaDemande;
+                std::raise(signal);
+                ::_exit(ULigneCommande::ArretSignal ? 0 : 3);
+            }
+            int statut = 0;
+            ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+            if (dejaDemande) {
+                EXPECT_TRUE(WIFSIGNALED(statut));
+                EXPECT_EQ(WIFSIGNALED(statut) ? WTERMSIG(statut) : 0, signal);
+            } else {
+                EXPECT_TRUE(WIFEXITED(statut));
+                EXPECT_EQ(WIFEXITED(statut) ? WEXITSTATUS(statut) : -1, 0);
+            }
+        }
+    }
 }
 
 // 200 short cantilevers side by side: the assembly and the bar forces report their progress
