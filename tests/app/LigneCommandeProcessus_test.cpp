@@ -213,6 +213,18 @@ TEST_F(Processus, AResultThatIsNoNumberIsACriticalWarningAndNeverListedAsANumber
     }
 }
 
+// A density finite in every unit whose bars' weight overflows: the data listings say so.
+TEST_F(Processus, AWeightThatOverflowsIsNeverListedAsANumber)
+{
+    const QString etude = Ecrire("dense.tvk", PortiqueAvec(9, "CARMAT ACIER 210000 81000 1E308"));
+    Lancer({"-b", etude});
+    const QString page = QString::fromLatin1(Octets(Dossier.filePath("dense.html")));
+    EXPECT_FALSE(
+        page.contains(QRegularExpression("\\b(inf|nan)\\b", QRegularExpression::CaseInsensitiveOption)));
+    EXPECT_TRUE(page.contains(QRegularExpression("poids propre total :\\s+non fini kg")));
+    EXPECT_TRUE(page.contains("poids des barres de ce type : non fini kg"));
+}
+
 // Node numbers near the top of the range leave none for a bar's inner points: the bar is named.
 TEST_F(Processus, InnerPointsBeyondTheNodeRangeNameTheirBar)
 {
