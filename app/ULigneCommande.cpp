@@ -575,6 +575,10 @@ void DemarrerSession()
     if (UGlobAnalyse::CheminCatalogueMateriaux.isEmpty() ||
         !QFileInfo::exists(UGlobAnalyse::CheminCatalogueMateriaux))
         UGlobAnalyse::CheminCatalogueMateriaux = dossier + QStringLiteral("MATERIAUX.CATMAT");
+    // The notes' template of the program folder when the settings name none (the name is found
+    // as the shipped tramvik.ott).
+    if (UGlobAnalyse::CheminModeleWordDefaut.isEmpty())
+        UGlobAnalyse::CheminModeleWordDefaut = dossier + QStringLiteral("TRAMVIK.DOT");
     UO_Commandes::InitMotsReserves();
     Uerr::ChargerAideErreurs();
     UListeurXQ::ChargerParamsListages();

@@ -3,7 +3,9 @@
 #include "app/UBoutons.h"
 #include "app/UCalcul.h"
 #include "app/UFichPb.h"
+#include "app/ULigneCommande.h"
 #include "engine/MVOCAGL.h"
+#include "foundation/CFileHeader.h"
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/U_CRC.h"
@@ -12,10 +14,12 @@
 #include "language/UO_Prog.h"
 #include "language/mvoANA.h"
 #include "model/UO_Noeud.h"
+#include "results/UExportWord.h"
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -129,6 +133,19 @@ void TRouteCalcul::Installer()
         return Doc() ? Doc()->Ed : nullptr;
     };
     UGlobAnalyse::LiensDocument.IdentiteDocument = []() -> const void* { return Doc(); };
+    UExportWord::ProcProprietesEntete = [] {
+        QString t;
+        if (Doc() && Doc()->FH)
+            for (const QString& l : Doc()->FH->Strings())
+                t += l + QStringLiteral("\r\n");
+        return t;
+    };
+    // The revision text and the date of the executable, written into the calculation notes.
+    UExportWord::ProcTexteRevision = [] {
+        const QDateTime date = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+        return QStringLiteral("Rév. ") + ULigneCommande::VersionProgramme() + QStringLiteral(".0.0 du ") +
+               date.toString(QStringLiteral("dd/MM/yyyy"));
+    };
     UGlobAnalyse::ProcCheckArret = [this] { CalcCheckArret(); };
     mvoANA::CiblesRappels.PasAPasLigne = [this](qint32 ix) { PasAPasLigne(ix); };
     UCalcul::DonnerCiblesAuLecteur();
@@ -141,6 +158,8 @@ void TRouteCalcul::Desinstaller()
     UCalcul::RetablirLiensParDefaut();
     UGlobAnalyse::LiensDocument = UGlobAnalyse::LiensDocumentParDefaut();
     UGlobAnalyse::RetablirProceduresParDefaut();
+    UExportWord::ProcTexteRevision = {};
+    UExportWord::ProcProprietesEntete = {};
     mvoANA::TCiblesRappels& c = mvoANA::CiblesRappels;
     c.PasAPasLigne = {};
     c.InfoCalcul = {};

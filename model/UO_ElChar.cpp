@@ -533,7 +533,9 @@ TChargeElem* TElCharPM::ChargerBarre(TBarre* B, qint32 PRU_, double kfin, double
 {
     TChargeElem* ce = CreateChElem();
     B->AjouterECelemBar(ce);
-    const qint32 mode = GLP == glpProjete ? 2 : 1;
+    // Fparoi is already per unit of the wall in global axes (a projected load carries the wall's
+    // |normal · axis|): projecting again on the bar would count the slope twice.
+    const qint32 mode = 1;
     ce->PRUe = PRU_;
     ce->FDe = MultV6R(Fparoi, kdeb);
     B->LocaliserCharge(mode, Axe, ce->FDe);

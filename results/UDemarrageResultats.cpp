@@ -5,6 +5,7 @@
 #include "results/UDefList.h"
 #include "results/UDocumentsBureau.h"
 #include "results/UExportRobot.h"
+#include "results/UExportWord.h"
 #include "results/UPostProcesseurs.h"
 #include "results/URequetes.h"
 #include "results/USelCh.h"
@@ -31,10 +32,12 @@ void DemarrerResultats()
     UPostProcesseurs::DemarrerModule();
     UExportRobot::DemarrerModule();
     UDocumentsBureau::DemarrerModule();
+    UExportWord::DemarrerModule();
 }
 
 void ArreterResultats()
 {
+    UExportWord::ArreterModule();
     UDocumentsBureau::ArreterModule();
     UExportRobot::ArreterModule();
     UPostProcesseurs::ArreterModule();

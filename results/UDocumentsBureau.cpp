@@ -4,7 +4,7 @@
 
 namespace UDocumentsBureau {
 
-std::function<void()> ProcExporterVersWord;
+std::function<std::unique_ptr<TCoucheWord>()> ProcCreerWinWord;
 std::function<void(const QString& texte, qint32 cible)> ProcEcrirePropsPersoTexte;
 std::function<bool(const QString& fichier)> ProcOuvrirDocumentWriter;
 
@@ -18,11 +18,11 @@ namespace {
 
 } // namespace
 
-void ExporterVersWord()
+std::unique_ptr<TCoucheWord> CreerWinWord()
 {
-    if (!ProcExporterVersWord)
-        NonImplante("ExporterVersWord");
-    ProcExporterVersWord();
+    if (!ProcCreerWinWord)
+        NonImplante("TWinWord");
+    return ProcCreerWinWord();
 }
 
 void EcrirePropsPersoTexte(const QString& texte, qint32 cible)
@@ -41,7 +41,7 @@ bool OuvrirDocumentWriter(const QString& fichier)
 
 void DemarrerModule()
 {
-    ProcExporterVersWord = {};
+    ProcCreerWinWord = {};
     ProcEcrirePropsPersoTexte = {};
     ProcOuvrirDocumentWriter = {};
 }

@@ -14,7 +14,18 @@ packages=(
     python3 clang-format
     clang libomp-dev
     locales
+    libreoffice-dev
+    libzip-dev poppler-utils # the office tests read the saved documents back
 )
+
+# The headless office of the calculation notes; an installed full writer or spreadsheet, which
+# conflicts with its headless form, is kept in its place.
+for p in writer calc; do
+    if dpkg-query -W -f='${Status}' "libreoffice-$p" 2>/dev/null | grep -q "install ok installed"; then
+        continue
+    fi
+    packages+=("libreoffice-$p-nogui")
+done
 
 missing=()
 for p in "${packages[@]}"; do

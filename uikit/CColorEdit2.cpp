@@ -804,10 +804,18 @@ QString TColorEdit::TexteAColler(const QString& source, bool blocColorEdit)
         const qsizetype zero = b.indexOf(QChar(0));
         if (zero >= 0)
             b.truncate(zero);
-        for (const QString& ligne : b.split(CRLF)) {
+        const QStringList lignes = b.split(CRLF);
+        for (qsizetype i = 0; i < lignes.size(); ++i) {
+            const QString& ligne = lignes.at(i);
             const qsizetype p = ligne.indexOf(SepObjet);
             if (p < 0) {
+                // A whole line without its object text is pasted as text; its object comes when
+                // the line is reached.
                 stocke += ligne;
+                if (i + 1 < lignes.size()) {
+                    stocke += CodeVide;
+                    stocke += CRLF;
+                }
                 continue;
             }
             stocke += ligne.left(p) + CodeObjet(CreerObjetLigne(ligne.mid(p + 1))) + CRLF;

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace UAideEditeur;
@@ -113,10 +112,6 @@ TPageEditeur::TPageEditeur(QWidget* parent) : QTabWidget(parent)
     FenetreAideEditeur->setWordWrap(true);
     FenetreAideEditeur->hide();
 
-    auto* repos = new QTimer(this);
-    repos->setInterval(150);
-    connect(repos, &QTimer::timeout, this, [this] { AideEditeurAuRepos(); });
-    repos->start();
     MajBoutonsRecherche();
 }
 

@@ -22,6 +22,7 @@
 #include "foundation/KQZR.StringUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
+#include "foundation/UEvalExp.h"
 #include "foundation/gui/CDocFichGui.h"
 #include "foundation/gui/CwinRegGui.h"
 #include "foundation/gui/HtmlHelpAPIqzGui.h"
@@ -40,7 +41,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -396,12 +400,17 @@ void TFTramvik::CreerPages()
     Nav->EditeurActif = [this] { return Vue(UFichPb::FichPbCourant); };
     Nav->ApresDeplacement = [this] { MajActions(); };
     le->addWidget(Nav);
-    auto* SplitSomm = new QSplitter(Qt::Horizontal);
+    SplitSomm = new QSplitter(Qt::Horizontal);
     SplitSomm->setObjectName(QStringLiteral("SplitSomm"));
+    // The narrowest summary list is 50 pixels, whatever the style's own minimum.
+    Nav->LBxSomm->setMinimumWidth(50);
     SplitSomm->addWidget(Nav->LBxSomm);
     SplitSomm->addWidget(PnEd);
     SplitSomm->setStretchFactor(1, 1);
     SplitSomm->setSizes({LrgSommaire, 800});
+    // The remembered width follows the splitter.
+    connect(SplitSomm, &QSplitter::splitterMoved, this,
+            [this] { LrgSommaire = SplitSomm->sizes().value(0); });
     le->addWidget(SplitSomm, 1);
     PCed = new TPageEditeur;
     PCed->EditeurActif = [this] { return Vue(UFichPb::FichPbCourant); };
@@ -638,9 +647,10 @@ void TFTramvik::CreerMenus()
                   [this] { RafraichirVue(UFichPb::FichPbCourant); });
 
     QMenu* aide = menuBar()->addMenu(QStringLiteral("&Aide"));
-    NonImplante(aide, QStringLiteral("&Index de l'aide"));
-    NonImplante(aide, QStringLiteral("&Nouveautés"));
-    NonImplante(aide, QStringLiteral("Manuel pdf"));
+    AjouterAction(aide, QStringLiteral("&Index de l'aide"), [] { HtmlHelpAPIqz::AfficherAide(); });
+    AjouterAction(aide, QStringLiteral("&Nouveautés"),
+                  [] { HtmlHelpAPIqz::AfficherRubriqueAide(QStringLiteral("Nouveautes.htm")); });
+    AjouterAction(aide, QStringLiteral("Manuel pdf"), [this] { OuvrirManuel(); });
     AjouterAction(aide, QStringLiteral("&A propos..."),
                   [] { MessageSouris(QStringLiteral("Tramvik ") + UTramvik::TexteRevision()); });
     AjouterAction(aide, QStringLiteral("Signaler un dysfonctionnement"), [this] {
@@ -693,8 +703,10 @@ void TFTramvik::SetModeInstance(QChar c)
 
 void TFTramvik::InitAuRepos()
 {
-    if (FInitOK)
+    if (FInitOK) {
+        TravailAuRepos();
         return;
+    }
     FInitOK = true;
     QString dossier = RepertoireProgramme();
     if (!dossier.endsWith(QLatin1Char('/')))
@@ -734,11 +746,41 @@ void TFTramvik::InitAuRepos()
     CColorEdit2::LongueurMaxLigneCollee = 80;
     CColorEdit2::SuiteLigneCollee = QStringLiteral("///");
     MajActions();
+    // Later idle moments: a zero timer fires once the loop has handled what waits; it slows down
+    // while the analysis has nothing to do.
+    TimRepos = new QTimer(this);
+    TimRepos->setInterval(0);
+    connect(TimRepos, &QTimer::timeout, this, [this] { InitAuRepos(); });
+    TimRepos->start();
+}
+
+bool TFTramvik::TravailAuRepos()
+{
+    bool fini = true;
+    // The reading of a phase shares the language's state: no analysis while one runs.
+    if (!UGlobAnalyse::ModeTestsAuto && UFichPb::FichPbCourant && !FPhaseEnCours && !UCalcul::CalculEnCours) {
+        QElapsedTimer tranche;
+        tranche.start();
+        const std::function<bool()> attente =
+            EntreeEnAttente ? EntreeEnAttente
+                            : std::function<bool()>([&tranche] { return tranche.elapsed() >= 15; });
+        while (UAnalSyntaxe::AnalyserLignesSuivantes(1))
+            if (attente()) {
+                fini = false;
+                break;
+            }
+        PCed->AideEditeurAuRepos();
+    }
+    if (TimRepos)
+        TimRepos->setInterval(fini ? 150 : 0);
+    return fini;
 }
 
 void TFTramvik::DFDebutAppli()
 {
+    KQZR::UtilsInterfaceGui::ChargerHints(UGlobAnalyse::RepertoireAppli + QStringLiteral("aide_ctx.txt"));
     ULigneCommande::DemarrerSession();
+    HtmlHelpAPIqz::FixerFichierAideApplication(UGlobAnalyse::RepertoireAppli + QStringLiteral("tramvik.chm"));
     // Folders of documents whose lock no process holds any more.
     UFichPb::SupprimerDossiersMorts();
     UCalcul::PurgerResultats();
@@ -754,6 +796,8 @@ void TFTramvik::WRChargeReg()
     DF->GetHistoF();
     FicOuverts = WR->GetStr(QStringLiteral("FichiersOuverts"));
     LrgSommaire = std::max(50, WR->GetStr(QStringLiteral("lrgsommaire")).toInt());
+    const QList<int> tailles = SplitSomm->sizes();
+    SplitSomm->setSizes({LrgSommaire, std::max(1, tailles.value(0) + tailles.value(1) - LrgSommaire)});
     DesactiverAideMsEd = WR->GetStr(QStringLiteral("DesactiverAideMSEd")) == QLatin1String("1");
     DesactiverAideFrappeEd = WR->GetStr(QStringLiteral("DesactiverAideFrappeEd")) == QLatin1String("1");
     BlocsPersistants = WR->GetStr(QStringLiteral("BlocsPersistants")) == QLatin1String("1");
@@ -1001,6 +1045,9 @@ int TFTramvik::CreerDocument(QString& PF, bool activer, qint32 mode, TCtrlFic* H
             }
             if (i == 0)
                 MajAffEditeur();
+            // The idle work resumes at once.
+            if (TimRepos)
+                TimRepos->start(0);
         };
         vue->OnAfterPaste = [this](TColorEdit*) { RafraichirVue(UFichPb::FichPbCourant); };
         vue->installEventFilter(this);
@@ -1319,6 +1366,16 @@ void TFTramvik::MajActions()
     for (const auto& [nom, actif] : *etats)
         if (QAction* a = Action(nom))
             a->setEnabled(actif);
+}
+
+void TFTramvik::OuvrirManuel()
+{
+    const QString dossier = UGlobAnalyse::RepertoireAppli;
+    QStringList manuels =
+        QDir(dossier).entryList({QStringLiteral("manuel_*.pdf")}, QDir::Files | QDir::Readable, QDir::Name);
+    // Name order: the highest version or the latest date in the name comes last.
+    const QString fichier = manuels.isEmpty() ? QStringLiteral("manuel_*.pdf") : manuels.last();
+    KQZR::UtilsInterface::OuvrirDocument(dossier, dossier + fichier, QString(), false);
 }
 
 void TFTramvik::ToutFermer()
@@ -1695,19 +1752,61 @@ TFTramvik* FenetrePrincipale()
     return GFenetre;
 }
 
+QList<int> NumerosVersion()
+{
+#ifdef TRAMVIK_VERSION_FICHIER
+    const QStringList p = QStringLiteral(TRAMVIK_VERSION_FICHIER).split(QLatin1Char('.'));
+#else
+    const QStringList p;
+#endif
+    if (p.size() != 4)
+        return {6, 1, 0, 0};
+    QList<int> n;
+    for (const QString& x : p)
+        n << x.toInt();
+    return n;
+}
+
+bool BlocVersion()
+{
+#ifdef TRAMVIK_VERSION_FICHIER
+    return QStringLiteral(TRAMVIK_VERSION_FICHIER).split(QLatin1Char('.')).size() == 4;
+#else
+    return false;
+#endif
+}
+
 QString VersionCourante()
 {
-    return ULigneCommande::VersionProgramme() + QStringLiteral(".0.0");
+    QStringList t;
+    for (int x : NumerosVersion())
+        t << QString::number(x);
+    return t.join(QLatin1Char('.'));
 }
 
 QString TexteRevision()
 {
-    return QStringLiteral("Rév. ") + VersionCourante();
+    return BlocVersion() ? QStringLiteral("Rév. ") + VersionCourante() : QString();
+}
+
+QString DateExecutable()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath())
+        .lastModified()
+        .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+void InitInfoRev()
+{
+    const QList<int> n = NumerosVersion();
+    UEvalExp::FixerNumVersion(n[0] * 100 + n[1] * 10 + n[2]);
 }
 
 int Executer(const QStringList& arguments)
 {
+    InitInfoRev();
     KQZR::UtilsGui::InstallerRoutinesFenetres();
+    KQZR::UtilsInterfaceGui::InstallerRoutinesFenetres();
     CwinRegGui::InstallerRoutinesFenetres();
     CDocFichGui::InstallerRoutinesFenetres();
     // The modal-mass windows of the dynamic and seismic studies.
@@ -1715,6 +1814,7 @@ int Executer(const QStringList& arguments)
     UCalcul::AfficherEtudeSismique = UEtudeSismiqueGui::AfficherEtudeSismique;
     // The non-linear calculation in its window.
     UCalcul::CalculNonLineaire = UCalNonLinGui::CalculAvecFenetre;
+    HtmlHelpAPIqzGui::InstallerVisionneuseAide();
     TFTramvik fenetre(arguments);
     CwinReg::FixerFichePrincipale(&fenetre);
     QTimer::singleShot(0, &fenetre, [&fenetre] { fenetre.InitAuRepos(); });

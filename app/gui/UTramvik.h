@@ -83,8 +83,17 @@ public:
     explicit TFTramvik(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~TFTramvik() override;
 
-    // --- start-up (the first idle moment) and shutdown
+    // --- start-up (the first idle moment), idle work and shutdown
+    // Every idle moment: the start-up once, then TravailAuRepos. The window's idle timer calls it.
     void InitAuRepos();
+    // The idle work (name chosen): the background syntax analysis one logical line at a time,
+    // giving way as soon as input waits, then the editor aids; nothing in test mode, without a
+    // document or during a phase. True (Done) when the analysis ended or had nothing to do.
+    bool TravailAuRepos();
+    // Input waiting (replaceable for the tests). The default: the pass's time slice is spent, so
+    // that the event loop handles what waits before the next pass.
+    std::function<bool()> EntreeEnAttente;
+    QTimer* TimRepos = nullptr;
     bool InitOK() const { return FInitOK; }
     void DFDebutAppli();
     QString FicOuverts;
@@ -124,6 +133,9 @@ public:
     std::function<bool(qint32& couleur)> ChoisirCouleur;
     void ToutFermer();
     void NouvelEditeurTexte();
+    // "Manuel pdf": the last in name order of the program folder's "manuel_*.pdf" files, opened
+    // by the desktop (the pattern itself when none matches, so the opener tells of the failure).
+    void OuvrirManuel();
     // Prints every editor line; the number of lines per page used.
     int Imprimer(class QPrinter& imprimante);
     static int LignesParPage(int hauteurPage, int hauteurLigne);
@@ -185,6 +197,7 @@ public:
     QMenu* MenuModeles = nullptr;
     QAction* MiRapport = nullptr;
     QAction* MiInstanceUnique = nullptr;
+    class QSplitter* SplitSomm = nullptr;
 
 protected:
     // --- the road's window hooks
@@ -239,8 +252,15 @@ TFTramvik* FenetrePrincipale();
 // The program with its window: start, the first idle moment, the event loop, the end. arguments
 // without the program's name.
 int Executer(const QStringList& arguments);
-// The version of the program: "6.1.0.0" and its revision text "Rév. 6.1.0.0".
+// The program's version block is the build's version (CMake's project version): its four numbers
+// (major, minor, release, build; 6, 1, 0, 0 without one) joined by ".", the revision text
+// "Rév. " + that (empty without one), the date of the executable as text.
+QList<int> NumerosVersion();
 QString VersionCourante();
 QString TexteRevision();
+QString DateExecutable();
+// The unit's start: NUMVERSION of the expression evaluator becomes major * 100 + minor * 10 +
+// release.
+void InitInfoRev();
 
 } // namespace UTramvik

@@ -33,7 +33,7 @@ TEST_F(DocumentsBureau, StandInsRaiseError103WithTheirName)
         const char* nom;
         std::function<void()> appel;
     } cas[] = {
-        {"ExporterVersWord", [] { UDocumentsBureau::ExporterVersWord(); }},
+        {"TWinWord", [] { UDocumentsBureau::CreerWinWord(); }},
         {"EcrirePropsPersoTexte", [] { UDocumentsBureau::EcrirePropsPersoTexte(QStringLiteral("A=1"), 1); }},
         {"TOOoWriter.OpenDocument", [] { UDocumentsBureau::OuvrirDocumentWriter(QStringLiteral("x.odt")); }},
     };

@@ -3,6 +3,7 @@
 
 #include "common/ProgrammeTest.h"
 #include "foundation/CDoUndo.h"
+#include "language/UO_Commandes.h"
 #include "uikit/CColorEdit2.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +222,51 @@ TEST_F(AideEditeurTest, SkippingTheLastMatchLeavesTheCaretOnIt)
     EXPECT_EQ(Remplacer(*Ed, QStringLiteral("b"), {true, false, true, false}), -1);
     EXPECT_EQ(Ed->FCaret, QPoint(4, 0));
     EXPECT_EQ(Ed->JustText(), QStringLiteral("a x a"));
+}
+
+// The shipped file: every syntax line that starts with a capital starts with a reserved word of
+// the reader, and its blocks are menus of their own.
+TEST_F(AideEditeurTest, TheShippedSyntaxLinesStartWithReservedWords)
+{
+    UO_Commandes::InitMotsReserves();
+    const TAideEditeur a = ChargerAideEditeur(QStringLiteral(TRAMVIK_DATA_DIR "/aide_editeur.txt"));
+    int lignes = 0;
+    for (const QString& l : a.HintsEdit.split(CRLF, Qt::SkipEmptyParts)) {
+        if (!l.at(0).isUpper())
+            continue;
+        const QString mot = l.section(u' ', 0, 0);
+        EXPECT_GT(UO_Commandes::CodeDuMot(mot), 0) << qPrintable(l);
+        ++lignes;
+    }
+    EXPECT_GT(lignes, 75);
+    QStringList menus;
+    for (const TItemCommande& i : a.Racine.Enfants)
+        if (!i.Enfants.empty())
+            menus << i.Legende;
+    EXPECT_EQ(menus,
+              (QStringList{QStringLiteral("NOEUDS"), QStringLiteral("REP"), QStringLiteral("OPTIONS"),
+                           QStringLiteral("programmation"), QStringLiteral("LIAISONS"),
+                           QStringLiteral("GROUPE"), QStringLiteral("MASSES"), QStringLiteral("CHARGES")}));
+    // A complete word lists its command's lines only.
+    const QStringList groupe =
+        Chercher(a.HintsEdit, QStringLiteral("FGROUPE "), QStringLiteral("FGROUPE "), 8);
+    EXPECT_EQ(groupe, QStringList{QStringLiteral("FGROUPE [nom]")});
+    const QStringList dl = Chercher(a.HintsEdit, QStringLiteral("DL "), QStringLiteral("DL "), 3);
+    EXPECT_EQ(dl, QStringList{QStringLiteral("DL liste TX|TY|TZ|RX|RY|RZ ...")});
+}
+
+// F1: the page of the caret line's command, of the word under the caret for code 0, else the
+// window's page.
+TEST_F(AideEditeurTest, HelpPageOfTheCaretsCommand)
+{
+    UO_Commandes::InitMotsReserves();
+    Texte(QStringLiteral("1 0 0 ; BARRES\r\n  bidule_x 3"));
+    Ed->FCaret = QPoint(10, 0);
+    EXPECT_EQ(PageAideCommande(*Ed, 0), QStringLiteral("CDE_BARRES.htm"));
+    EXPECT_EQ(PageAideCommande(*Ed, 2), QStringLiteral("CDE_NOEUDS.htm"));
+    EXPECT_EQ(PageAideCommande(*Ed, 1029), QStringLiteral("fenetre_tramvik.htm")); // a code without a word
+    Ed->FCaret = QPoint(5, 1);
+    EXPECT_EQ(PageAideCommande(*Ed, 0), QStringLiteral("fenetre_tramvik.htm")); // bidule_x has no page
+    Ed->FCaret = QPoint(40, 1);
+    EXPECT_EQ(PageAideCommande(*Ed, 0), QStringLiteral("fenetre_tramvik.htm")); // past the end
 }

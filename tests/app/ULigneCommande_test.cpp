@@ -10,12 +10,14 @@
 #include "language/UO_Commandes.h"
 #include "language/mvoANA.h"
 #include "listing/UListeurXQ.h"
+#include "results/UExportWord.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -71,6 +73,20 @@ protected:
     QStringList Sortie;
     QStringList Erreur;
 };
+
+TEST_F(LigneCommande, TheDefaultTemplateIsTheProgramFoldersOne)
+{
+    // No setting: the program folder's TRAMVIK.DOT, which names the shipped tramvik.ott.
+    UGlobAnalyse::CheminModeleWordDefaut.clear();
+    ULigneCommande::DemarrerSession();
+    EXPECT_EQ(UGlobAnalyse::CheminModeleWordDefaut, QStringLiteral(TRAMVIK_DATA_DIR "/TRAMVIK.DOT"));
+    EXPECT_EQ(UExportWord::FichierModele(UGlobAnalyse::CheminModeleWordDefaut),
+              QFileInfo(QStringLiteral(TRAMVIK_DATA_DIR "/tramvik.ott")).absoluteFilePath());
+    // A setting is kept.
+    UGlobAnalyse::CheminModeleWordDefaut = QStringLiteral("/modeles/autre.ott");
+    ULigneCommande::DemarrerSession();
+    EXPECT_EQ(UGlobAnalyse::CheminModeleWordDefaut, QStringLiteral("/modeles/autre.ott"));
+}
 
 TEST_F(LigneCommande, BadArgumentsExitTwoWithAFrenchMessage)
 {

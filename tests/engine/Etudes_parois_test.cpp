@@ -160,6 +160,34 @@ TEST_F(EtudesParois, TheBarsTakeTheWholeLoadOfTheZone)
     }
 }
 
+// Two rafters rising 3 m over 4 m (5 m long, cos α = 0.8), 3 m apart, the directrice down the
+// slope. A pressure on the wall gives p·3/2 per metre of rafter; the same pressure on the plan
+// (PZ) gives p·cos α·3/2 per metre, so that the rafters carry p times the plan's 4 × 3 m².
+TEST_F(EtudesParois, ARoofLoadedOnItsPlanCarriesThePlansArea)
+{
+    const struct
+    {
+        const char* zone;
+        double parMetre;
+    } cas[] = {{"P 100 G S 0 0 -100", -1000 * 1.5}, {"P 100 PZ S 0 0 -100", -1000 * 1.5 * 0.8}};
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.zone);
+        QStringList l =
+            EtudeDeBlocs(QStringLiteral("OPTIONS PS Z"), {"1 0 0 0", "2 4 0 3", "3 0 3 0", "4 4 3 3"}, Acier,
+                         {"TYPE 1E-2 100 100 2E-5 1E-5 1E-5", "1 1 2", "2 3 4"},
+                         {"A 1 *BBBBLL", "A 2 *LBBLLL", "A 3 *BBBBLL", "A 4 *LBBLLL"}, {});
+        l.removeLast();
+        l << QStringLiteral("PAROIS") << QStringLiteral("100 1 1 3 1,2") << QStringLiteral("CHARGES")
+          << QStringLiteral("CAS 1") << QString::fromLatin1(c.zone);
+        ResoudreSansErreur(l);
+        if (HasFatalFailure())
+            return;
+        Uniforme(1, c.parMetre, 5);
+        Uniforme(2, c.parMetre, 5);
+        EXPECT_TRUE(ProcheRel(Total(1) + Total(2), c.parMetre * 2 * 5, 1e-9));
+    }
+}
+
 // A point zone between three bars goes to the two around it by 1 - t and t; a linear zone gives
 // the same loads whichever of its points comes first; a point between two bars only is refused.
 TEST_F(EtudesParois, PointAndLinearZones)

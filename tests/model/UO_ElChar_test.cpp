@@ -350,9 +350,10 @@ TEST_F(ElCharTest, ZonePiecesOnABar)
     z->GLP = glpProjete;
     z->Axe = 2;
     z->Fparoi = Vecteur(0, 0, -1000);
+    // Fparoi already holds the wall's projection factor: the bar's slope does not scale it again.
     TChargeElem* ce = z->ChargerBarre(b, pruUniforme, 0, 0.75, 1, 0.25);
-    ExpectV6R(ce->FDe, {-480, 0, -360, 0, 0, 0});
-    ExpectV6R(ce->FFe, {-480, 0, -360, 0, 0, 0});
+    ExpectV6R(ce->FDe, {-800, 0, -600, 0, 0, 0});
+    ExpectV6R(ce->FFe, {-800, 0, -600, 0, 0, 0});
     EXPECT_EQ(ce->PRUe, pruUniforme);
     EXPECT_DOUBLE_EQ(ce->abDe, 0.25);
     EXPECT_DOUBLE_EQ(ce->abFe, 0.75);

@@ -396,3 +396,23 @@ TEST_F(ColorEditTest, CopyAndPasteOfTheEditorsOwnFormat)
     EXPECT_EQ(o->CoulFond, 3);
     EXPECT_EQ(stocke, QStringLiteral("ef") + PtrVersHex(UHandles::HandleDe(o)) + QStringLiteral("\r\ngh"));
 }
+
+// Bad blocks of the editor's own format: without the final zero or #11 the lines are text, a bad
+// object text gives a default object.
+TEST_F(ColorEditTest, ABlockWithoutZeroOrObjectTextsPastesAsText)
+{
+    AvecObjetsBip();
+    EXPECT_EQ(Ed->TexteAColler(QStringLiteral("ab\r\ncd"), true), QStringLiteral("ab00000000\r\ncd"));
+    EXPECT_EQ(Ed->TexteAColler(QStringLiteral("ab\r\ncd\r\n"), true),
+              QStringLiteral("ab00000000\r\ncd00000000\r\n"));
+    const int avant = Ed->APDLEnbr();
+    const QString stocke = Ed->TexteAColler(QStringLiteral("ab\x0b"
+                                                           "n'importe quoi\r\n"),
+                                            true);
+    ASSERT_EQ(Ed->APDLEnbr(), avant + 1);
+    auto* o = dynamic_cast<TObjCEdBip*>(Ed->Objets().back());
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->CoulFond, 0);
+    EXPECT_FALSE(o->bip);
+    EXPECT_EQ(stocke, QStringLiteral("ab") + PtrVersHex(UHandles::HandleDe(o)) + QStringLiteral("\r\n"));
+}

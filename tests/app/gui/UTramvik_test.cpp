@@ -14,11 +14,15 @@
 #include "foundation/CDoUndo.h"
 #include "foundation/CDocFich.h"
 #include "foundation/CwinReg.h"
+#include "foundation/HtmlHelpAPIqz.h"
 #include "foundation/KQZR.HtmlUtils.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/KQZR.UtilsInterface.h"
 #include "foundation/KQZR.UtilsVerrous.h"
+#include "foundation/UEvalExp.h"
 #include "foundation/gui/UExecModal.h"
+#include "language/UAnalSyntaxe.h"
+#include "language/UO_Commandes.h"
 #include "model/UReglesCombiFR.h"
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
@@ -32,6 +36,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -41,6 +47,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -48,6 +55,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -258,6 +266,11 @@ TEST_F(Fenetre, NinetyNineNodesGoOnAHundredWait)
             EXPECT_EQ(F->BBtCalCont->text(), QStringLiteral("Continuer <F9>"));
             EXPECT_FALSE(F->BBtResul->isEnabled());
             EXPECT_TRUE(F->DF->Occupe);
+            // While it calculates, a file handed over by a second start opens nothing.
+            const QString autre = Etude("autre.tvk", Portail(2));
+            const int ouverts = F->NbDocuments();
+            EXPECT_FALSE(F->DF->RecevoirTransfert(autre));
+            EXPECT_EQ(F->NbDocuments(), ouverts);
             // F9 presses "Continuer" since no results are stored.
             QTest::keyClick(F.get(), Qt::Key_F9);
             EXPECT_EQ(F->PageActive(), 0);
@@ -273,6 +286,10 @@ TEST_F(Fenetre, NinetyNineNodesGoOnAHundredWait)
             QTest::keyClick(F.get(), Qt::Key_F9);
             EXPECT_EQ(F->PageActive(), 0);
             EXPECT_EQ(UGlobAnalyse::ModeResultats, 2);
+            // The run over, the hand-over opens the file.
+            EXPECT_FALSE(F->DF->Occupe);
+            EXPECT_TRUE(F->DF->RecevoirTransfert(Dossier.filePath("autre.tvk")));
+            EXPECT_EQ(F->NbDocuments(), ouverts + 1);
         }
     }
 }
@@ -492,6 +509,20 @@ TEST_F(Fenetre, CtrlF1TogglesTheHints)
     EXPECT_FALSE(F->AffichageAideCtx);
     QTest::keyRelease(F->PnEd, Qt::Key_F1, Qt::ControlModifier);
     EXPECT_TRUE(F->AffichageAideCtx);
+    // A hint shows only while they are on.
+    F->show();
+    F->PnInfoReglt->setToolTip(QStringLiteral("règles"));
+    const auto demander = [this] {
+        QToolTip::hideText();
+        QHelpEvent e(QEvent::ToolTip, QPoint(1, 1), F->PnInfoReglt->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(F->PnInfoReglt, &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QTest::keyRelease(F.get(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(demander(), QString());
+    QTest::keyRelease(F.get(), Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(demander(), QStringLiteral("règles"));
+    QToolTip::hideText();
 }
 
 TEST_F(Fenetre, NewTextAndPrintingToPdfWithTheLinesPerPageRule)
@@ -736,4 +767,161 @@ TEST_F(Fenetre, ProblemReportMailIsPercentEncoded)
                            QStringLiteral("?subject=Tramvik%20-%20signalement%20d%27un%20dysfonctionnement"
                                           "&body=a%20%26%20b%3Dc%20%C3%A9"));
     EXPECT_EQ(F->DerniereDescription, QStringLiteral("a & b=c é"));
+}
+
+TEST_F(Fenetre, TheIdleWorkAnalysesLineByLineAndGivesWayToInput)
+{
+    F->NouvelEditeurTexte();
+    TFichPb* doc = UFichPb::FichPbCourant;
+    QStringList l{"OPTIONS PP Z", "NOEUDS"};
+    for (int i = 1; i <= 30; ++i)
+        l << QStringLiteral("%1 %2 0").arg(i).arg(i - 1);
+    l << "BARRES"
+      << "1 1 2"
+      << "FIN";
+    doc->Ed->LoadFromString(l.join(QStringLiteral("\r\n")));
+    const auto relancer = [] {
+        UAnalSyntaxe::RelancerAnalyseSyntaxe();
+        ASSERT_FALSE(UAnalSyntaxe::EditeursAnalyse->AnalyseTerminee);
+    };
+    relancer();
+    // Input waits at the third question: three logical lines, and the pass is not done.
+    int questions = 0;
+    F->EntreeEnAttente = [&questions] { return ++questions == 3; };
+    const qint64 avant = UAnalSyntaxe::NbLignesLogiquesAnalysees;
+    EXPECT_FALSE(F->TravailAuRepos());
+    EXPECT_EQ(UAnalSyntaxe::NbLignesLogiquesAnalysees - avant, 3);
+    EXPECT_FALSE(UAnalSyntaxe::EditeursAnalyse->AnalyseTerminee);
+    EXPECT_EQ(F->TimRepos->interval(), 0); // called again at once
+    // Nothing waits: the analysis runs to its end and the summary list follows.
+    F->EntreeEnAttente = [] { return false; };
+    EXPECT_TRUE(F->TravailAuRepos());
+    EXPECT_TRUE(UAnalSyntaxe::EditeursAnalyse->AnalyseTerminee);
+    EXPECT_GT(UAnalSyntaxe::NbLignesLogiquesAnalysees - avant, 30);
+    EXPECT_GT(F->TimRepos->interval(), 0);
+    QCoreApplication::processEvents();
+    QStringList sommaire;
+    for (int i = 0; i < F->Nav->LBxSomm->count(); ++i)
+        sommaire << F->Nav->LBxSomm->item(i)->text().trimmed();
+    EXPECT_TRUE(sommaire.contains(QStringLiteral("NOEUDS"))) << sommaire.join(',').toStdString();
+    EXPECT_TRUE(sommaire.contains(QStringLiteral("BARRES"))) << sommaire.join(',').toStdString();
+
+    // Not in test mode, not during a phase.
+    for (bool* etat : {&UGlobAnalyse::ModeTestsAuto, &UCalcul::CalculEnCours}) {
+        relancer();
+        *etat = true;
+        const qint64 n = UAnalSyntaxe::NbLignesLogiquesAnalysees;
+        EXPECT_TRUE(F->TravailAuRepos());
+        *etat = false;
+        EXPECT_EQ(UAnalSyntaxe::NbLignesLogiquesAnalysees, n);
+    }
+
+    // The window's idle timer does the same from the event loop; a change wakes it at once.
+    F->EntreeEnAttente = nullptr;
+    ASSERT_TRUE(F->TimRepos->isActive());
+    F->TravailAuRepos();
+    EXPECT_GT(F->TimRepos->interval(), 0);
+    doc->Ed->LoadFromString(l.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(F->TimRepos->interval(), 0);
+    ASSERT_FALSE(UAnalSyntaxe::EditeursAnalyse->AnalyseTerminee);
+    for (int i = 0; i < 10000 && !UAnalSyntaxe::EditeursAnalyse->AnalyseTerminee; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(UAnalSyntaxe::EditeursAnalyse->AnalyseTerminee);
+}
+
+TEST_F(Fenetre, HelpCommandsShowTheirPagesAndTheManualGoesToTheDesktop)
+{
+    EXPECT_EQ(HtmlHelpAPIqz::FichierAideApplication(), UGlobAnalyse::RepertoireAppli + "tramvik.chm");
+    HtmlHelpAPIqz::AfficherRubriqueAide(QStringLiteral("autre.htm"));
+    F->Action(QStringLiteral("&Index de l'aide"))->trigger();
+    EXPECT_EQ(HtmlHelpAPIqz::DernierePageAide(), QString()); // the start page
+    F->Action(QStringLiteral("&Nouveautés"))->trigger();
+    EXPECT_EQ(HtmlHelpAPIqz::DernierePageAide(), QStringLiteral("Nouveautes.htm"));
+
+    // F1 in the editor: the page of the caret's command.
+    F->NouvelEditeurTexte();
+    TColorEditGui* v = F->Vue(UFichPb::FichPbCourant);
+    const QString page = UO_Commandes::PageAideMot(QStringLiteral("NOEUDS"));
+    ASSERT_FALSE(page.isEmpty());
+    v->setFocus();
+    v->SetPosCaretXY(QPoint(2, 2)); // in NOEUDS
+    QTest::keyClick(v, Qt::Key_F1);
+    EXPECT_EQ(HtmlHelpAPIqz::DernierePageAide(), page);
+
+    // "Manuel pdf": the last manual in name order of the program folder.
+    QTemporaryDir programme;
+    for (const char* n : {"manuel_6.0.pdf", "manuel_6.1.pdf", "notice.pdf", "manuel_6.2.txt"})
+        EcrireFichier(programme.filePath(n), {"%PDF"});
+    const QString dossier = programme.path() + "/";
+    const QString ancien = UGlobAnalyse::RepertoireAppli;
+    UGlobAnalyse::RepertoireAppli = dossier;
+    std::vector<KQZR::UtilsInterface::TDemandeOuverture> ouverts;
+    int reponse = 0;
+    auto ancienOuvreur =
+        KQZR::UtilsInterface::FixerProcOuvrirDocument([&](const KQZR::UtilsInterface::TDemandeOuverture& o) {
+            ouverts.push_back(o);
+            return reponse;
+        });
+    F->Action(QStringLiteral("Manuel pdf"))->trigger();
+    // None: the pattern itself, whose failure the opener tells.
+    for (const char* n : {"manuel_6.0.pdf", "manuel_6.1.pdf"})
+        QFile::remove(programme.filePath(n));
+    reponse = 2;
+    Vus.clear();
+    F->Action(QStringLiteral("Manuel pdf"))->trigger();
+    KQZR::UtilsInterface::FixerProcOuvrirDocument(ancienOuvreur);
+    UGlobAnalyse::RepertoireAppli = ancien;
+    ASSERT_EQ(ouverts.size(), 2u);
+    EXPECT_EQ(ouverts[0].Fichier, dossier + "manuel_6.1.pdf");
+    EXPECT_EQ(ouverts[1].Fichier, dossier + "manuel_*.pdf");
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_TRUE(Vus[0].Texte.startsWith(dossier + "manuel_*.pdf :\n")) << Vus[0].Texte.toStdString();
+}
+
+TEST_F(Fenetre, TheStartAppliesTheHintFileAndTheStoredSummaryWidth)
+{
+    // A program folder with a hint file.
+    QTemporaryDir programme;
+    for (const QFileInfo& fi : QDir(QStringLiteral(TRAMVIK_DATA_DIR)).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fi.absoluteFilePath(), programme.filePath(fi.fileName())));
+    EcrireFichier(programme.filePath("aide_ctx.txt"),
+                  {"; aide contextuelle", "FTramvik", "\tPnInfoReglt\trègles$$de combinaison"});
+    // The remembered width stored at the close, and the width of the next start.
+    const int cas[][2] = {{10, 50}, {120, 120}};
+    for (const auto& [stockee, attendue] : cas) {
+        F->LrgSommaire = stockee;
+        EXPECT_TRUE(F->close());
+        F.reset();
+        FixerRepertoireProgramme(programme.path() + "/");
+        F = std::make_unique<TFTramvik>();
+        F->InitAuRepos();
+        FixerRepertoireProgramme(QString());
+        EXPECT_EQ(F->PnInfoReglt->toolTip(), QStringLiteral("règles\nde combinaison"));
+        EXPECT_EQ(F->LrgSommaire, attendue) << stockee;
+        EXPECT_EQ(F->SplitSomm->sizes().value(0), attendue) << stockee;
+    }
+    // The remembered width follows the splitter.
+    F->SplitSomm->setSizes({90, 700});
+    emit F->SplitSomm->splitterMoved(90, 1);
+    EXPECT_EQ(F->LrgSommaire, 90);
+}
+
+TEST(UTramvik, TheVersionBlockIsTheBuildsVersion)
+{
+    const QList<int> n = UTramvik::NumerosVersion();
+    ASSERT_EQ(n.size(), 4);
+    EXPECT_EQ(UTramvik::VersionCourante(),
+              QStringLiteral("%1.%2.%3.%4").arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]));
+    EXPECT_EQ(UTramvik::TexteRevision(), QStringLiteral("Rév. ") + UTramvik::VersionCourante());
+    // The build's version and the program's own stay in step.
+    EXPECT_EQ(QStringLiteral("%1.%2").arg(n[0]).arg(n[1]), ULigneCommande::VersionProgramme());
+    const qint32 ancien = UEvalExp::NumVersion();
+    UEvalExp::FixerNumVersion(0);
+    UTramvik::InitInfoRev();
+    EXPECT_EQ(UEvalExp::NumVersion(), n[0] * 100 + n[1] * 10 + n[2]);
+    UEvalExp::FixerNumVersion(ancien);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(UTramvik::DateExecutable())
+                    .hasMatch())
+        << UTramvik::DateExecutable().toStdString();
 }

@@ -13,7 +13,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 using namespace CColorEdit2;
 
@@ -191,4 +194,312 @@ TEST_F(EditeurGuiTest, CopyAndPasteThroughTheKeys)
     QTest::keyClick(Ed.get(), Qt::Key_Return);
     QTest::keyClick(Ed.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Ed->JustText(), QStringLiteral("abc\r\ndef\r\nabc\r\ndef"));
+}
+
+namespace {
+
+// One key pressed and released on the widget: a key code, or a character with its text.
+struct Frappe
+{
+    int Touche = 0;
+    char Car = 0;
+    Qt::KeyboardModifiers Mods = Qt::NoModifier;
+};
+
+Frappe T(int touche, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    return Frappe{touche, 0, m};
+}
+
+Frappe C(char c, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    return Frappe{0, c, m};
+}
+
+std::vector<Frappe> Mot(const char* s)
+{
+    std::vector<Frappe> f;
+    for (; *s; ++s)
+        f.push_back(C(*s));
+    return f;
+}
+
+std::vector<Frappe> Suite(std::initializer_list<std::vector<Frappe>> parts)
+{
+    std::vector<Frappe> f;
+    for (const auto& p : parts)
+        f.insert(f.end(), p.begin(), p.end());
+    return f;
+}
+
+const QPoint Aucun(-1, -1);
+
+struct CasClavier
+{
+    const char* Nom;
+    const char* Texte;
+    QPoint Caret;
+    QPoint SelDeb = Aucun; // a selection set after the caret
+    QPoint SelFin = Aucun;
+    bool Persistants = false;
+    bool Indenter = false;
+    bool LectureSeule = false;
+    std::vector<Frappe> Frappes;
+    const char* Apres = nullptr;
+    QPoint CaretApres = Aucun;
+    const char* SelApres = nullptr;
+    // Ctrl+Z pressed this many times, then the text is ApresAnnulation, or without it the
+    // starting stored text byte for byte (codes of the line objects included).
+    int Annulations = 0;
+    const char* ApresAnnulation = nullptr;
+};
+
+} // namespace
+
+// The edge cases of the keys, typed through the widget's key events.
+TEST_F(EditeurGuiTest, KeyTable)
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const std::vector<CasClavier> cas = {
+        {.Nom = "tab from 3",
+         .Texte = "abcdefghij",
+         .Caret = {3, 0},
+         .Frappes = {T(Qt::Key_Tab)},
+         .Apres = "abc     defghij",
+         .CaretApres = {8, 0}},
+        {.Nom = "tab from 8",
+         .Texte = "abcdefghij",
+         .Caret = {8, 0},
+         .Frappes = {T(Qt::Key_Tab)},
+         .Apres = "abcdefgh        ij",
+         .CaretApres = {16, 0}},
+        {.Nom = "tab past the end of a line of 4",
+         .Texte = "abcd",
+         .Caret = {10, 0},
+         .Frappes = {T(Qt::Key_Tab)},
+         .Apres = "abcd            ",
+         .CaretApres = {16, 0}},
+        {.Nom = "enter keeps the indent",
+         .Texte = "    abcd",
+         .Caret = {6, 0},
+         .Indenter = true,
+         .Frappes = {T(Qt::Key_Return)},
+         .Apres = "    ab\r\n    cd",
+         .CaretApres = {4, 1}},
+        {.Nom = "enter without indenting",
+         .Texte = "    abcd",
+         .Caret = {6, 0},
+         .Frappes = {T(Qt::Key_Return)},
+         .Apres = "    ab\r\ncd",
+         .CaretApres = {0, 1}},
+        {.Nom = "delete at the end of a line joins the next",
+         .Texte = "ab\r\ncd",
+         .Caret = {2, 0},
+         .Frappes = {T(Qt::Key_Delete)},
+         .Apres = "abcd",
+         .CaretApres = {2, 0}},
+        {.Nom = "delete at the end of the last line",
+         .Texte = "ab\r\ncd",
+         .Caret = {2, 1},
+         .Frappes = {T(Qt::Key_Delete)},
+         .Apres = "ab\r\ncd",
+         .CaretApres = {2, 1}},
+        {.Nom = "backspace at the start of the text",
+         .Texte = "ab",
+         .Caret = {0, 0},
+         .Frappes = {T(Qt::Key_Backspace)},
+         .Apres = "ab",
+         .CaretApres = {0, 0}},
+        {.Nom = "backspace at column 0 joins the lines",
+         .Texte = "ab\r\ncd",
+         .Caret = {0, 1},
+         .Frappes = {T(Qt::Key_Backspace)},
+         .Apres = "abcd",
+         .CaretApres = {2, 0}},
+        {.Nom = "a character with Ctrl alone is not typed",
+         .Texte = "",
+         .Caret = {0, 0},
+         .Frappes = {C('a', ctrl), C('q', ctrl)},
+         .Apres = ""},
+        {.Nom = "AltGr characters are typed",
+         .Texte = "",
+         .Caret = {0, 0},
+         .Frappes = {C('[', ctrl | Qt::AltModifier), C('#', Qt::GroupSwitchModifier)},
+         .Apres = "[#",
+         .CaretApres = {2, 0}},
+        {.Nom = "shift right selects one character, shift left empties it",
+         .Texte = "abc",
+         .Caret = {1, 0},
+         .Frappes = {T(Qt::Key_Right, Qt::ShiftModifier)},
+         .Apres = "abc",
+         .SelApres = "b"},
+        {.Nom = "shift right then shift left",
+         .Texte = "abc",
+         .Caret = {1, 0},
+         .Frappes = {T(Qt::Key_Right, Qt::ShiftModifier), T(Qt::Key_Left, Qt::ShiftModifier)},
+         .Apres = "abc",
+         .CaretApres = {1, 0},
+         .SelApres = ""},
+        {.Nom = "typing abc is undone in one step",
+         .Texte = "",
+         .Caret = {0, 0},
+         .Frappes = Mot("abc"),
+         .Apres = "abc",
+         .Annulations = 1},
+        {.Nom = "typing after a caret move is a step of its own",
+         .Texte = "",
+         .Caret = {0, 0},
+         .Frappes = Suite({Mot("ab"), {T(Qt::Key_Home)}, Mot("c")}),
+         .Apres = "cab",
+         .Annulations = 1,
+         .ApresAnnulation = "ab"},
+        {.Nom = "typing over a selection and its undo",
+         .Texte = "abcd",
+         .Caret = {1, 0},
+         .SelDeb = {1, 0},
+         .SelFin = {3, 0},
+         .Frappes = {C('x')},
+         .Apres = "axd",
+         .CaretApres = {2, 0},
+         .Annulations = 1},
+        {.Nom = "End's trim, then the typing before it, undone",
+         .Texte = "ab\r\ncd",
+         .Caret = {2, 0},
+         .Frappes = Suite({Mot("x   "), {T(Qt::Key_End)}}),
+         .Apres = "abx\r\ncd",
+         .CaretApres = {3, 0},
+         .Annulations = 2},
+        {.Nom = "End's trim undone alone",
+         .Texte = "ab\r\ncd",
+         .Caret = {2, 0},
+         .Frappes = Suite({Mot("x   "), {T(Qt::Key_End)}}),
+         .Apres = "abx\r\ncd",
+         .Annulations = 1,
+         .ApresAnnulation = "abx   \r\ncd"},
+        {.Nom = "a read-only editor types nothing",
+         .Texte = "ab",
+         .Caret = {1, 0},
+         .LectureSeule = true,
+         .Frappes = {C('x'), T(Qt::Key_Delete), T(Qt::Key_Backspace), T(Qt::Key_Return)},
+         .Apres = "ab"},
+        {.Nom = "Ctrl+K C copies the block to the caret",
+         .Texte = "ab\r\ncd\r\n",
+         .Caret = {0, 2},
+         .SelDeb = {0, 0},
+         .SelFin = {0, 1},
+         .Persistants = true,
+         .Frappes = {T(Qt::Key_K, ctrl), C('c')},
+         .Apres = "ab\r\ncd\r\nab\r\n",
+         .Annulations = 1},
+        {.Nom = "Ctrl+K V moves it",
+         .Texte = "ab\r\ncd\r\n",
+         .Caret = {0, 2},
+         .SelDeb = {0, 0},
+         .SelFin = {0, 1},
+         .Persistants = true,
+         .Frappes = {T(Qt::Key_K, ctrl), C('v', ctrl)},
+         .Apres = "cd\r\nab\r\n",
+         .Annulations = 1},
+        {.Nom = "Ctrl+K I shifts right by 2",
+         .Texte = "ab\r\ncd\r\n",
+         .Caret = {0, 2},
+         .SelDeb = {0, 0},
+         .SelFin = {0, 1},
+         .Persistants = true,
+         .Frappes = {T(Qt::Key_K, ctrl), C('i')},
+         .Apres = "  ab\r\ncd\r\n"},
+        {.Nom = "Ctrl+K U by -2 on indents 1 and 3, undone in one step",
+         .Texte = " a\r\n   b\r\nc",
+         .Caret = {0, 2},
+         .SelDeb = {0, 0},
+         .SelFin = {0, 2},
+         .Persistants = true,
+         .Frappes = {T(Qt::Key_K, ctrl), C('u')},
+         .Apres = "a\r\n b\r\nc",
+         .SelApres = "a\r\n b",
+         .Annulations = 1},
+        {.Nom = "Ctrl+K Y deletes the block",
+         .Texte = "ab\r\ncd\r\n",
+         .Caret = {0, 2},
+         .SelDeb = {0, 0},
+         .SelFin = {0, 1},
+         .Persistants = true,
+         .Frappes = {T(Qt::Key_K, ctrl), C('y')},
+         .Apres = "cd\r\n",
+         .Annulations = 1},
+        {.Nom = "Ctrl+K and another key does nothing",
+         .Texte = "ab\r\ncd\r\n",
+         .Caret = {0, 2},
+         .SelDeb = {0, 0},
+         .SelFin = {0, 1},
+         .Persistants = true,
+         .Frappes = {T(Qt::Key_K, ctrl), C('q')},
+         .Apres = "ab\r\ncd\r\n"},
+        {.Nom = "Ctrl+Shift+Right shifts the selected lines by 1",
+         .Texte = "a\r\nb\r\nc",
+         .Caret = {0, 0},
+         .SelDeb = {0, 0},
+         .SelFin = {1, 1},
+         .Frappes = {T(Qt::Key_Right, ctrl | Qt::ShiftModifier)},
+         .Apres = " a\r\n b\r\nc",
+         .Annulations = 1},
+    };
+    for (const CasClavier& c : cas) {
+        SCOPED_TRACE(c.Nom);
+        Ed->LectureSeule = false;
+        Ed->SetJustText(QString::fromUtf8(c.Texte));
+        Ed->FCompDoUndo->ClearActions();
+        Ed->BlocPersistant = c.Persistants;
+        Ed->IndenterTexte = c.Indenter;
+        Ed->LectureSeule = c.LectureSeule;
+        Ed->FCaret = c.Caret;
+        Ed->FDebSel = Ed->FFinSel = Ed->PosCaret();
+        if (c.SelDeb != Aucun) {
+            Ed->FDebSel = Ed->XYtoPos(c.SelDeb);
+            Ed->FFinSel = Ed->XYtoPos(c.SelFin);
+        }
+        const QString origine = Ed->TextPtr();
+        for (const Frappe& f : c.Frappes) {
+            if (f.Car)
+                QTest::keyClick(Ed.get(), f.Car, f.Mods);
+            else
+                QTest::keyClick(Ed.get(), Qt::Key(f.Touche), f.Mods);
+        }
+        EXPECT_NE(Ed->EtatCtrlK(), 1); // no prefix left waiting
+        EXPECT_EQ(Ed->JustText(), QString::fromUtf8(c.Apres));
+        if (c.CaretApres != Aucun)
+            EXPECT_EQ(Ed->FCaret, c.CaretApres);
+        if (c.SelApres)
+            EXPECT_EQ(Ed->SelTexte(), QString::fromUtf8(c.SelApres));
+        if (c.LectureSeule)
+            EXPECT_TRUE(Ed->FCompDoUndo->DoneActions().isEmpty());
+        for (int i = 0; i < c.Annulations; ++i)
+            QTest::keyClick(Ed.get(), Qt::Key_Z, ctrl);
+        if (c.ApresAnnulation)
+            EXPECT_EQ(Ed->JustText(), QString::fromUtf8(c.ApresAnnulation));
+        else if (c.Annulations > 0)
+            EXPECT_EQ(Ed->TextPtr(), origine);
+    }
+    Ed->LectureSeule = false;
+    Ed->BlocPersistant = false;
+    Ed->IndenterTexte = false;
+}
+
+// A double click in "abc_d.e" selects it whole; a line over 1024 characters loads whole and
+// shows no column past 1024.
+TEST_F(EditeurGuiTest, DoubleClickWordAndALineOver1024Characters)
+{
+    Ed->SetJustText(QStringLiteral("abc_d.e"));
+    QTest::mouseDClick(Ed->viewport(), Qt::LeftButton, Qt::NoModifier, Pix(3, 0));
+    EXPECT_EQ(Ed->SelTexte(), QStringLiteral("abc_d.e"));
+
+    const QString longue = QString(1000, u'a') + QString(500, u'b');
+    Ed->LoadFromString(longue + CRLF + QStringLiteral("x"));
+    EXPECT_EQ(Ed->GetItem(0), longue);
+    Ed->SetHG(QPoint(1000, 0));
+    EXPECT_LE(Ed->FHG.x() + Ed->PgW, 1024);
+    int fin = 0;
+    for (const TSegmentAffiche& s : Ed->ComposerLigne(0).Segments)
+        fin = std::max(fin, s.Colonne + int(s.Texte.size()));
+    EXPECT_EQ(fin, 1024);
 }
