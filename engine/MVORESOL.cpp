@@ -224,6 +224,16 @@ void ProduitRigidite(const double* u, double* ku)
         });
 }
 
+namespace {
+
+// A residual that is no number is never printed as one.
+QString TexteResidu(double eps)
+{
+    return std::isfinite(eps) ? QString::asprintf("%.3e", eps) : QStringLiteral("non fini");
+}
+
+} // namespace
+
 bool VerifierResidus(const std::vector<double>& charges, qint32 m)
 {
     const qint32 n = NbInconnues, N = NbDdlTotal;
@@ -243,8 +253,10 @@ bool VerifierResidus(const std::vector<double>& charges, qint32 m)
             const double res = f[r - 1] - ku[size_t(r - 1)];
             utr += u[r - 1] * res;
             utf += u[r - 1] * f[r - 1];
-            if (std::fabs(res) > pire) {
-                pire = std::fabs(res);
+            // The first residual that is no number names the equation, before any finite one.
+            const double a = std::isfinite(res) ? std::fabs(res) : HUGE_VAL;
+            if (a > pire) {
+                pire = a;
                 equation = r;
             }
         }
@@ -260,11 +272,12 @@ bool VerifierResidus(const std::vector<double>& charges, qint32 m)
                 size_t(j) < UO_Chrgt::CasCalcules.size() ? UO_Chrgt::CasCalcules[size_t(j)] : nullptr;
             Uerr::Avertir(QStringLiteral("solution imprécise, cas ") +
                               (cas ? QString::number(cas->NuCCM()) : QString::number(j)) +
-                              QString::asprintf(" : résidu relatif %.3e, ", eps) + TexteErreurDdl(equation),
+                              QStringLiteral(" : résidu relatif ") + TexteResidu(eps) + QStringLiteral(", ") +
+                              TexteErreurDdl(equation),
                           u'C');
         }
     }
-    Info(QString::asprintf(" résidu relatif maximal : %.3e", PireResidu));
+    Info(QStringLiteral(" résidu relatif maximal : ") + TexteResidu(PireResidu));
     return sain;
 }
 

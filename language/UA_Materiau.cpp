@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace KQZR::StringUtils;
 
@@ -164,6 +165,15 @@ void AnalyserCARMAT(TAnalFic& lecteur)
     for (size_t i = 0; i < 4; ++i) {
         fr->SigmaELS[i] = contraintes[i] * contrainte;
         fr->SigmaELU[i] = contraintes[i + 4] * contrainte;
+    }
+    // A value finite as written may overflow in the calculation's units.
+    bool finis = std::isfinite(fr->ModuleE) && std::isfinite(fr->ModuleG) && std::isfinite(fr->MasseVol) &&
+                 std::isfinite(fr->CoefDilTh);
+    for (size_t i = 0; i < 4; ++i)
+        finis = finis && std::isfinite(fr->SigmaELS[i]) && std::isfinite(fr->SigmaELU[i]);
+    if (!finis) {
+        delete materiau;
+        Uerr::SignalerErreur(2, QString(), QStringLiteral("valeur non finie dans les unités du calcul"));
     }
     fr->CalculerNu();
     fr->TxtMat = fr->SaveToText();

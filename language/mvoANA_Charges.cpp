@@ -1221,8 +1221,13 @@ qint32 LireComposantesCharge(double b, double a, bool tourner, TV6R& valeurs)
         UOptionsEtude::TypeStructure == 1 ? ordre1 : (UOptionsEtude::TypeStructure == 2 ? ordre2 : ordre3);
     valeurs = TV6R();
     const double c = CoefLu();
-    for (qint32 i = 0; i < maxi; ++i)
+    for (qint32 i = 0; i < maxi; ++i) {
         valeurs(ordre[i]) = lus[i] * (ordre[i] <= 3 ? b : a) * c;
+        // A value finite as written may overflow in the calculation's units or by the case's
+        // coefficient.
+        if (!std::isfinite(valeurs(ordre[i])))
+            Uerr::SignalerErreur(2, QString(), QStringLiteral("valeur non finie dans les unités du calcul"));
+    }
     TV3R f = Force(valeurs);
     TV3R m = Moment(valeurs);
     // The text's Y-vertical axes first, as for points, then the working frame.

@@ -632,8 +632,11 @@ QString TTypeBarre::ListerLeType()
     if (!comment.isEmpty())
         s += Detail(QStringLiteral("( ") + comment + QStringLiteral(" )"));
     const auto& masse = Unite(UUnites::guMasse);
+    // A weight that overflowed is no number and is not printed as one.
+    const double poids = PoidsDesBarres / masse.Facteur;
     s += Detail(TexteNdC(321, 0, 0, false) +
-                QString::asprintf("%.0f %s", PoidsDesBarres / masse.Facteur, masse.Nom.toUtf8().constData()));
+                (std::isfinite(poids) ? QString::asprintf("%.0f ", poids) : QStringLiteral("non fini ")) +
+                masse.Nom);
     return s;
 }
 

@@ -234,9 +234,11 @@ void ListerOptions()
                                  int(UO_Chrgt::Chargements ? UO_Chrgt::Chargements->Count() : 0)));
         LstLigVide();
         if (UValeursCalcul::PoidsPropreTotal > 0) {
+            // A weight that overflowed is no number and is not printed as one.
+            const double poids = UValeursCalcul::PoidsPropreTotal / Fac(UUnites::guMasse);
             LstCol(T(14, 1, 1, true) +
-                   QString::asprintf("%14.*f ", int(Dec(UUnites::guMasse)),
-                                     UValeursCalcul::PoidsPropreTotal / Fac(UUnites::guMasse)) +
+                   (std::isfinite(poids) ? QString::asprintf("%14.*f ", int(Dec(UUnites::guMasse)), poids)
+                                         : QStringLiteral("%1 ").arg(QStringLiteral("non fini"), 14)) +
                    NomUnite(UUnites::guMasse));
             LstLigVide();
         }

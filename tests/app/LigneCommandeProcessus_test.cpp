@@ -155,8 +155,10 @@ TEST_F(Processus, AValueThatIsNoNumberIsRefusedAtItsLine)
         {18, "N 2 1E309 0 0"},                 // a load
         {18, "N 2 1E308*10 0 0"},              // an expression that overflows
         {18, "N 2 1/0 0 0"},                   // a division by zero
+        {18, "N 2 1E308 0 0"},                 // infinite in the calculation's units
         {19, "COMBI 3 : 1 1E309 2 1.5 = ELU"}, // a combination factor
         {9, "CARMAT ACIER 1E309 81000 7850"},  // E
+        {9, "CARMAT ACIER 1E308 81000 7850"},  // E infinite in the calculation's units
         {10, "TYPE 100 100 1E309 = 1 IPE300"}, // an inertia
     };
     for (const auto& c : cas) {
@@ -171,6 +173,72 @@ TEST_F(Processus, AValueThatIsNoNumberIsRefusedAtItsLine)
     }
 }
 
+TEST_F(Processus, AResultThatIsNoNumberIsACriticalWarningAndNeverListedAsANumber)
+{
+    // Finite data whose solution overflows: the residual alone, or the displacements and
+    // reactions too.
+    const struct
+    {
+        const char* module;
+        bool deplacements;
+    } cas[] = {
+        {"210000", false},
+        {"1E-20", true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.module);
+        const QString etude =
+            Ecrire("enorme.tvk", {"OPTIONS PP Z", "TITRE enorme", "NOEUDS", "1 0 0", "2 4 0", "BARRES",
+                                  QStringLiteral("CARMAT ACIER %1 %1 7850").arg(QString::fromUtf8(c.module)),
+                                  "TYPE 100 100 8356E-8", "1 1 2", "LIAISONS", "A 1 *B-B-B-", "CHARGES",
+                                  "CAS 1 = c", "N 2 0 0 -1E300"});
+        EXPECT_EQ(Lancer({"-b", etude}), 1);
+        EXPECT_TRUE(Erreur.contains(QString::fromUtf8("> avertissement : solution imprécise, cas 1 : "
+                                                      "résidu relatif non fini, erreur ")))
+            << Erreur.toStdString();
+        // The equation named is one whose residual is no number, never none.
+        EXPECT_FALSE(Erreur.contains(QString::fromUtf8("l'équation 0"))) << Erreur.toStdString();
+        EXPECT_EQ(Erreur.contains(QString::fromUtf8(
+                      "> avertissement : valeurs non finies dans les déplacements ou les réactions, cas 1")),
+                  c.deplacements)
+            << Erreur.toStdString();
+        const QRegularExpression pasUnNombre(QStringLiteral("\\b(inf|nan)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        EXPECT_FALSE(Erreur.contains(pasUnNombre)) << Erreur.toStdString();
+        EXPECT_FALSE(Sortie.contains(pasUnNombre)) << Sortie.toStdString();
+        const QString page = QString::fromLatin1(Octets(Dossier.filePath("enorme.html")));
+        EXPECT_FALSE(page.contains(pasUnNombre));
+        // The displacements are listed in their exponent form, or as no number.
+        EXPECT_TRUE(page.contains(c.deplacements ? QStringLiteral("non fini") : QStringLiteral("E+294")));
+    }
+}
+
+// A density finite in every unit whose bars' weight overflows: the data listings say so.
+TEST_F(Processus, AWeightThatOverflowsIsNeverListedAsANumber)
+{
+    const QString etude = Ecrire("dense.tvk", PortiqueAvec(9, "CARMAT ACIER 210000 81000 1E308"));
+    Lancer({"-b", etude});
+    const QString page = QString::fromLatin1(Octets(Dossier.filePath("dense.html")));
+    EXPECT_FALSE(
+        page.contains(QRegularExpression("\\b(inf|nan)\\b", QRegularExpression::CaseInsensitiveOption)));
+    EXPECT_TRUE(page.contains(QRegularExpression("poids propre total :\\s+non fini kg")));
+    EXPECT_TRUE(page.contains("poids des barres de ce type : non fini kg"));
+}
+
+// Node numbers near the top of the range leave none for a bar's inner points: the bar is named.
+TEST_F(Processus, InnerPointsBeyondTheNodeRangeNameTheirBar)
+{
+    const QString etude =
+        Ecrire("haut.tvk", {"OPTIONS PP Z", "TITRE haut", "NOEUDS", "1 0 0", "999999999 4 0", "BARRES",
+                            "CARMAT ACIER 210000 81000 7850", "TYPE 100 100 8356E-8", "7 1 999999999",
+                            "LIAISONS", "A 1 *B-B-B-", "CHARGES", "CAS 1 = c", "N 999999999 0 0 -1000"});
+    EXPECT_EQ(Lancer({"-b", etude}), 1);
+    EXPECT_TRUE(Erreur.contains(QString::fromUtf8(
+        "barre 7 : numéro de repérage (noeud, barre, type, chargement, ...) invalide, déjà utilisé ou "
+        "manquant : plus de numéro de noeud libre pour ses points de calcul (1000000000) (erreur 34 )")))
+        << Erreur.toStdString();
+}
+
 TEST_F(Processus, ASectionOfZeroAreaOrInertiaIsACriticalWarningAndFails)
 {
     for (const char* type : {"TYPE 0 100 8356E-8 = 1 IPE300", "TYPE 100 100 0 = 1 IPE300"}) {
@@ -182,12 +250,18 @@ TEST_F(Processus, ASectionOfZeroAreaOrInertiaIsACriticalWarningAndFails)
     }
 }
 
-TEST_F(Processus, SigtermStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTheNextRunRemoves)
+TEST_F(Processus, SigtermOrSighupStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTheNextRunRemoves)
 {
     const QString etude = Ecrire("boucle.tvk", {"OPTIONS", "TITRE boucle", "%N = 0", "TANTQUE VRAI",
                                                 "%N = %N+1", "SI %N = 3", "MESSAGE tour", "FIN", "FIN"});
-    for (const bool dur : {false, true}) {
-        SCOPED_TRACE(dur ? "SIGKILL" : "SIGTERM");
+    const struct
+    {
+        int signal;
+        const char* nom;
+    } signaux[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGKILL, "SIGKILL"}};
+    for (const auto& sig : signaux) {
+        SCOPED_TRACE(sig.nom);
+        const bool dur = sig.signal == SIGKILL;
         QProcess p;
         Preparer(p);
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -199,10 +273,7 @@ TEST_F(Processus, SigtermStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTheNextRun
             erreur += p.readAll();
         ASSERT_TRUE(erreur.contains("tour")) << erreur.toStdString();
         ASSERT_EQ(DossiersTemporaires().size(), 1);
-        if (dur)
-            p.kill();
-        else
-            ::kill(pid_t(p.processId()), SIGTERM);
+        ::kill(pid_t(p.processId()), sig.signal);
         ASSERT_TRUE(p.waitForFinished(60000));
         erreur += p.readAll();
         if (!dur) {

@@ -18,11 +18,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -271,6 +280,136 @@ TEST_F(LigneCommande, CtrlCInTheTestsIsAbandonBeforeTheNextFile)
     EXPECT_EQ(Lancer({"--tests", Dossier.path()}), ULigneCommande::SortieEchec);
     EXPECT_EQ(Sortie.value(1), "TESTS INTERROMPUS");
     EXPECT_FALSE(ULigneCommande::ArretSignal);
+}
+
+// A signal asks for the stop; a second one before the first was taken ends the process at once,
+// by that signal. Each case runs in a child process.
+TEST(SignalArret, TheFirstSignalAsksForTheStopASecondOneEndsAtOnce)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const bool dejaDemande : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << (dejaDemande ? ", second" : ", first"));
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ULigneCommande::InstallerSignalArret();
+                ULigneCommande::ArretSignal = dejaDemande;
+                std::raise(signal);
+                ::_exit(ULigneCommande::ArretSignal ? 0 : 3);
+            }
+            int statut = 0;
+            ASSERT_EQ(::waitpid(pid, &statut, 0), pid);
+            if (dejaDemande) {
+                EXPECT_TRUE(WIFSIGNALED(statut));
+                EXPECT_EQ(WIFSIGNALED(statut) ? WTERMSIG(statut) : 0, signal);
+            } else {
+                EXPECT_TRUE(WIFEXITED(statut));
+                EXPECT_EQ(WIFEXITED(statut) ? WEXITSTATUS(statut) : -1, 0);
+            }
+        }
+    }
+}
+
+// 200 short cantilevers side by side: the assembly and the bar forces report their progress
+// often, and the system is well conditioned.
+QByteArray Consoles()
+{
+    QStringList l{"OPTIONS PP Z", "TITRE consoles", "NOEUDS"};
+    for (int k = 1; k <= 200; ++k)
+        l << QStringLiteral("%1 %2 0").arg(2 * k - 1).arg(k) << QStringLiteral("%1 %2 2").arg(2 * k).arg(k);
+    l << "BARRES"
+      << "CARMAT ACIER 210000 81000 7850"
+      << "TYPE 100 100 8356E-8";
+    for (int k = 1; k <= 200; ++k)
+        l << QStringLiteral("%1 %2 %3").arg(k).arg(2 * k - 1).arg(2 * k);
+    l << "LIAISONS";
+    for (int k = 1; k <= 200; ++k)
+        l << QStringLiteral("A %1 *B-B-B-").arg(2 * k - 1);
+    l << "CHARGES"
+      << "CAS 1 = c"
+      << "N 400 1000 0 0";
+    return l.join("\r\n").toUtf8();
+}
+
+TEST_F(LigneCommande, ProgressIsOneLineInPlaceOnATerminalAndOneLinePerPhaseAndTenthOtherwise)
+{
+    const QString etude = Ecrire("consoles.tvk", Consoles());
+    const QRegularExpression forme(QStringLiteral("^(.+) : (\\d+)%$"));
+
+    // Not a terminal: progress lines among the errors, one per phase and per tenth.
+    ASSERT_EQ(Lancer({"-b", etude}), ULigneCommande::SortieResolu) << Erreur.join('\n').toStdString();
+    const QStringList messagesFichier = Sortie;
+    QStringList erreursFichier;
+    QSet<QString> vus;
+    QMap<QString, int> dixiemesParPhase;
+    for (const QString& e : std::as_const(Erreur)) {
+        if (!e.startsWith("avancement : ")) {
+            erreursFichier << e;
+            continue;
+        }
+        const QRegularExpressionMatch m = forme.match(e.mid(13));
+        ASSERT_TRUE(m.hasMatch()) << e.toStdString();
+        const int p = m.captured(2).toInt();
+        EXPECT_EQ(p % 10, 0) << e.toStdString();
+        EXPECT_LE(p, 100) << e.toStdString();
+        EXPECT_FALSE(vus.contains(e)) << "twice: " << e.toStdString();
+        vus.insert(e);
+        ++dixiemesParPhase[m.captured(1)];
+    }
+    // The long phases go through their tenths, 0 % to 100 %.
+    for (const char* phase :
+         {">>>construction de la matrice de rigidité", "calcul des efforts dans les barres"})
+        EXPECT_EQ(dixiemesParPhase.value(QString::fromUtf8(phase)), 11) << phase << '\n'
+                                                                        << Erreur.join('\n').toStdString();
+
+    // A terminal: one line rewritten in place, cleared before any other line is written, each
+    // text naming the phase that the last message began.
+    struct TEvenement
+    {
+        char sorte; // 'S' output, 'E' error, 'A' progress
+        QString texte;
+    };
+    std::vector<TEvenement> journal;
+    S.Sortie = [&journal](const QString& l) { journal.push_back({'S', l}); };
+    S.Erreur = [&journal](const QString& l) { journal.push_back({'E', l}); };
+    S.Avancement = [&journal](const QString& t) { journal.push_back({'A', t}); };
+    ASSERT_EQ(Lancer({"-b", etude}), ULigneCommande::SortieResolu);
+    QStringList messages, erreurs;
+    QString derniereLigne, dernierAvancement;
+    bool ouvert = false;
+    int textes = 0;
+    for (const TEvenement& e : journal) {
+        if (e.sorte == 'A') {
+            if (e.texte.isEmpty()) {
+                EXPECT_TRUE(ouvert) << "cleared when nothing showed";
+                ouvert = false;
+                dernierAvancement.clear();
+                continue;
+            }
+            const QRegularExpressionMatch m = forme.match(e.texte);
+            ASSERT_TRUE(m.hasMatch()) << e.texte.toStdString();
+            EXPECT_EQ(m.captured(1), derniereLigne) << e.texte.toStdString();
+            EXPECT_NE(e.texte, dernierAvancement) << "rewritten unchanged";
+            dernierAvancement = e.texte;
+            ouvert = true;
+            ++textes;
+            continue;
+        }
+        EXPECT_FALSE(ouvert) << "a line written over the progress line: " << e.texte.toStdString();
+        EXPECT_FALSE(e.texte.startsWith("avancement : ")) << e.texte.toStdString();
+        (e.sorte == 'S' ? messages : erreurs) << e.texte;
+        if (!e.texte.trimmed().isEmpty())
+            derniereLigne = e.texte.trimmed();
+    }
+    EXPECT_GE(textes, 20);
+    // The calculation messages are the same either way, but for their durations.
+    const auto sansDurees = [](QStringList l) {
+        l.replaceInStrings(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?")), "hh:mm:ss");
+        l.replaceInStrings(QRegularExpression(QStringLiteral("\\d+([.,]\\d+)? ?m?s\\b")), "t");
+        return l;
+    };
+    EXPECT_EQ(sansDurees(messages), sansDurees(messagesFichier));
+    EXPECT_EQ(sansDurees(erreurs), sansDurees(erreursFichier));
 }
 
 // The examples are read and solved without any error or critical warning.
