@@ -172,10 +172,10 @@ TEST_F(EtudesParois, ARoofLoadedOnItsPlanCarriesThePlansArea)
     } cas[] = {{"P 100 G S 0 0 -100", -1000 * 1.5}, {"P 100 PZ S 0 0 -100", -1000 * 1.5 * 0.8}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.zone);
-        QStringList l = EtudeDeBlocs(QStringLiteral("OPTIONS PS Z"),
-                                     {"1 0 0 0", "2 4 0 3", "3 0 3 0", "4 4 3 3"}, Acier,
-                                     {"TYPE 1E-2 100 100 2E-5 1E-5 1E-5", "1 1 2", "2 3 4"},
-                                     {"A 1 *BBBBLL", "A 2 *LBBLLL", "A 3 *BBBBLL", "A 4 *LBBLLL"}, {});
+        QStringList l =
+            EtudeDeBlocs(QStringLiteral("OPTIONS PS Z"), {"1 0 0 0", "2 4 0 3", "3 0 3 0", "4 4 3 3"}, Acier,
+                         {"TYPE 1E-2 100 100 2E-5 1E-5 1E-5", "1 1 2", "2 3 4"},
+                         {"A 1 *BBBBLL", "A 2 *LBBLLL", "A 3 *BBBBLL", "A 4 *LBBLLL"}, {});
         l.removeLast();
         l << QStringLiteral("PAROIS") << QStringLiteral("100 1 1 3 1,2") << QStringLiteral("CHARGES")
           << QStringLiteral("CAS 1") << QString::fromLatin1(c.zone);
@@ -303,6 +303,75 @@ TEST_F(EtudesParois, DefinitionFaults)
         SCOPED_TRACE(z.toStdString());
         EXPECT_FALSE(Lire(Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {QStringLiteral("CAS 1"), z})));
         EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, code);
+    }
+}
+
+// Faults of a wall's definition met by the readers: each stops the reading with its error number
+// and its text. A wall broken by a strip without bars, a slab whose bars do not close, a linear
+// wall under 0.001 m are 176 naming the wall; a node or directrice that does not exist is the
+// reader's 8 or 32.
+TEST_F(EtudesParois, DefinitionFaultsOfTheText)
+{
+    // Bars 1, 2 over 0..2 at y = 0 and 3, bars 3, 4 over 4..6: nothing carries the strip 2..4.
+    const auto coupee = [](const QString& paroi) {
+        QStringList l = Poutres({0, 3}, 2, paroi, {"CAS 1"}, {"5 4 0 0", "6 6 0 0", "7 4 3 0", "8 6 3 0"});
+        l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("3 5 6"));
+        l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("4 7 8"));
+        l.insert(l.indexOf(QStringLiteral("PAROIS")), QStringLiteral("A 5A8 *BBBBBB"));
+        return l;
+    };
+    // Slab on the nodes 1 (0, 0), 2 (4, 0), 3 (0, 3) and 4 (4, 3) of two bars and the bars given.
+    const auto dalle = [](const QString& paroi, const QStringList& barres) {
+        QStringList l = Poutres({0, 3}, 4, paroi, {"CAS 1"});
+        for (const QString& b : barres)
+            l.insert(l.indexOf(QStringLiteral("LIAISONS")), b);
+        return l;
+    };
+    const struct
+    {
+        const char* cas;
+        QStringList texte;
+        qint32 code;
+        QStringList textes;
+    } cas[] = {
+        {"paroi discontinue",
+         coupee(QStringLiteral("100 1 1 3 1A4")),
+         176,
+         {"mauvaise définition de paroi", "paroi 100", "paroi discontinue : 100"}},
+        {"sans la bande vide", coupee(QStringLiteral("100 1 1 3 1,2")), 0, {}},
+        {"directrice inconnue", Poutres({0, 3}, 4, QStringLiteral("100 7 1 3 1,2"), {"CAS 1"}), 32, {"7"}},
+        {"noeud origine inconnu", Poutres({0, 3}, 4, QStringLiteral("100 1 9 3 1,2"), {"CAS 1"}), 8, {"9"}},
+        {"noeud d'orientation inconnu",
+         Poutres({0, 3}, 4, QStringLiteral("100 1 1 9 1,2"), {"CAS 1"}),
+         8,
+         {"9"}},
+        {"noeud d'axe X de dalle inconnu",
+         dalle(QStringLiteral("100 D 1 9 3 1A4"), {"3 2 4", "4 3 1"}),
+         8,
+         {"9"}},
+        {"contour non fermé",
+         dalle(QStringLiteral("100 D 1 2 3 1A3"), {"3 2 4"}),
+         176,
+         {"mauvaise définition de paroi", "paroi 100", "contour non fermé"}},
+        {"contour fermé", dalle(QStringLiteral("100 D 1 2 3 1A4"), {"3 2 4", "4 3 1"}), 0, {}},
+        {"paroi linéaire de 0.0009 m",
+         Poutres({0}, 4, QStringLiteral("100 L 1 0 1.0009 0 1"), {"CAS 1"}),
+         176,
+         {"mauvaise définition de paroi", "paroi 100"}},
+        {"paroi linéaire de 0.002 m",
+         Poutres({0}, 4, QStringLiteral("100 L 1 0 1.002 0 1"), {"CAS 1"}),
+         0,
+         {}},
+    };
+    DefautsAttendus = true;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        EXPECT_EQ(Lire(c.texte), c.code == 0) << Messages.join('\n').toStdString();
+        EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, c.code);
+        const QStringList erreurs = MessagesDe(u'E');
+        for (const QString& t : c.textes)
+            EXPECT_FALSE(erreurs.filter(t).isEmpty()) << t.toStdString() << "\n"
+                                                      << Messages.join('\n').toStdString();
     }
 }
 
