@@ -375,6 +375,51 @@ TEST_F(EtudesParois, DefinitionFaultsOfTheText)
     }
 }
 
+// Faults met while the zones are distributed: a critical warning (the study is read, not solved)
+// with the wall's text. Two bars that coincide over a strip are also shown in a message box with
+// their v at both lines; a linear wall takes at most 64 distribution points, its two ends included.
+TEST_F(EtudesParois, DistributionFaults)
+{
+    QString rip62 = QStringLiteral("100 L 0 0 4 0 1 RIP"), rip63;
+    for (int i = 1; i <= 62; ++i)
+        rip62 += QString::asprintf(" %g", 0.05 * i);
+    rip63 = rip62 + QStringLiteral(" 3.15");
+    QStringList doublee =
+        Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1A3"), {"CAS 1", "P 100 G S 0 0 -100"});
+    doublee.insert(doublee.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("3 1 2"));
+    const struct
+    {
+        const char* cas;
+        QStringList texte;
+        QString critique; // empty: distributed without fault
+        QString boite;
+    } cas[] = {
+        {"barres confondues", doublee, QStringLiteral("paroi 100, barres 1 - 3 : 2 barres confondues"),
+         QStringLiteral("erreur compsegrapp: 0 0 0 0")},
+        {"62 points de répartition", Poutres({0}, 4, rip62, {"CAS 1", "P 100 G P 0 0 -100 : 2 10"}),
+         QString(), QString()},
+        {"63 points de répartition", Poutres({0}, 4, rip63, {"CAS 1", "P 100 G P 0 0 -100 : 2 10"}),
+         QStringLiteral("paroi 100 : trop de points de répartition"), QString()},
+    };
+    DefautsAttendus = true;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        KQZR::Utils::EffacerMessagesEnregistres();
+        ASSERT_TRUE(Lire(c.texte)) << Messages.join('\n').toStdString();
+        QStringList boites;
+        for (const auto& m : KQZR::Utils::MessagesEnregistres())
+            if (m.Texte.contains(QStringLiteral("compsegrapp")))
+                boites << m.Texte;
+        const QStringList critiques = MessagesDe(u'C');
+        EXPECT_EQ(critiques.isEmpty(), c.critique.isEmpty()) << Messages.join('\n').toStdString();
+        if (!c.critique.isEmpty()) {
+            EXPECT_FALSE(critiques.filter(c.critique).isEmpty()) << Messages.join('\n').toStdString();
+            EXPECT_FALSE(critiques.filter(QStringLiteral("avertissement 176")).isEmpty());
+        }
+        EXPECT_EQ(boites, c.boite.isEmpty() ? QStringList() : QStringList{c.boite});
+    }
+}
+
 // Slabs: a square of four bars is its own outline and one cell; its diagonal makes two cells and
 // belongs to both; two crossing bars are refused naming both; a slab takes no zone load.
 TEST_F(EtudesParois, SlabOutlinesAndCells)
