@@ -556,6 +556,64 @@ TEST_F(EtudesParois, InterpolCeOnATestFile)
     UINTERPOLCE::LibererTablesCe();
 }
 
+// Unreadable numbers of the table file read as 0: a step that is no number leaves no table; a
+// reference coefficient, a value or a missing value read 0. The tables are reached by a zone value
+// ?INTERPOLCE of a study text: the pieces on the bars carry p = the value in daN/m².
+TEST_F(EtudesParois, InterpolCeUnreadableNumbers)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString chemin = d.path() + QStringLiteral("/tablescoefsce.txt");
+    // 37 values, from +90 down to -90: 10 everywhere unless told.
+    const auto table = [](const QString& nom, const QString& ref, const QString& premiere, int nb) {
+        QString t = nom + u' ' + ref + u' ' + premiere;
+        for (int i = 1; i < nb; ++i)
+            t += QStringLiteral(" 10");
+        return t;
+    };
+    const struct
+    {
+        const char* cas;
+        QString fichier;
+        const char* expression;
+        double p; // daN/m²; NaN: the reading stops
+    } cas[] = {
+        {"pas illisible", "5x\n" + table("T1", "1", "10", 37), "?INTERPOLCE('T1','',0,0)", std::nan("")},
+        {"valeur lisible", "5\n" + table("T1", "1", "-20", 37), "?INTERPOLCE('T1','',87.5,0)", -5},
+        // Between +90 (0) and 85 (10).
+        {"valeur illisible", "5\n" + table("T1", "1", "-2O", 37), "?INTERPOLCE('T1','',87.5,0)", 5},
+        // Between -85 (10) and -90 (0).
+        {"valeur manquante", "5\n" + table("T1", "1", "10", 36), "?INTERPOLCE('T1','',-87.5,0)", 5},
+        // T1 of reference 0 (unreadable) and T2 of reference 2, all 10 and 30: at 1, their mean.
+        {"référence illisible",
+         "5\n" + table("T1", "un", "10", 37) + u'\n' + table("T2", "2", "30", 1) +
+             QString(" 30").repeated(36),
+         "?INTERPOLCE('T1','T2',0,1)", 20},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.fichier.toUtf8());
+        f.close();
+        UINTERPOLCE::ChargerTablesCoefsCeFichier(chemin);
+        const QString zone = QStringLiteral("P 100 G S 0 0 ") + QString::fromLatin1(c.expression);
+        const QStringList texte =
+            Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {QStringLiteral("CAS 1"), zone});
+        if (std::isnan(c.p)) {
+            DefautsAttendus = true;
+            EXPECT_FALSE(Lire(texte));
+            EXPECT_FALSE(Messages.filter(QStringLiteral("table inconnue : T1")).isEmpty())
+                << Messages.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_TRUE(Lire(texte)) << Messages.join('\n').toStdString();
+        Uniforme(1, c.p * 10 * 1.5, 4);
+        Uniforme(2, c.p * 10 * 1.5, 4);
+    }
+    UINTERPOLCE::LibererTablesCe();
+}
+
 // A directrice whose normal axis is 30° off the wall's gives warning 20182, 20° none.
 TEST_F(EtudesParois, DirectriceOffTheWallsNormal)
 {
