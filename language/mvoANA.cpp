@@ -1066,7 +1066,8 @@ void CreerParoi(TLigneParoi& ligne, bool dalle)
     ligne.Nom = NomParoi("par_", ligne.Numero);
     if (!dalle) {
         const qint32 n = LireEntierOblig(true);
-        ligne.Directrice = UEltsGlb::TrouverElement(n);
+        // A finite element of that number is no directrice.
+        ligne.Directrice = dynamic_cast<TBarre*>(UEltsGlb::TrouverElement(n));
         if (!ligne.Directrice)
             Uerr::ErreurBarre(QString::number(n), 32);
     }

@@ -327,6 +327,10 @@ TEST_F(EtudesParois, DefinitionFaultsOfTheText)
             l.insert(l.indexOf(QStringLiteral("LIAISONS")), b);
         return l;
     };
+    // Element 7 a plate triangle, not a bar.
+    QStringList plaque = Poutres({0, 3}, 4, QStringLiteral("100 7 1 3 1,2"), {"CAS 1"});
+    plaque.insert(plaque.indexOf(QStringLiteral("LIAISONS")),
+                  QStringList{"MAILLAGES", "ELFI DKT18 ACIER 0.01", "7 1 2 3"}.join(QStringLiteral("\r\n")));
     const struct
     {
         const char* cas;
@@ -340,6 +344,7 @@ TEST_F(EtudesParois, DefinitionFaultsOfTheText)
          {"mauvaise définition de paroi", "paroi 100", "paroi discontinue : 100"}},
         {"sans la bande vide", coupee(QStringLiteral("100 1 1 3 1,2")), 0, {}},
         {"directrice inconnue", Poutres({0, 3}, 4, QStringLiteral("100 7 1 3 1,2"), {"CAS 1"}), 32, {"7"}},
+        {"directrice élément fini", plaque, 32, {"7"}},
         {"noeud origine inconnu", Poutres({0, 3}, 4, QStringLiteral("100 1 9 3 1,2"), {"CAS 1"}), 8, {"9"}},
         {"noeud d'orientation inconnu",
          Poutres({0, 3}, 4, QStringLiteral("100 1 1 9 1,2"), {"CAS 1"}),
