@@ -1066,8 +1066,10 @@ void CreerParoi(TLigneParoi& ligne, bool dalle)
     ligne.Nom = NomParoi("par_", ligne.Numero);
     if (!dalle) {
         const qint32 n = LireEntierOblig(true);
+        TElt* e = UEltsGlb::TrouverElement(n);
         // A finite element of that number is no directrice.
-        ligne.Directrice = dynamic_cast<TBarre*>(UEltsGlb::TrouverElement(n));
+        if (e && !e->EltElFi)
+            ligne.Directrice = e;
         if (!ligne.Directrice)
             Uerr::ErreurBarre(QString::number(n), 32);
     }

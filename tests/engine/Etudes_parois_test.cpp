@@ -308,8 +308,8 @@ TEST_F(EtudesParois, DefinitionFaults)
 
 // Faults of a wall's definition met by the readers: each stops the reading with its error number
 // and its text. A wall broken by a strip without bars, a slab whose bars do not close, a linear
-// wall under 0.001 m are 176 naming the wall; a node or directrice that does not exist is the
-// reader's 8 or 32.
+// wall under 0.001 m are 176 naming the wall; a node that does not exist is the reader's 8, a
+// directrice that is no bar its 32.
 TEST_F(EtudesParois, DefinitionFaultsOfTheText)
 {
     // Bars 1, 2 over 0..2 at y = 0 and 3, bars 3, 4 over 4..6: nothing carries the strip 2..4.
@@ -343,17 +343,23 @@ TEST_F(EtudesParois, DefinitionFaultsOfTheText)
          176,
          {"mauvaise définition de paroi", "paroi 100", "paroi discontinue : 100"}},
         {"sans la bande vide", coupee(QStringLiteral("100 1 1 3 1,2")), 0, {}},
-        {"directrice inconnue", Poutres({0, 3}, 4, QStringLiteral("100 7 1 3 1,2"), {"CAS 1"}), 32, {"7"}},
-        {"directrice élément fini", plaque, 32, {"7"}},
-        {"noeud origine inconnu", Poutres({0, 3}, 4, QStringLiteral("100 1 9 3 1,2"), {"CAS 1"}), 8, {"9"}},
+        {"directrice inconnue",
+         Poutres({0, 3}, 4, QStringLiteral("100 7 1 3 1,2"), {"CAS 1"}),
+         32,
+         {"Barre 7"}},
+        {"directrice élément fini", plaque, 32, {"Barre 7"}},
+        {"noeud origine inconnu",
+         Poutres({0, 3}, 4, QStringLiteral("100 1 9 3 1,2"), {"CAS 1"}),
+         8,
+         {"Noeud 9"}},
         {"noeud d'orientation inconnu",
          Poutres({0, 3}, 4, QStringLiteral("100 1 1 9 1,2"), {"CAS 1"}),
          8,
-         {"9"}},
+         {"Noeud 9"}},
         {"noeud d'axe X de dalle inconnu",
          dalle(QStringLiteral("100 D 1 9 3 1A4"), {"3 2 4", "4 3 1"}),
          8,
-         {"9"}},
+         {"Noeud 9"}},
         {"contour non fermé",
          dalle(QStringLiteral("100 D 1 2 3 1A3"), {"3 2 4"}),
          176,
