@@ -1066,7 +1066,10 @@ void CreerParoi(TLigneParoi& ligne, bool dalle)
     ligne.Nom = NomParoi("par_", ligne.Numero);
     if (!dalle) {
         const qint32 n = LireEntierOblig(true);
-        ligne.Directrice = UEltsGlb::TrouverElement(n);
+        TElt* e = UEltsGlb::TrouverElement(n);
+        // A finite element of that number is no directrice.
+        if (e && !e->EltElFi)
+            ligne.Directrice = e;
         if (!ligne.Directrice)
             Uerr::ErreurBarre(QString::number(n), 32);
     }

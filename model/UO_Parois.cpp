@@ -1339,7 +1339,13 @@ void TParoiLin::ChargerZone(TCustomElChar* ECz_)
     if (!BarresChargees || BarresChargees->Count() == 0)
         return;
     if (!AbsPtsRepart.empty() && !ECz->RIN) {
-        RepartirSurPoints(ECz);
+        // Its faults are the distribution's, as those of the points it hands on.
+        try {
+            RepartirSurPoints(ECz);
+        } catch (const EParoiError& e) {
+            UO_Parois::SignalerDefautDistribution(e.Message());
+            ECz->CaracteristiquesChargeZone();
+        }
         return;
     }
     try {

@@ -306,6 +306,131 @@ TEST_F(EtudesParois, DefinitionFaults)
     }
 }
 
+// Faults of a wall's definition met by the readers: each stops the reading with its error number
+// and its text. A wall broken by a strip without bars, a slab whose bars do not close, a linear
+// wall under 0.001 m are 176 naming the wall; a node that does not exist is the reader's 8, a
+// directrice that is no bar its 32.
+TEST_F(EtudesParois, DefinitionFaultsOfTheText)
+{
+    // Bars 1, 2 over 0..2 at y = 0 and 3, bars 3, 4 over 4..6: nothing carries the strip 2..4.
+    const auto coupee = [](const QString& paroi) {
+        QStringList l = Poutres({0, 3}, 2, paroi, {"CAS 1"}, {"5 4 0 0", "6 6 0 0", "7 4 3 0", "8 6 3 0"});
+        l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("3 5 6"));
+        l.insert(l.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("4 7 8"));
+        l.insert(l.indexOf(QStringLiteral("PAROIS")), QStringLiteral("A 5A8 *BBBBBB"));
+        return l;
+    };
+    // Slab on the nodes 1 (0, 0), 2 (4, 0), 3 (0, 3) and 4 (4, 3) of two bars and the bars given.
+    const auto dalle = [](const QString& paroi, const QStringList& barres) {
+        QStringList l = Poutres({0, 3}, 4, paroi, {"CAS 1"});
+        for (const QString& b : barres)
+            l.insert(l.indexOf(QStringLiteral("LIAISONS")), b);
+        return l;
+    };
+    // Element 7 a plate triangle, not a bar.
+    QStringList plaque = Poutres({0, 3}, 4, QStringLiteral("100 7 1 3 1,2"), {"CAS 1"});
+    plaque.insert(plaque.indexOf(QStringLiteral("LIAISONS")),
+                  QStringList{"MAILLAGES", "ELFI DKT18 ACIER 0.01", "7 1 2 3"}.join(QStringLiteral("\r\n")));
+    const struct
+    {
+        const char* cas;
+        QStringList texte;
+        qint32 code;
+        QStringList textes;
+    } cas[] = {
+        {"paroi discontinue",
+         coupee(QStringLiteral("100 1 1 3 1A4")),
+         176,
+         {"mauvaise définition de paroi", "paroi 100", "paroi discontinue : 100"}},
+        {"sans la bande vide", coupee(QStringLiteral("100 1 1 3 1,2")), 0, {}},
+        {"directrice inconnue",
+         Poutres({0, 3}, 4, QStringLiteral("100 7 1 3 1,2"), {"CAS 1"}),
+         32,
+         {"Barre 7"}},
+        {"directrice élément fini", plaque, 32, {"Barre 7"}},
+        {"noeud origine inconnu",
+         Poutres({0, 3}, 4, QStringLiteral("100 1 9 3 1,2"), {"CAS 1"}),
+         8,
+         {"Noeud 9"}},
+        {"noeud d'orientation inconnu",
+         Poutres({0, 3}, 4, QStringLiteral("100 1 1 9 1,2"), {"CAS 1"}),
+         8,
+         {"Noeud 9"}},
+        {"noeud d'axe X de dalle inconnu",
+         dalle(QStringLiteral("100 D 1 9 3 1A4"), {"3 2 4", "4 3 1"}),
+         8,
+         {"Noeud 9"}},
+        {"contour non fermé",
+         dalle(QStringLiteral("100 D 1 2 3 1A3"), {"3 2 4"}),
+         176,
+         {"mauvaise définition de paroi", "paroi 100", "contour non fermé"}},
+        {"contour fermé", dalle(QStringLiteral("100 D 1 2 3 1A4"), {"3 2 4", "4 3 1"}), 0, {}},
+        {"paroi linéaire de 0.0009 m",
+         Poutres({0}, 4, QStringLiteral("100 L 1 0 1.0009 0 1"), {"CAS 1"}),
+         176,
+         {"mauvaise définition de paroi", "paroi 100"}},
+        {"paroi linéaire de 0.002 m",
+         Poutres({0}, 4, QStringLiteral("100 L 1 0 1.002 0 1"), {"CAS 1"}),
+         0,
+         {}},
+    };
+    DefautsAttendus = true;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        EXPECT_EQ(Lire(c.texte), c.code == 0) << Messages.join('\n').toStdString();
+        EXPECT_EQ(UGlobAnalyse::DernierCodeErreur, c.code);
+        const QStringList erreurs = MessagesDe(u'E');
+        for (const QString& t : c.textes)
+            EXPECT_FALSE(erreurs.filter(t).isEmpty()) << t.toStdString() << "\n"
+                                                      << Messages.join('\n').toStdString();
+    }
+}
+
+// Faults met while the zones are distributed: a critical warning (the study is read, not solved)
+// with the wall's text. Two bars that coincide over a strip are also shown in a message box with
+// their v at both lines; a linear wall takes at most 64 distribution points, its two ends included.
+TEST_F(EtudesParois, DistributionFaults)
+{
+    QString rip62 = QStringLiteral("100 L 0 0 4 0 1 RIP"), rip63;
+    for (int i = 1; i <= 62; ++i)
+        rip62 += QString::asprintf(" %g", 0.05 * i);
+    rip63 = rip62 + QStringLiteral(" 3.15");
+    QStringList doublee =
+        Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1A3"), {"CAS 1", "P 100 G S 0 0 -100"});
+    doublee.insert(doublee.indexOf(QStringLiteral("LIAISONS")), QStringLiteral("3 1 2"));
+    const struct
+    {
+        const char* cas;
+        QStringList texte;
+        QString critique; // empty: distributed without fault
+        QString boite;
+    } cas[] = {
+        {"barres confondues", doublee, QStringLiteral("paroi 100, barres 1 - 3 : 2 barres confondues"),
+         QStringLiteral("erreur compsegrapp: 0 0 0 0")},
+        {"62 points de répartition", Poutres({0}, 4, rip62, {"CAS 1", "P 100 G P 0 0 -100 : 2 10"}),
+         QString(), QString()},
+        {"63 points de répartition", Poutres({0}, 4, rip63, {"CAS 1", "P 100 G P 0 0 -100 : 2 10"}),
+         QStringLiteral("paroi 100 : trop de points de répartition"), QString()},
+    };
+    DefautsAttendus = true;
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        KQZR::Utils::EffacerMessagesEnregistres();
+        ASSERT_TRUE(Lire(c.texte)) << Messages.join('\n').toStdString();
+        QStringList boites;
+        for (const auto& m : KQZR::Utils::MessagesEnregistres())
+            if (m.Texte.contains(QStringLiteral("compsegrapp")))
+                boites << m.Texte;
+        const QStringList critiques = MessagesDe(u'C');
+        EXPECT_EQ(critiques.isEmpty(), c.critique.isEmpty()) << Messages.join('\n').toStdString();
+        if (!c.critique.isEmpty()) {
+            EXPECT_FALSE(critiques.filter(c.critique).isEmpty()) << Messages.join('\n').toStdString();
+            EXPECT_FALSE(critiques.filter(QStringLiteral("avertissement 176")).isEmpty());
+        }
+        EXPECT_EQ(boites, c.boite.isEmpty() ? QStringList() : QStringList{c.boite});
+    }
+}
+
 // Slabs: a square of four bars is its own outline and one cell; its diagonal makes two cells and
 // belongs to both; two crossing bars are refused naming both; a slab takes no zone load.
 TEST_F(EtudesParois, SlabOutlinesAndCells)
@@ -439,6 +564,64 @@ TEST_F(EtudesParois, InterpolCeOnATestFile)
     UINTERPOLCE::ChargerTablesCoefsCeFichier(d.path() + QStringLiteral("/absent.txt"));
     EXPECT_EQ(UINTERPOLCE::PasAngleCe(), 0);
     EXPECT_ANY_THROW(UINTERPOLCE::InterpolerCe("T1", "", 0, 0));
+    UINTERPOLCE::LibererTablesCe();
+}
+
+// Unreadable numbers of the table file read as 0: a step that is no number leaves no table; a
+// reference coefficient, a value or a missing value read 0. The tables are reached by a zone value
+// ?INTERPOLCE of a study text: the pieces on the bars carry p = the value in daN/m².
+TEST_F(EtudesParois, InterpolCeUnreadableNumbers)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString chemin = d.path() + QStringLiteral("/tablescoefsce.txt");
+    // 37 values, from +90 down to -90: 10 everywhere unless told.
+    const auto table = [](const QString& nom, const QString& ref, const QString& premiere, int nb) {
+        QString t = nom + u' ' + ref + u' ' + premiere;
+        for (int i = 1; i < nb; ++i)
+            t += QStringLiteral(" 10");
+        return t;
+    };
+    const struct
+    {
+        const char* cas;
+        QString fichier;
+        const char* expression;
+        double p; // daN/m²; NaN: the reading stops
+    } cas[] = {
+        {"pas illisible", "5x\n" + table("T1", "1", "10", 37), "?INTERPOLCE('T1','',0,0)", std::nan("")},
+        {"valeur lisible", "5\n" + table("T1", "1", "-20", 37), "?INTERPOLCE('T1','',87.5,0)", -5},
+        // Between +90 (0) and 85 (10).
+        {"valeur illisible", "5\n" + table("T1", "1", "-2O", 37), "?INTERPOLCE('T1','',87.5,0)", 5},
+        // Between -85 (10) and -90 (0).
+        {"valeur manquante", "5\n" + table("T1", "1", "10", 36), "?INTERPOLCE('T1','',-87.5,0)", 5},
+        // T1 of reference 0 (unreadable) and T2 of reference 2, all 10 and 30: at 1, their mean.
+        {"référence illisible",
+         "5\n" + table("T1", "un", "10", 37) + u'\n' + table("T2", "2", "30", 1) +
+             QString(" 30").repeated(36),
+         "?INTERPOLCE('T1','T2',0,1)", 20},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.fichier.toUtf8());
+        f.close();
+        UINTERPOLCE::ChargerTablesCoefsCeFichier(chemin);
+        const QString zone = QStringLiteral("P 100 G S 0 0 ") + QString::fromLatin1(c.expression);
+        const QStringList texte =
+            Poutres({0, 3}, 4, QStringLiteral("100 1 1 3 1,2"), {QStringLiteral("CAS 1"), zone});
+        if (std::isnan(c.p)) {
+            DefautsAttendus = true;
+            EXPECT_FALSE(Lire(texte));
+            EXPECT_FALSE(Messages.filter(QStringLiteral("table inconnue : T1")).isEmpty())
+                << Messages.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_TRUE(Lire(texte)) << Messages.join('\n').toStdString();
+        Uniforme(1, c.p * 10 * 1.5, 4);
+        Uniforme(2, c.p * 10 * 1.5, 4);
+    }
     UINTERPOLCE::LibererTablesCe();
 }
 
