@@ -31,6 +31,8 @@
 #include "language/UAnalSyntaxe.h"
 #include "language/UO_Prog.h"
 #include "model/UReglesCombiFR.h"
+#include "results/USortiesElFis.h"
+#include "results/gui/USortiesElFisGui.h"
 #include "study/UGlobAnalyse.h"
 #include "uikit/CColorEdit2.h"
 #include "uikit/gui/CColorEdit2Gui.h"
@@ -288,6 +290,8 @@ TFTramvik::TFTramvik(const QStringList& arguments, QWidget* parent)
 {
     GFenetre = this;
     CColorEdit2Gui::Installer();
+    // The finite-element stress listing asks its choices in its window.
+    USortiesElFisGui::InstallerRoutinesFenetres();
     ChoisirCouleur = [this](qint32& c) {
         // Six light custom colours, TColor values (red in the low byte).
         const qint32 perso[] = {0xFFDFDF, 0xDFFFDF, 0xDFDFFF, 0xFFFFDF, 0xFFDFFF, 0xDFFFFF};
@@ -362,6 +366,7 @@ TFTramvik::~TFTramvik()
     for (int i = NbDocuments() - 1; i >= 0; --i)
         delete Document(i);
     CColorEdit2Gui::Desinstaller();
+    USortiesElFis::ProcChoisirSortiesElFis = nullptr;
     if (GFenetre == this)
         GFenetre = nullptr;
 }

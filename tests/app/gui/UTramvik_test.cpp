@@ -20,6 +20,8 @@
 #include "foundation/KQZR.UtilsVerrous.h"
 #include "foundation/gui/UExecModal.h"
 #include "model/UReglesCombiFR.h"
+#include "results/USortiesElFis.h"
+#include "results/gui/USortiesElFisGui.h"
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
@@ -97,7 +99,8 @@ protected:
     void TearDown() override
     {
         UGlobAnalyse::ModeTestsAuto = true; // closes without questions
-        F->close();
+        if (F)
+            F->close();
         F.reset();
         UGlobAnalyse::ModeTestsAuto = false;
         FixerProcMessage({});
@@ -736,4 +739,41 @@ TEST_F(Fenetre, ProblemReportMailIsPercentEncoded)
                            QStringLiteral("?subject=Tramvik%20-%20signalement%20d%27un%20dysfonctionnement"
                                           "&body=a%20%26%20b%3Dc%20%C3%A9"));
     EXPECT_EQ(F->DerniereDescription, QStringLiteral("a & b=c é"));
+}
+
+// Once the main window is up, the finite-element stress listing asks its choices in its window
+// (OK sets them, Cancel keeps them); the window gone, the listing asks nothing.
+TEST_F(Fenetre, TheFiniteElementListingAsksItsChoicesInItsWindow)
+{
+    ASSERT_TRUE(bool(USortiesElFis::ProcChoisirSortiesElFis));
+    QString titre;
+    auto ancienne = TExecModal<TFSortiesElFis>::Fixer([&titre](TFSortiesElFis& f) {
+        titre = f.windowTitle();
+        f.EdNums->setText(QStringLiteral(" 3A5 "));
+        f.CBxEltAff->setCurrentIndex(1);
+        f.CBxPosiCtr->setCurrentIndex(0);
+        f.CBxRepCtr->setCurrentIndex(0);
+        return int(QDialog::Accepted);
+    });
+    USortiesElFis::Choix = {};
+    EXPECT_TRUE(USortiesElFis::ChoisirSortiesElFis());
+    EXPECT_EQ(titre, QStringLiteral("Listage des contraintes dans les éléments finis"));
+    EXPECT_EQ(USortiesElFis::Choix.ListeNums, QStringLiteral("3A5"));
+    EXPECT_EQ(USortiesElFis::Choix.CtrXYPP0, 1);
+    EXPECT_EQ(USortiesElFis::Choix.CtrPosiZ, 1);
+    EXPECT_EQ(USortiesElFis::Choix.CtrRep, 0);
+    TExecModal<TFSortiesElFis>::Fixer([](TFSortiesElFis& f) {
+        f.EdNums->setText(QStringLiteral("7"));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(USortiesElFis::ChoisirSortiesElFis());
+    EXPECT_EQ(USortiesElFis::Choix.ListeNums, QStringLiteral("3A5"));
+    TExecModal<TFSortiesElFis>::Fixer(ancienne);
+
+    UGlobAnalyse::ModeTestsAuto = true;
+    F->close();
+    F.reset();
+    UGlobAnalyse::ModeTestsAuto = false;
+    EXPECT_FALSE(bool(USortiesElFis::ProcChoisirSortiesElFis));
+    EXPECT_TRUE(USortiesElFis::ChoisirSortiesElFis());
 }
