@@ -172,10 +172,10 @@ TEST_F(EtudesParois, ARoofLoadedOnItsPlanCarriesThePlansArea)
     } cas[] = {{"P 100 G S 0 0 -100", -1000 * 1.5}, {"P 100 PZ S 0 0 -100", -1000 * 1.5 * 0.8}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.zone);
-        QStringList l = EtudeDeBlocs(QStringLiteral("OPTIONS PS Z"),
-                                     {"1 0 0 0", "2 4 0 3", "3 0 3 0", "4 4 3 3"}, Acier,
-                                     {"TYPE 1E-2 100 100 2E-5 1E-5 1E-5", "1 1 2", "2 3 4"},
-                                     {"A 1 *BBBBLL", "A 2 *LBBLLL", "A 3 *BBBBLL", "A 4 *LBBLLL"}, {});
+        QStringList l =
+            EtudeDeBlocs(QStringLiteral("OPTIONS PS Z"), {"1 0 0 0", "2 4 0 3", "3 0 3 0", "4 4 3 3"}, Acier,
+                         {"TYPE 1E-2 100 100 2E-5 1E-5 1E-5", "1 1 2", "2 3 4"},
+                         {"A 1 *BBBBLL", "A 2 *LBBLLL", "A 3 *BBBBLL", "A 4 *LBBLLL"}, {});
         l.removeLast();
         l << QStringLiteral("PAROIS") << QStringLiteral("100 1 1 3 1,2") << QStringLiteral("CHARGES")
           << QStringLiteral("CAS 1") << QString::fromLatin1(c.zone);
