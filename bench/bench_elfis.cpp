@@ -1,7 +1,10 @@
-// A square plate of 100 x 100 cells of two DKT18 triangles (20,000 elements, 10,201 nodes of six
+// A square plate of n x n cells of two DKT18 triangles (2n² elements, (n + 1)² nodes of six
 // degrees of freedom), edges simply supported, in-plane motions and RZ blocked, a load at each
 // node: the element stiffnesses, the assembly and the element results, each timed against the
-// skyline factorisation of the same matrix in the same iteration and reported as a ratio.
+// skyline factorisation of the same matrix in the same iteration and reported as a ratio. The
+// skyline is forced: above SeuilMatriceCreuse unknowns the program would take the sparse one.
+// The 100 x 100 plate took about 100 s with the skyline on the shared machine; the smaller
+// plates keep the run short.
 #include "AnalyseBanc.h"
 
 #include "app/UDemarrage.h"
@@ -112,6 +115,7 @@ void BM_PlaqueDKT18(benchmark::State& state)
 {
     const qint32 n = qint32(state.range(0));
     AnalyseBanc::DebuterAnalyse(1);
+    MVOCAGL::ModeMatrig = MVOCAGL::TModeMatrig::Profil;
     try {
         const std::vector<TElFi*> elfis = Plaque(n);
         double tRig = 0, tAss = 0, tFact = 0, tRes = 0;
@@ -148,9 +152,11 @@ void BM_PlaqueDKT18(benchmark::State& state)
         state.counters["rigidites/factorisation"] = tFact > 0 ? tRig / tFact : 0;
         state.counters["assemblage/factorisation"] = tFact > 0 ? tAss / tFact : 0;
         state.counters["resultats/factorisation"] = tFact > 0 ? tRes / tFact : 0;
+        state.counters["profil"] = MVOCAGL::MatriceRigidite->Creuse() ? 0 : 1;
     } catch (...) {
         state.SkipWithError(("erreur : " + UGlobAnalyse::DernierTexteErreur).toStdString().c_str());
     }
+    MVOCAGL::ModeMatrig = MVOCAGL::TModeMatrig::Auto;
     AnalyseBanc::TerminerAnalyse();
     Acier.reset();
     Reglement.reset();
@@ -158,7 +164,7 @@ void BM_PlaqueDKT18(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_PlaqueDKT18)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlaqueDKT18)->Arg(50)->Arg(70)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

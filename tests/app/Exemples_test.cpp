@@ -57,8 +57,8 @@ TEST_F(Exemples, SolveHeadlessAsAProcess)
 {
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
-    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt", "plancher-paroi",
-                            "plan-de-chargement", "paroi-lineaire"}) {
+    for (const char* nom : {"portique", "poutre-continue", "cadre-3d", "dalle-dkt", "dalle-maillee",
+                            "plancher-paroi", "plan-de-chargement", "paroi-lineaire"}) {
         SCOPED_TRACE(nom);
         const QString etude = dossier.filePath(QString::fromUtf8(nom) + ".tvk");
         ASSERT_TRUE(QFile::copy(Source(nom), etude));
@@ -243,6 +243,66 @@ TEST_F(Exemples, PlateCentreDeflection)
         EXPECT_GT(e->ExtraireContrainte(1, 1, 0, Cas(1)), 0) << n;
         EXPECT_GT(e->ExtraireContrainte(1, 2, 0, Cas(1)), 0) << n;
     }
+}
+
+// The meshed plate (a = 2, t = 0.02, 500 daN/m² on 16 × 16 cells of CONTOUR and REGLER) on the
+// page of the batch program: the resultants of the loads (A) and of the reactions (R) at the
+// origin are ∓qa² along Z and its moments about the centre (a/2, a/2); the largest deflection,
+// at three decimals, is the series' centre deflection to the last digit.
+TEST_F(Exemples, MeshedPlateOnThePage)
+{
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const QString etude = dossier.filePath("dalle-maillee.tvk");
+    ASSERT_TRUE(QFile::copy(Source("dalle-maillee"), etude));
+    QProcess p;
+    p.start(QStringLiteral(TRAMVIK_EXE), {"--batch", etude});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile f(dossier.filePath("dalle-maillee.html"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromLatin1(f.readAll());
+    const auto rangees = [&page](const QString& titre) {
+        QList<QStringList> r;
+        const qsizetype debut = page.indexOf(titre);
+        if (debut < 0)
+            return r;
+        const QString table = page.mid(debut, page.indexOf(QStringLiteral("</TABLE>"), debut) - debut);
+        static const QRegularExpression rangee(QStringLiteral("<TR[^>]*>(.*?)</TR>"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression cellule(QStringLiteral("<TD[^>]*>(.*?)</TD>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = rangee.globalMatch(table); it.hasNext();) {
+            QStringList c;
+            const QString contenu = it.next().captured(1);
+            for (auto k = cellule.globalMatch(contenu); k.hasNext();)
+                c << k.next().captured(1).replace(QStringLiteral("&nbsp;"), QString()).trimmed();
+            if (c.size() >= 6)
+                r << c;
+        }
+        return r;
+    };
+    constexpr double a = 2, q = 500, t = 0.02, Gm = 80769.2307692e6;
+    const double P = q * a * a;
+    const QList<QStringList> resultantes = rangees(QStringLiteral("résultantes des charges (A)"));
+    ASSERT_EQ(resultantes.size(), 2) << page.toStdString();
+    for (const QStringList& c : resultantes) {
+        ASSERT_EQ(c.size(), 9);
+        const double s = c[2] == "A" ? 1 : -1;
+        EXPECT_TRUE(c[2] == "A" || c[2] == "R") << c[2].toStdString();
+        const double attendu[6] = {0, 0, -s * P, -s * P * a / 2, s * P * a / 2, 0};
+        for (int k = 0; k < 6; ++k)
+            EXPECT_TRUE(AuDernierChiffre(c[3 + k], attendu[k])) << c[2].toStdString() << " " << k;
+    }
+    const double nu = E / (2 * Gm) - 1, D = E * t * t * t / (12 * (1 - nu * nu));
+    // The double sine series at the centre: 0.00406235 qa⁴/D; q in N/m².
+    const double w = 0.00406235 * q * 10 * a * a * a * a / D;
+    QString plusGrande;
+    for (const QStringList& c : rangees(QStringLiteral("Déplacements des noeuds")))
+        if (bool ok = false; c[5].toDouble(&ok) < plusGrande.toDouble() && ok)
+            plusGrande = c[5];
+    ASSERT_FALSE(plusGrande.isEmpty());
+    EXPECT_TRUE(AuDernierChiffre(plusGrande, -w));
 }
 
 // The wall examples: the floor on four beams (250·1·L/2 at the edge beams' ends, 250·2·L/2 at the

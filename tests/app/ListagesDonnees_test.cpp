@@ -243,6 +243,63 @@ TEST_F(ListagesDonnees, WallZoneLoadsListTheirShapeAndReferencePoints)
         << lineaire.toStdString();
 }
 
+// Surface-mesh zone loads (MS) share the wall zones' rows: the heading with the mesh, the axis
+// and options line with the components as read, and, for a factor given by load points, its
+// slopes in percent per length unit (k = 1 + u + v/2: 100 % and 50 %).
+TEST_F(ListagesDonnees, SurfaceMeshLoadsListTheirAxisAndSlope)
+{
+    QStringList e = {"OPTIONS PS Z",
+                     "TITRE dalle",
+                     "NOEUDS",
+                     "1 0 0 0",
+                     "2 2 0 0",
+                     "3 2 2 0",
+                     "4 0 2 0",
+                     "BARRES",
+                     "CARMAT ACIER 210000 80769.2307692 7850",
+                     "MAILLAGES",
+                     "ELFI DKT18 ACIER 0.02",
+                     "INITNUM 5",
+                     "LIGNE 1 1 2 DRT 1 GRP BORD",
+                     "LIGNE 2 2 3 DRT 1 GRP BORD",
+                     "LIGNE 3 3 4 DRT 1 GRP BORD",
+                     "LIGNE 4 4 1 DRT 1 GRP BORD",
+                     "CONTOUR 5 1 : 2 : 3 : 4",
+                     "SURFACE 6 REGLER 5",
+                     "LIAISONS",
+                     "A 1A9 *BBLLLB",
+                     "A BORD *--B---",
+                     "CHARGES",
+                     "CAS 1 = entiere",
+                     "MS 6 G 0 0 -500",
+                     "CAS 2 = projetee",
+                     "MS 6 P Z 0 0 -250",
+                     "CAS 3 = pente",
+                     "MS 6 G 0 0 -100 : 0 0 C 1 2 0 C 3 0 2 C 2"};
+    const QString t = Lister(e, [] { Ulistages::ListerCharges(false); });
+    const auto entre = [&t](const char* a, const char* b) {
+        const qsizetype i = t.indexOf(QString::fromUtf8(a)),
+                        j = b ? t.indexOf(QString::fromUtf8(b), i) : t.size();
+        return i >= 0 && j > i ? t.mid(i, j - i) : QString();
+    };
+    const QString entiere = entre("entiere", "projetee"), projetee = entre("projetee", "pente"),
+                  pente = entre("pente", nullptr);
+    ASSERT_FALSE(pente.isEmpty()) << t.toStdString();
+    for (const QString* z : {&entiere, &projetee, &pente})
+        EXPECT_TRUE(z->contains(QStringLiteral("charge sur plans de charge 6"))) << z->toStdString();
+    const QList<QStringList> w = Rangees(entiere, 4);
+    ASSERT_GE(w.size(), 2) << entiere.toStdString();
+    EXPECT_TRUE(w[1][0].startsWith(QStringLiteral("globale"))) << entiere.toStdString();
+    EXPECT_EQ(w[1].mid(2, 3), (QStringList{"0", "0", "-500"})) << entiere.toStdString();
+    EXPECT_FALSE(entiere.contains(QStringLiteral("pente"))) << entiere.toStdString();
+    EXPECT_FALSE(entiere.contains(QStringLiteral("sommets")));
+    const QList<QStringList> p = Rangees(projetee, 4);
+    ASSERT_GE(p.size(), 2) << projetee.toStdString();
+    EXPECT_TRUE(p[1][0].startsWith(QStringLiteral("projetée axe Z  proj."))) << projetee.toStdString();
+    EXPECT_EQ(p[1].mid(2, 3), (QStringList{"0", "0", "-250"})) << projetee.toStdString();
+    EXPECT_TRUE(pente.contains(QStringLiteral("pente : 100.00 % , 50.00 %"))) << pente.toStdString();
+}
+
 TEST_F(ListagesDonnees, WallsPlanesAndLinearWallsListTheirDefinitions)
 {
     QStringList e = {"OPTIONS PS Z",

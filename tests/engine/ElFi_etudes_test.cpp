@@ -5,6 +5,7 @@
 
 #include "model/UO_ElFi.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -155,6 +156,51 @@ TEST_F(EtudesElFis, SimplySupportedPlate)
         }
     }
     EXPECT_GE(erreurs[0], 3 * erreurs[1]) << erreurs[0] << " " << erreurs[1];
+}
+
+// One DKT18 on the inclined plane through (0, 0, 0), (4, 0, 0), (0, 3, 4): area 10, unit normal
+// n = (0, −0.8, 0.6) (first side × second side). A projected load (P) is the load read times
+// |n·axis|; a level load (H) is (level − centroid height) × unit weight along n, nothing when the
+// centroid (height 4/3) is above the level. Each corner takes a third. The corners hold their
+// translations: the reactions give back the nodal forces (daN/m², daN/m³ read; N here).
+TEST_F(EtudesElFis, ProjectedAndLevelLoadsOnOneElement)
+{
+    constexpr double A = 10, ny = -0.8, nz = 0.6;
+    const double zc = 4.0 / 3, p = (3 - zc) * 10000;
+    struct TCas
+    {
+        const char* charge;
+        double fy, fz; // force at each corner, N
+    };
+    const TCas cas[] = {
+        {"EF 1 U P Z 0 50 -100", 500 * nz * A / 3, -1000 * nz * A / 3},
+        {"EF 1 U P Y 0 50 -100", 500 * std::abs(ny) * A / 3, -1000 * std::abs(ny) * A / 3},
+        {"EF 1 U P X 0 50 -100", 0, 0},
+        {"EF 1 U H 3 1000", ny * p * A / 3, nz * p * A / 3},
+        {"EF 1 U H 1 1000", 0, 0},
+    };
+    QStringList l{
+        QStringLiteral("OPTIONS PS Z"),  QStringLiteral("TITRE incline"),
+        QStringLiteral("NOEUDS"),        QStringLiteral("1 0 0 0"),
+        QStringLiteral("2 4 0 0"),       QStringLiteral("3 0 3 4"),
+        QStringLiteral("BARRES"),        QStringLiteral("CARMAT ACIER 210000 80769.230769230769 7850"),
+        QStringLiteral("MAILLAGES"),     QStringLiteral("ELFI DKT18 ACIER 0.01"),
+        QStringLiteral("1 1 2 3"),       QStringLiteral("LIAISONS"),
+        QStringLiteral("A 1A3 *BBBLBB"), QStringLiteral("CHARGES")};
+    qint32 k = 0;
+    for (const TCas& c : cas)
+        l << QStringLiteral("CAS %1").arg(++k) << QString::fromUtf8(c.charge);
+    ResoudreSansErreur(l);
+    k = 0;
+    for (const TCas& c : cas) {
+        ++k;
+        SCOPED_TRACE(c.charge);
+        for (qint32 n = 1; n <= 3; ++n) {
+            EXPECT_NEAR(Reac(n, 1, k), 0, 1e-9) << n;
+            EXPECT_NEAR(-Reac(n, 2, k), c.fy, 1e-9 * std::max(1.0, std::abs(c.fy))) << n;
+            EXPECT_NEAR(-Reac(n, 3, k), c.fz, 1e-9 * std::max(1.0, std::abs(c.fz))) << n;
+        }
+    }
 }
 
 // Clamped plate, 16 × 16 cells: centre deflection within 1.5%.
