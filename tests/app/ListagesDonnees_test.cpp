@@ -4,17 +4,26 @@
 #include "common/EtudeResolueTest.h"
 #include "common/ProgrammeTest.h"
 #include "common/ResoudreEtude.h"
+#include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/UListeurXQ.h"
+#include "model/UCarMeca.h"
+#include "model/UDivParEd.h"
 #include "model/UO_Noeud.h"
+#include "model/UO_Type.h"
+#include "model/UTraVecPro.h"
 #include "results/Ulistages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -307,6 +316,87 @@ TEST_F(ListagesDonnees, EverythingSkipsTheEmptyTablesAndListingsAloneShowThem)
     });
 }
 
+// The batch road puts the pictures in "<page>_images" beside the page, linked relatively: one per
+// type with an outline at its origin, none for the end of a constant section; a second run
+// replaces the pictures of the first.
+TEST_F(ListagesDonnees, SectionPicturesAreDrawnBesideThePageAndLinkedRelatively)
+{
+    struct TDessin
+    {
+        qint32 NbFibres, Cote;
+        bool Fibres;
+        QString Fichier;
+    };
+    std::vector<TDessin> dessins;
+    bool echec = false;
+    const auto dessiner = [&](const TTraVecPro&, const TV8x2R* f, qint32 n, qint32 cote,
+                              const QString& fichier) {
+        if (echec)
+            return false;
+        dessins.push_back({n, cote, f != nullptr, fichier});
+        QFile o(fichier);
+        return o.open(QIODevice::WriteOnly) && o.write("BM") == 2;
+    };
+    const QString images = Dossier.filePath(QStringLiteral("cas_images"));
+    const QRegularExpression lien(
+        QStringLiteral("cas_images/([0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.bmp)"));
+    const QStringList etude = Etude("OPTIONS PP Y", NoeudsY, {"1 1 2", "CAT IPE300", "2 2 3"},
+                                    {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"});
+    QStringList premiers;
+    for (int passe = 0; passe < 2; ++passe) {
+        dessins.clear();
+        Textes.clear();
+        Ulistages::ProcDessinerSection = dessiner;
+        qint32 contours = 0;
+        std::vector<qint32> fibres;
+        Lister(etude, [&] {
+            Ulistages::ListerTypesBarres(true);
+            for (TTypeBarre* t : UO_Type::TypesBarresTries)
+                if (t->TraVecProOr && t->TraVecProOr->NbPtsTVP > 0) {
+                    ++contours;
+                    fibres.push_back(t->PCMor ? t->PCMor->CMnbfib : -1);
+                }
+            // A picture that cannot be written stops the listing, naming its file.
+            echec = true;
+            try {
+                Ulistages::ListerTypesBarres(true);
+                ADD_FAILURE() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("cas_images"))) << e.Message().toStdString();
+            }
+            echec = false;
+            // Without a drawing, no picture.
+            Ulistages::ProcDessinerSection = {};
+            Ulistages::ListerTypesBarres(true);
+        });
+        ASSERT_GE(contours, 1); // the catalogue profile has an outline
+        ASSERT_GE(Textes.size(), 3);
+        QStringList liens;
+        for (auto m = lien.globalMatch(Textes[0]); m.hasNext();)
+            liens << m.next().captured(1);
+        EXPECT_FALSE(lien.match(Textes.last()).hasMatch()) << Textes.last().toStdString();
+        ASSERT_EQ(liens.size(), contours) << Textes[0].toStdString();
+        ASSERT_EQ(qsizetype(dessins.size()), qsizetype(contours));
+        for (size_t k = 0; k < dessins.size(); ++k) {
+            EXPECT_EQ(dessins[k].Fichier, QDir(images).filePath(liens[qsizetype(k)]));
+            EXPECT_TRUE(QFile::exists(dessins[k].Fichier));
+            EXPECT_EQ(dessins[k].Cote, UDivParEd::NBPIXHWIMAGESECTIONPROFILELISTAGETYPE);
+            EXPECT_TRUE(dessins[k].Fibres);
+            EXPECT_EQ(dessins[k].NbFibres, fibres[k]);
+        }
+        for (const QString& f : premiers)
+            EXPECT_FALSE(QFile::exists(QDir(images).filePath(f))) << f.toStdString();
+        premiers = liens;
+    }
+    QFile page(Dossier.filePath(QStringLiteral("cas.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const QString& f : premiers)
+        EXPECT_TRUE(html.contains(QStringLiteral("src=\"cas_images/") + f + u'"')) << f.toStdString();
+    EXPECT_TRUE(Ulistages::DossierImagesSections.isEmpty());
+    EXPECT_TRUE(Ulistages::LienImagesSections.isEmpty());
+}
+
 TEST_F(ListagesDonnees, GoldenDataListingsOfAFrameWithEveryKindOfData)
 {
     const QString source = QStringLiteral(TRAMVIK_ETUDES_DIR "/cadre-donnees.tvk");
@@ -370,4 +460,17 @@ TEST(ProgrammeLot, TheBatchPageOfASteelBeamHoldsItsDataAndItsEnvelope)
     EXPECT_GT(noeuds, 0);
     EXPECT_GT(validite, noeuds);
     EXPECT_GT(maxi, validite);
+    // The IPE300's picture beside the page: a square bitmap (BMP header: "BM", then the width and
+    // the height as 32-bit little-endian integers at bytes 18 and 22).
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<img src=\"page_images/([0-9A-F-]{36}\\.bmp)\"")).match(html);
+    ASSERT_TRUE(m.hasMatch());
+    QFile image(dossier.filePath(QStringLiteral("page_images/") + m.captured(1)));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray octets = image.readAll();
+    ASSERT_GE(octets.size(), 26);
+    EXPECT_EQ(octets.left(2), QByteArray("BM"));
+    const auto entier = [&octets](int i) { return qFromLittleEndian<qint32>(octets.constData() + i); };
+    EXPECT_GT(entier(18), 0);
+    EXPECT_EQ(std::abs(entier(22)), entier(18));
 }
