@@ -396,3 +396,70 @@ TEST_F(MaxiCombinaisons, TheGoverningCombinationsFileIsNamedInTheStudyFolder)
         UOptionsEtude::RefDocEtude = ancien;
     });
 }
+
+// With a dynamic case in the combinations, each of them gives one torsor per time step of its
+// range (an index below 0 counts as 0; an empty range gives none): the static sum plus the
+// dynamic factor times the forces of that step. Case 2 stands for the dynamic case here.
+TEST_F(MaxiCombinaisons, DynamicCombinationsGiveOneTorsorPerTimeStepOfTheirRange)
+{
+    Resoudre(Poutre, [] {
+        TBarre* b = Barre1();
+        ASSERT_TRUE(b);
+        TChrgt* dyn = nullptr;
+        std::vector<TV6R> st(size_t(UO_Chrgt::NbResultats));
+        for (qint32 i = 0; i < UO_Chrgt::Chargements->Count(); ++i) {
+            TChrgt* ch = UO_Chrgt::Chargements->Items(i);
+            if (ch->NuCCM() == 2)
+                dyn = ch;
+            else if (ch->NuCCM() == 1 && ch->IxResul1 > 0)
+                st[size_t(ch->IxResul1 - 1)](5) = 100;
+        }
+        ASSERT_TRUE(dyn);
+        const std::vector<double> pas = {10, 50, -300, 20};
+        std::vector<TV6R> dy(pas.size());
+        for (size_t k = 0; k < pas.size(); ++k)
+            dy[k](5) = pas[k];
+        TChrgt* ancien = UO_Chrgt::ChrgtDynamique;
+        UO_Chrgt::ChrgtDynamique = dyn;
+        const struct
+        {
+            qint32 debut, fin, origine;
+            qint32 k0, k1; // the steps used
+        } cas[] = {{11, 13, 10, 1, 3}, {8, 11, 10, 0, 1}, {13, 12, 10, 3, 2}, {12, 20, 10, 2, 3}};
+        for (const auto& c : cas) {
+            SCOPED_TRACE(c.debut);
+            dyn->DynPasTempsDebCombi = c.debut;
+            dyn->DynPasTempsFinCombi = c.fin;
+            dyn->DynOrigineTableauTemps = c.origine;
+            double plus = 0, moins = 0;
+            for (const TCombiMaxi* m = b->matE->ReglementCombi()->ListeCombisMaxi(); m; m = m->chn) {
+                double c1 = 0, c2 = 0;
+                bool dynamique = false;
+                for (qint32 j = 0; j < 32; ++j)
+                    if (const TChrgt* ch = UCombinaisonsEC::ChrgtDuTermeCombi(m, j)) {
+                        if (ch == dyn) {
+                            dynamique = true;
+                            c2 = m->CMC.CombiMaxiCoefs[size_t(j)];
+                        } else {
+                            c1 += m->CMC.CombiMaxiCoefs[size_t(j)];
+                        }
+                    }
+                std::vector<double> w;
+                if (!dynamique)
+                    w.push_back(c1 * 100);
+                for (qint32 k = c.k0; dynamique && k <= c.k1; ++k)
+                    w.push_back(c1 * 100 + c2 * pas[size_t(k)]);
+                for (double v : w) {
+                    plus = std::max(plus, v);
+                    moins = std::min(moins, v);
+                }
+            }
+            UC_Maxi::TSavCompos s;
+            UC_Maxi::RazSavCompos(s);
+            UC_Maxi::CumulerMaxiSection(s, b, 0, &dy, &st);
+            EXPECT_DOUBLE_EQ(s[4].ValMaxPM(5), plus);
+            EXPECT_DOUBLE_EQ(s[10].ValMaxPM(5), moins);
+        }
+        UO_Chrgt::ChrgtDynamique = ancien;
+    });
+}
