@@ -11,6 +11,7 @@
 #include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
 #include "model/UO_Chrgt.h"
+#include "model/UO_ElFi.h"
 #include "model/UO_Materiau.h"
 #include "model/UO_Noeud.h"
 #include "results/MvoListR.h"
@@ -459,6 +460,83 @@ TEST_F(MaxiCombinaisons, DynamicCombinationsGiveOneTorsorPerTimeStepOfTheirRange
             UC_Maxi::CumulerMaxiSection(s, b, 0, &dy, &st);
             EXPECT_DOUBLE_EQ(s[4].ValMaxPM(5), plus);
             EXPECT_DOUBLE_EQ(s[10].ValMaxPM(5), moins);
+        }
+        UO_Chrgt::ChrgtDynamique = ancien;
+    });
+}
+
+namespace {
+
+// A finite element that records the MAXI operations it is given.
+class TElFiEspion : public TElFi
+{
+public:
+    QStringList Appels;
+    void MaxiInitCombi() override { Appels << QStringLiteral("I"); }
+    void MaxiCumuler(qint32 ixch0, double coef) override
+    {
+        Appels << QStringLiteral("C %1 %2").arg(ixch0).arg(coef);
+    }
+    void MaxiComparer(TCombiMaxi*) override { Appels << QStringLiteral("M"); }
+    void MaxiAjouterDynEtComparer(qint32 ixdyn, double coef, TCombiMaxi*) override
+    {
+        Appels << QStringLiteral("D %1 %2").arg(ixdyn).arg(coef);
+    }
+};
+
+} // namespace
+
+// The element's own MAXI operations for every combination: the cases cumulated, then one
+// comparison; a dynamic case without a reference time step by its steps, one comparison per step;
+// with a reference step it is cumulated like a static case. Only an element the MAXI covers.
+TEST_F(MaxiCombinaisons, TheFiniteElementsOwnMaxiOperationsPerCombination)
+{
+    Resoudre(Poutre, [] {
+        TBarre* b = Barre1();
+        ASSERT_TRUE(b);
+        TChrgt* dyn = nullptr;
+        for (qint32 i = 0; i < UO_Chrgt::Chargements->Count(); ++i)
+            if (UO_Chrgt::Chargements->Items(i)->NuCCM() == 2)
+                dyn = UO_Chrgt::Chargements->Items(i);
+        ASSERT_TRUE(dyn);
+        TChrgt* ancien = UO_Chrgt::ChrgtDynamique;
+        UO_Chrgt::ChrgtDynamique = dyn;
+        dyn->DynPasTempsDebCombi = 9;
+        dyn->DynPasTempsFinCombi = 12;
+        dyn->DynOrigineTableauTemps = 10; // steps 0 to 2
+        for (qint32 reference : {-1, 5}) {
+            SCOPED_TRACE(reference);
+            dyn->DynPasTempsReference = reference;
+            QStringList attendu;
+            for (const TCombiMaxi* m = b->matE->ReglementCombi()->ListeCombisMaxi(); m; m = m->chn) {
+                attendu << QStringLiteral("I");
+                double coefDyn = 0;
+                bool parPas = false;
+                for (qint32 j = 0; j < 32; ++j)
+                    if (const TChrgt* ch = UCombinaisonsEC::ChrgtDuTermeCombi(m, j)) {
+                        const double coef = m->CMC.CombiMaxiCoefs[size_t(j)];
+                        if (ch == dyn && reference == -1) {
+                            parPas = true;
+                            coefDyn = coef;
+                        } else {
+                            attendu << QStringLiteral("C %1 %2").arg(ch->IxResul1 - 1).arg(coef);
+                        }
+                    }
+                if (!parPas)
+                    attendu << QStringLiteral("M");
+                for (qint32 k = 0; parPas && k <= 2; ++k)
+                    attendu << QStringLiteral("D %1 %2").arg(k).arg(coefDyn);
+            }
+            TElFiEspion e;
+            e.matE = b->matE;
+            e.ctrlE &= ~2;
+            UC_Maxi::CalculerMaxiElFi(&e);
+            EXPECT_TRUE(e.Appels.isEmpty()); // not covered by the MAXI command
+            e.ctrlE |= 2;
+            UC_Maxi::CalculerMaxiElFi(&e);
+            EXPECT_EQ(e.Appels, attendu);
+            EXPECT_TRUE(
+                attendu.contains(reference == -1 ? QStringLiteral("D 2 %1").arg(1.5) : QStringLiteral("M")));
         }
         UO_Chrgt::ChrgtDynamique = ancien;
     });
