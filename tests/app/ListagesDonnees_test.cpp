@@ -397,6 +397,62 @@ TEST_F(ListagesDonnees, SectionPicturesAreDrawnBesideThePageAndLinkedRelatively)
     EXPECT_TRUE(Ulistages::LienImagesSections.isEmpty());
 }
 
+// The displacement controls close the rules listing: node, general or relative to two nodes,
+// displacement or rotation, components, then the two limits as given.
+TEST_F(ListagesDonnees, DisplacementControlsListTheirNodesAndLimits)
+{
+    const QStringList etude = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                               "TITRE poutre",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 6 0",
+                               "3 3 0",
+                               "BARRES",
+                               "MAT S235",
+                               "CAT IPE300",
+                               "1 1 3",
+                               "2 3 2",
+                               "LIAISONS",
+                               "A 1 *B-B-L-",
+                               "A 2 *L-B-L-",
+                               "CHARGES",
+                               "CAS 1 G 1 = permanente",
+                               "B 1,2 U G 0 -1000",
+                               "CAS 2 QB 2 = exploitation",
+                               "B 1,2 U G 0 -1500",
+                               "MAXI 1,2",
+                               "MAXIDEP 1,2",
+                               "G 3 D Z 0.02 0.01",
+                               "L 3 1 2 R Y 0.03 0.01"};
+    Lister(etude, [] { Ulistages::ListerReglesCombi(); });
+    ASSERT_FALSE(Textes.isEmpty());
+    QStringList lignes;
+    for (const QString& t : Textes)
+        for (const QString& l : t.split(QStringLiteral("\r\n")))
+            if (l.trimmed().startsWith(QStringLiteral("nd. ")))
+                lignes << l.trimmed();
+    ASSERT_EQ(lignes.size(), 2) << Textes.join("\n====\n").toStdString();
+    const QRegularExpression forme(QStringLiteral(
+        "^nd\\. 3 (gén\\.|loc\\.) (dépl\\.|rot\\.) (\\S+)( \\(entre les noeuds 1 2\\))?  limites : "
+        "(\\S+)\\s*[^/]*/ (\\S+)"));
+    const struct
+    {
+        const char* genre;
+        const char* nature;
+        bool relatif;
+        double rapport; // the two limits' ratio, whatever the unit
+    } cas[] = {{"gén.", "dépl.", false, 2}, {"loc.", "rot.", true, 3}};
+    for (qsizetype i = 0; i < 2; ++i) {
+        const QRegularExpressionMatch m = forme.match(lignes[i]);
+        ASSERT_TRUE(m.hasMatch()) << lignes[i].toStdString();
+        EXPECT_EQ(m.captured(1), QString::fromUtf8(cas[i].genre));
+        EXPECT_EQ(m.captured(2), QString::fromUtf8(cas[i].nature));
+        EXPECT_EQ(!m.captured(4).isEmpty(), cas[i].relatif);
+        EXPECT_NEAR(m.captured(5).toDouble() / m.captured(6).toDouble(), cas[i].rapport, 1e-9)
+            << lignes[i].toStdString();
+    }
+}
+
 TEST_F(ListagesDonnees, GoldenDataListingsOfAFrameWithEveryKindOfData)
 {
     const QString source = QStringLiteral(TRAMVIK_ETUDES_DIR "/cadre-donnees.tvk");
