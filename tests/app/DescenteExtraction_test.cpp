@@ -88,6 +88,57 @@ TEST_F(DescenteExtraction, PortalReactionsByStaticsVerticalSignKept)
     });
 }
 
+// Eurocode rules: each case's row carries its type, the ψ factors of that type in the rules file
+// (EN 1990 table A1.1: category B 0.7, 0.5, 0.3; wind 0.6, 0.2, 0) and its class.
+TEST_F(DescenteExtraction, PsiColumnsOfTheTypeFromTheRulesFile)
+{
+    const QStringList etude = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                               "TITRE poutre",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 6 0",
+                               "BARRES",
+                               "MAT S235",
+                               "CAT IPE300",
+                               "1 1 2",
+                               "LIAISONS",
+                               "A 1 *B-B-L-",
+                               "A 2 *L-B-L-",
+                               "CHARGES",
+                               "CAS 1 G 1 = permanente",
+                               "B 1 U G 0 -1000",
+                               "CAS 2 QB 2 = exploitation",
+                               "B 1 U G 0 -1500",
+                               "CAS 3 W 3 = vent",
+                               "B 1 U G 0 -500",
+                               "MAXI 1,2,3"};
+    Resoudre(etude, [] {
+        UdescCharges::CalculerDescente(UdescCharges::ChoixParDefaut(), 1);
+        const struct
+        {
+            int cas;
+            const char* type;
+            double psi0, psi1, psi2;
+        } attendu[] = {{2, "QB", 0.7, 0.5, 0.3}, {3, "W", 0.6, 0.2, 0}};
+        for (const auto& a : attendu) {
+            SCOPED_TRACE(a.cas);
+            qint32 vues = 0;
+            for (const QString& l : UdescCharges::ListeDescenteCharges) {
+                const QStringList c = l.split(u'\t');
+                if (c.size() < 14 || c[1].toInt() != a.cas)
+                    continue;
+                ++vues;
+                EXPECT_EQ(c[3], QString::fromLatin1(a.type));
+                EXPECT_DOUBLE_EQ(c[4].toDouble(), a.psi0);
+                EXPECT_DOUBLE_EQ(c[5].toDouble(), a.psi1);
+                EXPECT_DOUBLE_EQ(c[6].toDouble(), a.psi2);
+                EXPECT_EQ(c[7].toInt(), a.cas);
+            }
+            EXPECT_EQ(vues, 2) << UdescCharges::ListeDescenteCharges.join('\n').toStdString(); // two supports
+        }
+    });
+}
+
 TEST_F(DescenteExtraction, JumpsAtTheJunctionsOfABeamAreThePointLoads)
 {
     const QStringList etude = {"OPTIONS PP Z",
