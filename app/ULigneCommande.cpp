@@ -43,6 +43,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <csignal>
 #include <memory>
@@ -297,6 +298,20 @@ QString TexteMessages(const QString& calcTxtInfo)
     return r.join(QStringLiteral("\r\n"));
 }
 
+// The section pictures of an earlier page (GUID names), then the folder when nothing else is left.
+void RetirerImagesSections(const QString& dossier)
+{
+    QDir d(dossier);
+    if (!d.exists())
+        return;
+    const QRegularExpression guid(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp$"));
+    for (const QString& f : d.entryList({QStringLiteral("*.bmp")}, QDir::Files))
+        if (guid.match(f).hasMatch())
+            d.remove(f);
+    QDir().rmdir(dossier);
+}
+
 int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TSorties& s)
 {
     const QString chemin = QFileInfo(etude).absoluteFilePath();
@@ -327,6 +342,21 @@ int Lot(const QString& etude, const QString& sortie, bool ancienFormat, const TS
         TRouteLot& r;
         ~TRoute() { r.Desinstaller(); }
     } remiseRoute{route};
+
+    // The section pictures go beside the page, in "<page>_images", linked from it relatively.
+    const QFileInfo fp(page);
+    const QString images = fp.completeBaseName() + QStringLiteral("_images");
+    Ulistages::DossierImagesSections = fp.absoluteDir().filePath(images);
+    Ulistages::LienImagesSections = QString::fromLatin1(QUrl::toPercentEncoding(images)) + u'/';
+    struct TImages
+    {
+        ~TImages()
+        {
+            Ulistages::DossierImagesSections.clear();
+            Ulistages::LienImagesSections.clear();
+        }
+    } remiseImages;
+    RetirerImagesSections(Ulistages::DossierImagesSections);
 
     TEnTetePage entete;
     entete.Date = QDateTime::currentDateTime();

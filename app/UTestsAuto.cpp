@@ -11,6 +11,7 @@
 #include "listing/UListeurXQ.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UReglesCombiFR.h"
+#include "results/Ulistages.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
 #include "study/UOptionsEtude.h"
@@ -24,6 +25,7 @@
 #include <dirent.h>
 
 #include <memory>
+#include <utility>
 
 namespace UTestsAuto {
 
@@ -335,6 +337,12 @@ QString Finir()
 QString TestsAutomatiques()
 {
     TMemoBranche memo;
+    // No section pictures: their names are new GUIDs each run, so no control file would match.
+    struct TSansImages
+    {
+        Ulistages::TProcDessinerSection ancien = std::exchange(Ulistages::ProcDessinerSection, {});
+        ~TSansImages() { Ulistages::ProcDessinerSection = std::move(ancien); }
+    } sansImages;
     UCalculsTest::DebuterTests();
     KQZR::Utils::CurseurSablier();
     AbandonDemande = false;

@@ -9,7 +9,9 @@
 #include "listing/MvoListG.h"
 #include "listing/UListeurXQ.h"
 #include "model/UBaseDo.h"
+#include "model/UCarMeca.h"
 #include "model/UCombinaisonsEC.h"
+#include "model/UDivParEd.h"
 #include "model/UEltsGlb.h"
 #include "model/UFichierReglesCombi.h"
 #include "model/UO_Barre.h"
@@ -28,6 +30,7 @@
 #include "model/UO_Type.h"
 #include "model/UParams.h"
 #include "model/UReglesCombiFR.h"
+#include "model/UTraVecPro.h"
 #include "results/MvoListR.h"
 #include "study/UGlobAnalyse.h"
 #include "study/UOptionsEtude.h"
@@ -35,6 +38,9 @@
 #include "study/UUnites.h"
 #include "study/UValeursCalcul.h"
 #include "study/Uerr.h"
+
+#include <QDir>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +53,9 @@ using USelLangue::TexteNdC;
 
 namespace Ulistages {
 
-std::function<QString(TTypeBarre* type, bool origine)> ProcImageSectionType;
+TProcDessinerSection ProcDessinerSection;
+QString DossierImagesSections;
+QString LienImagesSections;
 
 namespace {
 
@@ -544,13 +552,39 @@ void ListerUnMateriau(TMateriau* materiau)
     });
 }
 
+QString ImageSectionType(TTypeBarre* t, bool origine)
+{
+    if (!t || !ProcDessinerSection)
+        return {};
+    const TTraVecPro* contour =
+        origine ? t->TraVecProOr.get() : (t->ProfilVar ? t->TraVecProEx.get() : nullptr);
+    const qint32 cote = UDivParEd::NBPIXHWIMAGESECTIONPROFILELISTAGETYPE;
+    if (!contour || contour->NbPtsTVP <= 0 || cote <= 0)
+        return {};
+    const TCarMeca* cm = origine ? t->PCMor : nullptr;
+    QString dossier = DossierImagesSections;
+    if (dossier.isEmpty())
+        dossier = UGlobAnalyse::DossierTemporaireEtude;
+    if (dossier.isEmpty())
+        dossier = QDir::tempPath();
+    const QString nom = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".bmp");
+    const QString chemin = QDir(dossier).filePath(nom);
+    if (!QDir().mkpath(dossier) ||
+        !ProcDessinerSection(*contour, cm ? &cm->CMfib : nullptr, cm ? cm->CMnbfib : 0, cote, chemin))
+        throw Exception(QStringLiteral("impossible d'écrire l'image de section %1")
+                            .arg(QDir::toNativeSeparators(chemin)));
+    return LienImagesSections.isEmpty() ? chemin : LienImagesSections + nom;
+}
+
 namespace {
 
 void LigneType(TTypeBarre* t)
 {
-    const QString o = ProcImageSectionType ? ProcImageSectionType(t, true) : QString();
-    const QString e = ProcImageSectionType ? ProcImageSectionType(t, false) : QString();
-    Courant().AjouterLigne(14, o + QStringLiteral("\r\n") + e + QStringLiteral("\r\n") + t->ListerLeType());
+    // The description first: it computes the characteristics, which trace the outlines.
+    const QString description = t->ListerLeType();
+    const QString o = ImageSectionType(t, true);
+    const QString e = ImageSectionType(t, false);
+    Courant().AjouterLigne(14, o + QStringLiteral("\r\n") + e + QStringLiteral("\r\n") + description);
 }
 
 QString UnitesTypes()
@@ -1352,12 +1386,16 @@ void ListerToutesDonnees(bool engendrees)
 
 void DemarrerModule()
 {
-    ProcImageSectionType = {};
+    ProcDessinerSection = {};
+    DossierImagesSections.clear();
+    LienImagesSections.clear();
 }
 
 void ArreterModule()
 {
-    ProcImageSectionType = {};
+    ProcDessinerSection = {};
+    DossierImagesSections.clear();
+    LienImagesSections.clear();
 }
 
 } // namespace Ulistages

@@ -12,6 +12,7 @@ class TChrgt;
 class TElCharBPM;
 class TMateriau;
 class TRepTrav;
+class TTraVecPro;
 class TTypeBarre;
 
 // The data listings of the model as read from the command text: options, groups, nodes, bars,
@@ -20,7 +21,8 @@ class TTypeBarre;
 // makes its units section current, writes on ListeurCourant and is shown at once.
 //
 // Failures: the stop request raises EListageInterrompu ("interrompu") at the next object, the
-// lines of the listing under way cleared (what was shown stays); nothing else raises.
+// lines of the listing under way cleared (what was shown stays); a section picture that cannot be
+// written raises Exception naming its file; nothing else raises.
 namespace Ulistages {
 
 // The six labels of a 6-bit mask (bit 0 TX); tabulated: each component a TAB and its label when
@@ -38,9 +40,20 @@ QString TexteComposantes(const TV6R& v, qint32 decimales, double f1, double f2);
 QString TexteComposantesForce(const TV6R& v, double f1, double f2);
 QString TexteComposantesDepl(const TV6R& v, double f1, double f2);
 
-// The picture file of a bar type's origin (true) or end section; empty: no picture. Filled by the
-// graphics side; empty headless.
-extern std::function<QString(TTypeBarre* type, bool origine)> ProcImageSectionType;
+// Draws a section outline (with the first nbFibres fibres of fibres, in m, when given) on a white
+// square bitmap of side cote pixels and saves it in the file named; false when it cannot be
+// saved. Filled by results/gui; empty headless: no picture.
+using TProcDessinerSection = std::function<bool(const TTraVecPro& contour, const TV8x2R* fibres,
+                                                qint32 nbFibres, qint32 cote, const QString& fichier)>;
+extern TProcDessinerSection ProcDessinerSection;
+// The folder of the section pictures (empty: the document's temporary folder, else the system's)
+// and the text their links begin with, followed by the file name (empty: the file's full path).
+extern QString DossierImagesSections;
+extern QString LienImagesSections;
+// The picture of a bar type's origin (true) or end section: a new "<GUID>.bmp" of the pictures'
+// folder, as its link. Empty without a drawing, without an outline (the end of a constant section
+// has none of its own). A file that cannot be written stops the listing with a message naming it.
+QString ImageSectionType(TTypeBarre* type, bool origine);
 
 // "all": the listing alone was asked (an empty table is still listed); false (everything) skips
 // the listing when the model has no such object.

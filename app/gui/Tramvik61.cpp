@@ -1,12 +1,14 @@
 // The program Tramvik61: the main window with no argument or a study (QApplication); the batch
-// calculation of a study and the automatic tests of a folder without windows (QCoreApplication,
-// no display needed; see ULigneCommande).
+// calculation of a study and the automatic tests of a folder without windows (QGuiApplication on
+// the offscreen platform: no display needed, fonts for the section pictures; see ULigneCommande).
 #include "app/UDemarrage.h"
 #include "app/ULigneCommande.h"
 #include "app/gui/UTramvik.h"
+#include "results/gui/UImagesSectionsGui.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,20 @@ void Ecrire(std::FILE* f, const QString& ligne)
     std::fwrite(o.constData(), 1, std::size_t(o.size()), f);
     std::fputc('\n', f);
     std::fflush(f);
+}
+
+QtMessageHandler GestionnairePrecedent = nullptr;
+
+// Qt's notes while the offscreen platform starts (such as the runtime folder it looks in) are not
+// the program's messages, and the batch's error output holds only those; the serious ones stay.
+void NotesDemarrageIgnorees(QtMsgType type, const QMessageLogContext& contexte, const QString& message)
+{
+    if (type != QtCriticalMsg && type != QtFatalMsg)
+        return;
+    if (GestionnairePrecedent)
+        GestionnairePrecedent(type, contexte, message);
+    else
+        Ecrire(stderr, message);
 }
 
 bool AffichagePresent()
@@ -54,14 +70,19 @@ int main(int argc, char** argv)
         return ULigneCommande::SortieArguments;
     }
     std::unique_ptr<QCoreApplication> app;
-    if (fenetre)
+    if (fenetre) {
         app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        GestionnairePrecedent = qInstallMessageHandler(NotesDemarrageIgnorees);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(GestionnairePrecedent);
+    }
 
     int code = ULigneCommande::SortieEchec;
     try {
         UDemarrage::DemarrerProgramme();
+        UImagesSectionsGui::InstallerRoutinesFenetres();
     } catch (...) {
         Ecrire(stderr, QStringLiteral("** erreur : le programme n'a pas pu démarrer"));
         return ULigneCommande::SortieEchec;

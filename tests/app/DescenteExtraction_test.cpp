@@ -5,7 +5,9 @@
 #include "common/ResoudreEtude.h"
 #include "foundation/KQZR.Utils.h"
 #include "model/UO_Chrgt.h"
+#include "model/UO_Noeud.h"
 #include "model/UO_Poutre.h"
+#include "results/MvoListR.h"
 #include "results/UExtractionVal.h"
 #include "results/UdescCharges.h"
 
@@ -85,6 +87,101 @@ TEST_F(DescenteExtraction, PortalReactionsByStaticsVerticalSignKept)
         UdescCharges::CalculerDescente(c, 0);
         for (qsizetype k = 3; k < UdescCharges::ListeDescenteCharges.size(); ++k)
             EXPECT_FALSE(UdescCharges::ListeDescenteCharges[k].contains(u'\t'));
+    });
+}
+
+// Eurocode rules: each case's row carries its type, the ψ factors of that type in the rules file
+// (EN 1990 table A1.1: category B 0.7, 0.5, 0.3; wind 0.6, 0.2, 0) and its class.
+TEST_F(DescenteExtraction, PsiColumnsOfTheTypeFromTheRulesFile)
+{
+    const QStringList etude = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                               "TITRE poutre",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 6 0",
+                               "BARRES",
+                               "MAT S235",
+                               "CAT IPE300",
+                               "1 1 2",
+                               "LIAISONS",
+                               "A 1 *B-B-L-",
+                               "A 2 *L-B-L-",
+                               "CHARGES",
+                               "CAS 1 G 1 = permanente",
+                               "B 1 U G 0 -1000",
+                               "CAS 2 QB 2 = exploitation",
+                               "B 1 U G 0 -1500",
+                               "CAS 3 W 3 = vent",
+                               "B 1 U G 0 -500",
+                               "MAXI 1,2,3"};
+    Resoudre(etude, [] {
+        UdescCharges::CalculerDescente(UdescCharges::ChoixParDefaut(), 1);
+        const struct
+        {
+            int cas;
+            const char* type;
+            double psi0, psi1, psi2;
+        } attendu[] = {{2, "QB", 0.7, 0.5, 0.3}, {3, "W", 0.6, 0.2, 0}};
+        for (const auto& a : attendu) {
+            SCOPED_TRACE(a.cas);
+            qint32 vues = 0;
+            for (const QString& l : UdescCharges::ListeDescenteCharges) {
+                const QStringList c = l.split(u'\t');
+                if (c.size() < 14 || c[1].toInt() != a.cas)
+                    continue;
+                ++vues;
+                EXPECT_EQ(c[3], QString::fromLatin1(a.type));
+                EXPECT_DOUBLE_EQ(c[4].toDouble(), a.psi0);
+                EXPECT_DOUBLE_EQ(c[5].toDouble(), a.psi1);
+                EXPECT_DOUBLE_EQ(c[6].toDouble(), a.psi2);
+                EXPECT_EQ(c[7].toInt(), a.cas);
+            }
+            EXPECT_EQ(vues, 2) << UdescCharges::ListeDescenteCharges.join('\n').toStdString(); // two supports
+        }
+    });
+}
+
+// A beam fixed at both ends, L = 8 m, P = 1000 daN at mid-span, node 3 held by a support given by
+// bar 3: the reactions P/2 and PL/8 at both ends; the plain support's components reversed but the
+// vertical one, the bar-given support's forces as they are.
+TEST_F(DescenteExtraction, ABarGivenSupportKeepsItsForcesUnchanged)
+{
+    const QStringList etude = {"OPTIONS PP Z",
+                               "TITRE appui AB",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 4 0",
+                               "3 8 0",
+                               "BARRES",
+                               "CARMAT ACIER 210000 81000 7850",
+                               "TYPE 53.8E-4 100 8356E-8",
+                               "1 1 2",
+                               "3 3 2",
+                               "LIAISONS",
+                               "A 1 *B-B-B-",
+                               "AB 3",
+                               "CHARGES",
+                               "CAS 1 = milieu",
+                               "N 2 0 -1000 0"};
+    Resoudre(etude, [] {
+        const UdescCharges::TChoixDescente c = UdescCharges::ChoixParDefaut();
+        UdescCharges::CalculerDescente(c, 1);
+        const QStringList& l = UdescCharges::ListeDescenteCharges;
+        const auto a1 = Rangees(l, "1"), a3 = Rangees(l, "3");
+        ASSERT_TRUE(a1.contains(1) && a3.contains(1)) << l.join('\n').toStdString();
+        ASSERT_FALSE(c.Cas.empty());
+        const double P = 1000, L = 8;
+        for (const QList<double>& v : {a1.value(1), a3.value(1)}) {
+            EXPECT_NEAR(std::abs(v[2]), P / 2, 0.01);
+            EXPECT_NEAR(std::abs(v[4]), P * L / 8, 0.01);
+        }
+        const TV6R r1 = MvoListR::ReactionsAppui(UO_Noeud::TrouverNoeud(1, false, 0), c.Cas.front());
+        const TV6R r3 = MvoListR::ReactionsAppui(UO_Noeud::TrouverNoeud(3, false, 0), c.Cas.front());
+        for (int i : {1, 3, 5}) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(a1.value(1)[i - 1], (i == 3 ? 1 : -1) * r1(i) / daN, 0.01);
+            EXPECT_NEAR(a3.value(1)[i - 1], r3(i) / daN, 0.01);
+        }
     });
 }
 

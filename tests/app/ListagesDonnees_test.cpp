@@ -4,17 +4,26 @@
 #include "common/EtudeResolueTest.h"
 #include "common/ProgrammeTest.h"
 #include "common/ResoudreEtude.h"
+#include "foundation/Exception.h"
 #include "foundation/KQZR.Utils.h"
 #include "listing/UListeurXQ.h"
+#include "model/UCarMeca.h"
+#include "model/UDivParEd.h"
 #include "model/UO_Noeud.h"
+#include "model/UO_Type.h"
+#include "model/UTraVecPro.h"
 #include "results/Ulistages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -364,6 +373,143 @@ TEST_F(ListagesDonnees, EverythingSkipsTheEmptyTablesAndListingsAloneShowThem)
     });
 }
 
+// The batch road puts the pictures in "<page>_images" beside the page, linked relatively: one per
+// type with an outline at its origin, none for the end of a constant section; a second run
+// replaces the pictures of the first.
+TEST_F(ListagesDonnees, SectionPicturesAreDrawnBesideThePageAndLinkedRelatively)
+{
+    struct TDessin
+    {
+        qint32 NbFibres, Cote;
+        bool Fibres;
+        QString Fichier;
+    };
+    std::vector<TDessin> dessins;
+    bool echec = false;
+    const auto dessiner = [&](const TTraVecPro&, const TV8x2R* f, qint32 n, qint32 cote,
+                              const QString& fichier) {
+        if (echec)
+            return false;
+        dessins.push_back({n, cote, f != nullptr, fichier});
+        QFile o(fichier);
+        return o.open(QIODevice::WriteOnly) && o.write("BM") == 2;
+    };
+    const QString images = Dossier.filePath(QStringLiteral("cas_images"));
+    const QRegularExpression lien(
+        QStringLiteral("cas_images/([0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.bmp)"));
+    const QStringList etude = Etude("OPTIONS PP Y", NoeudsY, {"1 1 2", "CAT IPE300", "2 2 3"},
+                                    {"A 1,3 *BB---L"}, {"CAS 1", "N 2 0 -100 0"});
+    QStringList premiers;
+    for (int passe = 0; passe < 2; ++passe) {
+        dessins.clear();
+        Textes.clear();
+        Ulistages::ProcDessinerSection = dessiner;
+        qint32 contours = 0;
+        std::vector<qint32> fibres;
+        Lister(etude, [&] {
+            Ulistages::ListerTypesBarres(true);
+            for (TTypeBarre* t : UO_Type::TypesBarresTries)
+                if (t->TraVecProOr && t->TraVecProOr->NbPtsTVP > 0) {
+                    ++contours;
+                    fibres.push_back(t->PCMor ? t->PCMor->CMnbfib : -1);
+                }
+            // A picture that cannot be written stops the listing, naming its file.
+            echec = true;
+            try {
+                Ulistages::ListerTypesBarres(true);
+                ADD_FAILURE() << "no exception";
+            } catch (const Exception& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("cas_images"))) << e.Message().toStdString();
+            }
+            echec = false;
+            // Without a drawing, no picture.
+            Ulistages::ProcDessinerSection = {};
+            Ulistages::ListerTypesBarres(true);
+        });
+        ASSERT_GE(contours, 1); // the catalogue profile has an outline
+        ASSERT_GE(Textes.size(), 3);
+        QStringList liens;
+        for (auto m = lien.globalMatch(Textes[0]); m.hasNext();)
+            liens << m.next().captured(1);
+        EXPECT_FALSE(lien.match(Textes.last()).hasMatch()) << Textes.last().toStdString();
+        ASSERT_EQ(liens.size(), contours) << Textes[0].toStdString();
+        ASSERT_EQ(qsizetype(dessins.size()), qsizetype(contours));
+        for (size_t k = 0; k < dessins.size(); ++k) {
+            EXPECT_EQ(dessins[k].Fichier, QDir(images).filePath(liens[qsizetype(k)]));
+            EXPECT_TRUE(QFile::exists(dessins[k].Fichier));
+            EXPECT_EQ(dessins[k].Cote, UDivParEd::NBPIXHWIMAGESECTIONPROFILELISTAGETYPE);
+            EXPECT_TRUE(dessins[k].Fibres);
+            EXPECT_EQ(dessins[k].NbFibres, fibres[k]);
+        }
+        for (const QString& f : premiers)
+            EXPECT_FALSE(QFile::exists(QDir(images).filePath(f))) << f.toStdString();
+        premiers = liens;
+    }
+    QFile page(Dossier.filePath(QStringLiteral("cas.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    for (const QString& f : premiers)
+        EXPECT_TRUE(html.contains(QStringLiteral("src=\"cas_images/") + f + u'"')) << f.toStdString();
+    EXPECT_TRUE(Ulistages::DossierImagesSections.isEmpty());
+    EXPECT_TRUE(Ulistages::LienImagesSections.isEmpty());
+}
+
+// The displacement controls close the rules listing: node, general or relative to two nodes,
+// displacement or rotation, components, then the two limits as given.
+TEST_F(ListagesDonnees, DisplacementControlsListTheirNodesAndLimits)
+{
+    const QStringList etude = {"OPTIONS PP EC RGL DEFAUT_EC.RGC",
+                               "TITRE poutre",
+                               "NOEUDS",
+                               "1 0 0",
+                               "2 6 0",
+                               "3 3 0",
+                               "BARRES",
+                               "MAT S235",
+                               "CAT IPE300",
+                               "1 1 3",
+                               "2 3 2",
+                               "LIAISONS",
+                               "A 1 *B-B-L-",
+                               "A 2 *L-B-L-",
+                               "CHARGES",
+                               "CAS 1 G 1 = permanente",
+                               "B 1,2 U G 0 -1000",
+                               "CAS 2 QB 2 = exploitation",
+                               "B 1,2 U G 0 -1500",
+                               "MAXI 1,2",
+                               "MAXIDEP 1,2",
+                               "G 3 D Z 0.02 0.01",
+                               "L 3 1 2 R Y 0.03 0.01"};
+    Lister(etude, [] { Ulistages::ListerReglesCombi(); });
+    ASSERT_FALSE(Textes.isEmpty());
+    QStringList lignes;
+    for (const QString& t : Textes)
+        for (const QString& l : t.split(QStringLiteral("\r\n")))
+            if (l.trimmed().startsWith(QStringLiteral("nd. ")))
+                lignes << l.trimmed();
+    ASSERT_EQ(lignes.size(), 2) << Textes.join("\n====\n").toStdString();
+    const QRegularExpression forme(QStringLiteral(
+        "^nd\\. 3 (gén\\.|loc\\.) (dépl\\.|rot\\.) (\\S+)( \\(entre les noeuds 1 2\\))?  limites : "
+        "(\\S+)\\s*[^/]*/ (\\S+)"));
+    const struct
+    {
+        const char* genre;
+        const char* nature;
+        bool relatif;
+        double rapport; // the two limits' ratio, whatever the unit
+    } cas[] = {{"gén.", "dépl.", false, 2}, {"loc.", "rot.", true, 3}};
+    for (qsizetype i = 0; i < 2; ++i) {
+        const QRegularExpressionMatch m = forme.match(lignes[i]);
+        ASSERT_TRUE(m.hasMatch()) << lignes[i].toStdString();
+        EXPECT_EQ(m.captured(1), QString::fromUtf8(cas[i].genre));
+        EXPECT_EQ(m.captured(2), QString::fromUtf8(cas[i].nature));
+        EXPECT_EQ(!m.captured(4).isEmpty(), cas[i].relatif);
+        EXPECT_NEAR(m.captured(5).toDouble() / m.captured(6).toDouble(), cas[i].rapport, 1e-9)
+            << lignes[i].toStdString();
+    }
+}
+
 TEST_F(ListagesDonnees, GoldenDataListingsOfAFrameWithEveryKindOfData)
 {
     const QString source = QStringLiteral(TRAMVIK_ETUDES_DIR "/cadre-donnees.tvk");
@@ -427,4 +573,17 @@ TEST(ProgrammeLot, TheBatchPageOfASteelBeamHoldsItsDataAndItsEnvelope)
     EXPECT_GT(noeuds, 0);
     EXPECT_GT(validite, noeuds);
     EXPECT_GT(maxi, validite);
+    // The IPE300's picture beside the page: a square bitmap (BMP header: "BM", then the width and
+    // the height as 32-bit little-endian integers at bytes 18 and 22).
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<img src=\"page_images/([0-9A-F-]{36}\\.bmp)\"")).match(html);
+    ASSERT_TRUE(m.hasMatch());
+    QFile image(dossier.filePath(QStringLiteral("page_images/") + m.captured(1)));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray octets = image.readAll();
+    ASSERT_GE(octets.size(), 26);
+    EXPECT_EQ(octets.left(2), QByteArray("BM"));
+    const auto entier = [&octets](int i) { return qFromLittleEndian<qint32>(octets.constData() + i); };
+    EXPECT_GT(entier(18), 0);
+    EXPECT_EQ(std::abs(entier(22)), entier(18));
 }

@@ -11,6 +11,7 @@
 #include "language/mvoANA.h"
 #include "listing/UListeurXQ.h"
 #include "results/UExportWord.h"
+#include "results/Ulistages.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
 #include "study/Uerr.h"
@@ -527,6 +528,25 @@ TEST_F(TestsAuto, ControlFilesAreCreatedThenValidatedAndAChangeFails)
     Lancer();
     EXPECT_EQ(UCalculsTest::NbTestsEchec(), 2);
     EXPECT_TRUE(QFile::exists(Dossier.filePath("t1.tvktsterr")));
+}
+
+// The listings of the tests are compared with control files: no section pictures (new GUID names
+// each run) while they run; the drawing is back afterwards.
+TEST_F(TestsAuto, NoSectionPicturesWhileTheTestsRun)
+{
+    Etudes(1);
+    Ulistages::ProcDessinerSection = [](const TTraVecPro&, const TV8x2R*, qint32, qint32, const QString&) {
+        return true;
+    };
+    std::vector<bool> dessin;
+    UCalcul::ResolutionStatique = [&dessin] {
+        dessin.push_back(bool(Ulistages::ProcDessinerSection));
+        UCalculsTest::AjouterValeurTest("%.6e", 1.0);
+    };
+    Lancer();
+    EXPECT_EQ(dessin, std::vector<bool>{false});
+    EXPECT_TRUE(bool(Ulistages::ProcDessinerSection));
+    Ulistages::ProcDessinerSection = {};
 }
 
 TEST_F(TestsAuto, TheOrderFollowsItsSource)
