@@ -2,7 +2,9 @@
 
 // The analysis start and end of the modules a model needs, shared by the engine's benchmarks.
 #include "app/UDemarrage.h"
+#include "app/ULigneCommande.h"
 #include "engine/MVOCAGL.h"
+#include "foundation/KQZR.Utils.h"
 #include "model/UBaseDo.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_BLOC.h"
@@ -62,10 +64,17 @@ inline void TerminerAnalyse()
 }
 
 // The main of a benchmark program: the program started, the benchmarks named on the command line run.
-inline int ExecuterBancs(int argc, char** argv)
+// A program folder (ending with '/') is set before the start; a session reads its data files as the
+// batch does.
+inline int ExecuterBancs(int argc, char** argv, const char* repertoireProgramme = nullptr,
+                         bool session = false)
 {
     QCoreApplication app(argc, argv);
+    if (repertoireProgramme)
+        KQZR::Utils::FixerRepertoireProgramme(QString::fromUtf8(repertoireProgramme));
     UDemarrage::DemarrerProgramme();
+    if (session)
+        ULigneCommande::DemarrerSession();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

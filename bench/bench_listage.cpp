@@ -5,6 +5,7 @@
 // - BM_LectureBarres/n: the batch road on a continuous beam of n bars (nodes, bars, supports, one
 //   load), without result listings: the reading dominates; compare the time per bar of 10^4
 //   and 10^5 bars (a linear reading keeps them alike).
+#include "AnalyseBanc.h"
 #include "app/UDemarrage.h"
 #include "app/ULigneCommande.h"
 #include "foundation/KQZR.HtmlUtils.h"
@@ -133,12 +134,5 @@ BENCHMARK(BM_LectureBarres)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    UDemarrage::DemarrerProgramme();
-    ULigneCommande::DemarrerSession();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UDemarrage::ArreterProgramme();
-    return 0;
+    return AnalyseBanc::ExecuterBancs(argc, argv, nullptr, true);
 }

@@ -3,6 +3,7 @@
 // to 500 combinations (the generated ones, then copies with other factors), against a plain loop
 // forming the same torsors (Σ factor × case forces of each combination at each section) in the
 // same run. The counter "rapport" is the ratio of the two; each time is the least of three runs.
+#include "AnalyseBanc.h"
 #include "app/UDemarrage.h"
 #include "app/ULigneCommande.h"
 #include "foundation/KQZR.Utils.h"
@@ -158,13 +159,5 @@ BENCHMARK(BM_CumulerMaxiSection)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    KQZR::Utils::FixerRepertoireProgramme(QStringLiteral(TRAMVIK_BENCH_DATA "/"));
-    UDemarrage::DemarrerProgramme();
-    ULigneCommande::DemarrerSession();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UDemarrage::ArreterProgramme();
-    return 0;
+    return AnalyseBanc::ExecuterBancs(argc, argv, TRAMVIK_BENCH_DATA "/", true);
 }
