@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 using namespace KQZR::UtilsVect;
@@ -121,6 +122,26 @@ void ChargesMailLigne(TMailLigne* L)
     }
 }
 
+// The force of each contour node of a surface mesh, kept with the load for its drawing: one
+// 6-vector per node, in the contour's order.
+static void ChargesDessinContour(TElCharPM* pm, TMailSupportElFis* M, const TV3R& P,
+                                 const std::vector<double>& acc)
+{
+    auto* S = dynamic_cast<TMailSurface*>(M);
+    TDescripteurDessin* d = pm->TrouverDD(M);
+    if (!S || !d)
+        return;
+    std::unordered_map<const TNoeud*, double> parNoeud;
+    for (size_t ix = 0; ix < acc.size(); ++ix)
+        parNoeud.emplace(M->NoeudDeTable(qint32(ix)).NdMa, acc[ix]);
+    d->ChargesDessin.clear();
+    for (const TNoeud* nd : S->NoeudsDuContour()) {
+        const auto it = parNoeud.find(nd);
+        const TV3R f = MultV3R(P, it == parNoeud.end() ? 0.0 : it->second);
+        d->ChargesDessin.insert(d->ChargesDessin.end(), {f.x, f.y, f.z, 0.0, 0.0, 0.0});
+    }
+}
+
 void ChargesMailSupport(TMailSupportElFis* M)
 {
     const std::vector<TElCharBPM*> charges = Charges(M);
@@ -163,6 +184,8 @@ void ChargesMailSupport(TMailSupportElFis* M)
             for (size_t ix = 0; ix < acc.size(); ++ix)
                 if (acc[ix] != 0)
                     Nodale(ch, MultV3R(P, acc[ix]), M->NoeudDeTable(qint32(ix)).NdMa);
+            if (pm)
+                ChargesDessinContour(pm, M, P, acc);
         }
     }
 }

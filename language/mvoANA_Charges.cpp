@@ -218,7 +218,12 @@ std::vector<TBarre*> LireMacroBarre(double& longueur, std::vector<TObjStrucXQ*>*
 // The case of the element, the element and its object attached both ways.
 void Attacher(TCustomElChar* ec, TObjStrucXQ* objet)
 {
-    ec->AjouterSupport(objet);
+    // A surface mesh under a zone load also gets the descriptor of its contour's drawn loads.
+    auto* pm = dynamic_cast<TElCharPM*>(ec);
+    if (pm && pm->TyCh == UO_ElChar::chZoneMaillage && dynamic_cast<TMailSurface*>(objet))
+        pm->AjouterSupportMaill(objet);
+    else
+        ec->AjouterSupport(objet);
     objet->AjouterElChar(ec);
 }
 

@@ -3,6 +3,8 @@
 // the beam with the brick's parasitic shear. Units of the texts: m, daN, MPa (the defaults).
 #include "EtudeTexteTest.h"
 
+#include "model/UO_Chrgt.h"
+#include "model/UO_ElChar.h"
 #include "model/UO_ElFi.h"
 #include "model/UO_MailLignes.h"
 #include "model/UO_Maillages.h"
@@ -262,6 +264,26 @@ TEST_F(ChargesMaillages, LineAndSurfaceLoads)
         EXPECT_NEAR(Total(cas), -100 * 12, 1e-9);
     }
     EXPECT_NEAR(Total(5), -7850 * 9.81 * 0.01 * 12 / 10, 1e-9);
+    // The contour's ten nodes keep their forces for the drawing: the plate but the two interior
+    // nodes' 2 m² each, in N, and what each of them received.
+    const std::vector<TNoeud*> contour = S->NoeudsDuContour();
+    ASSERT_EQ(contour.size(), 10u);
+    qint32 dessines = 0;
+    for (qint32 i = 0; i < S->PCharges->Count(); ++i) {
+        auto* pm = dynamic_cast<TElCharPM*>(static_cast<TObjXQ*>(S->PCharges->Items(i)));
+        const TDescripteurDessin* d = pm ? pm->TrouverDD(S) : nullptr;
+        if (!d || static_cast<const TChrgt*>(pm->FCha)->NumExOXQ != 4)
+            continue;
+        ++dessines;
+        ASSERT_EQ(d->ChargesDessin.size(), 6 * contour.size());
+        double somme = 0;
+        for (size_t k = 0; k < contour.size(); ++k) {
+            EXPECT_NEAR(d->ChargesDessin[6 * k + 2], -Reac(contour[k]->NumExOXQ, 3, 4), 1e-9) << k;
+            somme += d->ChargesDessin[6 * k + 2];
+        }
+        EXPECT_NEAR(somme, -1000 * (12 - 2 * 2), 1e-9);
+    }
+    EXPECT_EQ(dessines, 1);
     // k from 1 at x = 0 to 3 at x = 4: the mean 2 over the plate.
     EXPECT_NEAR(Total(7), -100 * 12 * 2, 1e-9);
 }
