@@ -25,6 +25,7 @@
 #include "language/UA_MASSES.h"
 #include "language/mvoANA.h"
 #include "model/UO_Chrgt.h"
+#include "model/UO_ElFi.h"
 #include "study/UOptionsEtude.h"
 #include "study/UUnites.h"
 #include "study/Uerr.h"
@@ -174,6 +175,15 @@ void BrancherEtudesPropres()
     CalculerChargesSismiques = [] {
         UEtudeSismique::CalculerVecteursCharges();
         UEtudeSismique::Liberer();
+    };
+    // A finite element's share of the buckling torsor: its stresses under the reference loading.
+    // They are stored compression positive, while the elements' geometric matrices take tension
+    // positive: as they stand, a compressed plate would stiffen and a stretched one buckle.
+    UFlbGen::ProcContraintesPourFlambement = [](TElt& e, qint32 colonne0) {
+        auto* f = dynamic_cast<TElFi*>(&e);
+        if (!f)
+            Uerr::SignalerErreur(103, QString(), QStringLiteral(" ContraintesPourFlambement"));
+        return KQZR::UtilsVect::MultV6R(f->ContraintesPourFlambement(colonne0), -1.0);
     };
     // The buckling study works on the stiffness saved before its factorisation.
     EtudeFlambement = [](const QString& fichier) {

@@ -3,6 +3,7 @@
 // CUBE8 cantilevers against beam theory. Units of the texts: m, daN, MPa (the defaults).
 #include "EtudeTexteTest.h"
 
+#include "engine/MVOCAGL.h"
 #include "model/UO_ElFi.h"
 
 #include <algorithm>
@@ -201,6 +202,52 @@ TEST_F(EtudesElFis, ProjectedAndLevelLoadsOnOneElement)
             EXPECT_NEAR(-Reac(n, 3, k), c.fz, 1e-9 * std::max(1.0, std::abs(c.fz))) << n;
         }
     }
+}
+
+// A simply supported square plate compressed along X on two opposite edges, the others free to
+// move in-plane: the buckling multiplier times the applied stress is the plate's critical stress
+// 4π²D/(a²t), within 3 % at 8 × 8 cells and 1 % at 16 × 16, the error falling.
+TEST_F(EtudesElFis, CompressedPlateBucklesAtItsCriticalStress)
+{
+    constexpr double a = 1, t = 0.01, sigma = 2e4; // Pa, about a quarter of the critical stress
+    const double nu = NuAcier();
+    const double D = E * t * t * t / (12 * (1 - nu * nu));
+    const double critique = 4 * M_PI * M_PI * D / (a * a * t);
+    double erreurs[2] = {0, 0};
+    const qint32 tailles[2] = {8, 16};
+    for (int k = 0; k < 2; ++k) {
+        const qint32 nc = tailles[k];
+        SCOPED_TRACE(nc);
+        QStringList l = Plaque(nc, a, t, 0, false);
+        l = l.mid(0, l.indexOf(QStringLiteral("LIAISONS")));
+        auto nd = [nc](qint32 i, qint32 j) { return i * (nc + 1) + j + 1; };
+        std::vector<qint32> bord, gauche;
+        for (qint32 i = 0; i <= nc; ++i)
+            for (qint32 j = 0; j <= nc; ++j)
+                if (i == 0 || j == 0 || i == nc || j == nc)
+                    bord.push_back(nd(i, j));
+        for (qint32 i = 0; i <= nc; ++i)
+            gauche.push_back(nd(i, 0));
+        l << QStringLiteral("LIAISONS") << QStringLiteral("A 1A%1 *LLLLLB").arg(nd(nc, nc))
+          << QStringLiteral("A %1 *--B---").arg(Liste(bord))
+          << QStringLiteral("A %1 *B-----").arg(Liste(gauche)) << QStringLiteral("A 1 *-B----")
+          << QStringLiteral("CHARGES") << QStringLiteral("CAS 1 FLB 6 = compression");
+        // σ·t per metre of the loaded edge, shared between its nodes (half at the corners).
+        const double h = a / nc;
+        for (qint32 i = 0; i <= nc; ++i) {
+            const double f = sigma * t * h * (i == 0 || i == nc ? 0.5 : 1.0);
+            l << QStringLiteral("N %1 %2 0 0").arg(nd(i, nc)).arg(-f / 10, 0, 'g', 17);
+        }
+        ResoudreSansErreur(l);
+        if (HasFatalFailure())
+            return;
+        const TFMatrix& M = MVOCAGL::MatResulVPFlambement;
+        ASSERT_GE(M.nco, 1);
+        const double lambda = *UMatriceFortran2::PCellMatD(M, MVOCAGL::LigneValeurPropre(), 1);
+        erreurs[k] = std::abs(lambda * sigma - critique) / critique;
+        EXPECT_LT(erreurs[k], k == 0 ? 0.03 : 0.01) << lambda * sigma << " " << critique;
+    }
+    EXPECT_GT(erreurs[0], erreurs[1]) << erreurs[0] << " " << erreurs[1];
 }
 
 // Clamped plate, 16 × 16 cells: centre deflection within 1.5%.
