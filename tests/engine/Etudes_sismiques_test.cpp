@@ -279,6 +279,34 @@ TEST_F(EtudesSismiques, EurocodeSpectrumAndATunedTop)
     const double cqc = std::sqrt(m.V[0] * m.V[0] + m.V[1] * m.V[1] + 2 * rho * m.V[0] * m.V[1]);
     EXPECT_TRUE(ProcheRel(Cisaillement(), cqc, 1e-6));
     EXPECT_GT(std::abs(cqc - Srss(m.V)), 1e-3 * cqc);
+
+    // The equal-floor frame of the French case under the same spectrum, SRSS and CQC.
+    const TPortique q;
+    const TModal mq = Modal(q, [](double T) { return ValeurSpectreEC8(2, true, false, 2, T, 1, 5, 1); });
+    const double rq =
+        UEtudeSismique::CoefficientCorrelation(std::sqrt(q.Omega2(1)), 0.05, std::sqrt(q.Omega2(2)), 0.05);
+    const struct
+    {
+        const char* regle;
+        double V;
+    } regles[] = {{"SRSS", Srss(mq.V)},
+                  {"CQC", std::sqrt(mq.V[0] * mq.V[0] + mq.V[1] * mq.V[1] + 2 * rq * mq.V[0] * mq.V[1])}};
+    for (const auto& r : regles) {
+        SCOPED_TRACE(r.regle);
+        // Z, not Y: with the Eurocode rules still loaded from the study above, Y would read the text
+        // as written Y up.
+        ResoudreSansErreur(
+            TextePortique(q, QStringLiteral("OPTIONS PP Z EC RGL DEFAUT_EC.RGC"),
+                          QStringLiteral("CALSIS NBMODES 2 AMORT VAL 0.05 ZS 2 AN 2 TAU 1 GEOL B "
+                                         "AXEG Y COMBIREP %1 TYPESPECTRE ELAS")
+                              .arg(QLatin1String(r.regle))));
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(ProcheRel(Dep(2, 1, 2), Srss(mq.u1), 1e-6));
+        EXPECT_TRUE(ProcheRel(Dep(3, 1, 2), Srss(mq.u2), 1e-6));
+        EXPECT_TRUE(ProcheRel(std::abs(Reac(1, 1, 2)), Srss(mq.V), 1e-6));
+        EXPECT_TRUE(ProcheRel(Cisaillement(), r.V, 1e-6));
+    }
     UGlobAnalyse::CheminCatalogueMateriaux.clear();
 }
 
