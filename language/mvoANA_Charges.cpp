@@ -410,24 +410,14 @@ void LireChargeElementsFinis()
         Uerr::SignalerErreur(2, QString(), QStringLiteral("PRU"));
     ec->PRU = pruUniforme;
     const qint32 p0 = l.PCar;
-    switch (l.LireMotReserve()) {
-    case CodeG:
-        ec->GLP = glpGlobal;
-        break;
-    case CodeL:
-        ec->GLP = glpLocal;
-        break;
-    case CodeP:
-        ec->GLP = glpProjete;
-        VerifierAxeProjection(ec);
-        break;
-    case 0:
+    const qint32 code = l.LireMotReserve();
+    if (code == 0) {
+        // H, the water level, is no reserved word.
         l.PCar = p0;
         if (l.LireNom().compare(QStringLiteral("H"), Qt::CaseInsensitive) != 0)
             Uerr::SignalerErreur(2, QString(), QStringLiteral("GLP"));
         ec->GLP = glpHydrostatique;
-        break;
-    default:
+    } else if (!LireAxesCharge(ec, code)) {
         Uerr::SignalerErreur(2, QString(), QStringLiteral("GLP"));
     }
     const double fl = UUnites::FacteurLongueur(), ff = UUnites::FacteurForce();
@@ -1259,6 +1249,25 @@ void VerifierAxeProjection(TElCharBPM* ec)
         Uerr::SignalerErreur(48);
 }
 
+bool LireAxesCharge(TElCharBPM* ec, qint32 code, bool axeDeSuite)
+{
+    switch (code) {
+    case CodeG:
+        ec->GLP = glpGlobal;
+        return true;
+    case CodeL:
+        ec->GLP = glpLocal;
+        return true;
+    case CodeP:
+        ec->GLP = glpProjete;
+        if (axeDeSuite)
+            VerifierAxeProjection(ec);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void LireRepartitionCharge(TElCharBPM* ec, bool repartitionImpliquee, bool convoi)
 {
     TAnalFic& l = LecteurEnCours();
@@ -1285,19 +1294,9 @@ void LireRepartitionCharge(TElCharBPM* ec, bool repartitionImpliquee, bool convo
         }
     }
     ec->PRU = forme;
-    switch (l.LireMotReserve()) {
-    case CodeG:
-        ec->GLP = glpGlobal;
-        break;
-    case CodeL:
-        ec->GLP = glpLocal;
-        break;
-    case CodeP:
-        ec->GLP = glpProjete;
-        break;
-    default:
+    // The projection axis comes after the check of the load's form.
+    if (!LireAxesCharge(ec, l.LireMotReserve(), false))
         Uerr::SignalerErreur(2, QString(), QStringLiteral("GLP"));
-    }
     if (ec->GLP == glpProjete) {
         if (forme == pruPonctuel)
             Uerr::SignalerErreur(49);
@@ -1527,20 +1526,8 @@ void LireChargeMaillageSurface()
     TElCharPM* ec = TElCharPM::Create(chZoneMaillage);
     ec->PRU = pruUniforme;
     ec->modechrgt = mcSurfacique;
-    switch (l.LireMotReserve()) {
-    case CodeG:
-        ec->GLP = glpGlobal;
-        break;
-    case CodeL:
-        ec->GLP = glpLocal;
-        break;
-    case CodeP:
-        ec->GLP = glpProjete;
-        VerifierAxeProjection(ec);
-        break;
-    default:
+    if (!LireAxesCharge(ec, l.LireMotReserve()))
         Uerr::SignalerErreur(2, QString(), QStringLiteral("GLP"));
-    }
     l.LireMotAttendu(CodeS);
     const double fl = UUnites::FacteurLongueur();
     LireComposantesCharge(UUnites::FacteurForce() / (fl * fl), 0, ec->GLP == glpGlobal, ec->FD);

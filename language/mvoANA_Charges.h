@@ -66,6 +66,9 @@ qint32 LireComposantesCharge(double b, double a, bool tourner, TV6R& valeurs);
 void LireRepartitionCharge(TElCharBPM* ec, bool repartitionImpliquee, bool convoi);
 // The projection axis letter into ec->Axe (error 48 for the axis out of a plane problem).
 void VerifierAxeProjection(TElCharBPM* ec);
+// The axes word of a load line already read (G, L, or P followed by its projection axis unless
+// axeDeSuite is false); false for any other word.
+bool LireAxesCharge(TElCharBPM* ec, qint32 code, bool axeDeSuite = true);
 // The element added to the current case and given to its objects (each bar, each bar of a
 // beam); none given: every bar of the model.
 void AppliquerChargeObjets(TElCharBPM* ec, const std::vector<TObjStrucXQ*>& objets);
