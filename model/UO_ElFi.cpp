@@ -1,6 +1,7 @@
 #include "model/UO_ElFi.h"
 
 #include "foundation/KQZR.Utils.h"
+#include "listing/MvoListG.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Chrgt.h"
 #include "model/UO_ElChar.h"
@@ -145,7 +146,7 @@ namespace {
 
 QString Valeur(double v, const TUniteCourante& u)
 {
-    return QString::asprintf("%.*f", int(u.Decimales), v / u.Facteur);
+    return MvoListG::SansZeroNegatif(QString::asprintf("%.*f", int(u.Decimales), v / u.Facteur));
 }
 
 const TUniteCourante& UniteContrainte()

@@ -11,6 +11,7 @@
 #include "listing/UListeurXQ.h"
 #include "results/USortiesElFis.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,12 @@ TEST_F(ListageElFis, MidPlaneIsStressFreeAndFacesAreOpposite)
     EXPECT_TRUE(Listages[1].contains(QStringLiteral("sur la face supérieure (z>0)")));
     EXPECT_TRUE(Listages[2].contains(QStringLiteral("sur la face inférieure (z<0)")));
     EXPECT_TRUE(Listages[0].contains(QStringLiteral("sigXX")));
+    // A value that rounds to zero is written without a sign.
+    const QRegularExpression zeroNegatif(QStringLiteral("^-0(\\.0*)?$"));
+    for (const QList<QStringList>* l : {&axe, &haut, &bas})
+        for (const QStringList& rangee : *l)
+            for (const QString& champ : rangee)
+                EXPECT_FALSE(zeroNegatif.match(champ).hasMatch()) << rangee.join(' ').toStdString();
     for (qsizetype i = 0; i < 8; ++i) {
         EXPECT_EQ(haut[i][0], axe[i][0]);
         for (qsizetype k = 2; k < 4; ++k) {
