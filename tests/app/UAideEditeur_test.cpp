@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <memory>
 
 using namespace UAideEditeur;
@@ -180,6 +182,9 @@ TEST_F(AideEditeurTest, ReplaceCases)
         bool selection;
         const char* apres;
         int compte;
+        // The searched text is plain text, never a pattern.
+        const char* texte = "a x a\r\na";
+        const char* cherche = "a";
     };
     const Cas cas[] = {
         {"all of three", "b", {false, false, false, true}, {4, 1}, false, "b x b\r\nb", 3},
@@ -193,10 +198,28 @@ TEST_F(AideEditeurTest, ReplaceCases)
          -1},
         {"from the caret", "b", {false, false, true, false}, {1, 0}, false, "a x b\r\na", -1},
         {"only inside the selection", "b", {false, true, false, true}, {0, 0}, true, "a x b\r\na", 1},
+        {"a dot is a dot",
+         "Z",
+         {false, false, false, true},
+         {0, 0},
+         false,
+         "Z abc Z\r\naxc",
+         2,
+         "a.c abc a.c\r\naxc",
+         "a.c"},
+        {"a parenthesis and a star are characters",
+         "_",
+         {false, false, false, true},
+         {0, 0},
+         false,
+         "_ ( a*\r\n_",
+         2,
+         "(a* ( a*\r\n(a*",
+         "(a*"},
     };
     for (const Cas& c : cas) {
-        Texte(QStringLiteral("a x a\r\na"));
-        Ed->Rechercher(QStringLiteral("a"), true, false, 13);
+        Texte(QString::fromUtf8(c.texte));
+        Ed->Rechercher(QString::fromUtf8(c.cherche), true, false, 13);
         Ed->FCaret = c.caret;
         if (c.selection) {
             Ed->FDebSel = Ed->XYtoPos(QPoint(2, 0));
@@ -224,35 +247,79 @@ TEST_F(AideEditeurTest, SkippingTheLastMatchLeavesTheCaretOnIt)
     EXPECT_EQ(Ed->JustText(), QStringLiteral("a x a"));
 }
 
-// The shipped file: every syntax line that starts with a capital starts with a reserved word of
-// the reader, and its blocks are menus of their own.
+namespace {
+
+// The words the readers take by their text rather than as reserved words: the parameters of
+// CALDYN and CALSIS and their values, MAXIDEP's KDEF, RK and RQP, RIP of the linear walls, PT of
+// DUP, the letters E and W of TYPE, H of the hydrostatic EF load, the directions XYZ of COPIECAS.
+const QStringList MotsLusCommeTextes{"NBMODES", "VAL",      "ELT",  "FREQ", "ZS",  "AN",   "TAU",  "GEOL",
+                                     "AXEG",    "COMBIREP", "SRSS", "CQC",  "ADD", "DSGN", "ELAS", "KDEF",
+                                     "RK",      "RQP",      "RIP",  "PT",   "E",   "W",    "H",    "XYZ"};
+
+// A word of a syntax line that the reader accepts: a reserved word, a word it reads by its text,
+// or a component TX..RZ with its prefix letter L, B or K glued.
+bool MotAccepte(const QString& mot)
+{
+    if (UO_Commandes::CodeDuMot(mot) > 0 || MotsLusCommeTextes.contains(mot))
+        return true;
+    static const QStringList composantes{"TX", "TY", "TZ", "RX", "RY", "RZ"};
+    return mot.size() == 3 && QStringLiteral("LBK").contains(mot.at(0)) && composantes.contains(mot.mid(1));
+}
+
+} // namespace
+
+// The shipped file: every word in capitals of its syntax lines is one the reader accepts (so a
+// misspelt or refused keyword fails), every block of the reader has its lines, and the blocks
+// are menus of their own.
 TEST_F(AideEditeurTest, TheShippedSyntaxLinesStartWithReservedWords)
 {
     UO_Commandes::InitMotsReserves();
     const TAideEditeur a = ChargerAideEditeur(QStringLiteral(TRAMVIK_DATA_DIR "/aide_editeur.txt"));
+    static const QRegularExpression separateurs(QStringLiteral("[\\s\\[\\]|:=()+,*-]+"));
+    static const QRegularExpression capitales(QStringLiteral("^[A-Z][A-Z0-9]*$"));
     int lignes = 0;
     for (const QString& l : a.HintsEdit.split(CRLF, Qt::SkipEmptyParts)) {
-        if (!l.at(0).isUpper())
+        for (const QString& mot : l.split(separateurs, Qt::SkipEmptyParts)) {
+            if (capitales.match(mot).hasMatch()) {
+                EXPECT_TRUE(MotAccepte(mot)) << qPrintable(mot) << " : " << qPrintable(l);
+            }
+        }
+        // The first word, optional or with its choices, is a command of the reader.
+        QString premier = l.section(u' ', 0, 0);
+        premier.remove(u'[').remove(u']');
+        if (premier.isEmpty() || !premier.at(0).isUpper())
             continue;
-        const QString mot = l.section(u' ', 0, 0);
-        EXPECT_GT(UO_Commandes::CodeDuMot(mot), 0) << qPrintable(l);
+        for (const QString& mot : premier.split(u'|'))
+            EXPECT_GT(UO_Commandes::CodeDuMot(mot), 0) << qPrintable(l);
         ++lignes;
     }
-    EXPECT_GT(lignes, 75);
+    EXPECT_GT(lignes, 200);
+    // Every block of the reader (the words of the summary's first level) has its lines.
+    for (const TMotReserve& m : UO_Commandes::MotsReserves)
+        if (m.DecSomm == 1) {
+            const QString mot = UO_Commandes::TexteMot(m) + u' ';
+            EXPECT_FALSE(Chercher(a.HintsEdit, mot, mot, int(mot.size())).isEmpty()) << m.Mot;
+        }
     QStringList menus;
     for (const TItemCommande& i : a.Racine.Enfants)
         if (!i.Enfants.empty())
             menus << i.Legende;
-    EXPECT_EQ(menus,
-              (QStringList{QStringLiteral("NOEUDS"), QStringLiteral("REP"), QStringLiteral("OPTIONS"),
-                           QStringLiteral("programmation"), QStringLiteral("LIAISONS"),
-                           QStringLiteral("GROUPE"), QStringLiteral("MASSES"), QStringLiteral("CHARGES")}));
+    EXPECT_EQ(menus, (QStringList{"NOEUDS", "REP", "OPTIONS", "programmation", "BARRES", "MAILLAGES",
+                                  "LIAISONS", "PAROIS", "GROUPE", "MASSES", "CHARGES"}));
     // A complete word lists its command's lines only.
-    const QStringList groupe =
-        Chercher(a.HintsEdit, QStringLiteral("FGROUPE "), QStringLiteral("FGROUPE "), 8);
-    EXPECT_EQ(groupe, QStringList{QStringLiteral("FGROUPE [nom]")});
-    const QStringList dl = Chercher(a.HintsEdit, QStringLiteral("DL "), QStringLiteral("DL "), 3);
-    EXPECT_EQ(dl, QStringList{QStringLiteral("DL liste TX|TY|TZ|RX|RY|RZ ...")});
+    struct Cas
+    {
+        const char* mot;
+        qsizetype nombre;
+    };
+    const Cas cas[] = {{"FGROUPE ", 1}, {"DL ", 1}, {"PO ", 4}, {"EF ", 2}, {"TYPE ", 3}, {"COPISYM ", 2}};
+    for (const Cas& c : cas) {
+        const QString mot = QString::fromLatin1(c.mot);
+        const QStringList trouvees = Chercher(a.HintsEdit, mot, mot, int(mot.size()));
+        EXPECT_EQ(trouvees.size(), c.nombre) << c.mot;
+        for (const QString& t : trouvees)
+            EXPECT_TRUE(t.startsWith(mot)) << qPrintable(t);
+    }
 }
 
 // F1: the page of the caret line's command, of the word under the caret for code 0, else the
