@@ -52,6 +52,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -72,6 +73,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <clocale>
 
 using namespace KQZR::Utils;
 
@@ -779,6 +781,11 @@ bool TFTramvik::TravailAuRepos()
 void TFTramvik::DFDebutAppli()
 {
     KQZR::UtilsInterfaceGui::ChargerHints(UGlobAnalyse::RepertoireAppli + QStringLiteral("aide_ctx.txt"));
+    // Number texts use "." whatever the user's locale, before any reference data are read: the C
+    // library's (outside libraries) and Qt's default one (number fields of the windows). The
+    // clipboard keeps what the user copied elsewhere.
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
     ULigneCommande::DemarrerSession();
     HtmlHelpAPIqz::FixerFichierAideApplication(UGlobAnalyse::RepertoireAppli + QStringLiteral("tramvik.chm"));
     // Folders of documents whose lock no process holds any more.

@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -57,6 +58,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <clocale>
 #include <cmath>
 #include <memory>
 
@@ -500,6 +502,41 @@ TEST_F(Fenetre, ReopenedInTabOrderAndCloseRefusedDuringAPhase)
     EXPECT_EQ(F->Document(0)->pathFic, a);
     EXPECT_EQ(F->Document(1)->pathFic, c);
     EXPECT_EQ(F->Document(2)->pathFic, b);
+}
+
+TEST_F(Fenetre, NumbersUseThePointWhateverTheUsersLocale)
+{
+    // The user's locale writes a decimal comma, for Qt and for the C library.
+    const std::string ancienne = std::setlocale(LC_NUMERIC, nullptr);
+    const bool virgule =
+        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.utf8");
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ASSERT_EQ(QLocale().toString(2.5), QStringLiteral("2,5"));
+    EXPECT_TRUE(F->close());
+    F.reset();
+    F = std::make_unique<TFTramvik>();
+    F->InitAuRepos();
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%.2f", 2.5);
+    const QString c = QString::fromLatin1(texte);
+    const QString qt = QLocale().toString(1234.5);
+    QDoubleSpinBox champ;
+    champ.setValue(2.5);
+    const QString affiche = champ.text();
+    // A solved row of nodes: its displacements are listed with the point.
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("rangee.tvk", Portail(3))));
+    F->AcCalculerExecute();
+    const QString listage = TexteBrut(F->ResultatsHtml);
+    std::setlocale(LC_NUMERIC, ancienne.c_str());
+    QLocale::setDefault(QLocale::c());
+    if (virgule)
+        EXPECT_EQ(c, QStringLiteral("2.50"));
+    EXPECT_EQ(qt, QStringLiteral("1234.5"));
+    EXPECT_EQ(affiche, QStringLiteral("2.50"));
+    const qsizetype dep = listage.indexOf(QStringLiteral("Déplacements des noeuds"));
+    ASSERT_GE(dep, 0) << listage.left(400).toStdString();
+    EXPECT_TRUE(listage.mid(dep).contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3}"))));
+    EXPECT_FALSE(listage.contains(QRegularExpression(QStringLiteral("\\d,\\d"))));
 }
 
 TEST_F(Fenetre, CtrlF1TogglesTheHints)
