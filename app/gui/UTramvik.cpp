@@ -796,6 +796,8 @@ void TFTramvik::DFDebutAppli()
             DF->Ouvrir(chemin);
     if (MiInstanceUnique)
         MiInstanceUnique->setChecked(GetModeInstance() == QLatin1Char('U'));
+    // Half a second for the reopened documents and the window to settle, handling what comes.
+    Patienter(500);
 }
 
 void TFTramvik::WRChargeReg()

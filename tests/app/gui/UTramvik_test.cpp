@@ -55,6 +55,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -537,6 +538,25 @@ TEST_F(Fenetre, NumbersUseThePointWhateverTheUsersLocale)
     ASSERT_GE(dep, 0) << listage.left(400).toStdString();
     EXPECT_TRUE(listage.mid(dep).contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3}"))));
     EXPECT_FALSE(listage.contains(QRegularExpression(QStringLiteral("\\d,\\d"))));
+}
+
+TEST_F(Fenetre, TheStartEndsWithHalfASecondHandlingEvents)
+{
+    EXPECT_TRUE(F->close());
+    F.reset();
+    std::vector<int> tranches;
+    int traiteApres = -1;
+    F = std::make_unique<TFTramvik>();
+    // An event posted in the first slice is handled before the second one.
+    FixerProcDormir([&](int ms) {
+        tranches.push_back(ms);
+        if (tranches.size() == 1)
+            QTimer::singleShot(0, F.get(), [&] { traiteApres = int(tranches.size()); });
+    });
+    F->InitAuRepos();
+    FixerProcDormir([](int) {});
+    EXPECT_EQ(tranches, std::vector<int>(10, 50));
+    EXPECT_EQ(traiteApres, 1);
 }
 
 TEST_F(Fenetre, CtrlF1TogglesTheHints)
