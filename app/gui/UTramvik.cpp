@@ -41,6 +41,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -56,6 +57,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -95,6 +98,51 @@ QString SansEsperluette(const QString& s)
 {
     QString r = s;
     return r.remove(QLatin1Char('&'));
+}
+
+// The program's screen cursors, drawn (32 x 32, hot spot at the centre), black on a white halo.
+QCursor DessinerCurseur(const std::function<void(QPainter&)>& dessin)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    for (const QPen& crayon : {QPen(Qt::white, 3), QPen(Qt::black, 1)}) {
+        p.setPen(crayon);
+        dessin(p);
+    }
+    p.end();
+    return QCursor(pm, 16, 16);
+}
+
+// A sight: a cross open at its centre, with the picking square of that side when there is one.
+QCursor Mire(int cote)
+{
+    return DessinerCurseur([cote](QPainter& p) {
+        p.drawLine(QLineF(16.5, 2, 16.5, 12));
+        p.drawLine(QLineF(16.5, 21, 16.5, 31));
+        p.drawLine(QLineF(2, 16.5, 12, 16.5));
+        p.drawLine(QLineF(21, 16.5, 31, 16.5));
+        if (cote > 0)
+            p.drawRect(QRectF(16.5 - cote / 2.0, 16.5 - cote / 2.0, cote, cote));
+        else
+            p.drawPoint(QPointF(16.5, 16.5));
+    });
+}
+
+// The view point: an eye.
+QCursor PointVue()
+{
+    return DessinerCurseur([](QPainter& p) {
+        QPainterPath oeil;
+        oeil.moveTo(3, 16.5);
+        oeil.quadTo(16.5, 5, 30, 16.5);
+        oeil.quadTo(16.5, 28, 3, 16.5);
+        p.drawPath(oeil);
+        p.drawEllipse(QPointF(16.5, 16.5), 4, 4);
+        p.drawEllipse(QPointF(16.5, 16.5), 1.5, 1.5);
+    });
 }
 
 } // namespace
@@ -788,6 +836,13 @@ void TFTramvik::DFDebutAppli()
     QLocale::setDefault(QLocale::c());
     ULigneCommande::DemarrerSession();
     HtmlHelpAPIqz::FixerFichierAideApplication(UGlobAnalyse::RepertoireAppli + QStringLiteral("tramvik.chm"));
+    // The screen cursors of the drawing: 1 "MIRE", 2 to 4 its picking squares of 5, 10 and 15
+    // pixels ("MIRE05", "MIRE10", "MIRE15"), 5 "POINTVUE".
+    KQZR::UtilsGui::FixerCurseurEcran(1, Mire(0));
+    KQZR::UtilsGui::FixerCurseurEcran(2, Mire(5));
+    KQZR::UtilsGui::FixerCurseurEcran(3, Mire(10));
+    KQZR::UtilsGui::FixerCurseurEcran(4, Mire(15));
+    KQZR::UtilsGui::FixerCurseurEcran(5, PointVue());
     // Folders of documents whose lock no process holds any more.
     UFichPb::SupprimerDossiersMorts();
     UCalcul::PurgerResultats();

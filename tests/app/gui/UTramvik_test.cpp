@@ -20,6 +20,7 @@
 #include "foundation/KQZR.UtilsInterface.h"
 #include "foundation/KQZR.UtilsVerrous.h"
 #include "foundation/UEvalExp.h"
+#include "foundation/gui/KQZR.UtilsGui.h"
 #include "foundation/gui/UExecModal.h"
 #include "language/UAnalSyntaxe.h"
 #include "language/UO_Commandes.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -557,6 +559,23 @@ TEST_F(Fenetre, TheStartEndsWithHalfASecondHandlingEvents)
     FixerProcDormir([](int) {});
     EXPECT_EQ(tranches, std::vector<int>(10, 50));
     EXPECT_EQ(traiteApres, 1);
+}
+
+TEST_F(Fenetre, TheStartSetsTheDrawingsScreenCursors)
+{
+    // Cursors 1 to 5 are the program's pictures, pointing at their centre, all different.
+    std::vector<QImage> images;
+    for (int n = 1; n <= 5; ++n) {
+        const QCursor c = KQZR::UtilsGui::CurseurQt(n);
+        EXPECT_EQ(c.shape(), Qt::BitmapCursor) << n;
+        EXPECT_EQ(c.hotSpot(), QPoint(16, 16)) << n;
+        EXPECT_EQ(c.pixmap().size(), QSize(32, 32)) << n;
+        for (const QImage& autre : images)
+            EXPECT_NE(c.pixmap().toImage(), autre) << n;
+        images.push_back(c.pixmap().toImage());
+    }
+    EXPECT_EQ(KQZR::UtilsGui::CurseurQt(6).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(KQZR::UtilsGui::CurseurQt(crSablier).shape(), Qt::WaitCursor);
 }
 
 TEST_F(Fenetre, CtrlF1TogglesTheHints)
