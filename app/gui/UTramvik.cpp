@@ -701,8 +701,7 @@ void TFTramvik::CreerMenus()
     AjouterAction(aide, QStringLiteral("&Nouveautés"),
                   [] { HtmlHelpAPIqz::AfficherRubriqueAide(QStringLiteral("Nouveautes.htm")); });
     AjouterAction(aide, QStringLiteral("Manuel pdf"), [this] { OuvrirManuel(); });
-    AjouterAction(aide, QStringLiteral("&A propos..."),
-                  [] { MessageSouris(QStringLiteral("Tramvik ") + UTramvik::TexteRevision()); });
+    NonImplante(aide, QStringLiteral("&A propos..."));
     AjouterAction(aide, QStringLiteral("Signaler un dysfonctionnement"), [this] {
         QString texte = DerniereDescription;
         if (!SaisieTexte(QStringLiteral("Tramvik"), QStringLiteral("décrivez le dysfonctionnement"), texte))

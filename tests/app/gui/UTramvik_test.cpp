@@ -799,11 +799,19 @@ TEST_F(Fenetre, AChangeReachesTheAnalysisThatColoursTheLine)
 
 TEST_F(Fenetre, LaterWindowsFailWith103)
 {
-    Vus.clear();
-    F->Action(QStringLiteral("P&aramètres..."))->setEnabled(true);
-    F->Action(QStringLiteral("P&aramètres..."))->trigger();
-    ASSERT_EQ(Vus.size(), 1u);
-    EXPECT_EQ(Vus[0].Texte, QStringLiteral("spécification non implantée : Paramètres... (erreur 103)"));
+    // The settings window, the revision window.
+    for (const char* commande : {"P&aramètres...", "&A propos..."}) {
+        Vus.clear();
+        QAction* a = F->Action(QString::fromUtf8(commande));
+        ASSERT_NE(a, nullptr) << commande;
+        a->setEnabled(true);
+        a->trigger();
+        ASSERT_EQ(Vus.size(), 1u) << commande;
+        EXPECT_EQ(Vus[0].Texte, QStringLiteral("spécification non implantée : ") +
+                                    QString::fromUtf8(commande).remove(QLatin1Char('&')) +
+                                    QStringLiteral(" (erreur 103)"));
+        EXPECT_EQ(Vus[0].Genre, TGenreMessage::Erreur) << commande;
+    }
 }
 
 TEST_F(Fenetre, AStudyThatFailsToReadClosesItsTab)
