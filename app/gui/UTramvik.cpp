@@ -4,6 +4,7 @@
 
 #include "app/UAideEditeur.h"
 #include "app/UCalcul.h"
+#include "app/UCheckMaj.h"
 #include "app/UConfigXQ.h"
 #include "app/UDemarrage.h"
 #include "app/UEtatActions.h"
@@ -785,6 +786,10 @@ void TFTramvik::InitAuRepos()
     setWindowTitle(QStringLiteral("Tramvik"));
     WR->SetNomAppli(QStringLiteral("Tramvik"));
     WR->SetPathINILecGenerique(dossier + QStringLiteral("tramvik.ini"));
+    // The update check runs while the start goes on; its server is read directly, the settings
+    // being loaded later.
+    UCheckMaj::ServeurMaj = WR->GetAsyncStr(QStringLiteral("ServeurMaj"));
+    UCheckMaj::LancerVerifMaj(QStringLiteral("TRAMVIK"));
     DesactiverAideMsEd = false;
     DesactiverAideFrappeEd = false;
     if (!DF->DebutAppli(GetModeInstance(), FArguments)) {
@@ -794,6 +799,9 @@ void TFTramvik::InitAuRepos()
     }
     CColorEdit2::LongueurMaxLigneCollee = 80;
     CColorEdit2::SuiteLigneCollee = QStringLiteral("///");
+    // Offered only when the check has ended by now.
+    UCheckMaj::ProposerMaj(UTramvik::VersionCourante(), QStringLiteral("tramvik.zip"),
+                           QStringLiteral("tramvik"));
     MajActions();
     // Later idle moments: a zero timer fires once the loop has handled what waits; it slows down
     // while the analysis has nothing to do.

@@ -6,11 +6,13 @@
 #include "app/gui/UPageEditeur.h"
 
 #include "app/UCalcul.h"
+#include "app/UCheckMaj.h"
 #include "app/UConfigXQ.h"
 #include "app/UEtatActions.h"
 #include "app/UFichPb.h"
 #include "app/ULigneCommande.h"
 #include "common/ProgrammeTest.h"
+#include "common/ServeurHttp.h"
 #include "foundation/CDoUndo.h"
 #include "foundation/CDocFich.h"
 #include "foundation/CwinReg.h"
@@ -576,6 +578,28 @@ TEST_F(Fenetre, TheStartSetsTheDrawingsScreenCursors)
     }
     EXPECT_EQ(KQZR::UtilsGui::CurseurQt(6).shape(), Qt::ArrowCursor);
     EXPECT_EQ(KQZR::UtilsGui::CurseurQt(crSablier).shape(), Qt::WaitCursor);
+}
+
+TEST_F(Fenetre, TheStartChecksForAnUpdateOnTheStoredServer)
+{
+    ServeurHttp serveur;
+    serveur.Pages["/img/catalogue.txt"].corps = "TRAMVIK " + UTramvik::VersionCourante().toUtf8() + "\r\n";
+    F->WR->PutAsyncStr(QStringLiteral("ServeurMaj"), serveur.Hote());
+    EXPECT_TRUE(F->close());
+    F.reset();
+    RedemarrerProgramme();
+    Vus.clear();
+    F = std::make_unique<TFTramvik>();
+    F->InitAuRepos();
+    EXPECT_TRUE(UCheckMaj::AttendreVerification(30000));
+    ASSERT_EQ(serveur.Requetes.size(), 1);
+    EXPECT_TRUE(serveur.Requetes[0].startsWith("GET /img/catalogue.txt "));
+    EXPECT_EQ(UCheckMaj::VersionDisponible(), UTramvik::VersionCourante());
+    // The running version: nothing offered.
+    UCheckMaj::ProposerMaj(UTramvik::VersionCourante(), QStringLiteral("tramvik.zip"),
+                           QStringLiteral("tramvik"));
+    EXPECT_TRUE(Vus.empty());
+    UCheckMaj::ServeurMaj.clear();
 }
 
 TEST_F(Fenetre, CtrlF1TogglesTheHints)
