@@ -1710,6 +1710,14 @@ void TFTramvik::TraiterMessages()
 void TFTramvik::AfficherPageCalcul(qint32 page)
 {
     Pages->setCurrentIndex(page == 1 ? 1 : 0);
+    // The commands enabled when the phase begins come back at its end (those of the state table
+    // are then set by MajActions).
+    if (page == 1 && !FPhaseEnCours) {
+        FActifsAvantPhase.clear();
+        for (auto& [nom, a] : Actions)
+            if (a->isEnabled())
+                FActifsAvantPhase.push_back(a);
+    }
     FPhaseEnCours = page == 1;
     for (auto& [nom, a] : Actions)
         if (page == 1)
@@ -1717,6 +1725,9 @@ void TFTramvik::AfficherPageCalcul(qint32 page)
     TCfichiers->Bloque = page == 1;
     TFichPb* doc = UFichPb::FichPbCourant;
     if (page != 1) {
+        for (QAction* a : FActifsAvantPhase)
+            a->setEnabled(true);
+        FActifsAvantPhase.clear();
         DF->Occupe = false;
         if (TColorEditGui* v = Vue(doc)) {
             RafraichirVue(doc);

@@ -239,6 +239,7 @@ private:
     QStringList FArguments;
     bool FInitOK = false;
     bool FPhaseEnCours = false;
+    std::vector<QAction*> FActifsAvantPhase;
     int NumNV = 0;
     std::map<TFichPb*, TColorEditGui*> FVues;
     std::vector<TDoUndo*> FUndos;

@@ -1033,3 +1033,21 @@ TEST(UTramvik, TheVersionBlockIsTheBuildsVersion)
                     .hasMatch())
         << UTramvik::DateExecutable().toStdString();
 }
+TEST_F(Fenetre, TheCommandsComeBackAfterAPhase)
+{
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("r.tvk", Portail(100))));
+    const QStringList commandes{"&Ouvrir...",       "Nouvel éditeur Texte", "&Quitter", "Manuel pdf",
+                                "&Index de l'aide", "Tests automatiques",   "Calculer"};
+    for (const QString& c : commandes)
+        ASSERT_TRUE(F->Action(c)->isEnabled()) << c.toStdString();
+    // Held in the wait, then continued: off during the phase, back at its end.
+    F->AcCalculerExecute();
+    ASSERT_EQ(F->PageActive(), 1);
+    for (const QString& c : commandes)
+        EXPECT_FALSE(F->Action(c)->isEnabled()) << c.toStdString();
+    F->BBtCalContClickFenetre(1);
+    EXPECT_EQ(F->PageActive(), 0);
+    for (const QString& c : commandes)
+        EXPECT_TRUE(F->Action(c)->isEnabled()) << c.toStdString();
+    EXPECT_FALSE(F->Action(QStringLiteral("Voir le rapport"))->isEnabled());
+}
