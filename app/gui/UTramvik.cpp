@@ -1,5 +1,6 @@
 #include "app/gui/UTramvik.h"
 
+#include "app/gui/UAidePerso.h"
 #include "app/gui/UPageEditeur.h"
 
 #include "app/UAideEditeur.h"
@@ -702,6 +703,8 @@ void TFTramvik::CreerMenus()
     AjouterAction(aide, QStringLiteral("&Nouveautés"),
                   [] { HtmlHelpAPIqz::AfficherRubriqueAide(QStringLiteral("Nouveautes.htm")); });
     AjouterAction(aide, QStringLiteral("Manuel pdf"), [this] { OuvrirManuel(); });
+    // Its sub-menu or its click: built at the start from the memo files.
+    MiAidePerso = AjouterAction(aide, QStringLiteral("Aide personnalisée"), [] {});
     NonImplante(aide, QStringLiteral("&A propos..."));
     AjouterAction(aide, QStringLiteral("Signaler un dysfonctionnement"), [this] {
         QString texte = DerniereDescription;
@@ -843,6 +846,7 @@ void TFTramvik::DFDebutAppli()
     QLocale::setDefault(QLocale::c());
     ULigneCommande::DemarrerSession();
     HtmlHelpAPIqz::FixerFichierAideApplication(UGlobAnalyse::RepertoireAppli + QStringLiteral("tramvik.chm"));
+    UAidePerso::ListerAidePerso(MiAidePerso, QStringLiteral("*.*"));
     // The screen cursors of the drawing: 1 "MIRE", 2 to 4 its picking squares of 5, 10 and 15
     // pixels ("MIRE05", "MIRE10", "MIRE15"), 5 "POINTVUE".
     KQZR::UtilsGui::FixerCurseurEcran(1, Mire(0));

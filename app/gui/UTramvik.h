@@ -197,6 +197,7 @@ public:
     QMenu* MenuModeles = nullptr;
     QAction* MiRapport = nullptr;
     QAction* MiInstanceUnique = nullptr;
+    QAction* MiAidePerso = nullptr; // "Aide personnalisée"
     class QSplitter* SplitSomm = nullptr;
 
 protected:

@@ -602,6 +602,62 @@ TEST_F(Fenetre, TheStartChecksForAnUpdateOnTheStoredServer)
     UCheckMaj::ServeurMaj.clear();
 }
 
+TEST_F(Fenetre, ThePersonalHelpMenuListsTheMemoFiles)
+{
+    QTemporaryDir programme;
+    for (const QFileInfo& fi : QDir(QStringLiteral(TRAMVIK_DATA_DIR)).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fi.absoluteFilePath(), programme.filePath(fi.fileName())));
+    const QString aides = programme.filePath("AIDE_PERSO");
+    const auto redemarrer = [&] {
+        EXPECT_TRUE(F->close());
+        F.reset();
+        Vus.clear();
+        FixerRepertoireProgramme(programme.path() + "/");
+        F = std::make_unique<TFTramvik>();
+        F->InitAuRepos();
+        FixerRepertoireProgramme(QString());
+    };
+    // No folder: it is made; the item has no sub-menu and its click tells where to put the files.
+    redemarrer();
+    EXPECT_TRUE(QFileInfo(aides).isDir());
+    EXPECT_TRUE(Vus.empty());
+    EXPECT_EQ(F->MiAidePerso->menu(), nullptr);
+    F->MiAidePerso->trigger();
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_EQ(Vus[0].Texte, QStringLiteral("Placez vos aides-mémoire dans le répertoire AIDE_PERSO de "
+                                           "l'application.\r\nVous y accéderez par ce menu"));
+    EXPECT_EQ(Vus[0].Position, TPositionMessage::Souris);
+
+    // Every file but those named with "&", each refused once; folders are not listed.
+    for (const char* nom : {"b.txt", "a.pdf", "x&y.txt", "sansext", "z&.doc"})
+        EcrireFichier(QDir(aides).filePath(QString::fromUtf8(nom)), {"memo"});
+    ASSERT_TRUE(QDir(aides).mkdir("dossier"));
+    redemarrer();
+    ASSERT_EQ(Vus.size(), 2u);
+    for (const TDemandeMessage& m : Vus)
+        EXPECT_EQ(m.Texte, QStringLiteral("le caractère & est interdit dans un nom de fichier AIDE_PERSO"));
+    QMenu* sous = F->MiAidePerso->menu();
+    ASSERT_NE(sous, nullptr);
+    QStringList titres;
+    for (QAction* a : sous->actions())
+        titres << a->text();
+    EXPECT_EQ(titres, QStringList({"a.pdf", "b.txt", "sansext"}));
+    std::vector<KQZR::UtilsInterface::TDemandeOuverture> ouverts;
+    auto ancienOuvreur =
+        KQZR::UtilsInterface::FixerProcOuvrirDocument([&](const KQZR::UtilsInterface::TDemandeOuverture& o) {
+            ouverts.push_back(o);
+            return 0;
+        });
+    Vus.clear();
+    sous->actions().at(1)->trigger();
+    F->MiAidePerso->trigger();
+    KQZR::UtilsInterface::FixerProcOuvrirDocument(ancienOuvreur);
+    ASSERT_EQ(ouverts.size(), 1u);
+    EXPECT_EQ(QFileInfo(ouverts[0].Fichier).canonicalFilePath(),
+              QFileInfo(QDir(aides).filePath("b.txt")).canonicalFilePath());
+    EXPECT_TRUE(Vus.empty());
+}
+
 TEST_F(Fenetre, CtrlF1TogglesTheHints)
 {
     EXPECT_TRUE(F->AffichageAideCtx);
