@@ -1,6 +1,7 @@
 #include "app/UDemarrage.h"
 
 #include "app/UCalcul.h"
+#include "app/UCheckMaj.h"
 #include "app/UConfigXQ.h"
 #include "app/ULigneCommande.h"
 #include "app/UTestsAuto.h"
@@ -46,6 +47,7 @@ constexpr TEtape Etapes[] = {
     {UTestsAuto::DemarrerModule, UTestsAuto::ArreterModule},
     {ULigneCommande::DemarrerModule, ULigneCommande::ArreterModule},
     {UConfigXQ::DemarrerModule, UConfigXQ::ArreterModule},
+    {UCheckMaj::DemarrerModule, UCheckMaj::ArreterModule},
 };
 
 // How many steps have started; the end runs their ends only.

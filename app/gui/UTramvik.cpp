@@ -1,9 +1,11 @@
 #include "app/gui/UTramvik.h"
 
+#include "app/gui/UAidePerso.h"
 #include "app/gui/UPageEditeur.h"
 
 #include "app/UAideEditeur.h"
 #include "app/UCalcul.h"
+#include "app/UCheckMaj.h"
 #include "app/UConfigXQ.h"
 #include "app/UDemarrage.h"
 #include "app/UEtatActions.h"
@@ -41,6 +43,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -52,9 +55,12 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -72,6 +78,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <clocale>
 
 using namespace KQZR::Utils;
 
@@ -93,6 +100,51 @@ QString SansEsperluette(const QString& s)
 {
     QString r = s;
     return r.remove(QLatin1Char('&'));
+}
+
+// The program's screen cursors, drawn (32 x 32, hot spot at the centre), black on a white halo.
+QCursor DessinerCurseur(const std::function<void(QPainter&)>& dessin)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    for (const QPen& crayon : {QPen(Qt::white, 3), QPen(Qt::black, 1)}) {
+        p.setPen(crayon);
+        dessin(p);
+    }
+    p.end();
+    return QCursor(pm, 16, 16);
+}
+
+// A sight: a cross open at its centre, with the picking square of that side when there is one.
+QCursor Mire(int cote)
+{
+    return DessinerCurseur([cote](QPainter& p) {
+        p.drawLine(QLineF(16.5, 2, 16.5, 12));
+        p.drawLine(QLineF(16.5, 21, 16.5, 31));
+        p.drawLine(QLineF(2, 16.5, 12, 16.5));
+        p.drawLine(QLineF(21, 16.5, 31, 16.5));
+        if (cote > 0)
+            p.drawRect(QRectF(16.5 - cote / 2.0, 16.5 - cote / 2.0, cote, cote));
+        else
+            p.drawPoint(QPointF(16.5, 16.5));
+    });
+}
+
+// The view point: an eye.
+QCursor PointVue()
+{
+    return DessinerCurseur([](QPainter& p) {
+        QPainterPath oeil;
+        oeil.moveTo(3, 16.5);
+        oeil.quadTo(16.5, 5, 30, 16.5);
+        oeil.quadTo(16.5, 28, 3, 16.5);
+        p.drawPath(oeil);
+        p.drawEllipse(QPointF(16.5, 16.5), 4, 4);
+        p.drawEllipse(QPointF(16.5, 16.5), 1.5, 1.5);
+    });
 }
 
 } // namespace
@@ -651,8 +703,9 @@ void TFTramvik::CreerMenus()
     AjouterAction(aide, QStringLiteral("&Nouveautés"),
                   [] { HtmlHelpAPIqz::AfficherRubriqueAide(QStringLiteral("Nouveautes.htm")); });
     AjouterAction(aide, QStringLiteral("Manuel pdf"), [this] { OuvrirManuel(); });
-    AjouterAction(aide, QStringLiteral("&A propos..."),
-                  [] { MessageSouris(QStringLiteral("Tramvik ") + UTramvik::TexteRevision()); });
+    // Its sub-menu or its click: built at the start from the memo files.
+    MiAidePerso = AjouterAction(aide, QStringLiteral("Aide personnalisée"), [] {});
+    NonImplante(aide, QStringLiteral("&A propos..."));
     AjouterAction(aide, QStringLiteral("Signaler un dysfonctionnement"), [this] {
         QString texte = DerniereDescription;
         if (!SaisieTexte(QStringLiteral("Tramvik"), QStringLiteral("décrivez le dysfonctionnement"), texte))
@@ -736,6 +789,10 @@ void TFTramvik::InitAuRepos()
     setWindowTitle(QStringLiteral("Tramvik"));
     WR->SetNomAppli(QStringLiteral("Tramvik"));
     WR->SetPathINILecGenerique(dossier + QStringLiteral("tramvik.ini"));
+    // The update check runs while the start goes on; its server is read directly, the settings
+    // being loaded later.
+    UCheckMaj::ServeurMaj = WR->GetAsyncStr(QStringLiteral("ServeurMaj"));
+    UCheckMaj::LancerVerifMaj(QStringLiteral("TRAMVIK"));
     DesactiverAideMsEd = false;
     DesactiverAideFrappeEd = false;
     if (!DF->DebutAppli(GetModeInstance(), FArguments)) {
@@ -745,6 +802,9 @@ void TFTramvik::InitAuRepos()
     }
     CColorEdit2::LongueurMaxLigneCollee = 80;
     CColorEdit2::SuiteLigneCollee = QStringLiteral("///");
+    // Offered only when the check has ended by now.
+    UCheckMaj::ProposerMaj(UTramvik::VersionCourante(), QStringLiteral("tramvik.zip"),
+                           QStringLiteral("tramvik"));
     MajActions();
     // Later idle moments: a zero timer fires once the loop has handled what waits; it slows down
     // while the analysis has nothing to do.
@@ -779,8 +839,21 @@ bool TFTramvik::TravailAuRepos()
 void TFTramvik::DFDebutAppli()
 {
     KQZR::UtilsInterfaceGui::ChargerHints(UGlobAnalyse::RepertoireAppli + QStringLiteral("aide_ctx.txt"));
+    // Number texts use "." whatever the user's locale, before any reference data are read: the C
+    // library's (outside libraries) and Qt's default one (number fields of the windows). The
+    // clipboard keeps what the user copied elsewhere.
+    std::setlocale(LC_NUMERIC, "C");
+    QLocale::setDefault(QLocale::c());
     ULigneCommande::DemarrerSession();
     HtmlHelpAPIqz::FixerFichierAideApplication(UGlobAnalyse::RepertoireAppli + QStringLiteral("tramvik.chm"));
+    UAidePerso::ListerAidePerso(MiAidePerso, QStringLiteral("*.*"));
+    // The screen cursors of the drawing: 1 "MIRE", 2 to 4 its picking squares of 5, 10 and 15
+    // pixels ("MIRE05", "MIRE10", "MIRE15"), 5 "POINTVUE".
+    KQZR::UtilsGui::FixerCurseurEcran(1, Mire(0));
+    KQZR::UtilsGui::FixerCurseurEcran(2, Mire(5));
+    KQZR::UtilsGui::FixerCurseurEcran(3, Mire(10));
+    KQZR::UtilsGui::FixerCurseurEcran(4, Mire(15));
+    KQZR::UtilsGui::FixerCurseurEcran(5, PointVue());
     // Folders of documents whose lock no process holds any more.
     UFichPb::SupprimerDossiersMorts();
     UCalcul::PurgerResultats();
@@ -789,6 +862,8 @@ void TFTramvik::DFDebutAppli()
             DF->Ouvrir(chemin);
     if (MiInstanceUnique)
         MiInstanceUnique->setChecked(GetModeInstance() == QLatin1Char('U'));
+    // Half a second for the reopened documents and the window to settle, handling what comes.
+    Patienter(500);
 }
 
 void TFTramvik::WRChargeReg()
@@ -1639,6 +1714,14 @@ void TFTramvik::TraiterMessages()
 void TFTramvik::AfficherPageCalcul(qint32 page)
 {
     Pages->setCurrentIndex(page == 1 ? 1 : 0);
+    // The commands enabled when the phase begins come back at its end (those of the state table
+    // are then set by MajActions).
+    if (page == 1 && !FPhaseEnCours) {
+        FActifsAvantPhase.clear();
+        for (auto& [nom, a] : Actions)
+            if (a->isEnabled())
+                FActifsAvantPhase.push_back(a);
+    }
     FPhaseEnCours = page == 1;
     for (auto& [nom, a] : Actions)
         if (page == 1)
@@ -1646,6 +1729,9 @@ void TFTramvik::AfficherPageCalcul(qint32 page)
     TCfichiers->Bloque = page == 1;
     TFichPb* doc = UFichPb::FichPbCourant;
     if (page != 1) {
+        for (QAction* a : FActifsAvantPhase)
+            a->setEnabled(true);
+        FActifsAvantPhase.clear();
         DF->Occupe = false;
         if (TColorEditGui* v = Vue(doc)) {
             RafraichirVue(doc);

@@ -197,6 +197,7 @@ public:
     QMenu* MenuModeles = nullptr;
     QAction* MiRapport = nullptr;
     QAction* MiInstanceUnique = nullptr;
+    QAction* MiAidePerso = nullptr; // "Aide personnalisée"
     class QSplitter* SplitSomm = nullptr;
 
 protected:
@@ -239,6 +240,7 @@ private:
     QStringList FArguments;
     bool FInitOK = false;
     bool FPhaseEnCours = false;
+    std::vector<QAction*> FActifsAvantPhase;
     int NumNV = 0;
     std::map<TFichPb*, TColorEditGui*> FVues;
     std::vector<TDoUndo*> FUndos;

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace KQZR::Utils;
@@ -223,8 +224,24 @@ int ReponseBoite(const QMessageBox& boite, const TDemandeMessage& m)
     return ReponseEchappement(m);
 }
 
+namespace {
+// The program's screen cursors, by number.
+std::map<int, QCursor>& CurseursEcran()
+{
+    static std::map<int, QCursor> c;
+    return c;
+}
+} // namespace
+
+void FixerCurseurEcran(int numero, const QCursor& curseur)
+{
+    CurseursEcran()[numero] = curseur;
+}
+
 QCursor CurseurQt(int curseur)
 {
+    if (const auto it = CurseursEcran().find(curseur); it != CurseursEcran().end())
+        return it->second;
     if (curseur >= crProgression && curseur < crProgression + 10)
         return DessinerCurseurProgression(curseur - crProgression);
     switch (curseur) {

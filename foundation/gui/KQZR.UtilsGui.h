@@ -35,8 +35,11 @@ int ReponseBoite(const QMessageBox& boite, const KQZR::Utils::TDemandeMessage& m
 // Top-left corner of a window of that size at the mouse, kept inside the screen.
 QPoint PositionDansEcran(QPoint souris, QSize taille, const QRect& ecran);
 
-// The Qt cursor of a cursor number (the progress cursors 100 to 109 are drawn).
+// The Qt cursor of a cursor number: a screen cursor set by the program, else the standard one
+// (the progress cursors 100 to 109 are drawn).
 QCursor CurseurQt(int curseur);
+// Screen cursor n (the program's own, from 1) becomes that cursor.
+void FixerCurseurEcran(int numero, const QCursor& curseur);
 
 // For a key-press handler: Enter (Qt::Key_Return, Qt::Key_Enter or '\r') becomes 0 and the focus
 // moves to the next control of the window.

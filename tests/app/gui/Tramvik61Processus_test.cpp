@@ -1,5 +1,6 @@
 // The program with its window as processes, on the offscreen platform: one instance ("ModeInstance"
-// 'U') answers on its socket, a second one hands its file over and exits.
+// 'U') answers on its socket, a second one hands its file over and exits; a hand-over that comes
+// while the first one calculates is lost.
 #include "foundation/CwinReg.h"
 #include "foundation/KQZR.Utils.h"
 #include "foundation/Uprvinst32.h"
@@ -90,6 +91,54 @@ protected:
         }
     }
 
+    // The next line of the process's output, waited for through its output events.
+    static QByteArray LigneLue(QProcess& p)
+    {
+        while (!p.canReadLine() && p.state() == QProcess::Running && p.waitForReadyRead(60000)) {
+        }
+        return p.readLine().trimmed();
+    }
+    static QByteArray Ordre(QProcess& p, const QByteArray& ordre)
+    {
+        p.write(ordre + '\n');
+        p.waitForBytesWritten(10000);
+        return LigneLue(p);
+    }
+    QString Ecrire(const char* nom, const QStringList& lignes) const
+    {
+        const QString chemin = Racine.filePath(QString::fromUtf8(nom));
+        QFile f(chemin);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(lignes.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+        return chemin;
+    }
+    // A row of nodes, one fixed end: from 100 nodes the calculation waits after its reading.
+    static QStringList Rangee(int noeuds)
+    {
+        QStringList l{"OPTIONS PP Z", "TITRE rangée", "NOEUDS"};
+        for (int i = 1; i <= noeuds; ++i)
+            l << QStringLiteral("%1 %2 0").arg(i).arg(i - 1);
+        l << "BARRES"
+          << "CARMAT ACIER 210000 81000 7850"
+          << "TYPE 100 100 8356E-8 = 1 IPE300";
+        for (int i = 1; i < noeuds; ++i)
+            l << QStringLiteral("%1 %1 %2").arg(i).arg(i + 1);
+        l << "LIAISONS"
+          << "A 1 *B-B-B-"
+          << "CHARGES"
+          << "CAS 1 = c" << QStringLiteral("N %1 0 -100 0").arg(noeuds);
+        return l;
+    }
+    int SecondeInstance(const QString& fichier) const
+    {
+        QProcess p;
+        Preparer(p);
+        p.start(QStringLiteral(TRAMVIK_EXE), {fichier});
+        if (!p.waitForFinished(60000))
+            return -1;
+        return p.exitCode();
+    }
+
     QTemporaryDir Racine;
     QProcess Premier;
 };
@@ -139,4 +188,30 @@ TEST_F(Instances, TheHeadlessOptionsNeedNoDisplay)
     ASSERT_TRUE(w.waitForFinished(60000));
     EXPECT_EQ(w.exitCode(), 2);
     EXPECT_TRUE(w.readAllStandardError().startsWith("** erreur"));
+}
+
+TEST_F(Instances, AFileHandedOverWhileTheFirstCalculatesIsLost)
+{
+    // The first instance holds a study of 100 nodes in the calculation wait.
+    const QString longue = Ecrire("longue.tvk", Rangee(100));
+    Preparer(Premier);
+    Premier.start(QStringLiteral(TRAMVIK_INSTANCE_CALCUL), {longue});
+    ASSERT_TRUE(Premier.waitForStarted(60000));
+    ASSERT_EQ(LigneLue(Premier), QByteArray("attente")) << Premier.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(Socket()));
+    EXPECT_TRUE(QFile::exists(Racine.filePath("longue.~tvk")));
+
+    const QString autre = Ecrire("autre.tvk", Rangee(2));
+    const QString verrou = Racine.filePath("autre.~tvk");
+    // The second start closes; nothing opens during the run, nor after it.
+    EXPECT_EQ(SecondeInstance(autre), 0);
+    EXPECT_FALSE(QFile::exists(verrou));
+    EXPECT_EQ(Ordre(Premier, "compter"), QByteArray("documents 1"));
+    EXPECT_EQ(Ordre(Premier, "continuer"), QByteArray("fini 1"));
+    EXPECT_FALSE(QFile::exists(verrou));
+    // Handed over again once the run is over, the file opens.
+    EXPECT_EQ(SecondeInstance(autre), 0);
+    EXPECT_TRUE(QFile::exists(verrou));
+    EXPECT_EQ(Ordre(Premier, "compter"), QByteArray("documents 2"));
+    EXPECT_EQ(Premier.state(), QProcess::Running);
 }

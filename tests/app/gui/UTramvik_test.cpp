@@ -6,11 +6,13 @@
 #include "app/gui/UPageEditeur.h"
 
 #include "app/UCalcul.h"
+#include "app/UCheckMaj.h"
 #include "app/UConfigXQ.h"
 #include "app/UEtatActions.h"
 #include "app/UFichPb.h"
 #include "app/ULigneCommande.h"
 #include "common/ProgrammeTest.h"
+#include "common/ServeurHttp.h"
 #include "foundation/CDoUndo.h"
 #include "foundation/CDocFich.h"
 #include "foundation/CwinReg.h"
@@ -20,6 +22,7 @@
 #include "foundation/KQZR.UtilsInterface.h"
 #include "foundation/KQZR.UtilsVerrous.h"
 #include "foundation/UEvalExp.h"
+#include "foundation/gui/KQZR.UtilsGui.h"
 #include "foundation/gui/UExecModal.h"
 #include "language/UAnalSyntaxe.h"
 #include "language/UO_Commandes.h"
@@ -35,9 +38,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -54,9 +59,11 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
+#include <clocale>
 #include <cmath>
 #include <memory>
 
@@ -502,6 +509,155 @@ TEST_F(Fenetre, ReopenedInTabOrderAndCloseRefusedDuringAPhase)
     EXPECT_EQ(F->Document(2)->pathFic, b);
 }
 
+TEST_F(Fenetre, NumbersUseThePointWhateverTheUsersLocale)
+{
+    // The user's locale writes a decimal comma, for Qt and for the C library.
+    const std::string ancienne = std::setlocale(LC_NUMERIC, nullptr);
+    const bool virgule =
+        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.utf8");
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ASSERT_EQ(QLocale().toString(2.5), QStringLiteral("2,5"));
+    EXPECT_TRUE(F->close());
+    F.reset();
+    F = std::make_unique<TFTramvik>();
+    F->InitAuRepos();
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%.2f", 2.5);
+    const QString c = QString::fromLatin1(texte);
+    const QString qt = QLocale().toString(1234.5);
+    QDoubleSpinBox champ;
+    champ.setValue(2.5);
+    const QString affiche = champ.text();
+    // A solved row of nodes: its displacements are listed with the point.
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("rangee.tvk", Portail(3))));
+    F->AcCalculerExecute();
+    const QString listage = TexteBrut(F->ResultatsHtml);
+    std::setlocale(LC_NUMERIC, ancienne.c_str());
+    QLocale::setDefault(QLocale::c());
+    if (virgule)
+        EXPECT_EQ(c, QStringLiteral("2.50"));
+    EXPECT_EQ(qt, QStringLiteral("1234.5"));
+    EXPECT_EQ(affiche, QStringLiteral("2.50"));
+    const qsizetype dep = listage.indexOf(QStringLiteral("Déplacements des noeuds"));
+    ASSERT_GE(dep, 0) << listage.left(400).toStdString();
+    EXPECT_TRUE(listage.mid(dep).contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3}"))));
+    EXPECT_FALSE(listage.contains(QRegularExpression(QStringLiteral("\\d,\\d"))));
+}
+
+TEST_F(Fenetre, TheStartEndsWithHalfASecondHandlingEvents)
+{
+    EXPECT_TRUE(F->close());
+    F.reset();
+    std::vector<int> tranches;
+    int traiteApres = -1;
+    F = std::make_unique<TFTramvik>();
+    // An event posted in the first slice is handled before the second one.
+    FixerProcDormir([&](int ms) {
+        tranches.push_back(ms);
+        if (tranches.size() == 1)
+            QTimer::singleShot(0, F.get(), [&] { traiteApres = int(tranches.size()); });
+    });
+    F->InitAuRepos();
+    FixerProcDormir([](int) {});
+    EXPECT_EQ(tranches, std::vector<int>(10, 50));
+    EXPECT_EQ(traiteApres, 1);
+}
+
+TEST_F(Fenetre, TheStartSetsTheDrawingsScreenCursors)
+{
+    // Cursors 1 to 5 are the program's pictures, pointing at their centre, all different.
+    std::vector<QImage> images;
+    for (int n = 1; n <= 5; ++n) {
+        const QCursor c = KQZR::UtilsGui::CurseurQt(n);
+        EXPECT_EQ(c.shape(), Qt::BitmapCursor) << n;
+        EXPECT_EQ(c.hotSpot(), QPoint(16, 16)) << n;
+        EXPECT_EQ(c.pixmap().size(), QSize(32, 32)) << n;
+        for (const QImage& autre : images)
+            EXPECT_NE(c.pixmap().toImage(), autre) << n;
+        images.push_back(c.pixmap().toImage());
+    }
+    EXPECT_EQ(KQZR::UtilsGui::CurseurQt(6).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(KQZR::UtilsGui::CurseurQt(crSablier).shape(), Qt::WaitCursor);
+}
+
+TEST_F(Fenetre, TheStartChecksForAnUpdateOnTheStoredServer)
+{
+    ServeurHttp serveur;
+    serveur.Pages["/img/catalogue.txt"].corps = "TRAMVIK " + UTramvik::VersionCourante().toUtf8() + "\r\n";
+    F->WR->PutAsyncStr(QStringLiteral("ServeurMaj"), serveur.Hote());
+    EXPECT_TRUE(F->close());
+    F.reset();
+    RedemarrerProgramme();
+    Vus.clear();
+    F = std::make_unique<TFTramvik>();
+    F->InitAuRepos();
+    EXPECT_TRUE(UCheckMaj::AttendreVerification(30000));
+    ASSERT_EQ(serveur.Requetes.size(), 1);
+    EXPECT_TRUE(serveur.Requetes[0].startsWith("GET /img/catalogue.txt "));
+    EXPECT_EQ(UCheckMaj::VersionDisponible(), UTramvik::VersionCourante());
+    // The running version: nothing offered.
+    UCheckMaj::ProposerMaj(UTramvik::VersionCourante(), QStringLiteral("tramvik.zip"),
+                           QStringLiteral("tramvik"));
+    EXPECT_TRUE(Vus.empty());
+    UCheckMaj::ServeurMaj.clear();
+}
+
+TEST_F(Fenetre, ThePersonalHelpMenuListsTheMemoFiles)
+{
+    QTemporaryDir programme;
+    for (const QFileInfo& fi : QDir(QStringLiteral(TRAMVIK_DATA_DIR)).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fi.absoluteFilePath(), programme.filePath(fi.fileName())));
+    const QString aides = programme.filePath("AIDE_PERSO");
+    const auto redemarrer = [&] {
+        EXPECT_TRUE(F->close());
+        F.reset();
+        Vus.clear();
+        FixerRepertoireProgramme(programme.path() + "/");
+        F = std::make_unique<TFTramvik>();
+        F->InitAuRepos();
+        FixerRepertoireProgramme(QString());
+    };
+    // No folder: it is made; the item has no sub-menu and its click tells where to put the files.
+    redemarrer();
+    EXPECT_TRUE(QFileInfo(aides).isDir());
+    EXPECT_TRUE(Vus.empty());
+    EXPECT_EQ(F->MiAidePerso->menu(), nullptr);
+    F->MiAidePerso->trigger();
+    ASSERT_EQ(Vus.size(), 1u);
+    EXPECT_EQ(Vus[0].Texte, QStringLiteral("Placez vos aides-mémoire dans le répertoire AIDE_PERSO de "
+                                           "l'application.\r\nVous y accéderez par ce menu"));
+    EXPECT_EQ(Vus[0].Position, TPositionMessage::Souris);
+
+    // Every file but those named with "&", each refused once; folders are not listed.
+    for (const char* nom : {"b.txt", "a.pdf", "x&y.txt", "sansext", "z&.doc"})
+        EcrireFichier(QDir(aides).filePath(QString::fromUtf8(nom)), {"memo"});
+    ASSERT_TRUE(QDir(aides).mkdir("dossier"));
+    redemarrer();
+    ASSERT_EQ(Vus.size(), 2u);
+    for (const TDemandeMessage& m : Vus)
+        EXPECT_EQ(m.Texte, QStringLiteral("le caractère & est interdit dans un nom de fichier AIDE_PERSO"));
+    QMenu* sous = F->MiAidePerso->menu();
+    ASSERT_NE(sous, nullptr);
+    QStringList titres;
+    for (QAction* a : sous->actions())
+        titres << a->text();
+    EXPECT_EQ(titres, QStringList({"a.pdf", "b.txt", "sansext"}));
+    std::vector<KQZR::UtilsInterface::TDemandeOuverture> ouverts;
+    auto ancienOuvreur =
+        KQZR::UtilsInterface::FixerProcOuvrirDocument([&](const KQZR::UtilsInterface::TDemandeOuverture& o) {
+            ouverts.push_back(o);
+            return 0;
+        });
+    Vus.clear();
+    sous->actions().at(1)->trigger();
+    F->MiAidePerso->trigger();
+    KQZR::UtilsInterface::FixerProcOuvrirDocument(ancienOuvreur);
+    ASSERT_EQ(ouverts.size(), 1u);
+    EXPECT_EQ(QFileInfo(ouverts[0].Fichier).canonicalFilePath(),
+              QFileInfo(QDir(aides).filePath("b.txt")).canonicalFilePath());
+    EXPECT_TRUE(Vus.empty());
+}
+
 TEST_F(Fenetre, CtrlF1TogglesTheHints)
 {
     EXPECT_TRUE(F->AffichageAideCtx);
@@ -723,11 +879,19 @@ TEST_F(Fenetre, AChangeReachesTheAnalysisThatColoursTheLine)
 
 TEST_F(Fenetre, LaterWindowsFailWith103)
 {
-    Vus.clear();
-    F->Action(QStringLiteral("P&aramètres..."))->setEnabled(true);
-    F->Action(QStringLiteral("P&aramètres..."))->trigger();
-    ASSERT_EQ(Vus.size(), 1u);
-    EXPECT_EQ(Vus[0].Texte, QStringLiteral("spécification non implantée : Paramètres... (erreur 103)"));
+    // The settings window, the revision window.
+    for (const char* commande : {"P&aramètres...", "&A propos..."}) {
+        Vus.clear();
+        QAction* a = F->Action(QString::fromUtf8(commande));
+        ASSERT_NE(a, nullptr) << commande;
+        a->setEnabled(true);
+        a->trigger();
+        ASSERT_EQ(Vus.size(), 1u) << commande;
+        EXPECT_EQ(Vus[0].Texte, QStringLiteral("spécification non implantée : ") +
+                                    QString::fromUtf8(commande).remove(QLatin1Char('&')) +
+                                    QStringLiteral(" (erreur 103)"));
+        EXPECT_EQ(Vus[0].Genre, TGenreMessage::Erreur) << commande;
+    }
 }
 
 TEST_F(Fenetre, AStudyThatFailsToReadClosesItsTab)
@@ -924,4 +1088,22 @@ TEST(UTramvik, TheVersionBlockIsTheBuildsVersion)
                     .match(UTramvik::DateExecutable())
                     .hasMatch())
         << UTramvik::DateExecutable().toStdString();
+}
+TEST_F(Fenetre, TheCommandsComeBackAfterAPhase)
+{
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("r.tvk", Portail(100))));
+    const QStringList commandes{"&Ouvrir...",       "Nouvel éditeur Texte", "&Quitter", "Manuel pdf",
+                                "&Index de l'aide", "Tests automatiques",   "Calculer"};
+    for (const QString& c : commandes)
+        ASSERT_TRUE(F->Action(c)->isEnabled()) << c.toStdString();
+    // Held in the wait, then continued: off during the phase, back at its end.
+    F->AcCalculerExecute();
+    ASSERT_EQ(F->PageActive(), 1);
+    for (const QString& c : commandes)
+        EXPECT_FALSE(F->Action(c)->isEnabled()) << c.toStdString();
+    F->BBtCalContClickFenetre(1);
+    EXPECT_EQ(F->PageActive(), 0);
+    for (const QString& c : commandes)
+        EXPECT_TRUE(F->Action(c)->isEnabled()) << c.toStdString();
+    EXPECT_FALSE(F->Action(QStringLiteral("Voir le rapport"))->isEnabled());
 }
