@@ -15,6 +15,8 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include <cmath>
+
 using namespace CColorEdit2;
 
 namespace {
@@ -138,26 +140,35 @@ const TColorEditGui::TGlypheCellule& TColorEditGui::GlypheCellule(const QFont& f
         g.ParTexte = true;
         break;
     default: {
-        // The layout drawText makes for one character centred in its cell.
+        // The layout drawText makes for the character alone: its line one leading down, rounded.
         QTextLayout tl(QString(c), f, d);
         tl.beginLayout();
         QTextLine l = tl.createLine();
         l.setLineWidth(FCellW);
-        l.setPosition(QPointF(0, 0));
+        qreal hauteur = std::ceil(QFontMetricsF(f, d).leading());
+        l.setPosition(QPointF(0, hauteur));
         tl.endLayout();
+        hauteur += l.ascent() + l.descent();
         const QList<QGlyphRun> runs = tl.glyphRuns();
-        if (runs.size() != 1) {
+        // drawText clips a character that overflows its cell.
+        const QRectF bornes((FCellW - l.naturalTextWidth()) / 2, (FCellH - hauteur) / 2, l.naturalTextWidth(),
+                            hauteur);
+        if (runs.size() != 1 || !QRectF(0, 0, FCellW, FCellH).contains(bornes)) {
             g.ParTexte = true;
             break;
         }
-        const QPointF decalage((FCellW - l.horizontalAdvance()) / 2, (FCellH - l.height()) / 2);
+        g.Avance = l.horizontalAdvance();
+        g.Largeur = l.naturalTextWidth();
+        g.Hauteur = hauteur;
+        g.Decalage = QPointF((FCellW - g.Avance) / 2, bornes.y());
         g.Police = runs[0].rawFont();
         g.Glyphes = runs[0].glyphIndexes();
+        g.Positions = runs[0].positions();
         for (qsizetype k = 0; k < g.Glyphes.size(); ++k) {
-            const QPointF q = runs[0].positions().at(k) + decalage;
-            g.Positions.append(q);
             // A pixel of margin for antialiasing.
-            if (q.x() + g.Police.boundingRect(g.Glyphes[k]).right() + 1 > FCellW)
+            const qreal droite =
+                g.Decalage.x() + g.Positions[k].x() + g.Police.boundingRect(g.Glyphes[k]).right();
+            if (droite + 1 > FCellW)
                 g.Deborde = true;
         }
     }
@@ -222,11 +233,51 @@ void TColorEditGui::PeindreSegment(QPainter& p, const TSegmentAffiche& s, qint32
         police = g->Police;
         glyphes.append(g->Glyphes);
         for (QPointF q : g->Positions)
-            positions.append(q + QPointF(x, y));
+            positions.append(q + g->Decalage + QPointF(x, y));
         if (parCellule)
             vider();
     }
     vider();
+}
+
+void TColorEditGui::PeindreNumero(QPainter& p, const QString& numero, int y)
+{
+    const QRect r(1, y, FWnum + 1, FCellH);
+    // The characters' glyphs side by side, where the layout of the whole number puts them.
+    QRawFont police;
+    QList<quint32> glyphes;
+    QList<QPointF> positions;
+    qreal x = 0, largeur = 0, hauteur = 0, haut = 0;
+    for (QChar c : numero) {
+        const TGlypheCellule& g = GlypheCellule(font(), 0, c, p.device());
+        if (g.ParTexte || (!glyphes.isEmpty() && !(police == g.Police))) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, numero);
+            return;
+        }
+        police = g.Police;
+        glyphes.append(g.Glyphes);
+        for (QPointF q : g.Positions)
+            positions.append(q + QPointF(r.x() + x, y + g.Decalage.y()));
+        largeur = std::max(largeur, x + g.Largeur);
+        hauteur = g.Hauteur;
+        haut = g.Decalage.y();
+        x += g.Avance;
+    }
+    if (glyphes.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(police);
+    run.setGlyphIndexes(glyphes);
+    run.setPositions(positions);
+    // drawText clips a number wider than its rectangle.
+    const bool clip = !QRectF(r).contains(QRectF(r.x(), y + haut, largeur, hauteur));
+    if (clip) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    p.drawGlyphRun(QPointF(0, 0), run);
+    if (clip)
+        p.restore();
 }
 
 void TColorEditGui::paintEvent(QPaintEvent* e)
@@ -260,7 +311,7 @@ void TColorEditGui::paintEvent(QPaintEvent* e)
         if (FMrgG > 0) {
             p.setFont(base);
             p.setPen(Qt::black);
-            p.drawText(QRect(1, y, FWnum + 1, FCellH), Qt::AlignLeft | Qt::AlignVCenter, L.Numero);
+            PeindreNumero(p, L.Numero, y);
             int x = FWnum + 2;
             for (QChar c : L.Icones) {
                 const std::size_t k = std::size_t(c.digitValue());

@@ -66,12 +66,15 @@ private:
     {
         bool ParTexte = false; // controls, separators and the like are left to the text layout
         bool Deborde = false;  // may reach past the cell's right edge
+        qreal Avance = 0, Largeur = 0, Hauteur = 0;
+        QPointF Decalage; // of the character's layout in its cell
         QRawFont Police;
         QList<quint32> Glyphes;
-        QList<QPointF> Positions;
+        QList<QPointF> Positions; // in the character's layout
     };
     const TGlypheCellule& GlypheCellule(const QFont& f, int style, QChar c, QPaintDevice* d);
     void PeindreSegment(QPainter& p, const TSegmentAffiche& s, qint32 fondLigne, int y);
+    void PeindreNumero(QPainter& p, const QString& numero, int y);
 
     QHash<quint32, TGlypheCellule> FGlyphes;
     QFont FGlyphesPolice;

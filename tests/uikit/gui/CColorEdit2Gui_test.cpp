@@ -241,7 +241,10 @@ TEST_F(EditeurGuiTest, PaintingByRunsDrawsWhatCellByCellDrawTextDraws)
     QString longue;
     for (int i = 0; longue.size() < 1100; ++i)
         longue += QStringLiteral("W%1_m ").arg(i);
-    QString t = lignes.join(CRLF) + CRLF + longue + CRLF + QStringLiteral("fin");
+    // Lines up to 10,010: margin numbers of one to five digits, the last ones wider than the margin.
+    QString t = lignes.join(CRLF) + CRLF + longue;
+    for (int i = 7; i < 10010; ++i)
+        t += CRLF + lignes[i % lignes.size()];
     Ed->SetJustText(t);
     Ed->GetObject(0)->MrgImgs = QStringLiteral("01");
     Ed->GetObject(2)->MrgImgs = QStringLiteral("1x0");
@@ -249,15 +252,15 @@ TEST_F(EditeurGuiTest, PaintingByRunsDrawsWhatCellByCellDrawTextDraws)
     Ed->FDebSel = Ed->XYtoPos(QPoint(5, 1));
     Ed->FFinSel = Ed->XYtoPos(QPoint(9, 2));
     Ed->SetPosCaretXY(QPoint(9, 2));
-    for (const int colonne : {0, 3, 1024 - Ed->PgW + 2}) {
-        SCOPED_TRACE(colonne);
-        Ed->SetHG(QPoint(colonne, 0));
+    for (const QPoint hg : {QPoint(0, 0), QPoint(3, 0), QPoint(1024 - Ed->PgW + 2, 0), QPoint(0, 9990)}) {
+        SCOPED_TRACE(testing::Message() << hg.x() << ", " << hg.y());
+        Ed->SetHG(hg);
         const QImage dessin = Ed->viewport()->grab().toImage();
         QString premier;
         EXPECT_EQ(PixelsDifferents(dessin, PageDeReference(*Ed), premier), 0) << premier.toStdString();
     }
-    // The long line reaches the last column, in its colours.
-    EXPECT_EQ(Ed->FHG.x() + Ed->PgW, 1024);
+    EXPECT_EQ(Ed->FHG.y(), 9990);
+    EXPECT_EQ(Ed->ComposerLigne(10005).Numero, QStringLiteral("10006"));
     Ed->OnColorLigne = {};
     Ed->PTableCouleurs = nullptr;
 }
