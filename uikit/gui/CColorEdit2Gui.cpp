@@ -29,6 +29,12 @@ QFont PoliceEditeur()
     return f;
 }
 
+// A coordinate cut to 1/64 pixel, as the text layout cuts its origin (toward zero).
+qreal Soixantequatriemes(qreal v)
+{
+    return qreal(int(v * 64)) / 64;
+}
+
 } // namespace
 
 TColorEditGui::TColorEditGui(QWidget* parent) : QAbstractScrollArea(parent)
@@ -153,14 +159,17 @@ const TColorEditGui::TGlypheCellule& TColorEditGui::GlypheCellule(const QFont& f
         // drawText clips a character that overflows its cell.
         const QRectF bornes((FCellW - l.naturalTextWidth()) / 2, (FCellH - hauteur) / 2, l.naturalTextWidth(),
                             hauteur);
-        if (runs.size() != 1 || !QRectF(0, 0, FCellW, FCellH).contains(bornes)) {
+        if (runs.size() != 1 || !QRectF(0, 0, FCellW, FCellH).contains(bornes) ||
+            l.horizontalAdvance() > FCellW) {
             g.ParTexte = true;
             break;
         }
         g.Avance = l.horizontalAdvance();
         g.Largeur = l.naturalTextWidth();
         g.Hauteur = hauteur;
-        g.Decalage = QPointF((FCellW - g.Avance) / 2, bornes.y());
+        // Both offsets are positive and a cell's origin is whole: cutting the offset alone cuts
+        // the origin the layout draws from.
+        g.Decalage = QPointF(Soixantequatriemes((FCellW - g.Avance) / 2), Soixantequatriemes(bornes.y()));
         g.Police = runs[0].rawFont();
         g.Glyphes = runs[0].glyphIndexes();
         g.Positions = runs[0].positions();

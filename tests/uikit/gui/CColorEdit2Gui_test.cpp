@@ -133,13 +133,21 @@ namespace {
 
 // The page drawn the plain way, every character by its own drawText centred in its cell, from the
 // window-free composition of each line.
-QImage PageDeReference(TColorEditGui& ed)
+// A blank page at a device pixel ratio: the column between the margin and the text is left as
+// the grab finds it, in the window colour.
+QImage PageVierge(TColorEditGui& ed, qreal rapport)
 {
-    QPixmap pm(ed.viewport()->size());
-    // The column between the margin and the text is left as the grab finds it.
-    pm.fill(ed.palette().color(QPalette::Window));
+    QImage img(ed.viewport()->size() * rapport, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(rapport);
+    img.fill(ed.palette().color(QPalette::Window));
+    return img;
+}
+
+QImage PageDeReference(TColorEditGui& ed, qreal rapport)
+{
+    QImage pm = PageVierge(ed, rapport);
     QPainter p(&pm);
-    const int w = pm.width(), h = pm.height();
+    const int w = ed.viewport()->width(), h = ed.viewport()->height();
     p.fillRect(QRect(0, 0, ed.FMrgG, h), ed.Resoudre(clBordInactif));
     p.setPen(ed.palette().color(QPalette::Shadow));
     p.drawLine(ed.FMrgG - 1, 0, ed.FMrgG - 1, h);
@@ -179,7 +187,18 @@ QImage PageDeReference(TColorEditGui& ed)
     }
     if (ed.hasFocus() && ed.CaretAffiche())
         p.fillRect(ed.RectCaret(), ed.palette().color(QPalette::Text));
-    return pm.toImage();
+    p.end();
+    return pm;
+}
+
+// The widget's own painting at a device pixel ratio (fractional ones place glyphs between pixels).
+QImage PageRendue(TColorEditGui& ed, qreal rapport)
+{
+    if (rapport == 1)
+        return ed.viewport()->grab().toImage();
+    QImage img = PageVierge(ed, rapport);
+    ed.viewport()->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
 }
 
 // Pixels that differ, with the first one named.
@@ -255,9 +274,12 @@ TEST_F(EditeurGuiTest, PaintingByRunsDrawsWhatCellByCellDrawTextDraws)
     for (const QPoint hg : {QPoint(0, 0), QPoint(3, 0), QPoint(1024 - Ed->PgW + 2, 0), QPoint(0, 9990)}) {
         SCOPED_TRACE(testing::Message() << hg.x() << ", " << hg.y());
         Ed->SetHG(hg);
-        const QImage dessin = Ed->viewport()->grab().toImage();
-        QString premier;
-        EXPECT_EQ(PixelsDifferents(dessin, PageDeReference(*Ed), premier), 0) << premier.toStdString();
+        for (const qreal rapport : {1.0, 110.0 / 96, 1.25}) {
+            SCOPED_TRACE(rapport);
+            QString premier;
+            EXPECT_EQ(PixelsDifferents(PageRendue(*Ed, rapport), PageDeReference(*Ed, rapport), premier), 0)
+                << premier.toStdString();
+        }
     }
     EXPECT_EQ(Ed->FHG.y(), 9990);
     EXPECT_EQ(Ed->ComposerLigne(10005).Numero, QStringLiteral("10006"));
