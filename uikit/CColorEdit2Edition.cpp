@@ -688,7 +688,9 @@ TLigneAffichee TColorEdit::ComposerLigne(int ligne)
                 L.Icones += c;
     }
     const QString texte = GetItem(ligne);
-    std::vector<int> ix(LgMax + 1, 1);
+    // Only the columns the line reaches are drawn.
+    const int n = std::min(LgMax, int(texte.size()));
+    std::vector<int> ix(std::size_t(n) + 1, 1);
     if (!force) {
         if (OnColorLigne)
             ColorierLigne(ligne, texte, ligne > 0 ? GetObject(ligne - 1) : nullptr, o);
@@ -696,10 +698,10 @@ TLigneAffichee TColorEdit::ComposerLigne(int ligne)
             o->AttendreCouleurs();
         o->NumChg = Fcodechgt;
         int col = 1;
-        for (qsizetype i = 0; i + 1 < o->CarClr.size() && col <= LgMax; i += 2) {
-            const int n = o->CarClr.at(i).unicode();
+        for (qsizetype i = 0; i + 1 < o->CarClr.size() && col <= n; i += 2) {
+            const int lg = o->CarClr.at(i).unicode();
             const int c = o->CarClr.at(i + 1).unicode();
-            for (int k = 0; k < n && col <= LgMax; ++k, ++col)
+            for (int k = 0; k < lg && col <= n; ++k, ++col)
                 if (ix[std::size_t(col)] == 1)
                     ix[std::size_t(col)] = c;
         }
@@ -708,7 +710,7 @@ TLigneAffichee TColorEdit::ComposerLigne(int ligne)
         if (FFinSel > FDebSel && ligne >= sd.y() && ligne <= sf.y()) {
             const int c0 = ligne == sd.y() ? sd.x() : 0;
             const int c1 = ligne == sf.y() ? sf.x() : LgMax;
-            for (int c = c0; c < c1 && c < LgMax; ++c)
+            for (int c = c0; c < c1 && c < n; ++c)
                 ix[std::size_t(c + 1)] = 0;
         }
     }

@@ -4,6 +4,7 @@
 #include "language/UAnalSyntaxe.h"
 #include "uikit/gui/CColorEdit2Gui.h"
 #include "uikit/gui/CNavigateur.h"
+#include "uikit/gui/CTabsQZ.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTabBar>
 #include <QToolButton>
 
 using namespace UAideEditeur;
@@ -301,15 +301,20 @@ TNavigationEditeur::TNavigationEditeur(QWidget* parent) : QWidget(parent)
 {
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    TCNav = new QTabBar;
+    TCNav = new TCustomTabsQZ;
     TCNav->setObjectName(QStringLiteral("TCNav"));
+    TCNav->SetMultiSelect(false);
     for (const char* c : {"(début)", "OPTIONS", "NOEUDS", "BARRES", "MAILLAGES", "LIAISONS", "PAROIS",
                           "MASSES", "CHARGES", "MAXI"})
-        TCNav->addTab(QString::fromUtf8(c));
-    connect(TCNav, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i >= 0)
-            TCNavClick(i);
-    });
+        TCNav->AddTab(QString::fromUtf8(c));
+    // The tabs are jumps, not pages: the tab clicked does not stay selected.
+    TCNav->OnChangeSel = [this] {
+        const int i = int(TCNav->SelTabs().indexOf(u'X'));
+        if (i < 0)
+            return;
+        TCNav->SetSelection(i, false);
+        TCNavClick(i);
+    };
     auto* signets = new TComboSignets;
     signets->AvantOuverture = [this] { RemplirSignets(); };
     CmBxRech = signets;
@@ -352,14 +357,13 @@ void TNavigationEditeur::AllerALigne(int i)
 void TNavigationEditeur::TCNavClick(int onglet)
 {
     TColorEditGui* ed = EditeurActif ? EditeurActif() : nullptr;
-    // The tabs are jumps, not pages: Qt's tab bar always keeps a current tab, which means nothing here.
     if (!ed)
         return;
     if (onglet == 0) {
         AllerALigne(0);
         return;
     }
-    const int l = LigneDuMot(*ed, TCNav->tabText(onglet));
+    const int l = LigneDuMot(*ed, TCNav->GetTab(onglet));
     if (l >= 0)
         AllerALigne(l);
 }

@@ -9,13 +9,13 @@
 
 class QCheckBox;
 class QComboBox;
-class QTabBar;
 class QToolButton;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class TColorEditGui;
+class TCustomTabsQZ;
 class TNavigator;
 
 // The aids below the editor of the main window: the typing-help page (the syntax lines matching
@@ -95,7 +95,7 @@ public:
     void MajSommaire(const QString& texte);
     void LBxSommClick(int ligne);
 
-    QTabBar* TCNav = nullptr;
+    TCustomTabsQZ* TCNav = nullptr;
     QComboBox* CmBxRech = nullptr;
     QToolButton* TBtBipP = nullptr;
     QToolButton* TBtBipS = nullptr;

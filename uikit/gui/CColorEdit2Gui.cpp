@@ -6,12 +6,16 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QWheelEvent>
+
+#include <cmath>
 
 using namespace CColorEdit2;
 
@@ -23,6 +27,12 @@ QFont PoliceEditeur()
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     return f;
+}
+
+// A coordinate cut to 1/64 pixel, as the text layout cuts its origin (toward zero).
+qreal Soixantequatriemes(qreal v)
+{
+    return qreal(int(v * 64)) / 64;
 }
 
 } // namespace
@@ -118,11 +128,179 @@ QRect TColorEditGui::RectCaret() const
     return QRect(p.x() + 2, p.y() + 1, 2, FCellH - 2);
 }
 
+const TColorEditGui::TGlypheCellule& TColorEditGui::GlypheCellule(const QFont& f, int style, QChar c,
+                                                                  QPaintDevice* d)
+{
+    const quint32 cle = quint32(style) << 16 | c.unicode();
+    auto it = FGlyphes.find(cle);
+    if (it != FGlyphes.end())
+        return *it;
+    TGlypheCellule g;
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        g.ParTexte = true;
+        break;
+    default: {
+        // The layout drawText makes for the character alone: its line one leading down, rounded.
+        QTextLayout tl(QString(c), f, d);
+        tl.beginLayout();
+        QTextLine l = tl.createLine();
+        l.setLineWidth(FCellW);
+        qreal hauteur = std::ceil(QFontMetricsF(f, d).leading());
+        l.setPosition(QPointF(0, hauteur));
+        tl.endLayout();
+        hauteur += l.ascent() + l.descent();
+        const QList<QGlyphRun> runs = tl.glyphRuns();
+        // drawText clips a character that overflows its cell.
+        const QRectF bornes((FCellW - l.naturalTextWidth()) / 2, (FCellH - hauteur) / 2, l.naturalTextWidth(),
+                            hauteur);
+        if (runs.size() != 1 || !QRectF(0, 0, FCellW, FCellH).contains(bornes) ||
+            l.horizontalAdvance() > FCellW) {
+            g.ParTexte = true;
+            break;
+        }
+        g.Avance = l.horizontalAdvance();
+        g.Largeur = l.naturalTextWidth();
+        g.Hauteur = hauteur;
+        // Both offsets are positive and a cell's origin is whole: cutting the offset alone cuts
+        // the origin the layout draws from.
+        g.Decalage = QPointF(Soixantequatriemes((FCellW - g.Avance) / 2), Soixantequatriemes(bornes.y()));
+        g.Police = runs[0].rawFont();
+        g.Glyphes = runs[0].glyphIndexes();
+        g.Positions = runs[0].positions();
+        for (qsizetype k = 0; k < g.Glyphes.size(); ++k) {
+            // A pixel of margin for antialiasing.
+            const qreal droite =
+                g.Decalage.x() + g.Positions[k].x() + g.Police.boundingRect(g.Glyphes[k]).right();
+            if (droite + 1 > FCellW)
+                g.Deborde = true;
+        }
+    }
+    }
+    return *FGlyphes.insert(cle, g);
+}
+
+void TColorEditGui::PeindreSegment(QPainter& p, const TSegmentAffiche& s, qint32 fondLigne, int y)
+{
+    const TTxtColor& cc = s.Couleurs;
+    QFont f = font();
+    f.setBold(cc.style & fsGras);
+    f.setItalic(cc.style & fsItalique);
+    f.setUnderline(cc.style & fsSouligne);
+    f.setStrikeOut(cc.style & fsBarre);
+    p.setFont(f);
+    p.setPen(Resoudre(cc.Clr));
+    const bool remplir = cc.BkClr != fondLigne;
+    const QColor fond = Resoudre(cc.BkClr);
+    const int style = (cc.style & fsGras ? 1 : 0) | (cc.style & fsItalique ? 2 : 0);
+    // Underlines and strike-outs are drawn cell by cell by the text layout, each of its glyph's
+    // width.
+    const bool decor = cc.style & (fsSouligne | fsBarre);
+    const int n = int(s.Texte.size());
+    const int x0 = (s.Colonne - FHG.x()) * FCellW + FMrgG + 2;
+    // A filled cell covers what its left neighbour's glyph put over it: the segment is filled at
+    // once only when no glyph but the last reaches past its cell.
+    bool parCellule = decor;
+    for (int k = 0; remplir && !parCellule && k + 1 < n; ++k) {
+        const TGlypheCellule& g = GlypheCellule(f, style, s.Texte.at(k), p.device());
+        parCellule = g.ParTexte || g.Deborde;
+    }
+    if (remplir && !parCellule)
+        p.fillRect(QRect(x0, y, n * FCellW, FCellH), fond);
+    QRawFont police;
+    QList<quint32> glyphes;
+    QList<QPointF> positions;
+    const auto vider = [&] {
+        if (glyphes.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(police);
+        run.setGlyphIndexes(glyphes);
+        run.setPositions(positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        glyphes.clear();
+        positions.clear();
+    };
+    for (int k = 0; k < n; ++k) {
+        const int x = x0 + k * FCellW;
+        const QRect cellule(x, y, FCellW, FCellH);
+        if (remplir && parCellule)
+            p.fillRect(cellule, fond);
+        const TGlypheCellule* g = decor ? nullptr : &GlypheCellule(f, style, s.Texte.at(k), p.device());
+        if (!g || g->ParTexte) {
+            vider();
+            p.drawText(cellule, Qt::AlignHCenter | Qt::AlignVCenter, QString(s.Texte.at(k)));
+            continue;
+        }
+        if (!glyphes.isEmpty() && !(police == g->Police))
+            vider();
+        police = g->Police;
+        glyphes.append(g->Glyphes);
+        for (QPointF q : g->Positions)
+            positions.append(q + g->Decalage + QPointF(x, y));
+        if (parCellule)
+            vider();
+    }
+    vider();
+}
+
+void TColorEditGui::PeindreNumero(QPainter& p, const QString& numero, int y)
+{
+    const QRect r(1, y, FWnum + 1, FCellH);
+    // The characters' glyphs side by side, where the layout of the whole number puts them.
+    QRawFont police;
+    QList<quint32> glyphes;
+    QList<QPointF> positions;
+    qreal x = 0, largeur = 0, hauteur = 0, haut = 0;
+    for (QChar c : numero) {
+        const TGlypheCellule& g = GlypheCellule(font(), 0, c, p.device());
+        if (g.ParTexte || (!glyphes.isEmpty() && !(police == g.Police))) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, numero);
+            return;
+        }
+        police = g.Police;
+        glyphes.append(g.Glyphes);
+        for (QPointF q : g.Positions)
+            positions.append(q + QPointF(r.x() + x, y + g.Decalage.y()));
+        largeur = std::max(largeur, x + g.Largeur);
+        hauteur = g.Hauteur;
+        haut = g.Decalage.y();
+        x += g.Avance;
+    }
+    if (glyphes.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(police);
+    run.setGlyphIndexes(glyphes);
+    run.setPositions(positions);
+    // drawText clips a number wider than its rectangle.
+    const bool clip = !QRectF(r).contains(QRectF(r.x(), y + haut, largeur, hauteur));
+    if (clip) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    p.drawGlyphRun(QPointF(0, 0), run);
+    if (clip)
+        p.restore();
+}
+
 void TColorEditGui::paintEvent(QPaintEvent* e)
 {
     QPainter p(viewport());
     const int w = viewport()->width();
     const QFont base = font();
+    const int dpi = p.device()->logicalDpiX() << 16 | p.device()->logicalDpiY();
+    if (FGlyphesPolice != base || FGlyphesCellule != QSize(FCellW, FCellH) || FGlyphesDpi != dpi) {
+        FGlyphes.clear();
+        FGlyphesPolice = base;
+        FGlyphesCellule = QSize(FCellW, FCellH);
+        FGlyphesDpi = dpi;
+    }
     if (FMrgG > 0) {
         p.fillRect(QRect(0, 0, FMrgG, viewport()->height()), Resoudre(clBordInactif));
         p.setPen(palette().color(QPalette::Shadow));
@@ -130,7 +308,6 @@ void TColorEditGui::paintEvent(QPaintEvent* e)
         p.setPen(palette().color(QPalette::Light));
         p.drawLine(FMrgG - 4, 0, FMrgG - 4, viewport()->height());
     }
-    const QFontMetrics fm(base);
     for (int i = 0; i <= PgH; ++i) {
         const int ligne = FHG.y() + i;
         const int y = i * FCellH;
@@ -143,7 +320,7 @@ void TColorEditGui::paintEvent(QPaintEvent* e)
         if (FMrgG > 0) {
             p.setFont(base);
             p.setPen(Qt::black);
-            p.drawText(QRect(1, y, FWnum + 1, FCellH), Qt::AlignLeft | Qt::AlignVCenter, L.Numero);
+            PeindreNumero(p, L.Numero, y);
             int x = FWnum + 2;
             for (QChar c : L.Icones) {
                 const std::size_t k = std::size_t(c.digitValue());
@@ -153,24 +330,8 @@ void TColorEditGui::paintEvent(QPaintEvent* e)
                 }
             }
         }
-        for (const TSegmentAffiche& s : L.Segments) {
-            QFont f = base;
-            f.setBold(s.Couleurs.style & fsGras);
-            f.setItalic(s.Couleurs.style & fsItalique);
-            f.setUnderline(s.Couleurs.style & fsSouligne);
-            f.setStrikeOut(s.Couleurs.style & fsBarre);
-            p.setFont(f);
-            const QColor fond = Resoudre(s.Couleurs.BkClr);
-            const QColor texte = Resoudre(s.Couleurs.Clr);
-            for (int k = 0; k < s.Texte.size(); ++k) {
-                const int x = (s.Colonne + k - FHG.x()) * FCellW + FMrgG + 2;
-                const QRect cellule(x, y, FCellW, FCellH);
-                if (s.Couleurs.BkClr != L.Fond)
-                    p.fillRect(cellule, fond);
-                p.setPen(texte);
-                p.drawText(cellule, Qt::AlignHCenter | Qt::AlignVCenter, s.Texte.mid(k, 1));
-            }
-        }
+        for (const TSegmentAffiche& s : L.Segments)
+            PeindreSegment(p, s, L.Fond, y);
     }
     if (hasFocus() && CaretAffiche())
         p.fillRect(RectCaret(), palette().color(QPalette::Text));

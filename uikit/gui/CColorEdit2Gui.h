@@ -3,8 +3,15 @@
 #include "uikit/CColorEdit2.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QTimer>
+
+class QPainter;
 
 // The command editor's window: a grid of character cells over TColorEdit, with a margin of line
 // numbers and icons, scroll bars, the caret and the keyboard and mouse handed to the editor.
@@ -53,6 +60,26 @@ protected:
     int LargeurTexte(const QString& s) const override;
 
 private:
+    // One character as a cell draws it: its glyphs placed from the cell's top left exactly where
+    // a text layout centred in the cell puts them, so that a run of cells is one glyph run.
+    struct TGlypheCellule
+    {
+        bool ParTexte = false; // controls, separators and the like are left to the text layout
+        bool Deborde = false;  // may reach past the cell's right edge
+        qreal Avance = 0, Largeur = 0, Hauteur = 0;
+        QPointF Decalage; // of the character's layout in its cell
+        QRawFont Police;
+        QList<quint32> Glyphes;
+        QList<QPointF> Positions; // in the character's layout
+    };
+    const TGlypheCellule& GlypheCellule(const QFont& f, int style, QChar c, QPaintDevice* d);
+    void PeindreSegment(QPainter& p, const TSegmentAffiche& s, qint32 fondLigne, int y);
+    void PeindreNumero(QPainter& p, const QString& numero, int y);
+
+    QHash<quint32, TGlypheCellule> FGlyphes;
+    QFont FGlyphesPolice;
+    QSize FGlyphesCellule;
+    int FGlyphesDpi = 0;
     QTimer* FTimWheel = nullptr;
     QRect FAncienCaret;
     bool FMajBarres = false;

@@ -31,6 +31,7 @@
 #include "study/Uerr.h"
 #include "uikit/CColorEdit2.h"
 #include "uikit/gui/CColorEdit2Gui.h"
+#include "uikit/gui/CTabsQZ.h"
 
 #include <QAction>
 #include <QApplication>
@@ -802,6 +803,18 @@ TEST_F(Fenetre, NavigationTabsBookmarksBipsAndSummary)
     EXPECT_EQ(v->FCaret, QPoint(0, 5));
     F->Nav->TCNavClick(0);
     EXPECT_EQ(v->FCaret, QPoint(0, 0));
+    // A click on the strip's "NOEUDS" tab jumps there, and the tab does not stay selected.
+    TCustomTabsQZ* onglets = F->Nav->TCNav;
+    ASSERT_EQ(onglets->GetTab(2), QStringLiteral("NOEUDS"));
+    onglets->RendreVisibleTab(2);
+    int x = 0;
+    while (x < onglets->ZoneTabsWidth() && onglets->TabSousX(x) != 2)
+        ++x;
+    ASSERT_LT(x, onglets->ZoneTabsWidth());
+    QTest::mouseClick(onglets, Qt::LeftButton, Qt::NoModifier, QPoint(x + 3, onglets->MargeHaute() + 5));
+    EXPECT_EQ(v->FCaret, QPoint(0, 2));
+    EXPECT_FALSE(onglets->GetSelection(2));
+    EXPECT_EQ(onglets->SelTabs().trimmed(), QString());
     F->Nav->RemplirSignets();
     ASSERT_EQ(F->Nav->CmBxRech->count(), 1);
     EXPECT_EQ(F->Nav->CmBxRech->itemText(0), QStringLiteral(">> Portique"));

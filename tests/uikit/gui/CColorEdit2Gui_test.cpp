@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -125,6 +126,164 @@ TEST_F(EditeurGuiTest, PaintingShowsMarginNumbersForcedAndSelectedColours)
             encre = encre || img.pixelColor(x, y) != Ed->Resoudre(clBordInactif);
     EXPECT_TRUE(encre);
     EXPECT_EQ(Ed->ComposerLigne(11).Numero, QStringLiteral("  12"));
+    Ed->PTableCouleurs = nullptr;
+}
+
+namespace {
+
+// The page drawn the plain way, every character by its own drawText centred in its cell, from the
+// window-free composition of each line.
+// A blank page at a device pixel ratio: the column between the margin and the text is left as
+// the grab finds it, in the window colour.
+QImage PageVierge(TColorEditGui& ed, qreal rapport)
+{
+    QImage img(ed.viewport()->size() * rapport, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(rapport);
+    img.fill(ed.palette().color(QPalette::Window));
+    return img;
+}
+
+QImage PageDeReference(TColorEditGui& ed, qreal rapport)
+{
+    QImage pm = PageVierge(ed, rapport);
+    QPainter p(&pm);
+    const int w = ed.viewport()->width(), h = ed.viewport()->height();
+    p.fillRect(QRect(0, 0, ed.FMrgG, h), ed.Resoudre(clBordInactif));
+    p.setPen(ed.palette().color(QPalette::Shadow));
+    p.drawLine(ed.FMrgG - 1, 0, ed.FMrgG - 1, h);
+    p.setPen(ed.palette().color(QPalette::Light));
+    p.drawLine(ed.FMrgG - 4, 0, ed.FMrgG - 4, h);
+    for (int i = 0; i <= ed.PgH; ++i) {
+        const int y = i * ed.FCellH;
+        const TLigneAffichee L = ed.ComposerLigne(ed.FHG.y() + i);
+        p.fillRect(QRect(ed.FMrgG + 1, y, w - ed.FMrgG - 1, ed.FCellH), ed.Resoudre(L.Fond));
+        if (!L.Existe)
+            continue;
+        p.setFont(ed.font());
+        p.setPen(Qt::black);
+        p.drawText(QRect(1, y, ed.FWnum + 1, ed.FCellH), Qt::AlignLeft | Qt::AlignVCenter, L.Numero);
+        int x = ed.FWnum + 2;
+        for (QChar c : L.Icones) {
+            const QImage& icone = ed.ILmrg[std::size_t(c.digitValue())];
+            p.drawImage(QPoint(x, y + std::max(0, (ed.FCellH - icone.height()) / 2)), icone);
+            x += icone.width();
+        }
+        for (const TSegmentAffiche& s : L.Segments) {
+            QFont f = ed.font();
+            f.setBold(s.Couleurs.style & fsGras);
+            f.setItalic(s.Couleurs.style & fsItalique);
+            f.setUnderline(s.Couleurs.style & fsSouligne);
+            f.setStrikeOut(s.Couleurs.style & fsBarre);
+            p.setFont(f);
+            p.setPen(ed.Resoudre(s.Couleurs.Clr));
+            for (int k = 0; k < s.Texte.size(); ++k) {
+                const QRect cellule((s.Colonne + k - ed.FHG.x()) * ed.FCellW + ed.FMrgG + 2, y, ed.FCellW,
+                                    ed.FCellH);
+                if (s.Couleurs.BkClr != L.Fond)
+                    p.fillRect(cellule, ed.Resoudre(s.Couleurs.BkClr));
+                p.drawText(cellule, Qt::AlignHCenter | Qt::AlignVCenter, s.Texte.mid(k, 1));
+            }
+        }
+    }
+    if (ed.hasFocus() && ed.CaretAffiche())
+        p.fillRect(ed.RectCaret(), ed.palette().color(QPalette::Text));
+    p.end();
+    return pm;
+}
+
+// The widget's own painting at a device pixel ratio (fractional ones place glyphs between pixels).
+QImage PageRendue(TColorEditGui& ed, qreal rapport)
+{
+    if (rapport == 1)
+        return ed.viewport()->grab().toImage();
+    QImage img = PageVierge(ed, rapport);
+    ed.viewport()->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+// Pixels that differ, with the first one named.
+int PixelsDifferents(const QImage& a, const QImage& b, QString& premier)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0)
+                premier = QStringLiteral("%1,%2 %3 %4")
+                              .arg(x)
+                              .arg(y)
+                              .arg(a.pixel(x, y), 0, 16)
+                              .arg(b.pixel(x, y), 0, 16);
+    return n;
+}
+
+} // namespace
+
+TEST_F(EditeurGuiTest, PaintingByRunsDrawsWhatCellByCellDrawTextDraws)
+{
+    TTxtColors table;
+    for (auto& c : table)
+        c = TTxtColor{clTexteFenetre, 0, 0};
+    table[1] = TTxtColor{0x0000FF, 0x00FF00, fsGras};              // 2: red on green, bold
+    table[2] = TTxtColor{0xFF0000, 0x00FFFF, fsItalique};          // 3: blue on yellow, italic
+    table[3] = TTxtColor{0x006000, 0xF0F0F0, fsGras | fsItalique}; // 4: green on light grey
+    table[4] = TTxtColor{0xFF00FF, clBlanc, fsSouligne};           // 5: magenta underlined, unfilled
+    table[5] = TTxtColor{0x000080, 0xFFFF00, fsBarre};             // 6: struck out on cyan
+    table[6] = TTxtColor{clBlanc, 0x800000, 0};                    // 7: forced, white on dark blue
+    table[7] = TTxtColor{0x404040, clNoir, 0};                     // 8: grey, unfilled
+    Ed->PTableCouleurs = &table;
+    // Runs of 1 to 5 characters cycling through the entries 1 to 8, so that cells of every style
+    // meet filled and unfilled neighbours.
+    Ed->OnColorLigne = [](TColorEdit*, int n, const QString& lig, TObjCEd* o, TObjCEd*) {
+        o->CarClr.clear();
+        for (int col = 0, k = n; col < lig.size(); ++k) {
+            const int lg = 1 + k % 5;
+            o->CarClr += QChar(lg);
+            o->CarClr += QChar(1 + k % 8);
+            col += lg;
+        }
+    };
+    QImage rouge(6, 9, QImage::Format_ARGB32), bleu(4, 12, QImage::Format_ARGB32);
+    rouge.fill(Qt::red);
+    bleu.fill(Qt::blue);
+    Ed->ILmrg = {rouge, bleu};
+    const QStringList lignes = {
+        QStringLiteral("NOEUDS 1 0.5 0 ; noeud"),
+        QString::fromUtf8("àâéèëêïîôùûç ÀÉ °²µ€ ßøæœ §±×÷«» ﬁ"),
+        QStringLiteral("WWWWmmmm____||||@@@@####%%%%&&&&MMMM"),
+        QString::fromUtf8("中文 ωΩ ") + QChar(0x0301) + QChar(9) + QChar(1) + QStringLiteral("x") +
+            QChar(0x2028) + QStringLiteral("y"),
+        QStringLiteral("ligne forcée W_m"),
+        QStringLiteral("  (début)   BARRES 1 2 3 [[1,2]] {a} <b>"),
+    };
+    QString longue;
+    for (int i = 0; longue.size() < 1100; ++i)
+        longue += QStringLiteral("W%1_m ").arg(i);
+    // Lines up to 10,010: margin numbers of one to five digits, the last ones wider than the margin.
+    QString t = lignes.join(CRLF) + CRLF + longue;
+    for (int i = 7; i < 10010; ++i)
+        t += CRLF + lignes[i % lignes.size()];
+    Ed->SetJustText(t);
+    Ed->GetObject(0)->MrgImgs = QStringLiteral("01");
+    Ed->GetObject(2)->MrgImgs = QStringLiteral("1x0");
+    Ed->SetIxCouleurForcee(4, 4, 7);
+    Ed->FDebSel = Ed->XYtoPos(QPoint(5, 1));
+    Ed->FFinSel = Ed->XYtoPos(QPoint(9, 2));
+    Ed->SetPosCaretXY(QPoint(9, 2));
+    for (const QPoint hg : {QPoint(0, 0), QPoint(3, 0), QPoint(1024 - Ed->PgW + 2, 0), QPoint(0, 9990)}) {
+        SCOPED_TRACE(testing::Message() << hg.x() << ", " << hg.y());
+        Ed->SetHG(hg);
+        for (const qreal rapport : {1.0, 110.0 / 96, 1.25}) {
+            SCOPED_TRACE(rapport);
+            QString premier;
+            EXPECT_EQ(PixelsDifferents(PageRendue(*Ed, rapport), PageDeReference(*Ed, rapport), premier), 0)
+                << premier.toStdString();
+        }
+    }
+    EXPECT_EQ(Ed->FHG.y(), 9990);
+    EXPECT_EQ(Ed->ComposerLigne(10005).Numero, QStringLiteral("10006"));
+    Ed->OnColorLigne = {};
     Ed->PTableCouleurs = nullptr;
 }
 
