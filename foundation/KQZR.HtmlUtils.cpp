@@ -175,36 +175,48 @@ void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspa
             largeur += Cols[std::size_t(k - 1)].Largeur;
     }
     const QLatin1String balise = header ? QLatin1String("TH") : QLatin1String("TD");
-    Flig += QLatin1Char('<');
-    Flig += balise;
-    Flig += QLatin1Char(' ');
-    if (!nomclasse.isEmpty()) {
-        Flig += QLatin1String("class=\"");
-        Flig += nomclasse;
-        Flig += QLatin1String("\" ");
+    TDebutCellule* d = nullptr;
+    if (pos1 >= 0 && pos1 <= 256) {
+        if (FDebuts.size() <= std::size_t(pos1))
+            FDebuts.resize(std::size_t(pos1) + 1);
+        d = &FDebuts[std::size_t(pos1)];
     }
-    if (rowspan > 1)
-        AjouterAttributNombre(Flig, QLatin1String("rowspan"), rowspan, QLatin1String(""));
-    if (colspan > 1)
-        AjouterAttributNombre(Flig, QLatin1String("colspan"), colspan, QLatin1String(""));
-    if (largeur > 0)
-        AjouterAttributNombre(Flig, QLatin1String("width"), largeur, QLatin1String("%"));
-    const QString mot = KQZR::HtmlUtils::MotAlignement(GCD1);
-    if (!mot.isEmpty()) {
-        Flig += QLatin1String("align=\"");
-        Flig += mot;
-        Flig += QLatin1String("\" ");
+    if (d && d->Fait && d->Entete == header && d->Rowspan == rowspan && d->Colspan == colspan &&
+        d->Largeur == largeur && d->Alignement == GCD1 && d->Classe == nomclasse && d->Params == params) {
+        Flig += d->Debut;
+    } else {
+        const qsizetype debut = Flig.size();
+        Flig += QLatin1Char('<');
+        Flig += balise;
+        Flig += QLatin1Char(' ');
+        if (!nomclasse.isEmpty()) {
+            Flig += QLatin1String("class=\"");
+            Flig += nomclasse;
+            Flig += QLatin1String("\" ");
+        }
+        if (rowspan > 1)
+            AjouterAttributNombre(Flig, QLatin1String("rowspan"), rowspan, QLatin1String(""));
+        if (colspan > 1)
+            AjouterAttributNombre(Flig, QLatin1String("colspan"), colspan, QLatin1String(""));
+        if (largeur > 0)
+            AjouterAttributNombre(Flig, QLatin1String("width"), largeur, QLatin1String("%"));
+        const QString mot = KQZR::HtmlUtils::MotAlignement(GCD1);
+        if (!mot.isEmpty()) {
+            Flig += QLatin1String("align=\"");
+            Flig += mot;
+            Flig += QLatin1String("\" ");
+        }
+        Flig += params;
+        Flig += QLatin1Char('>');
+        if (d) {
+            *d = {true, header, rowspan, colspan, largeur, GCD1, nomclasse, params, Flig.mid(debut)};
+        }
     }
-    Flig += params;
-    Flig += QLatin1Char('>');
     if (Blanc(texte))
         Flig += QLatin1String("&nbsp;");
     else
         Flig += texte;
-    Flig += QLatin1String("</");
-    Flig += balise;
-    Flig += QLatin1Char('>');
-    Flig += CRLF;
+    Flig += header ? QLatin1String("</TH>\r\n") : QLatin1String("</TD>\r\n");
 }
 
 void THtmlTable::FinLigne()

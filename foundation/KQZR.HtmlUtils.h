@@ -67,6 +67,16 @@ private:
     QString EnTete;
     QString Flig;
     TFluxHtml* FFlux = nullptr;
+    // The opening tag last made for each first column, with what it was made from: the rows of a
+    // listing repeat their cells' attributes.
+    struct TDebutCellule
+    {
+        bool Fait = false;
+        bool Entete = false;
+        qint32 Rowspan = 0, Colspan = 0, Largeur = 0, Alignement = 0;
+        QString Classe, Params, Debut;
+    };
+    std::vector<TDebutCellule> FDebuts;
 };
 
 // Where a page's HTML goes as it is made: each fragment is converted to Windows-1252 at once (the
