@@ -175,15 +175,22 @@ void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspa
             largeur += Cols[std::size_t(k - 1)].Largeur;
     }
     const QLatin1String balise = header ? QLatin1String("TH") : QLatin1String("TD");
-    TDebutCellule* d = nullptr;
+    TDebutsColonne* colonne = nullptr;
+    const TDebutCellule* trouve = nullptr;
     if (pos1 >= 0 && pos1 <= 256) {
         if (FDebuts.size() <= std::size_t(pos1))
             FDebuts.resize(std::size_t(pos1) + 1);
-        d = &FDebuts[std::size_t(pos1)];
+        colonne = &FDebuts[std::size_t(pos1)];
+        for (const TDebutCellule& d : colonne->Debuts) {
+            if (d.Fait && d.Entete == header && d.Rowspan == rowspan && d.Colspan == colspan &&
+                d.Largeur == largeur && d.Alignement == GCD1 && d.Classe == nomclasse && d.Params == params) {
+                trouve = &d;
+                break;
+            }
+        }
     }
-    if (d && d->Fait && d->Entete == header && d->Rowspan == rowspan && d->Colspan == colspan &&
-        d->Largeur == largeur && d->Alignement == GCD1 && d->Classe == nomclasse && d->Params == params) {
-        Flig += d->Debut;
+    if (trouve) {
+        Flig += trouve->Debut;
     } else {
         const qsizetype debut = Flig.size();
         Flig += QLatin1Char('<');
@@ -208,8 +215,10 @@ void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspa
         }
         Flig += params;
         Flig += QLatin1Char('>');
-        if (d) {
-            *d = {true, header, rowspan, colspan, largeur, GCD1, nomclasse, params, Flig.mid(debut)};
+        if (colonne) {
+            colonne->Debuts[colonne->Suivant] = {true, header,    rowspan, colspan,        largeur,
+                                                 GCD1, nomclasse, params,  Flig.mid(debut)};
+            colonne->Suivant = 1 - colonne->Suivant;
         }
     }
     if (Blanc(texte))
@@ -265,21 +274,22 @@ void TFluxHtml::Ecrire(const QString& html)
 {
     // Most fragments are Latin-1 throughout: those bytes go in as they are; any other character
     // sends the whole fragment through the page's own conversion.
-    const qsizetype debut = FTampon.size();
+    // Both loops are without branches, so that the compiler makes them vector loops.
     const char16_t* c = reinterpret_cast<const char16_t*>(html.constData());
     const qsizetype n = html.size();
-    FTampon.resize(debut + n);
-    char* d = FTampon.data() + debut;
-    qsizetype k = 0;
-    for (; k < n; ++k) {
+    bool autre = false;
+    for (qsizetype k = 0; k < n; ++k) {
         const char16_t u = c[k];
-        if (u >= 0x80 && (u < 0xA0 || u > 0xFF))
-            break;
-        d[k] = char(u);
+        autre |= (u >= 0x80) & ((u < 0xA0) | (u > 0xFF));
     }
-    if (k < n) {
-        FTampon.truncate(debut);
+    if (autre) {
         FTampon += KQZR::HtmlUtils::HtmlVersAnsi(html);
+    } else {
+        const qsizetype debut = FTampon.size();
+        FTampon.resize(debut + n);
+        char* d = FTampon.data() + debut;
+        for (qsizetype k = 0; k < n; ++k)
+            d[k] = char(c[k]);
     }
     if (FTampon.size() >= TailleTamponFlux)
         Vider();

@@ -67,8 +67,8 @@ private:
     QString EnTete;
     QString Flig;
     TFluxHtml* FFlux = nullptr;
-    // The opening tag last made for each first column, with what it was made from: the rows of a
-    // listing repeat their cells' attributes.
+    // The two opening tags last made for each first column, with what they were made from: the
+    // rows of a listing repeat their cells' attributes, the classes of every other row alternating.
     struct TDebutCellule
     {
         bool Fait = false;
@@ -76,7 +76,12 @@ private:
         qint32 Rowspan = 0, Colspan = 0, Largeur = 0, Alignement = 0;
         QString Classe, Params, Debut;
     };
-    std::vector<TDebutCellule> FDebuts;
+    struct TDebutsColonne
+    {
+        TDebutCellule Debuts[2];
+        qint32 Suivant = 0; // the one a new tag replaces
+    };
+    std::vector<TDebutsColonne> FDebuts;
 };
 
 // Where a page's HTML goes as it is made: each fragment is converted to Windows-1252 at once (the

@@ -82,6 +82,10 @@ TEST(THtmlTable, EachCellOfAColumnKeepsItsOwnAttributes)
         {"b", 1, 1, 3, "", true, 30, "<TH class=\"b\" width=\"30%\" align=\"right\" >x</TH>\r\n"},
         {"b", 1, 1, 3, "", true, 25, "<TH class=\"b\" width=\"25%\" align=\"right\" >x</TH>\r\n"},
         {"", 1, 1, 0, "", false, 25, "<TD width=\"25%\" >x</TD>\r\n"},
+        {"c", 1, 1, 0, "", false, 25, "<TD class=\"c\" width=\"25%\" >x</TD>\r\n"},
+        {"", 1, 1, 0, "", false, 25, "<TD width=\"25%\" >x</TD>\r\n"},
+        {"d", 1, 1, 0, "", false, 25, "<TD class=\"d\" width=\"25%\" >x</TD>\r\n"},
+        {"c", 1, 1, 0, "", false, 25, "<TD class=\"c\" width=\"25%\" >x</TD>\r\n"},
     };
     QString attendu = QStringLiteral("<TABLE class=\"t\" >\r\n<COLGROUP><COL width=\"30%\" align=\"left\">"
                                      "<COL width=\"20%\" align=\"right\"></COLGROUP>");
