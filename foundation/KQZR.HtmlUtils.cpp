@@ -175,36 +175,57 @@ void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspa
             largeur += Cols[std::size_t(k - 1)].Largeur;
     }
     const QLatin1String balise = header ? QLatin1String("TH") : QLatin1String("TD");
-    Flig += QLatin1Char('<');
-    Flig += balise;
-    Flig += QLatin1Char(' ');
-    if (!nomclasse.isEmpty()) {
-        Flig += QLatin1String("class=\"");
-        Flig += nomclasse;
-        Flig += QLatin1String("\" ");
+    TDebutsColonne* colonne = nullptr;
+    const TDebutCellule* trouve = nullptr;
+    if (pos1 >= 0 && pos1 <= 256) {
+        if (FDebuts.size() <= std::size_t(pos1))
+            FDebuts.resize(std::size_t(pos1) + 1);
+        colonne = &FDebuts[std::size_t(pos1)];
+        for (const TDebutCellule& d : colonne->Debuts) {
+            if (d.Fait && d.Entete == header && d.Rowspan == rowspan && d.Colspan == colspan &&
+                d.Largeur == largeur && d.Alignement == GCD1 && d.Classe == nomclasse && d.Params == params) {
+                trouve = &d;
+                break;
+            }
+        }
     }
-    if (rowspan > 1)
-        AjouterAttributNombre(Flig, QLatin1String("rowspan"), rowspan, QLatin1String(""));
-    if (colspan > 1)
-        AjouterAttributNombre(Flig, QLatin1String("colspan"), colspan, QLatin1String(""));
-    if (largeur > 0)
-        AjouterAttributNombre(Flig, QLatin1String("width"), largeur, QLatin1String("%"));
-    const QString mot = KQZR::HtmlUtils::MotAlignement(GCD1);
-    if (!mot.isEmpty()) {
-        Flig += QLatin1String("align=\"");
-        Flig += mot;
-        Flig += QLatin1String("\" ");
+    if (trouve) {
+        Flig += trouve->Debut;
+    } else {
+        const qsizetype debut = Flig.size();
+        Flig += QLatin1Char('<');
+        Flig += balise;
+        Flig += QLatin1Char(' ');
+        if (!nomclasse.isEmpty()) {
+            Flig += QLatin1String("class=\"");
+            Flig += nomclasse;
+            Flig += QLatin1String("\" ");
+        }
+        if (rowspan > 1)
+            AjouterAttributNombre(Flig, QLatin1String("rowspan"), rowspan, QLatin1String(""));
+        if (colspan > 1)
+            AjouterAttributNombre(Flig, QLatin1String("colspan"), colspan, QLatin1String(""));
+        if (largeur > 0)
+            AjouterAttributNombre(Flig, QLatin1String("width"), largeur, QLatin1String("%"));
+        const QString mot = KQZR::HtmlUtils::MotAlignement(GCD1);
+        if (!mot.isEmpty()) {
+            Flig += QLatin1String("align=\"");
+            Flig += mot;
+            Flig += QLatin1String("\" ");
+        }
+        Flig += params;
+        Flig += QLatin1Char('>');
+        if (colonne) {
+            colonne->Debuts[colonne->Suivant] = {true, header,    rowspan, colspan,        largeur,
+                                                 GCD1, nomclasse, params,  Flig.mid(debut)};
+            colonne->Suivant = 1 - colonne->Suivant;
+        }
     }
-    Flig += params;
-    Flig += QLatin1Char('>');
     if (Blanc(texte))
         Flig += QLatin1String("&nbsp;");
     else
         Flig += texte;
-    Flig += QLatin1String("</");
-    Flig += balise;
-    Flig += QLatin1Char('>');
-    Flig += CRLF;
+    Flig += header ? QLatin1String("</TH>\r\n") : QLatin1String("</TD>\r\n");
 }
 
 void THtmlTable::FinLigne()
@@ -253,21 +274,22 @@ void TFluxHtml::Ecrire(const QString& html)
 {
     // Most fragments are Latin-1 throughout: those bytes go in as they are; any other character
     // sends the whole fragment through the page's own conversion.
-    const qsizetype debut = FTampon.size();
+    // Both loops are without branches, so that the compiler makes them vector loops.
     const char16_t* c = reinterpret_cast<const char16_t*>(html.constData());
     const qsizetype n = html.size();
-    FTampon.resize(debut + n);
-    char* d = FTampon.data() + debut;
-    qsizetype k = 0;
-    for (; k < n; ++k) {
+    bool autre = false;
+    for (qsizetype k = 0; k < n; ++k) {
         const char16_t u = c[k];
-        if (u >= 0x80 && (u < 0xA0 || u > 0xFF))
-            break;
-        d[k] = char(u);
+        autre |= (u >= 0x80) & ((u < 0xA0) | (u > 0xFF));
     }
-    if (k < n) {
-        FTampon.truncate(debut);
+    if (autre) {
         FTampon += KQZR::HtmlUtils::HtmlVersAnsi(html);
+    } else {
+        const qsizetype debut = FTampon.size();
+        FTampon.resize(debut + n);
+        char* d = FTampon.data() + debut;
+        for (qsizetype k = 0; k < n; ++k)
+            d[k] = char(c[k]);
     }
     if (FTampon.size() >= TailleTamponFlux)
         Vider();

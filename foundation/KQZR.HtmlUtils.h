@@ -67,6 +67,21 @@ private:
     QString EnTete;
     QString Flig;
     TFluxHtml* FFlux = nullptr;
+    // The two opening tags last made for each first column, with what they were made from: the
+    // rows of a listing repeat their cells' attributes, the classes of every other row alternating.
+    struct TDebutCellule
+    {
+        bool Fait = false;
+        bool Entete = false;
+        qint32 Rowspan = 0, Colspan = 0, Largeur = 0, Alignement = 0;
+        QString Classe, Params, Debut;
+    };
+    struct TDebutsColonne
+    {
+        TDebutCellule Debuts[2];
+        qint32 Suivant = 0; // the one a new tag replaces
+    };
+    std::vector<TDebutsColonne> FDebuts;
 };
 
 // Where a page's HTML goes as it is made: each fragment is converted to Windows-1252 at once (the

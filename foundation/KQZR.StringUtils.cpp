@@ -828,11 +828,15 @@ int CodeMotCle(const QString& table, const QString& cle)
 
 QString PtrVersHex(quint32 valeur)
 {
-    QString r;
-    r.reserve(8);
-    for (int i = 0; i < 4; ++i)
-        r += QString::asprintf("%02X", unsigned((valeur >> (8 * i)) & 0xFF));
-    return r;
+    // Low byte first, two capital hexadecimal digits each.
+    static constexpr char chiffres[] = "0123456789ABCDEF";
+    char r[8];
+    for (int i = 0; i < 4; ++i) {
+        const unsigned octet = (valeur >> (8 * i)) & 0xFF;
+        r[2 * i] = chiffres[octet >> 4];
+        r[2 * i + 1] = chiffres[octet & 0xF];
+    }
+    return QString::fromLatin1(r, 8);
 }
 
 quint32 HexVersPtr(const QString& texte)

@@ -738,7 +738,9 @@ bool LireReelDebut(QString& texte, double& valeur)
 
 QString FormatDecimales(int n, double x)
 {
-    return QString::asprintf("%.*f", n < 0 ? 0 : n, x);
+    // The same digits as asprintf's "%.*f" (Qt's own conversion: a half rounds away from zero, -0
+    // keeps its sign), without parsing a format: the listings call this for every value.
+    return QString::number(x, 'f', n < 0 ? 0 : n);
 }
 
 QString FormatChiffres(int n, double x)

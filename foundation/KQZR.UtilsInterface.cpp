@@ -184,9 +184,18 @@ QString TexteRicheVersHtml(const QString& texte)
 QString EchapperHtml(const QString& texte)
 {
     const QLatin1String nbsp("&nbsp;");
+    // Most listing rows have nothing to escape: they are given back shared, without a copy.
+    qsizetype premier = 0;
+    const QChar* c = texte.constData();
+    while (premier < texte.size() && c[premier] != u'&' && c[premier] != u'<' && c[premier] != u'>' &&
+           c[premier] != u'"')
+        ++premier;
+    if (premier == texte.size())
+        return texte;
     QString r;
     r.reserve(texte.size() + texte.size() / 8);
-    for (qsizetype k = 0; k < texte.size(); ++k) {
+    r.append(c, premier);
+    for (qsizetype k = premier; k < texte.size(); ++k) {
         const QChar c = texte.at(k);
         switch (c.unicode()) {
         case '&':

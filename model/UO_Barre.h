@@ -189,6 +189,47 @@ struct TCalculNT
     TCalculNTec9 EC9;
 };
 
+// The two check records of a section (0 normal stresses, 1 shear), made on the first write: most
+// sections of a large study are never checked and the pair holds about 4 KB. Read before any
+// write, a record is the default one.
+class TCalculsNT
+{
+public:
+    TCalculsNT() = default;
+    TCalculsNT(const TCalculsNT& autre)
+        : FCalculs(autre.FCalculs ? std::make_unique<std::array<TCalculNT, 2>>(*autre.FCalculs) : nullptr)
+    {
+    }
+    TCalculsNT(TCalculsNT&&) noexcept = default;
+    TCalculsNT& operator=(const TCalculsNT& autre)
+    {
+        if (this != &autre)
+            FCalculs = autre.FCalculs ? std::make_unique<std::array<TCalculNT, 2>>(*autre.FCalculs) : nullptr;
+        return *this;
+    }
+    TCalculsNT& operator=(TCalculsNT&&) noexcept = default;
+
+    TCalculNT& operator[](size_t i)
+    {
+        if (!FCalculs)
+            FCalculs = std::make_unique<std::array<TCalculNT, 2>>();
+        return (*FCalculs)[i];
+    }
+    const TCalculNT& operator[](size_t i) const { return FCalculs ? (*FCalculs)[i] : Defauts()[i]; }
+    TCalculNT* begin() { return &(*this)[0]; }
+    TCalculNT* end() { return begin() + 2; }
+    const TCalculNT* begin() const { return &(*this)[0]; }
+    const TCalculNT* end() const { return begin() + 2; }
+
+private:
+    static const std::array<TCalculNT, 2>& Defauts()
+    {
+        static const std::array<TCalculNT, 2> defauts{};
+        return defauts;
+    }
+    std::unique_ptr<std::array<TCalculNT, 2>> FCalculs;
+};
+
 // The envelope and checks of one section.
 struct TResulCtMax
 {
@@ -209,7 +250,7 @@ struct TResulCtMax
     qint32 RScodereglt = 0;
     double tauxEnv = 0;
     qint32 NTenv = 0;
-    std::array<TCalculNT, 2> CalculNT = {};
+    TCalculsNT CalculNT;
     qint32 nberr = 0;
     qint32 nbchk = 0;
 };

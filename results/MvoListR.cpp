@@ -201,7 +201,7 @@ void ListerReactionsCas(const TNoeud* n, const QString& prefixe, bool unSeul)
     for (const TChrgtList& e : UO_Chrgt::ListeChrgtsAListes) {
         if (!EntreeListable(e))
             continue;
-        ligne += QString::asprintf("%d\t", e.listchbase->NuCCM()) + e.listnomch;
+        ligne += QString::number(e.listchbase->NuCCM()) + QLatin1Char('\t') + e.listnomch;
         // The mark of a support given by a bar ends the label: a cell after the six forces would
         // be one more than the layout has, and dropped.
         if (n->Appui && n->Appui->AppuiAB && n->Appui->barreAB)
@@ -227,7 +227,7 @@ void ListerDeplNoeudCas(const TNoeud* n, bool unSeul)
     for (const TChrgtList& e : UO_Chrgt::ListeChrgtsAListes) {
         if (!EntreeListable(e))
             continue;
-        ligne += QString::asprintf("%d\t", e.listchbase->NuCCM()) + e.listnomch + QLatin1Char(' ');
+        ligne += QString::number(e.listchbase->NuCCM()) + QLatin1Char('\t') + e.listnomch + QLatin1Char(' ');
         const TV6R d = VecteurSorties(DeplacementsEntree(n, e));
         for (int i = 1; i <= 6; ++i) {
             ligne += QLatin1Char('\t');

@@ -65,7 +65,7 @@ const TV6R* Pas(const TVecDepEffDynTmp& v, qint32 pas1)
 
 QString Entete(const TChrgtList& e)
 {
-    return QString::asprintf("\t%d : ", e.listchbase->NuCCM()) + e.listnomch;
+    return QLatin1Char('\t') + QString::number(e.listchbase->NuCCM()) + QLatin1String(" : ") + e.listnomch;
 }
 
 } // namespace

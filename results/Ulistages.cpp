@@ -84,7 +84,10 @@ double Fac(UUnites::TGrandeur g)
 
 QString Nombre(UUnites::TGrandeur g, double x)
 {
-    return MvoListG::SansZeroNegatif(QString::asprintf("%.*f", int(Dec(g)), x / Fac(g)));
+    // QString::number gives asprintf's "%.*f" digits without parsing a format.
+    const int d = int(Dec(g));
+    return MvoListG::SansZeroNegatif(d >= 0 ? QString::number(x / Fac(g), 'f', d)
+                                            : QString::asprintf("%.*f", d, x / Fac(g)));
 }
 
 QString Longueur(double x)

@@ -53,6 +53,52 @@ TEST(THtmlTable, TagsOfTablesRowsAndCells)
             "</TABLE>"));
 }
 
+// Rows of one column whose cells change one attribute at a time (the opening tags are reused from
+// row to row): each cell carries its own attributes.
+TEST(THtmlTable, EachCellOfAColumnKeepsItsOwnAttributes)
+{
+    THtmlTable t;
+    t.DebutTable(QStringLiteral("t"), QString(), QStringLiteral("G30 D20"), 0);
+    struct TCas
+    {
+        QString classe;
+        qint32 rowspan, colspan, alignement;
+        QString params;
+        bool entete;
+        qint32 largeurCol1; // Cols[0].Largeur before the cell
+        const char* attendu;
+    };
+    const TCas cas[] = {
+        {"a", 1, 1, 1, "", false, 30, "<TD class=\"a\" width=\"30%\" align=\"left\" >x</TD>\r\n"},
+        {"a", 1, 1, 1, "", false, 30, "<TD class=\"a\" width=\"30%\" align=\"left\" >x</TD>\r\n"},
+        {"b", 1, 1, 1, "", false, 30, "<TD class=\"b\" width=\"30%\" align=\"left\" >x</TD>\r\n"},
+        {"b", 2, 1, 1, "", false, 30,
+         "<TD class=\"b\" rowspan=\"2\" width=\"30%\" align=\"left\" >x</TD>\r\n"},
+        {"b", 1, 2, 1, "", false, 30,
+         "<TD class=\"b\" colspan=\"2\" width=\"50%\" align=\"left\" >x</TD>\r\n"},
+        {"b", 1, 1, 3, "", false, 30, "<TD class=\"b\" width=\"30%\" align=\"right\" >x</TD>\r\n"},
+        {"b", 1, 1, 3, "id=\"i\"", false, 30,
+         "<TD class=\"b\" width=\"30%\" align=\"right\" id=\"i\">x</TD>\r\n"},
+        {"b", 1, 1, 3, "", true, 30, "<TH class=\"b\" width=\"30%\" align=\"right\" >x</TH>\r\n"},
+        {"b", 1, 1, 3, "", true, 25, "<TH class=\"b\" width=\"25%\" align=\"right\" >x</TH>\r\n"},
+        {"", 1, 1, 0, "", false, 25, "<TD width=\"25%\" >x</TD>\r\n"},
+        {"c", 1, 1, 0, "", false, 25, "<TD class=\"c\" width=\"25%\" >x</TD>\r\n"},
+        {"", 1, 1, 0, "", false, 25, "<TD width=\"25%\" >x</TD>\r\n"},
+        {"d", 1, 1, 0, "", false, 25, "<TD class=\"d\" width=\"25%\" >x</TD>\r\n"},
+        {"c", 1, 1, 0, "", false, 25, "<TD class=\"c\" width=\"25%\" >x</TD>\r\n"},
+    };
+    QString attendu = QStringLiteral("<TABLE class=\"t\" >\r\n<COLGROUP><COL width=\"30%\" align=\"left\">"
+                                     "<COL width=\"20%\" align=\"right\"></COLGROUP>");
+    for (const TCas& c : cas) {
+        t.Cols[0].Largeur = c.largeurCol1;
+        t.DebutLigne(QString(), QString());
+        t.Cellule(c.classe, c.rowspan, c.colspan, c.alignement, 1, c.params, QStringLiteral("x"), c.entete);
+        t.FinLigne();
+        attendu += QStringLiteral("<TR >\r\n") + QLatin1String(c.attendu) + QStringLiteral("</TR>\r\n\r\n");
+    }
+    EXPECT_EQ(t.FinTable(), attendu + QStringLiteral("</TABLE>"));
+}
+
 TEST(THtmlTable, ColumnSpecifications)
 {
     THtmlTable t;

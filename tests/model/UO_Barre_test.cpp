@@ -840,6 +840,34 @@ TEST(RecordsBarre, ACheckRecordStartsAtZeroWithTheFrenchCoefficientsAtOne)
     EXPECT_EQ(c.ECListeVerifs.size(), 15u);
 }
 
+// A section's two check records: the defaults until written, each copy its own, reset by {}.
+TEST(RecordsBarre, TheCheckRecordsOfASectionAreTheDefaultsUntilWritten)
+{
+    TResulCtMax r;
+    const TResulCtMax& lu = r;
+    EXPECT_EQ(lu.CalculNT[0].tauxSig, 0);
+    EXPECT_EQ(lu.CalculNT[1].TxTrtMaxi, 0);
+    EXPECT_EQ(lu.CalculNT[1].PCmbMax, nullptr);
+    r.CalculNT[1].TxTrtMaxi = 42;
+    r.CalculNT[0].CombiActions = QStringLiteral("1.35 G");
+    EXPECT_EQ(lu.CalculNT[1].TxTrtMaxi, 42);
+    TResulCtMax copie = r;
+    copie.CalculNT[1].TxTrtMaxi = 7;
+    EXPECT_EQ(r.CalculNT[1].TxTrtMaxi, 42);
+    EXPECT_EQ(copie.CalculNT[0].CombiActions, QStringLiteral("1.35 G"));
+    qint32 n = 0;
+    for (TCalculNT& c : copie.CalculNT) {
+        c.ErrCal = ++n;
+    }
+    EXPECT_EQ(copie.CalculNT[1].ErrCal, 2);
+    r = copie;
+    EXPECT_EQ(r.CalculNT[1].TxTrtMaxi, 7);
+    r.CalculNT = {};
+    EXPECT_EQ(lu.CalculNT[1].TxTrtMaxi, 0);
+    EXPECT_TRUE(lu.CalculNT[0].CombiActions.isEmpty());
+    EXPECT_EQ(copie.CalculNT[1].TxTrtMaxi, 7);
+}
+
 TEST(RecordsBarre, ResultSections)
 {
     TResulSection s;
