@@ -113,16 +113,23 @@ TConnexion::TConnexion(const QString& dossierTemp)
     fProcessus->setProcessChannelMode(QProcess::MergedChannels);
     fProcessus->setStandardOutputFile(QProcess::nullDevice());
     fProcessus->setStandardInputFile(QProcess::nullDevice());
-    fProcessus->start(
-        programme,
-        {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
-         QStringLiteral("--nodefault"), QStringLiteral("--nologo"), QStringLiteral("--nolockcheck"),
-         QStringLiteral("--accept=pipe,name=") + tube + QStringLiteral(";urp;StarOffice.ComponentContext"),
-         QStringLiteral("-env:UserInstallation=") + Texte(UrlFichier(fProfil))});
+    const QStringList arguments = {QStringLiteral("--headless"),
+                                   QStringLiteral("--invisible"),
+                                   QStringLiteral("--norestore"),
+                                   QStringLiteral("--nodefault"),
+                                   QStringLiteral("--nologo"),
+                                   QStringLiteral("--nolockcheck"),
+                                   QStringLiteral("--accept=pipe,name=") + tube +
+                                       QStringLiteral(";urp;StarOffice.ComponentContext"),
+                                   QStringLiteral("-env:UserInstallation=") + Texte(UrlFichier(fProfil))};
+    fProcessus->start(programme, arguments);
     if (!fProcessus->waitForStarted(AttenteMaxMs)) {
         fProcessus.reset();
         throw EOOoErreur(QStringLiteral("Connexion OpenOffice impossible"));
     }
+    // The first start on a new profile ends asking to be started again.
+    constexpr int CodeRedemarrage = 81;
+    int redemarrages = 0;
     try {
         uno::Reference<bridge::XUnoUrlResolver> resolveur = bridge::UnoUrlResolver::create(ContexteLocal());
         const rtl::OUString url =
@@ -135,8 +142,13 @@ TConnexion::TConnexion(const QString& dossierTemp)
             try {
                 distant = resolveur->resolve(url);
             } catch (const connection::NoConnectException&) {
-                if (attendu >= AttenteMaxMs || horloge.elapsed() >= AttenteMaxMs ||
-                    fProcessus->state() == QProcess::NotRunning)
+                if (Termine() && fProcessus->exitCode() == CodeRedemarrage && redemarrages < 2) {
+                    ++redemarrages;
+                    fProcessus->start(programme, arguments);
+                    if (!fProcessus->waitForStarted(AttenteMaxMs))
+                        throw;
+                }
+                if (attendu >= AttenteMaxMs || horloge.elapsed() >= AttenteMaxMs || Termine())
                     throw;
                 KQZR::Utils::Dormir(PasAttenteMs);
                 attendu += PasAttenteMs;
@@ -164,9 +176,17 @@ TConnexion::~TConnexion()
     Deconnecter(true);
 }
 
+bool TConnexion::Termine()
+{
+    // Without an event loop the process's end is seen only by a wait.
+    if (fProcessus && fProcessus->state() != QProcess::NotRunning)
+        fProcessus->waitForFinished(0);
+    return !fProcessus || fProcessus->state() == QProcess::NotRunning;
+}
+
 bool TConnexion::Repond()
 {
-    if (!Desktop.is() || !fProcessus || fProcessus->state() == QProcess::NotRunning)
+    if (!Desktop.is() || Termine())
         return false;
     try {
         Desktop->getComponents();

@@ -60,6 +60,8 @@ public:
     uno::Reference<uno::XInterface> CoreReflection;
 
 private:
+    bool Termine();
+
     std::unique_ptr<QProcess> fProcessus;
     QString fProfil;
 };
