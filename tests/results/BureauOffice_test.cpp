@@ -13,6 +13,7 @@
 #include "results/UExportWord.h"
 #include "results/bureau/UBureau.h"
 #include "results/bureau/UOOoTools.h"
+#include "results/bureau/UOOoWriter.h"
 #include "results/bureau/UWinWordOOo.h"
 #include "study/UGlobAnalyse.h"
 
@@ -101,6 +102,10 @@ struct TContenu
     QString Texte;
     // The texts of the table cells, in the document's order.
     QStringList Cellules;
+    // Each paragraph's text and its style's name.
+    QList<QPair<QString, QString>> Paragraphes;
+    // The names of the frames that hold a picture.
+    QStringList Images;
 };
 
 TContenu LireContenuOdf(const QByteArray& xml)
@@ -109,8 +114,12 @@ TContenu LireContenuOdf(const QByteArray& xml)
     QXmlStreamReader r(xml);
     int dansCellule = 0;
     QString cellule;
+    QString paragraphe;
+    QString style;
+    QString cadre;
     auto ajouter = [&](const QString& t) {
         c.Texte += t;
+        paragraphe += t;
         if (dansCellule)
             cellule += t;
     };
@@ -121,6 +130,13 @@ TContenu LireContenuOdf(const QByteArray& xml)
             if (n == u"table-cell") {
                 ++dansCellule;
                 cellule.clear();
+            } else if (n == u"p" || n == u"h") {
+                paragraphe.clear();
+                style = r.attributes().value(QStringLiteral("text:style-name")).toString();
+            } else if (n == u"frame") {
+                cadre = r.attributes().value(QStringLiteral("draw:name")).toString();
+            } else if (n == u"image") {
+                c.Images << cadre;
             } else if (n == u"bookmark-start" || n == u"bookmark") {
                 c.Texte += u'[' + r.attributes().value(QStringLiteral("text:name")).toString() + u']';
             } else if (n == u"bookmark-end") {
@@ -133,9 +149,10 @@ TContenu LireContenuOdf(const QByteArray& xml)
                 ajouter(QStringLiteral("\t"));
             }
         } else if (r.isEndElement()) {
-            if (n == u"p" || n == u"h")
+            if (n == u"p" || n == u"h") {
                 c.Texte += u'\n';
-            else if (n == u"table-cell") {
+                c.Paragraphes << qMakePair(paragraphe, style);
+            } else if (n == u"table-cell") {
                 --dansCellule;
                 c.Cellules << cellule.trimmed();
             }
@@ -230,7 +247,10 @@ bool EcrireModele(const QString& fichier)
         "</table:table-cell><table:table-cell><text:p/></table:table-cell></table:table-row>"
         "<table:table-row><table:table-cell><text:p/></table:table-cell><table:table-cell><text:p/>"
         "</table:table-cell></table:table-row></table:table>" +
-        "<text:p><text:bookmark text:name=\"debutlistage\"/></text:p>" + "<text:p>fin du modèle</text:p>" +
+        "<text:p><text:bookmark text:name=\"debutlistage\"/></text:p>" +
+        "<text:p>12<text:bookmark text:name=\"m1\"/>34</text:p><text:p>56<text:bookmark "
+        "text:name=\"m2\"/>78</text:p>"
+        "<text:p>fin du modèle</text:p>" +
         "</office:text></office:body></office:document-content>";
     const QByteArray meta =
         xml + "<office:document-meta " + Ns +
@@ -289,6 +309,15 @@ QStringList Portique()
     QFile f(QStringLiteral(TRAMVIK_EXAMPLES_DIR "/portique.tvk"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return QString::fromUtf8(f.readAll()).split(u'\n');
+}
+
+// A picture of one pixel.
+bool EcrireImage(const QString& fichier)
+{
+    QFile f(fichier);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
+                                          "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")) > 0;
 }
 
 class BureauOffice : public ProgrammeTest
@@ -437,6 +466,13 @@ TEST_F(BureauOffice, TheLayerOnSavedFiles)
     ASSERT_TRUE(w.GotoSignet_(QStringLiteral("tableau"), false));
     w.EnvoyerLignesTbl(QStringLiteral("a\tb\r\nc"));
     w.MAJSignet(QStringLiteral("CLIENT"), QStringLiteral("Ville"), false);
+    // A line with a style, then a picture of 40 by 30 mm.
+    const QString image = Dossier.filePath(QStringLiteral("point.png"));
+    ASSERT_TRUE(EcrireImage(image));
+    ASSERT_TRUE(w.GotoSignet_(QStringLiteral("debutlistage"), false));
+    w.ImpLig(QStringLiteral("Titre de partie"), QStringLiteral("Heading 1"), true);
+    w.TypeText_(QStringLiteral("suite"));
+    w.AddPicture(image, 40, 30);
     w.EcrirePropPersoDoc(QStringLiteral("VIDE"), QString());
     w.EcrirePropsPersoTexte(QStringLiteral("LOT=1\r\nLOT=2\r\nSANS"));
     const QString odt = Dossier.filePath(QStringLiteral("sortie.odt"));
@@ -448,6 +484,12 @@ TEST_F(BureauOffice, TheLayerOnSavedFiles)
     const TContenu c = LireContenuOdf(LireEntree(odt, "content.xml"));
     EXPECT_EQ(c.Cellules.mid(0, 4), (QStringList{"a", "b", "c", ""})) << c.Cellules.join('|').toStdString();
     EXPECT_TRUE(c.Texte.contains(QStringLiteral("[CLIENT] Ville [/CLIENT]")));
+    EXPECT_TRUE(
+        c.Paragraphes.contains(qMakePair(QStringLiteral("Titre de partie"), QStringLiteral("Heading_20_1"))))
+        << c.Texte.toStdString();
+    EXPECT_TRUE(c.Texte.contains(QStringLiteral("Titre de partie\nsuite"))) << c.Texte.toStdString();
+    EXPECT_EQ(c.Images.size(), 1);
+    EXPECT_FALSE(LireEntree(odt, "content.xml").contains("svg:width=\"0")) << "the picture has its size";
     const QMap<QString, QString> p = LireProprietes(LireEntree(odt, "meta.xml"));
     // A new property with an empty value holds one blank; a name given twice keeps the last value.
     EXPECT_EQ(p.value(QStringLiteral("VIDE")), QStringLiteral(" "));
@@ -527,4 +569,67 @@ TEST_F(BureauOffice, AnUntrustedTemplateRunsNoMacroAndADocOpensReadOnly)
     UWinWord::TWinWord w;
     EXPECT_FALSE(
         w.ChargerFondDePage(QStringLiteral("Tramvik"), Dossier.filePath(QStringLiteral("absent.ott"))));
+}
+
+TEST(UrlFichierWriter, PathsBecomeFileUrls)
+{
+    const struct
+    {
+        const char* chemin;
+        const char* url;
+    } cas[] = {
+        {"C:\\a\\b.odt", "file:///C:/a/b.odt"},
+        {"/tmp/a b/é.odt", "file:///tmp/a%20b/%C3%A9.odt"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(UOOoWriter::UrlFichier(QString::fromUtf8(c.chemin)), QString::fromUtf8(c.url)) << c.chemin;
+}
+
+TEST_F(BureauOffice, TheWriterLayer)
+{
+    const QString image = Dossier.filePath(QStringLiteral("point.png"));
+    ASSERT_TRUE(EcrireImage(image));
+    const QString odt = Dossier.filePath(QStringLiteral("writer.odt"));
+    const QString pdf = Dossier.filePath(QStringLiteral("writer.pdf"));
+    {
+        UOOoWriter::TOOoWriter w;
+        ASSERT_TRUE(w.OpenDocument(Modele));
+        EXPECT_TRUE(w.ExisteSignet(QStringLiteral("m1")));
+        TCaptureMessages m;
+        EXPECT_FALSE(w.GotoSignet(QStringLiteral("absent"), 0, true));
+        EXPECT_EQ(m.Textes, QStringList{QStringLiteral("absent : signet introuvable")});
+        // Two characters to the left of the bookmark, and on it.
+        ASSERT_TRUE(w.GotoSignet(QStringLiteral("m1"), -2, false));
+        w.TypeText(QStringLiteral("<"));
+        w.MAJSignet(QStringLiteral("m2"), QStringLiteral("|"), false);
+        ASSERT_TRUE(w.GotoSignet(QStringLiteral("debutlistage"), 0, false));
+        w.InsererTextePara(QStringLiteral("Courbe"), QStringLiteral("Heading 1"));
+        w.InsererImage(image, QStringLiteral("courbe1"), 40, 30, 10, -1);
+        w.SautPage();
+        w.EcrirePropriete(QStringLiteral("titre_calcul"), QStringLiteral("nouveau"));
+        w.EcrirePropriete(QStringLiteral("INCONNU"), QStringLiteral("x"));
+        // An empty name saves nothing and keeps the path.
+        w.SaveDocumentAs(QString());
+        EXPECT_EQ(w.CheminDocument(), Modele);
+        w.SaveDocumentAs(odt);
+        EXPECT_EQ(w.CheminDocument(), odt);
+        w.SaveToPDF(pdf);
+        w.CloseDocument();
+        EXPECT_FALSE(w.DocumentOuvert());
+        // Without a document, saving and closing do nothing.
+        w.SaveDocument();
+        w.SaveToPDF(Dossier.filePath(QStringLiteral("rien.pdf")));
+        w.CloseDocument();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Dossier.filePath(QStringLiteral("rien.pdf"))));
+    const TContenu c = LireContenuOdf(LireEntree(odt, "content.xml"));
+    EXPECT_TRUE(c.Texte.contains(QStringLiteral("<12[m1]34\n56[m2]|78\n"))) << c.Texte.toStdString();
+    EXPECT_TRUE(c.Paragraphes.contains(qMakePair(QStringLiteral("Courbe"), QStringLiteral("Heading_20_1"))));
+    EXPECT_EQ(c.Images, QStringList{QStringLiteral("courbe1")});
+    const QMap<QString, QString> p = LireProprietes(LireEntree(odt, "meta.xml"));
+    EXPECT_EQ(p.value(QStringLiteral("titre_calcul")), QStringLiteral("nouveau"));
+    EXPECT_FALSE(p.contains(QStringLiteral("INCONNU")));
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
 }
