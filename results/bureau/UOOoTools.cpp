@@ -78,8 +78,25 @@ rtl::OUString UrlFichier(const QString& chemin)
     return Uno(QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()).toString(QUrl::FullyEncoded));
 }
 
+namespace {
+
+QString& ProgrammeImpose()
+{
+    static QString p;
+    return p;
+}
+
+} // namespace
+
+void FixerProgrammeOffice(const QString& programme)
+{
+    ProgrammeImpose() = programme;
+}
+
 QString ProgrammeOffice()
 {
+    if (!ProgrammeImpose().isEmpty())
+        return ProgrammeImpose();
     const QString bin = DossierProgrammeOffice() + QStringLiteral("/soffice.bin");
     if (QFileInfo(bin).isExecutable() &&
         QFileInfo::exists(DossierProgrammeOffice() + QStringLiteral("/unorc")))

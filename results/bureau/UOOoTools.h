@@ -32,6 +32,8 @@ public:
 // The office's program (soffice.bin of the program folder, else soffice on the path); empty when
 // none is installed.
 QString ProgrammeOffice();
+// Another program in its place (tests: an office that never answers); empty puts it back.
+void FixerProgrammeOffice(const QString& programme);
 
 // One office started by the kit and the bridge to it.
 class TConnexion

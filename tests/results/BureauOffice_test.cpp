@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -632,4 +633,51 @@ TEST_F(BureauOffice, TheWriterLayer)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
+}
+
+// An office that never answers: the connection gives up once its 30 s of waits are spent (the
+// waits are counted, not slept here), kills the process it started, and says so.
+TEST(ConnexionOffice, AHungOfficeEndsAtTheBoundsAndIsKilled)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString script = d.filePath(QStringLiteral("office-muet.sh"));
+    const QString pid = d.filePath(QStringLiteral("pid"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pid) + "'\nexec sleep 600\n");
+    }
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    int attendu = 0;
+    auto dormir = KQZR::Utils::FixerProcDormir([&](int ms) {
+        // The first wait lets the script write its id (the office has started by then).
+        if (attendu == 0) {
+            QElapsedTimer h;
+            h.start();
+            while (QFileInfo(pid).size() == 0 && h.elapsed() < 10000)
+                QThread::yieldCurrentThread();
+        }
+        attendu += ms;
+    });
+    UOOoTools::FixerProgrammeOffice(script);
+    try {
+        UOOoTools::TConnexion c(d.path());
+        ADD_FAILURE() << "connected";
+    } catch (const UOOoTools::EOOoErreur& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Connexion OpenOffice impossible"));
+    }
+    UOOoTools::FixerProgrammeOffice(QString());
+    KQZR::Utils::FixerProcDormir(dormir);
+    EXPECT_EQ(attendu, 30000);
+    QFile f(pid);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray id = f.readAll().trimmed();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(id)))
+        << "the office still runs";
+    // A program that is not there fails the same way.
+    UOOoTools::FixerProgrammeOffice(d.filePath(QStringLiteral("absent")));
+    EXPECT_THROW(UOOoTools::TConnexion(d.path()), UOOoTools::EOOoErreur);
+    UOOoTools::FixerProgrammeOffice(QString());
 }
