@@ -21,8 +21,16 @@ bool OfficeDisponible()
 void Installer()
 {
 #ifdef TRAMVIK_UNO
-    if (OfficeDisponible())
-        UDocumentsBureau::ProcCreerWinWord = [] { return std::make_unique<UWinWord::TWinWord>(); };
+    if (!OfficeDisponible())
+        return;
+    UDocumentsBureau::ProcCreerWinWord = [] { return std::make_unique<UWinWord::TWinWord>(); };
+    // The properties go to the document of the layer alive.
+    UDocumentsBureau::ProcEcrirePropsPersoTexte = [](const QString& texte, qint32 cible) {
+        UWinWord::TWinWord* w = UWinWord::TWinWord::Actif();
+        if (!w)
+            throw UOOoTools::EOOoErreur(QStringLiteral("Connexion OpenOffice impossible"));
+        w->EcrirePropsPersoCible(texte, cible);
+    };
 #endif
 }
 

@@ -40,13 +40,14 @@
 #include <com/sun/star/script/provider/XScriptProviderSupplier.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
-#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
@@ -230,7 +231,25 @@ private:
     TWinWord& W;
 };
 
-TWinWord::TWinWord() : fConnexion(UOOoTools::Connecter(DossierTemp())) {}
+namespace {
+
+TWinWord*& LayerActif()
+{
+    static TWinWord* w = nullptr;
+    return w;
+}
+
+} // namespace
+
+TWinWord* TWinWord::Actif()
+{
+    return LayerActif();
+}
+
+TWinWord::TWinWord() : fConnexion(UOOoTools::Connecter(DossierTemp()))
+{
+    LayerActif() = this;
+}
 
 TWinWord::~TWinWord()
 {
@@ -245,6 +264,8 @@ TWinWord::~TWinWord()
     fTexte.clear();
     fDocument.clear();
     fConnexion.reset();
+    if (LayerActif() == this)
+        LayerActif() = nullptr;
 }
 
 void TWinWord::AttacherDocument()
@@ -809,6 +830,95 @@ void TWinWord::SetStyleGSI(const QString& lettres)
 {
     TSelection s(*this);
     UWinWord::SetStyleGSI(s, lettres);
+}
+
+uno::Reference<text::XTextTable> TWinWord::TableSelection(QString& cellule)
+{
+    return AppelUno([&] {
+        uno::Reference<beans::XPropertySet> p(fSelection, uno::UNO_QUERY_THROW);
+        uno::Reference<text::XTextTable> table;
+        uno::Reference<table::XCell> c;
+        p->getPropertyValue(rtl::OUString("TextTable")) >>= table;
+        p->getPropertyValue(rtl::OUString("Cell")) >>= c;
+        if (!table.is() || !c.is())
+            throw EOOoErreur(QStringLiteral("la sélection n'est pas dans un tableau"));
+        rtl::OUString nom;
+        uno::Reference<beans::XPropertySet>(c, uno::UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("CellName")) >>= nom;
+        cellule = Texte(nom);
+        return table;
+    });
+}
+
+void TWinWord::EcrirePropsPersoCible(const QString& texte, qint32 cible)
+{
+    TServeurDoc s(fDocument);
+    UPropsPerso::EcrirePropsPersoTexte(texte, s, cible);
+}
+
+void TWinWord::InsertParagraph_()
+{
+    AppelUno([&] {
+        fTexte->insertControlCharacter(fSelection.get(), text::ControlCharacter::PARAGRAPH_BREAK, true);
+        fSelection->collapseToEnd();
+        fSelection->goLeft(1, true);
+    });
+}
+
+void TWinWord::SelectionMoveStart_(qint32 unite)
+{
+    if (unite != 1)
+        throw EOOoErreur(QStringLiteral("unité de déplacement non prise en charge : %1").arg(unite));
+    AppelUno([&] {
+        const uno::Reference<text::XTextRange> fin = fSelection->getEnd();
+        uno::Reference<text::XTextCursor> c = fTexte->createTextCursorByRange(fSelection->getStart());
+        c->goRight(1, false);
+        c->gotoRange(fin, true);
+        fSelection = c;
+    });
+}
+
+void TWinWord::SelectionMoveRight_(qint32 unite, qint32 nombre, bool etendre)
+{
+    MoveRight_(unite, nombre, etendre);
+}
+
+void TWinWord::SetRange_(qint32 debut, qint32 fin)
+{
+    AppelUno([&] {
+        uno::Reference<text::XTextCursor> c = fTexte->createTextCursor();
+        c->gotoStart(false);
+        c->goRight(sal_Int16(qBound(0, debut, 32767)), false);
+        c->goRight(sal_Int16(qBound(0, fin - debut, 32767)), true);
+        fSelection = c;
+    });
+}
+
+void TWinWord::SelectionEndKey_(qint32 unite, bool etendre)
+{
+    AppelUno([&] {
+        if (unite == 6) {
+            fSelection->gotoEnd(etendre);
+            return;
+        }
+        uno::Reference<text::XParagraphCursor>(fSelection, uno::UNO_QUERY_THROW)->gotoEndOfParagraph(etendre);
+    });
+}
+
+void TWinWord::InsertRows_(qint32 nombre)
+{
+    QString cellule;
+    const uno::Reference<text::XTextTable> table = TableSelection(cellule);
+    // The row of a cell named by its column letters and its row number from 1.
+    const qsizetype chiffres = cellule.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+    const int ligne = chiffres < 0 ? 1 : cellule.mid(chiffres).toInt();
+    AppelUno([&] { table->getRows()->insertByIndex(sal_Int32(ligne - 1), sal_Int32(nombre)); });
+}
+
+void TWinWord::InsertSymbol(qint32 caractere, bool, qint32)
+{
+    const char32_t c = char32_t(caractere);
+    TypeText_(QString::fromUcs4(&c, 1));
 }
 
 } // namespace UWinWord

@@ -10,6 +10,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 
 #include <memory>
 
@@ -75,6 +76,24 @@ public:
     void SaveAsHTML(const QString& fichier);
     // Name/value lines separated by a TAB.
     void AjouterPropsPerso(const QString& texte);
+    // EcrirePropsPersoTexte on a target: 1 the document, 2 a spreadsheet (none here: nothing).
+    void EcrirePropsPersoCible(const QString& texte, qint32 cible);
+    // Replaced by a paragraph mark, which is then selected.
+    void InsertParagraph_();
+    // The selection's start moved one unit on (1, a character).
+    void SelectionMoveStart_(qint32 unite);
+    void SelectionMoveRight_(qint32 unite, qint32 nombre, bool etendre);
+    // Characters start to end of the selection's text.
+    void SetRange_(qint32 debut, qint32 fin);
+    // To the end of the text (6) or of the paragraph (4, and 5: a line, the paragraph here).
+    void SelectionEndKey_(qint32 unite, bool etendre);
+    // Rows above the selection's one.
+    void InsertRows_(qint32 nombre);
+    // The character of that code (a Unicode code point either way) typed at the selection.
+    void InsertSymbol(qint32 caractere, bool unicode, qint32 biais);
+
+    // The layer alive (one at a time), or none.
+    static TWinWord* Actif();
 
     // The office's objects (for the kit's users).
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> Document() const { return fDocument; }
@@ -84,6 +103,7 @@ private:
     class TSelection;
     friend class TSelection;
     bool Charger(const QString& chemin, bool modele, bool lectureSeule);
+    com::sun::star::uno::Reference<com::sun::star::text::XTextTable> TableSelection(QString& cellule);
     void AttacherDocument();
     void Taper(const QString& texte);
 

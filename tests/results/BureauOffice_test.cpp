@@ -681,3 +681,43 @@ TEST(ConnexionOffice, AHungOfficeEndsAtTheBoundsAndIsKilled)
     EXPECT_THROW(UOOoTools::TConnexion(d.path()), UOOoTools::EOOoErreur);
     UOOoTools::FixerProgrammeOffice(QString());
 }
+
+TEST_F(BureauOffice, SelectionOperationsAndThePropertiesSeam)
+{
+    const QString odt = Dossier.filePath(QStringLiteral("selection.odt"));
+    {
+        UWinWord::TWinWord w;
+        ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+        // The first two characters of the text (the blank that opens the title and its "t").
+        w.SetRange_(0, 2);
+        w.TypeText_(QStringLiteral("X"));
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("m2"), false));
+        w.SelectionEndKey_(5, true);
+        w.TypeText_(QStringLiteral("fin"));
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("m1"), false));
+        w.InsertSymbol(0x3B1, true, 0);
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("CLIENT"), false));
+        w.SelectionMoveStart_(1);
+        w.TypeText_(QStringLiteral("Y"));
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("tableau"), false));
+        w.InsertRows_(1);
+        // Through the core's seam, to the layer alive; a spreadsheet target writes nothing here.
+        UDocumentsBureau::EcrirePropsPersoTexte(QStringLiteral("PAR_LE_NOYAU=1"), 1);
+        UDocumentsBureau::EcrirePropsPersoTexte(QStringLiteral("CLASSEUR=1"), 2);
+        w.SaveAs(odt);
+    }
+    EXPECT_THROW(UDocumentsBureau::EcrirePropsPersoTexte(QStringLiteral("A=1"), 1), UOOoTools::EOOoErreur);
+    const TContenu c = LireContenuOdf(LireEntree(odt, "content.xml"));
+    QStringList paragraphes;
+    for (const auto& p : c.Paragraphes)
+        paragraphes << p.first;
+    EXPECT_EQ(paragraphes.value(0), QStringLiteral("Xitre ")) << paragraphes.join('|').toStdString();
+    EXPECT_TRUE(paragraphes.contains(QStringLiteral("56fin"))) << paragraphes.join('|').toStdString();
+    EXPECT_TRUE(paragraphes.contains(QStringLiteral("12α34"))) << paragraphes.join('|').toStdString();
+    EXPECT_TRUE(paragraphes.contains(QStringLiteral("Client : Y"))) << paragraphes.join('|').toStdString();
+    // A row of two cells above the first.
+    EXPECT_EQ(c.Cellules.size(), 6);
+    const QMap<QString, QString> p = LireProprietes(LireEntree(odt, "meta.xml"));
+    EXPECT_EQ(p.value(QStringLiteral("PAR_LE_NOYAU")), QStringLiteral("1"));
+    EXPECT_FALSE(p.contains(QStringLiteral("CLASSEUR")));
+}
