@@ -543,6 +543,26 @@ TEST_F(BureauOffice, AnUntrustedTemplateRunsNoMacroAndADocOpensReadOnly)
     }
     EXPECT_TRUE(
         LireContenuOdf(LireEntree(sortie, "content.xml")).Texte.contains(QStringLiteral("MARQUEUR-MACRO")));
+    // A Word template (".dot") opens as a template even with a document left open, which it closes:
+    // its bookmarks and AUTOCode_enr, and its macros off (a Word macro does not run).
+    const QString dot = Dossier.filePath(QStringLiteral("config/modele-CD5678.dot"));
+    {
+        UWinWord::TWinWord w;
+        ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+        w.SaveAs(dot);
+        w.NouveauDoc();
+        EXPECT_EQ(w.NbDocs_(), 2);
+        ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), dot));
+        EXPECT_EQ(w.NbDocs_(), 1);
+        EXPECT_TRUE(w.ExisteSignet_(QStringLiteral("CLIENT")));
+        w.RunMacro_(QStringLiteral("MavoParachever"));
+        w.SaveAs(sortie);
+    }
+    EXPECT_FALSE(
+        LireContenuOdf(LireEntree(sortie, "content.xml")).Texte.contains(QStringLiteral("MARQUEUR")));
+    EXPECT_TRUE(LireProprietes(LireEntree(sortie, "meta.xml"))
+                    .value(QStringLiteral("AUTOCode_enr"))
+                    .startsWith(u"CD5678-"));
     // A ".doc" opens as it is, read-only, and gets no property.
     {
         UWinWord::TWinWord w;
