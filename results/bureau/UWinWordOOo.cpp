@@ -48,6 +48,7 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
@@ -522,6 +523,14 @@ void TWinWord::MoveRight_(qint32 unite, qint32 nombre, bool etendre)
         while (i < noms.getLength() && noms[i] != nom)
             ++i;
         const sal_Int32 cible = qBound<sal_Int32>(0, i + nombre, noms.getLength() - 1);
+        // Extended, the cells from the first one to this one make the selection's range.
+        if (etendre)
+            fPlageCellules = {fPlageCellules.first.isEmpty() || fPlageCellules.second != Texte(nom)
+                                  ? Texte(nom)
+                                  : fPlageCellules.first,
+                              Texte(noms[cible])};
+        else
+            fPlageCellules = {};
         uno::Reference<text::XText> t(table->getCellByName(noms[cible]), uno::UNO_QUERY_THROW);
         fTexte = t;
         fSelection = t->createTextCursor();
@@ -919,6 +928,87 @@ void TWinWord::InsertSymbol(qint32 caractere, bool, qint32)
 {
     const char32_t c = char32_t(caractere);
     TypeText_(QString::fromUcs4(&c, 1));
+}
+
+namespace {
+
+// The column letters and the row number of a cell's name ("B3").
+QPair<QString, int> PartiesCellule(const QString& nom)
+{
+    const qsizetype chiffres = nom.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+    if (chiffres < 0)
+        return {nom, 1};
+    return {nom.left(chiffres), nom.mid(chiffres).section(u'.', 0, 0).toInt()};
+}
+
+int NumeroColonne(const QString& lettres)
+{
+    int n = 0;
+    for (const QChar c : lettres)
+        n = n * 26 + (c.toUpper().unicode() - u'A' + 1);
+    return n;
+}
+
+} // namespace
+
+bool TWinWord::PlageCourante(const QString& cellule) const
+{
+    return !fPlageCellules.first.isEmpty() &&
+           (fPlageCellules.second == cellule || fPlageCellules.first == cellule);
+}
+
+void TWinWord::MergeCells_()
+{
+    QString cellule;
+    const uno::Reference<text::XTextTable> table = TableSelection(cellule);
+    if (!PlageCourante(cellule) || fPlageCellules.first == fPlageCellules.second) {
+        fPlageCellules = {};
+        return;
+    }
+    const auto [debut, fin] = fPlageCellules;
+    fPlageCellules = {};
+    AppelUno([&] {
+        uno::Reference<text::XTextTableCursor> c = table->createCursorByCellName(Uno(debut));
+        c->gotoCellByName(Uno(fin), true);
+        c->mergeRange();
+        uno::Reference<text::XText> t(table->getCellByName(Uno(debut)), uno::UNO_QUERY_THROW);
+        fTexte = t;
+        fSelection = t->createTextCursor();
+        fSelection->gotoStart(false);
+        fSelection->gotoEnd(true);
+    });
+}
+
+void TWinWord::MergeCells(qint32 n, const QString& style)
+{
+    MoveRight_(12, n, true);
+    MergeCells_();
+    if (!style.isEmpty())
+        SetStyle_(style);
+}
+
+qint32 TWinWord::ColumnsCount_()
+{
+    QString cellule;
+    TableSelection(cellule);
+    if (!PlageCourante(cellule))
+        return 1;
+    return qAbs(NumeroColonne(PartiesCellule(fPlageCellules.second).first) -
+                NumeroColonne(PartiesCellule(fPlageCellules.first).first)) +
+           1;
+}
+
+void TWinWord::SelectRow_()
+{
+    QString cellule;
+    const uno::Reference<text::XTextTable> table = TableSelection(cellule);
+    const int ligne = PartiesCellule(cellule).second;
+    QStringList rangee;
+    for (const rtl::OUString& n : AppelUno([&] { return table->getCellNames(); }))
+        if (PartiesCellule(Texte(n)).second == ligne && !Texte(n).contains(u'.'))
+            rangee << Texte(n);
+    if (!rangee.isEmpty())
+        fPlageCellules = {rangee.first(), rangee.last()};
 }
 
 } // namespace UWinWord

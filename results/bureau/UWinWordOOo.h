@@ -92,6 +92,15 @@ public:
     // The character of that code (a Unicode code point either way) typed at the selection.
     void InsertSymbol(qint32 caractere, bool unicode, qint32 biais);
 
+    // Cell ranges: made by MoveRight_ in cells with extend, or SelectRow_ (the selection's text stays
+    // in one cell). MergeCells_ merges the range (nothing for one cell); MergeCells moves n cells
+    // on with extend, merges, then sets the style when given; ColumnsCount_ counts the range's
+    // columns (1 without one).
+    void MergeCells_();
+    void MergeCells(qint32 n, const QString& style);
+    qint32 ColumnsCount_();
+    void SelectRow_();
+
     // The layer alive (one at a time), or none.
     static TWinWord* Actif();
 
@@ -106,6 +115,7 @@ private:
     com::sun::star::uno::Reference<com::sun::star::text::XTextTable> TableSelection(QString& cellule);
     void AttacherDocument();
     void Taper(const QString& texte);
+    bool PlageCourante(const QString& cellule) const;
 
     std::shared_ptr<UOOoTools::TConnexion> fConnexion;
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> fDocument;
@@ -113,6 +123,8 @@ private:
     com::sun::star::uno::Reference<com::sun::star::text::XTextCursor> fSelection;
     // The character properties set through the markup, applied to what is typed next.
     QMap<QString, com::sun::star::uno::Any> fCaracteres;
+    // The first and last cells of the selection's cell range; empty: none.
+    QPair<QString, QString> fPlageCellules;
     bool fMacros = false;
     QString fFichier;
 };

@@ -721,6 +721,14 @@ TEST_F(BureauOffice, SelectionOperationsAndThePropertiesSeam)
         w.TypeText_(QStringLiteral("Y"));
         ASSERT_TRUE(w.GotoSignet_(QStringLiteral("tableau"), false));
         w.InsertRows_(1);
+        // The new first row: its two cells merged into one, after the range counted.
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("tableau"), false));
+        w.WRight(-2);
+        w.MoveRight_(12, 1, true);
+        EXPECT_EQ(w.ColumnsCount_(), 2);
+        w.MergeCells_();
+        EXPECT_EQ(w.ColumnsCount_(), 1);
+        w.TypeText_(QStringLiteral("fusion"));
         // Through the core's seam, to the layer alive; a spreadsheet target writes nothing here.
         UDocumentsBureau::EcrirePropsPersoTexte(QStringLiteral("PAR_LE_NOYAU=1"), 1);
         UDocumentsBureau::EcrirePropsPersoTexte(QStringLiteral("CLASSEUR=1"), 2);
@@ -735,8 +743,10 @@ TEST_F(BureauOffice, SelectionOperationsAndThePropertiesSeam)
     EXPECT_TRUE(paragraphes.contains(QStringLiteral("56fin"))) << paragraphes.join('|').toStdString();
     EXPECT_TRUE(paragraphes.contains(QStringLiteral("12α34"))) << paragraphes.join('|').toStdString();
     EXPECT_TRUE(paragraphes.contains(QStringLiteral("Client : Y"))) << paragraphes.join('|').toStdString();
-    // A row of two cells above the first.
-    EXPECT_EQ(c.Cellules.size(), 6);
+    // A row of two cells above the first, merged into one.
+    EXPECT_EQ(c.Cellules.mid(0, 5), (QStringList{"fusion", "", "", "", ""}))
+        << c.Cellules.join('|').toStdString();
+    EXPECT_EQ(c.Cellules.size(), 5);
     const QMap<QString, QString> p = LireProprietes(LireEntree(odt, "meta.xml"));
     EXPECT_EQ(p.value(QStringLiteral("PAR_LE_NOYAU")), QStringLiteral("1"));
     EXPECT_FALSE(p.contains(QStringLiteral("CLASSEUR")));
