@@ -119,6 +119,12 @@ QString FiltreSortie(const QString& fichier)
         return QStringLiteral("writer8");
     if (ext == QStringLiteral("html") || ext == QStringLiteral("htm"))
         return QStringLiteral("HTML (StarWriter)");
+    if (ext == QStringLiteral("ott"))
+        return QStringLiteral("writer8_template");
+    if (ext == QStringLiteral("dotx"))
+        return QStringLiteral("MS Word 2007 XML Template");
+    if (ext == QStringLiteral("dot"))
+        return QStringLiteral("MS Word 97 Vorlage");
     return QStringLiteral("MS Word 97");
 }
 
