@@ -4,6 +4,9 @@
 #include "app/UDemarrage.h"
 #include "app/ULigneCommande.h"
 #include "app/gui/UTramvik.h"
+#include "foundation/KQZR.UtilsInterface.h"
+#include "results/bureau/UBureau.h"
+#include "results/bureau/UWinWord.h"
 #include "results/gui/UImagesSectionsGui.h"
 
 #include <QApplication>
@@ -83,6 +86,12 @@ int main(int argc, char** argv)
     try {
         UDemarrage::DemarrerProgramme();
         UImagesSectionsGui::InstallerRoutinesFenetres();
+        UBureau::Installer();
+        // The saved notes open in the desktop's application; the batch only records them.
+        if (fenetre)
+            UWinWord::ProcVoirDocument = [](const QString& f) {
+                KQZR::UtilsInterface::OuvrirDocument(QString(), f, QString(), false);
+            };
     } catch (...) {
         Ecrire(stderr, QStringLiteral("** erreur : le programme n'a pas pu démarrer"));
         return ULigneCommande::SortieEchec;

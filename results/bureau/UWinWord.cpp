@@ -5,6 +5,22 @@
 
 namespace UWinWord {
 
+std::function<void(const QString& fichier)> ProcVoirDocument;
+
+QStringList& DocumentsMontres()
+{
+    static QStringList l;
+    return l;
+}
+
+void VoirDocument(const QString& fichier)
+{
+    if (ProcVoirDocument)
+        ProcVoirDocument(fichier);
+    else
+        DocumentsMontres() << fichier;
+}
+
 QString CodeModele(const QString& chemin)
 {
     QString c = chemin;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // (name chosen) What the text-document layer TWinWord computes by itself: the template's code and
 // revision written into each new document as its property "AUTOCode_enr", and the listing markup
@@ -37,5 +40,11 @@ void SetStyleGSI(TSelectionWord& s, const QString& lettres);
 // letters of SetStyleGSI (none for an argument starting with "C"), "\" the argument typed in the
 // font "greekc", the font before it put back.
 void TypeTextFmt(TSelectionWord& s, const QString& texte);
+
+// Shows a saved document to the user (the window side opens it in the desktop's application);
+// headless: none, the file recorded in DocumentsMontres.
+extern std::function<void(const QString& fichier)> ProcVoirDocument;
+QStringList& DocumentsMontres();
+void VoirDocument(const QString& fichier);
 
 } // namespace UWinWord

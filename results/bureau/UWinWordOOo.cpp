@@ -1,0 +1,1020 @@
+#include "results/bureau/UWinWordOOo.h"
+
+#include "foundation/CwinReg.h"
+#include "foundation/KQZR.Utils.h"
+#include "results/bureau/UPropsPerso.h"
+#include "study/UGlobAnalyse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/beans/Property.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/document/XEmbeddedScripts.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/graphic/XGraphicProvider.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/script/XLibraryContainer.hpp>
+#include <com/sun/star/script/XStorageBasedLibraryContainer.hpp>
+#include <com/sun/star/script/provider/XScript.hpp>
+#include <com/sun/star/script/provider/XScriptProvider.hpp>
+#include <com/sun/star/script/provider/XScriptProviderSupplier.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextTableCursor.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
+
+#include <cstdio>
+
+namespace UWinWord {
+
+using namespace com::sun::star;
+using UOOoTools::AppelUno;
+using UOOoTools::EOOoErreur;
+using UOOoTools::Texte;
+using UOOoTools::Uno;
+using UOOoTools::UrlFichier;
+namespace uno = com::sun::star::uno;
+
+namespace {
+
+class TSablier
+{
+public:
+    TSablier() { KQZR::Utils::EmpilerCurseur(KQZR::Utils::crSablier); }
+    ~TSablier() { KQZR::Utils::RestaurerCurseur(); }
+    TSablier(const TSablier&) = delete;
+    TSablier& operator=(const TSablier&) = delete;
+};
+
+QString DossierTemp()
+{
+    if (!UGlobAnalyse::DossierTemporaireEtude.isEmpty())
+        return UGlobAnalyse::DossierTemporaireEtude;
+    return KQZR::Utils::RepertoireTemp();
+}
+
+QString Canonique(const QString& dossier)
+{
+    const QFileInfo f(dossier);
+    return f.exists() ? f.canonicalFilePath() : QString();
+}
+
+// Macros run only from a template of the program's folder or of the configuration folders, and
+// only an office one: a Word macro does not run.
+bool MacrosPermises(const QString& chemin)
+{
+    const QString ext = QFileInfo(chemin).suffix().toLower();
+    if (ext != QStringLiteral("ott") && ext != QStringLiteral("odt"))
+        return false;
+    const QString dossier = Canonique(QFileInfo(chemin).absolutePath());
+    if (dossier.isEmpty())
+        return false;
+    for (const QString& sur : {KQZR::Utils::RepertoireProgramme(), KQZR::Utils::RepertoireConfigUtilisateur(),
+                               CwinReg::RepertoireConfig()}) {
+        const QString c = Canonique(sur);
+        if (!c.isEmpty() && c == dossier)
+            return true;
+    }
+    return false;
+}
+
+// The save filter of an output name.
+QString FiltreSortie(const QString& fichier)
+{
+    const QString ext = QFileInfo(fichier).suffix().toLower();
+    if (ext == QStringLiteral("pdf"))
+        return QStringLiteral("writer_pdf_Export");
+    if (ext == QStringLiteral("docx"))
+        return QStringLiteral("MS Word 2007 XML");
+    if (ext == QStringLiteral("odt"))
+        return QStringLiteral("writer8");
+    if (ext == QStringLiteral("html") || ext == QStringLiteral("htm"))
+        return QStringLiteral("HTML (StarWriter)");
+    if (ext == QStringLiteral("ott"))
+        return QStringLiteral("writer8_template");
+    if (ext == QStringLiteral("dotx"))
+        return QStringLiteral("MS Word 2007 XML Template");
+    if (ext == QStringLiteral("dot"))
+        return QStringLiteral("MS Word 97 Vorlage");
+    return QStringLiteral("MS Word 97");
+}
+
+uno::Reference<container::XNameAccess> Signets(const uno::Reference<lang::XComponent>& doc)
+{
+    uno::Reference<text::XBookmarksSupplier> s(doc, uno::UNO_QUERY);
+    if (!s.is())
+        return {};
+    return s->getBookmarks();
+}
+
+// The user-defined properties of a document as the property routines see them.
+class TProprietesDoc : public UPropsPerso::TProprietesPerso
+{
+public:
+    explicit TProprietesDoc(const uno::Reference<lang::XComponent>& doc)
+    {
+        AppelUno([&] {
+            uno::Reference<document::XDocumentPropertiesSupplier> s(doc, uno::UNO_QUERY_THROW);
+            fConteneur = s->getDocumentProperties()->getUserDefinedProperties();
+            fValeurs.set(fConteneur, uno::UNO_QUERY_THROW);
+        });
+    }
+    qint32 Count() override
+    {
+        return AppelUno([&] { return qint32(fValeurs->getPropertySetInfo()->getProperties().getLength()); });
+    }
+    QString Nom(qint32 item) override
+    {
+        return AppelUno([&] {
+            const uno::Sequence<beans::Property> p = fValeurs->getPropertySetInfo()->getProperties();
+            if (item < 1 || item > p.getLength())
+                throw EOOoErreur(QStringLiteral("propriété inexistante : %1").arg(item));
+            return Texte(p[item - 1].Name);
+        });
+    }
+    void FixerValeur(qint32 item, const QString& valeur) override
+    {
+        const QString nom = Nom(item);
+        AppelUno([&] { fValeurs->setPropertyValue(Uno(nom), uno::Any(Uno(valeur))); });
+    }
+    void Ajouter(const QString& nom, const QString& valeur) override
+    {
+        AppelUno([&] {
+            fConteneur->addProperty(Uno(nom), beans::PropertyAttribute::REMOVABLE, uno::Any(Uno(valeur)));
+        });
+    }
+
+private:
+    uno::Reference<beans::XPropertyContainer> fConteneur;
+    uno::Reference<beans::XPropertySet> fValeurs;
+};
+
+class TServeurDoc : public UPropsPerso::TServeurBureau
+{
+public:
+    explicit TServeurDoc(const uno::Reference<lang::XComponent>& doc) : fProps(doc) {}
+    UPropsPerso::TProprietesPerso* ProprietesPerso(qint32 cible) override
+    {
+        return cible == UPropsPerso::CibleTexte ? &fProps : nullptr;
+    }
+
+private:
+    TProprietesDoc fProps;
+};
+
+} // namespace
+
+// The selection as the listing markup drives it.
+class TWinWord::TSelection : public TSelectionWord
+{
+public:
+    explicit TSelection(TWinWord& w) : W(w) {}
+    void TypeText_(const QString& texte) override { W.TypeText_(texte); }
+    QString NomPolice() override
+    {
+        if (W.fCaracteres.contains(QStringLiteral("CharFontName"))) {
+            rtl::OUString n;
+            W.fCaracteres[QStringLiteral("CharFontName")] >>= n;
+            return Texte(n);
+        }
+        return AppelUno([&] {
+            rtl::OUString n;
+            uno::Reference<beans::XPropertySet>(W.fSelection, uno::UNO_QUERY_THROW)
+                ->getPropertyValue(rtl::OUString("CharFontName")) >>= n;
+            return Texte(n);
+        });
+    }
+    void FixerNomPolice(const QString& nom) override
+    {
+        W.fCaracteres[QStringLiteral("CharFontName")] <<= Uno(nom);
+    }
+    void FixerTaillePolice(qint32 taille) override
+    {
+        W.fCaracteres[QStringLiteral("CharHeight")] <<= float(taille);
+    }
+    void FixerGras(bool oui) override
+    {
+        W.fCaracteres[QStringLiteral("CharWeight")] <<= float(oui ? 150 : 100);
+    }
+    void FixerItalique(bool oui) override
+    {
+        W.fCaracteres[QStringLiteral("CharPosture")] <<= (oui ? awt::FontSlant_ITALIC : awt::FontSlant_NONE);
+    }
+    void FixerSouligne(bool oui) override
+    {
+        W.fCaracteres[QStringLiteral("CharUnderline")] <<= sal_Int16(oui ? 1 : 0);
+    }
+
+private:
+    TWinWord& W;
+};
+
+namespace {
+
+TWinWord*& LayerActif()
+{
+    static TWinWord* w = nullptr;
+    return w;
+}
+
+} // namespace
+
+TWinWord* TWinWord::Actif()
+{
+    return LayerActif();
+}
+
+TWinWord::TWinWord() : fConnexion(UOOoTools::Connecter(DossierTemp()))
+{
+    LayerActif() = this;
+}
+
+TWinWord::~TWinWord()
+{
+    try {
+        uno::Reference<util::XCloseable> c(fDocument, uno::UNO_QUERY);
+        if (c.is())
+            c->close(true);
+    } catch (const uno::Exception&) {
+        // The office may be gone already; it ends with the connection anyway.
+    }
+    fSelection.clear();
+    fTexte.clear();
+    fDocument.clear();
+    fConnexion.reset();
+    if (LayerActif() == this)
+        LayerActif() = nullptr;
+}
+
+void TWinWord::AttacherDocument()
+{
+    uno::Reference<text::XTextDocument> t(fDocument, uno::UNO_QUERY);
+    if (!t.is())
+        throw EOOoErreur(QStringLiteral("le document n'est pas un texte"));
+    fTexte = t->getText();
+    fSelection = fTexte->createTextCursor();
+    fSelection->gotoStart(false);
+    fCaracteres.clear();
+}
+
+bool TWinWord::Charger(const QString& chemin, bool modele, bool lectureSeule)
+{
+    const rtl::OUString url =
+        chemin.isEmpty() ? rtl::OUString("private:factory/swriter") : UrlFichier(chemin);
+    const sal_Int16 macros =
+        fMacros ? document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN : document::MacroExecMode::NEVER_EXECUTE;
+    const auto args = UOOoTools::ProprietesValeurs(
+        {uno::Any(rtl::OUString("Hidden")), uno::Any(true), uno::Any(rtl::OUString("AsTemplate")),
+         uno::Any(modele && !chemin.isEmpty()), uno::Any(rtl::OUString("ReadOnly")), uno::Any(lectureSeule),
+         uno::Any(rtl::OUString("MacroExecutionMode")), uno::Any(macros)});
+    return AppelUno([&] {
+        fDocument = fConnexion->Desktop->loadComponentFromURL(url, rtl::OUString("_blank"), 0, args);
+        if (!fDocument.is())
+            throw EOOoErreur(QStringLiteral("document illisible : ") + chemin);
+        AttacherDocument();
+        return true;
+    });
+}
+
+bool TWinWord::ChargerFondDePage(const QString&, const QString& chemin)
+{
+    if (!fConnexion)
+        return false;
+    const QString c = chemin.isEmpty() ? QString() : QFileInfo(chemin).absoluteFilePath();
+    if (!c.isEmpty() && !QFileInfo(c).isFile())
+        return false;
+    TSablier sablier;
+    try {
+        if (QFileInfo(c).suffix().toUpper() != QStringLiteral("DOC")) {
+            AppelUno([&] {
+                // Every document of the office closed unsaved.
+                uno::Reference<container::XEnumeration> e =
+                    fConnexion->Desktop->getComponents()->createEnumeration();
+                while (e->hasMoreElements()) {
+                    uno::Reference<util::XCloseable> d(e->nextElement(), uno::UNO_QUERY);
+                    if (d.is())
+                        d->close(true);
+                }
+            });
+            fDocument.clear();
+            fMacros = MacrosPermises(c);
+            if (!c.isEmpty() && !fMacros)
+                KQZR::Utils::MessageInfoSysteme(QStringLiteral("macros désactivées pour le modèle ") + c);
+            Charger(c, true, false);
+            EcrirePropPersoDoc(QStringLiteral("AUTOCode_enr"),
+                               CodeModele(c) + QStringLiteral("-") + RevisionModele(c));
+        } else {
+            fMacros = false;
+            Charger(c, false, true);
+        }
+        return true;
+    } catch (const Exception& e) {
+        KQZR::Utils::MessageSouris(e.Message());
+        return false;
+    }
+}
+
+bool TWinWord::ChargerDocument(const QString&, const QString& chemin)
+{
+    if (!fConnexion)
+        return false;
+    const QString c = chemin.isEmpty() ? QString() : QFileInfo(chemin).absoluteFilePath();
+    if (!c.isEmpty() && !QFileInfo(c).isFile())
+        return false;
+    TSablier sablier;
+    try {
+        fMacros = MacrosPermises(c);
+        return Charger(c, false, false);
+    } catch (const Exception& e) {
+        KQZR::Utils::MessageSouris(e.Message());
+        return false;
+    }
+}
+
+void TWinWord::NouveauDoc()
+{
+    fMacros = false;
+    Charger(QString(), false, false);
+}
+
+bool TWinWord::ExisteSignet_(const QString& nom)
+{
+    return AppelUno([&] {
+        const auto s = Signets(fDocument);
+        return s.is() && s->hasByName(Uno(nom));
+    });
+}
+
+bool TWinWord::GotoSignet_(const QString& nom, bool msg)
+{
+    if (!ExisteSignet_(nom)) {
+        if (msg)
+            KQZR::Utils::MessageSouris(nom + QStringLiteral(" : signet introuvable"));
+        return false;
+    }
+    AppelUno([&] {
+        uno::Reference<text::XTextContent> s(Signets(fDocument)->getByName(Uno(nom)), uno::UNO_QUERY_THROW);
+        const uno::Reference<text::XTextRange> ancre = s->getAnchor();
+        fTexte = ancre->getText();
+        fSelection = fTexte->createTextCursorByRange(ancre);
+    });
+    return true;
+}
+
+void TWinWord::MAJSignet(const QString& nom, const QString& valeur, bool msg)
+{
+    if (!GotoSignet_(nom, msg))
+        return;
+    ReduireSelectionSignet();
+    TypeText_(valeur);
+}
+
+void TWinWord::ReduireSelectionSignet()
+{
+    AppelUno([&] {
+        const uno::Reference<text::XTextRange> fin = fSelection->getEnd();
+        uno::Reference<text::XTextCursor> c = fTexte->createTextCursorByRange(fSelection->getStart());
+        c->goRight(1, false);
+        c->gotoRange(fin, true);
+        c->goLeft(1, true);
+        fSelection = c;
+    });
+}
+
+void TWinWord::Taper(const QString& texte)
+{
+    AppelUno([&] {
+        fTexte->insertString(fSelection.get(), Uno(texte), true);
+        fSelection->collapseToEnd();
+        if (!fCaracteres.isEmpty() && !texte.isEmpty()) {
+            fSelection->goLeft(sal_Int16(qMin<qsizetype>(texte.size(), 32767)), true);
+            uno::Reference<beans::XPropertySet> p(fSelection, uno::UNO_QUERY_THROW);
+            for (auto i = fCaracteres.cbegin(); i != fCaracteres.cend(); ++i)
+                p->setPropertyValue(Uno(i.key()), i.value());
+            fSelection->collapseToEnd();
+        }
+    });
+}
+
+void TWinWord::TypeText_(const QString& texte)
+{
+    Taper(texte);
+}
+
+void TWinWord::TypeTextNoGuill(const QString& texte)
+{
+    QString t = texte;
+    TypeText_(t.remove(u'"'));
+}
+
+void TWinWord::TypeParagraph_()
+{
+    AppelUno([&] {
+        fTexte->insertControlCharacter(fSelection.get(), text::ControlCharacter::PARAGRAPH_BREAK, true);
+        fSelection->collapseToEnd();
+    });
+}
+
+void TWinWord::InsertParagraphAfter_()
+{
+    AppelUno([&] {
+        uno::Reference<text::XTextCursor> debut = fTexte->createTextCursorByRange(fSelection->getStart());
+        uno::Reference<text::XTextCursor> c = fTexte->createTextCursorByRange(fSelection->getEnd());
+        const bool vide = fSelection->isCollapsed();
+        fTexte->insertControlCharacter(c.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
+        if (vide) {
+            c->goLeft(1, true);
+            fSelection = c;
+        } else {
+            debut->gotoRange(c->getEnd(), true);
+            fSelection = debut;
+        }
+    });
+}
+
+void TWinWord::InsertAfter_(const QString& texte)
+{
+    AppelUno([&] {
+        uno::Reference<text::XTextCursor> debut = fTexte->createTextCursorByRange(fSelection->getStart());
+        uno::Reference<text::XTextCursor> c = fTexte->createTextCursorByRange(fSelection->getEnd());
+        const bool vide = fSelection->isCollapsed();
+        fTexte->insertString(c.get(), Uno(texte), false);
+        c->collapseToEnd();
+        if (vide) {
+            c->goLeft(sal_Int16(qMin<qsizetype>(texte.size(), 32767)), true);
+            fSelection = c;
+        } else {
+            debut->gotoRange(c->getEnd(), true);
+            fSelection = debut;
+        }
+    });
+}
+
+void TWinWord::SelectionCollapse_(qint32 direction)
+{
+    AppelUno([&] {
+        if (direction == 1)
+            fSelection->collapseToStart();
+        else
+            fSelection->collapseToEnd();
+    });
+}
+
+void TWinWord::SelectionDelete_()
+{
+    AppelUno([&] {
+        if (fSelection->isCollapsed())
+            fSelection->goRight(1, true);
+        fSelection->setString(rtl::OUString());
+    });
+}
+
+void TWinWord::SetStyle_(const QString& style)
+{
+    AppelUno([&] {
+        uno::Reference<beans::XPropertySet>(fSelection, uno::UNO_QUERY_THROW)
+            ->setPropertyValue(rtl::OUString("ParaStyleName"), uno::Any(Uno(style)));
+    });
+}
+
+void TWinWord::MoveRight_(qint32 unite, qint32 nombre, bool etendre)
+{
+    AppelUno([&] {
+        if (unite != 12) {
+            fSelection->goRight(sal_Int16(qBound(0, nombre, 32767)), etendre);
+            return;
+        }
+        // A cell: the one n places on in the table's order, its whole text selected.
+        uno::Reference<beans::XPropertySet> p(fSelection, uno::UNO_QUERY_THROW);
+        uno::Reference<text::XTextTable> table;
+        uno::Reference<table::XCell> cellule;
+        p->getPropertyValue(rtl::OUString("TextTable")) >>= table;
+        p->getPropertyValue(rtl::OUString("Cell")) >>= cellule;
+        if (!table.is() || !cellule.is())
+            throw EOOoErreur(QStringLiteral("la sélection n'est pas dans un tableau"));
+        rtl::OUString nom;
+        uno::Reference<beans::XPropertySet>(cellule, uno::UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("CellName")) >>= nom;
+        const uno::Sequence<rtl::OUString> noms = table->getCellNames();
+        sal_Int32 i = 0;
+        while (i < noms.getLength() && noms[i] != nom)
+            ++i;
+        const sal_Int32 cible = qBound<sal_Int32>(0, i + nombre, noms.getLength() - 1);
+        // Extended, the cells from the first one to this one make the selection's range.
+        if (etendre)
+            fPlageCellules = {fPlageCellules.first.isEmpty() || fPlageCellules.second != Texte(nom)
+                                  ? Texte(nom)
+                                  : fPlageCellules.first,
+                              Texte(noms[cible])};
+        else
+            fPlageCellules = {};
+        uno::Reference<text::XText> t(table->getCellByName(noms[cible]), uno::UNO_QUERY_THROW);
+        fTexte = t;
+        fSelection = t->createTextCursor();
+        fSelection->gotoStart(false);
+        fSelection->gotoEnd(true);
+    });
+}
+
+void TWinWord::WRight(qint32 n)
+{
+    MoveRight_(12, n, false);
+}
+
+void TWinWord::ImpLig(const QString& texte, const QString& style, bool paragraphe)
+{
+    if (!style.isEmpty()) {
+        SelectionCollapse_(1);
+        InsertAfter_(texte);
+        SetStyle_(style);
+        SelectionCollapse_(0);
+    } else {
+        TypeText_(texte);
+    }
+    if (paragraphe)
+        TypeParagraph_();
+}
+
+void TWinWord::EnvoyerLignesTbl(const QString& texte)
+{
+    if (texte.isEmpty())
+        return;
+    QStringList lignes = texte.split(QStringLiteral("\r\n"));
+    // The CR LF that ends the last line opens no line of its own.
+    if (lignes.size() > 1 && lignes.last().isEmpty())
+        lignes.removeLast();
+    for (qsizetype l = 0; l < lignes.size(); ++l) {
+        if (l > 0)
+            WRight(1);
+        const QStringList cellules = lignes[l].split(u'\t');
+        for (qsizetype c = 0; c < cellules.size(); ++c) {
+            if (c > 0)
+                WRight(1);
+            TypeText_(cellules[c]);
+        }
+    }
+}
+
+void TWinWord::EnvoyerLignesTbl(const QStringList& lignes, qint32 colonnes, QChar separateur, qint32 nbLignes)
+{
+    for (qint32 l = 0; l < nbLignes; ++l) {
+        if (l > 0)
+            WRight(1);
+        const QStringList items = l < lignes.size() ? lignes[l].split(separateur) : QStringList();
+        for (qint32 c = 0; c < colonnes; ++c) {
+            TypeText_(c < items.size() ? items[c] : QString());
+            if (c < colonnes - 1)
+                WRight(1);
+        }
+    }
+}
+
+void TWinWord::AddPicture(const QString& image, qint32 largeurMm, qint32 hauteurMm)
+{
+    AppelUno([&] {
+        uno::Reference<lang::XMultiServiceFactory> fabrique(fDocument, uno::UNO_QUERY_THROW);
+        uno::Reference<text::XTextContent> objet(
+            fabrique->createInstance(rtl::OUString("com.sun.star.text.TextGraphicObject")),
+            uno::UNO_QUERY_THROW);
+        const uno::Reference<graphic::XGraphicProvider> fournisseur =
+            graphic::GraphicProvider::create(fConnexion->Contexte);
+        const uno::Reference<graphic::XGraphic> g = fournisseur->queryGraphic(
+            UOOoTools::ProprietesValeurs({uno::Any(rtl::OUString("URL")), uno::Any(UrlFichier(image))}));
+        uno::Reference<beans::XPropertySet> p(objet, uno::UNO_QUERY_THROW);
+        p->setPropertyValue(rtl::OUString("AnchorType"), uno::Any(text::TextContentAnchorType_AS_CHARACTER));
+        p->setPropertyValue(rtl::OUString("Graphic"), uno::Any(g));
+        uno::Reference<text::XTextCursor> plage = fTexte->createTextCursorByRange(fSelection.get());
+        fSelection->collapseToEnd();
+        fTexte->insertTextContent(plage.get(), objet, true);
+        // Sizes in hundredths of a millimetre.
+        p->setPropertyValue(rtl::OUString("Width"), uno::Any(sal_Int32(largeurMm) * 100));
+        p->setPropertyValue(rtl::OUString("Height"), uno::Any(sal_Int32(hauteurMm) * 100));
+    });
+}
+
+void TWinWord::InsertBreak_(qint32 genre)
+{
+    AppelUno([&] {
+        if (genre == 6) {
+            fTexte->insertControlCharacter(fSelection.get(), text::ControlCharacter::LINE_BREAK, true);
+            fSelection->collapseToEnd();
+            return;
+        }
+        fTexte->insertControlCharacter(fSelection.get(), text::ControlCharacter::PARAGRAPH_BREAK, true);
+        fSelection->collapseToEnd();
+        uno::Reference<beans::XPropertySet>(fSelection, uno::UNO_QUERY_THROW)
+            ->setPropertyValue(
+                rtl::OUString("BreakType"),
+                uno::Any(genre == 8 ? style::BreakType_COLUMN_BEFORE : style::BreakType_PAGE_BEFORE));
+    });
+}
+
+void TWinWord::SauterPage()
+{
+    InsertBreak_(7);
+    MoveRight_(1, 1, false);
+}
+
+void TWinWord::InsertFile(const QString& chemin)
+{
+    const QString ext = QFileInfo(chemin).suffix().toLower();
+    // The office reads no MHT: pages come as HTML with their pictures beside them.
+    const auto args = ext == QStringLiteral("html") || ext == QStringLiteral("htm")
+                          ? UOOoTools::ProprietesValeurs({uno::Any(rtl::OUString("FilterName")),
+                                                          uno::Any(rtl::OUString("HTML (StarWriter)"))})
+                          : uno::Sequence<beans::PropertyValue>();
+    AppelUno([&] {
+        uno::Reference<document::XDocumentInsertable>(fSelection, uno::UNO_QUERY_THROW)
+            ->insertDocumentFromURL(UrlFichier(chemin), args);
+    });
+}
+
+void TWinWord::EcrirePropPersoDoc(const QString& nom, const QString& valeur)
+{
+    TServeurDoc s(fDocument);
+    UPropsPerso::EcrirePropPersoDoc(nom, valeur, s, UPropsPerso::CibleTexte);
+}
+
+void TWinWord::EcrirePropsPersoTexte(const QString& texte)
+{
+    TServeurDoc s(fDocument);
+    UPropsPerso::EcrirePropsPersoTexte(texte, s, UPropsPerso::CibleTexte);
+}
+
+void TWinWord::AjouterPropsPerso(const QString& texte)
+{
+    TServeurDoc s(fDocument);
+    for (const QString& l :
+         QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n')) {
+        const qsizetype tab = l.indexOf(u'\t');
+        if (l.isEmpty() || tab == 0)
+            continue;
+        UPropsPerso::EcrirePropPersoDoc(tab < 0 ? l : l.left(tab), tab < 0 ? QString() : l.mid(tab + 1), s,
+                                        UPropsPerso::CibleTexte);
+    }
+}
+
+void TWinWord::RunMacro_(const QString& nom)
+{
+    if (!fMacros || !fDocument.is())
+        return;
+    try {
+        uno::Reference<document::XEmbeddedScripts> es(fDocument, uno::UNO_QUERY);
+        if (!es.is())
+            return;
+        uno::Reference<script::XLibraryContainer> bib(es->getBasicLibraries(), uno::UNO_QUERY);
+        uno::Reference<container::XNameAccess> noms(bib, uno::UNO_QUERY);
+        if (!bib.is() || !noms.is())
+            return;
+        const QRegularExpression declaration(QStringLiteral("^\\s*(sub|function)\\s+") +
+                                                 QRegularExpression::escape(nom) + QStringLiteral("\\b"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::MultilineOption);
+        QString url;
+        for (const rtl::OUString& b : noms->getElementNames()) {
+            bib->loadLibrary(b);
+            uno::Reference<container::XNameAccess> modules(noms->getByName(b), uno::UNO_QUERY);
+            if (!modules.is())
+                continue;
+            for (const rtl::OUString& m : modules->getElementNames()) {
+                rtl::OUString source;
+                modules->getByName(m) >>= source;
+                if (declaration.match(Texte(source)).hasMatch()) {
+                    url = QStringLiteral("vnd.sun.star.script:%1.%2.%3?language=Basic&location=document")
+                              .arg(Texte(b), Texte(m), nom);
+                    break;
+                }
+            }
+            if (!url.isEmpty())
+                break;
+        }
+        if (url.isEmpty())
+            return;
+        uno::Reference<script::provider::XScriptProviderSupplier> fournisseur(fDocument,
+                                                                              uno::UNO_QUERY_THROW);
+        uno::Sequence<sal_Int16> indices;
+        uno::Sequence<uno::Any> sorties;
+        fournisseur->getScriptProvider()->getScript(Uno(url))->invoke({}, indices, sorties);
+    } catch (const uno::Exception&) {
+        // A macro that fails still leaves a document.
+    }
+}
+
+void TWinWord::Parachever()
+{
+    RunMacro_(QStringLiteral("PARACHEVER"));
+}
+
+void TWinWord::SaveAs(const QString& fichier)
+{
+    const QFileInfo cible(fichier);
+    // Written beside the target, then moved over it: no half-written note.
+    const QString provisoire =
+        cible.absoluteDir().filePath(QStringLiteral(".") + cible.fileName() + QStringLiteral(".") +
+                                     KQZR::Utils::NouveauGuidTexte().remove(u'{').remove(u'}'));
+    AppelUno([&] {
+        uno::Reference<frame::XStorable>(fDocument, uno::UNO_QUERY_THROW)
+            ->storeToURL(UrlFichier(provisoire),
+                         UOOoTools::ProprietesValeurs(
+                             {uno::Any(rtl::OUString("FilterName")), uno::Any(Uno(FiltreSortie(fichier))),
+                              uno::Any(rtl::OUString("Overwrite")), uno::Any(true)}));
+    });
+    if (std::rename(QFile::encodeName(provisoire).constData(),
+                    QFile::encodeName(cible.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(provisoire);
+        throw EOOoErreur(QStringLiteral("impossible d'écrire ") + fichier);
+    }
+    fFichier = cible.absoluteFilePath();
+}
+
+void TWinWord::SaveAsHTML(const QString& fichier)
+{
+    SaveAs(QFileInfo(fichier).suffix().isEmpty() ? fichier + QStringLiteral(".html") : fichier);
+}
+
+void TWinWord::Save()
+{
+    AppelUno([&] { uno::Reference<frame::XStorable>(fDocument, uno::UNO_QUERY_THROW)->store(); });
+}
+
+void TWinWord::AffichagePage()
+{
+    AppelUno([&] {
+        uno::Reference<frame::XModel> m(fDocument, uno::UNO_QUERY);
+        if (!m.is() || !m->getCurrentController().is())
+            return;
+        uno::Reference<view::XViewSettingsSupplier> v(m->getCurrentController(), uno::UNO_QUERY);
+        if (v.is())
+            v->getViewSettings()->setPropertyValue(rtl::OUString("ShowOnlineLayout"), uno::Any(false));
+    });
+}
+
+void TWinWord::VoirWord(bool)
+{
+    if (!fFichier.isEmpty())
+        VoirDocument(fFichier);
+}
+
+void TWinWord::CloseDoc(bool sauver)
+{
+    if (!fDocument.is())
+        return;
+    AppelUno([&] {
+        uno::Reference<frame::XStorable> s(fDocument, uno::UNO_QUERY);
+        if (sauver && s.is() && s->hasLocation() && !s->isReadonly())
+            s->store();
+        uno::Reference<util::XCloseable>(fDocument, uno::UNO_QUERY_THROW)->close(true);
+    });
+    fDocument.clear();
+    fTexte.clear();
+    fSelection.clear();
+}
+
+qint32 TWinWord::NbDocs_()
+{
+    return AppelUno([&] {
+        qint32 n = 0;
+        uno::Reference<container::XEnumeration> e = fConnexion->Desktop->getComponents()->createEnumeration();
+        while (e->hasMoreElements())
+            if (uno::Reference<frame::XModel>(e->nextElement(), uno::UNO_QUERY).is())
+                ++n;
+        return n;
+    });
+}
+
+qint32 TWinWord::NbSignets_()
+{
+    return AppelUno([&] {
+        const auto s = Signets(fDocument);
+        return s.is() ? qint32(s->getElementNames().getLength()) : 0;
+    });
+}
+
+QString TWinWord::NomSignet_(qint32 index)
+{
+    return AppelUno([&] {
+        uno::Reference<container::XIndexAccess> s(Signets(fDocument), uno::UNO_QUERY_THROW);
+        uno::Reference<container::XNamed> n(s->getByIndex(index - 1), uno::UNO_QUERY_THROW);
+        return Texte(n->getName());
+    });
+}
+
+void TWinWord::LireSignets(QStringList& liste)
+{
+    const qint32 n = NbSignets_();
+    for (qint32 i = 1; i <= n; ++i)
+        liste << NomSignet_(i);
+}
+
+void TWinWord::TypeTextFmt(const QString& texte)
+{
+    TSelection s(*this);
+    UWinWord::TypeTextFmt(s, texte);
+}
+
+void TWinWord::SetStyleGSI(const QString& lettres)
+{
+    TSelection s(*this);
+    UWinWord::SetStyleGSI(s, lettres);
+}
+
+uno::Reference<text::XTextTable> TWinWord::TableSelection(QString& cellule)
+{
+    return AppelUno([&] {
+        uno::Reference<beans::XPropertySet> p(fSelection, uno::UNO_QUERY_THROW);
+        uno::Reference<text::XTextTable> table;
+        uno::Reference<table::XCell> c;
+        p->getPropertyValue(rtl::OUString("TextTable")) >>= table;
+        p->getPropertyValue(rtl::OUString("Cell")) >>= c;
+        if (!table.is() || !c.is())
+            throw EOOoErreur(QStringLiteral("la sélection n'est pas dans un tableau"));
+        rtl::OUString nom;
+        uno::Reference<beans::XPropertySet>(c, uno::UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("CellName")) >>= nom;
+        cellule = Texte(nom);
+        return table;
+    });
+}
+
+void TWinWord::EcrirePropsPersoCible(const QString& texte, qint32 cible)
+{
+    TServeurDoc s(fDocument);
+    UPropsPerso::EcrirePropsPersoTexte(texte, s, cible);
+}
+
+void TWinWord::InsertParagraph_()
+{
+    AppelUno([&] {
+        fTexte->insertControlCharacter(fSelection.get(), text::ControlCharacter::PARAGRAPH_BREAK, true);
+        fSelection->collapseToEnd();
+        fSelection->goLeft(1, true);
+    });
+}
+
+void TWinWord::SelectionMoveStart_(qint32 unite)
+{
+    if (unite != 1)
+        throw EOOoErreur(QStringLiteral("unité de déplacement non prise en charge : %1").arg(unite));
+    AppelUno([&] {
+        const uno::Reference<text::XTextRange> fin = fSelection->getEnd();
+        uno::Reference<text::XTextCursor> c = fTexte->createTextCursorByRange(fSelection->getStart());
+        c->goRight(1, false);
+        c->gotoRange(fin, true);
+        fSelection = c;
+    });
+}
+
+void TWinWord::SelectionMoveRight_(qint32 unite, qint32 nombre, bool etendre)
+{
+    MoveRight_(unite, nombre, etendre);
+}
+
+void TWinWord::SetRange_(qint32 debut, qint32 fin)
+{
+    AppelUno([&] {
+        uno::Reference<text::XTextCursor> c = fTexte->createTextCursor();
+        c->gotoStart(false);
+        c->goRight(sal_Int16(qBound(0, debut, 32767)), false);
+        c->goRight(sal_Int16(qBound(0, fin - debut, 32767)), true);
+        fSelection = c;
+    });
+}
+
+void TWinWord::SelectionEndKey_(qint32 unite, bool etendre)
+{
+    AppelUno([&] {
+        if (unite == 6) {
+            fSelection->gotoEnd(etendre);
+            return;
+        }
+        uno::Reference<text::XParagraphCursor>(fSelection, uno::UNO_QUERY_THROW)->gotoEndOfParagraph(etendre);
+    });
+}
+
+void TWinWord::InsertRows_(qint32 nombre)
+{
+    QString cellule;
+    const uno::Reference<text::XTextTable> table = TableSelection(cellule);
+    // The row of a cell named by its column letters and its row number from 1.
+    const qsizetype chiffres = cellule.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+    const int ligne = chiffres < 0 ? 1 : cellule.mid(chiffres).toInt();
+    AppelUno([&] { table->getRows()->insertByIndex(sal_Int32(ligne - 1), sal_Int32(nombre)); });
+}
+
+void TWinWord::InsertSymbol(qint32 caractere, bool, qint32)
+{
+    const char32_t c = char32_t(caractere);
+    TypeText_(QString::fromUcs4(&c, 1));
+}
+
+namespace {
+
+// The column letters and the row number of a cell's name ("B3").
+QPair<QString, int> PartiesCellule(const QString& nom)
+{
+    const qsizetype chiffres = nom.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+    if (chiffres < 0)
+        return {nom, 1};
+    return {nom.left(chiffres), nom.mid(chiffres).section(u'.', 0, 0).toInt()};
+}
+
+int NumeroColonne(const QString& lettres)
+{
+    int n = 0;
+    for (const QChar c : lettres)
+        n = n * 26 + (c.toUpper().unicode() - u'A' + 1);
+    return n;
+}
+
+} // namespace
+
+bool TWinWord::PlageCourante(const QString& cellule) const
+{
+    return !fPlageCellules.first.isEmpty() &&
+           (fPlageCellules.second == cellule || fPlageCellules.first == cellule);
+}
+
+void TWinWord::MergeCells_()
+{
+    QString cellule;
+    const uno::Reference<text::XTextTable> table = TableSelection(cellule);
+    if (!PlageCourante(cellule) || fPlageCellules.first == fPlageCellules.second) {
+        fPlageCellules = {};
+        return;
+    }
+    const auto [debut, fin] = fPlageCellules;
+    fPlageCellules = {};
+    AppelUno([&] {
+        uno::Reference<text::XTextTableCursor> c = table->createCursorByCellName(Uno(debut));
+        c->gotoCellByName(Uno(fin), true);
+        c->mergeRange();
+        uno::Reference<text::XText> t(table->getCellByName(Uno(debut)), uno::UNO_QUERY_THROW);
+        fTexte = t;
+        fSelection = t->createTextCursor();
+        fSelection->gotoStart(false);
+        fSelection->gotoEnd(true);
+    });
+}
+
+void TWinWord::MergeCells(qint32 n, const QString& style)
+{
+    MoveRight_(12, n, true);
+    MergeCells_();
+    if (!style.isEmpty())
+        SetStyle_(style);
+}
+
+qint32 TWinWord::ColumnsCount_()
+{
+    QString cellule;
+    TableSelection(cellule);
+    if (!PlageCourante(cellule))
+        return 1;
+    return qAbs(NumeroColonne(PartiesCellule(fPlageCellules.second).first) -
+                NumeroColonne(PartiesCellule(fPlageCellules.first).first)) +
+           1;
+}
+
+void TWinWord::SelectRow_()
+{
+    QString cellule;
+    const uno::Reference<text::XTextTable> table = TableSelection(cellule);
+    const int ligne = PartiesCellule(cellule).second;
+    QStringList rangee;
+    for (const rtl::OUString& n : AppelUno([&] { return table->getCellNames(); }))
+        if (PartiesCellule(Texte(n)).second == ligne && !Texte(n).contains(u'.'))
+            rangee << Texte(n);
+    if (!rangee.isEmpty())
+        fPlageCellules = {rangee.first(), rangee.last()};
+}
+
+} // namespace UWinWord

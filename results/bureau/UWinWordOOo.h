@@ -1,0 +1,132 @@
+#pragma once
+
+#include "results/UDocumentsBureau.h"
+#include "results/bureau/UOOoTools.h"
+#include "results/bureau/UWinWord.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+
+#include <memory>
+
+// (name chosen) The text-document layer TWinWord over a Writer document of an office of its own:
+// the selection is a text cursor of the document, moved by bookmarks and table cells; units of
+// the moves are 1 (a character) and 12 (a table cell).
+//
+// Failures: ChargerFondDePage shows the office's error and gives false; RunMacro_ ignores the
+// macro's errors; every other operation raises EOOoErreur with the office's message.
+namespace UWinWord {
+
+class TWinWord : public UDocumentsBureau::TCoucheWord
+{
+public:
+    // Connects to an office (UOOoTools::Connecter), the profile in the document's temporary folder.
+    TWinWord();
+    // Closes its document; the office ends with the last layer holding it.
+    ~TWinWord() override;
+
+    bool ChargerFondDePage(const QString& titre, const QString& chemin) override;
+    bool ExisteSignet_(const QString& nom) override;
+    bool GotoSignet_(const QString& nom, bool msg) override;
+    void MAJSignet(const QString& nom, const QString& valeur, bool msg) override;
+    void TypeText_(const QString& texte) override;
+    void TypeParagraph_() override;
+    void InsertFile(const QString& chemin) override;
+    void EcrirePropPersoDoc(const QString& nom, const QString& valeur) override;
+    void EcrirePropsPersoTexte(const QString& texte) override;
+    void RunMacro_(const QString& nom) override;
+    void SaveAs(const QString& fichier) override;
+    void AffichagePage() override;
+    void VoirWord(bool apercu) override;
+
+    void ReduireSelectionSignet();
+    void InsertParagraphAfter_();
+    void InsertAfter_(const QString& texte);
+    // 0 to the end, 1 to the start.
+    void SelectionCollapse_(qint32 direction);
+    void SelectionDelete_();
+    void SetStyle_(const QString& style);
+    void MoveRight_(qint32 unite, qint32 nombre, bool etendre);
+    void WRight(qint32 n);
+    void ImpLig(const QString& texte, const QString& style, bool paragraphe);
+    // TAB-separated cells, CR LF lines, typed into successive cells from the selection's one.
+    void EnvoyerLignesTbl(const QString& texte);
+    void EnvoyerLignesTbl(const QStringList& lignes, qint32 colonnes, QChar separateur, qint32 nbLignes);
+    void AddPicture(const QString& image, qint32 largeurMm, qint32 hauteurMm);
+    void TypeTextNoGuill(const QString& texte);
+    void TypeTextFmt(const QString& texte);
+    void SetStyleGSI(const QString& lettres);
+    // 7: a page break.
+    void InsertBreak_(qint32 genre);
+    void SauterPage();
+    void Parachever();
+    void CloseDoc(bool sauver);
+    qint32 NbDocs_();
+    void NouveauDoc();
+    bool ChargerDocument(const QString& titre, const QString& chemin);
+    qint32 NbSignets_();
+    QString NomSignet_(qint32 index);
+    void LireSignets(QStringList& liste);
+    void Save();
+    void SaveAsHTML(const QString& fichier);
+    // Name/value lines separated by a TAB.
+    void AjouterPropsPerso(const QString& texte);
+    // EcrirePropsPersoTexte on a target: 1 the document, 2 a spreadsheet (none here: nothing).
+    void EcrirePropsPersoCible(const QString& texte, qint32 cible);
+    // Replaced by a paragraph mark, which is then selected.
+    void InsertParagraph_();
+    // The selection's start moved one unit on (1, a character).
+    void SelectionMoveStart_(qint32 unite);
+    void SelectionMoveRight_(qint32 unite, qint32 nombre, bool etendre);
+    // Characters start to end of the selection's text.
+    void SetRange_(qint32 debut, qint32 fin);
+    // To the end of the text (6) or of the paragraph (4, and 5: a line, the paragraph here).
+    void SelectionEndKey_(qint32 unite, bool etendre);
+    // Rows above the selection's one.
+    void InsertRows_(qint32 nombre);
+    // The character of that code (a Unicode code point either way) typed at the selection.
+    void InsertSymbol(qint32 caractere, bool unicode, qint32 biais);
+
+    // Cell ranges: made by MoveRight_ in cells with extend, or SelectRow_ (the selection's text stays
+    // in one cell). MergeCells_ merges the range (nothing for one cell); MergeCells moves n cells
+    // on with extend, merges, then sets the style when given; ColumnsCount_ counts the range's
+    // columns (1 without one).
+    void MergeCells_();
+    void MergeCells(qint32 n, const QString& style);
+    qint32 ColumnsCount_();
+    void SelectRow_();
+
+    // The layer alive (one at a time), or none.
+    static TWinWord* Actif();
+
+    // The office's objects (for the kit's users).
+    com::sun::star::uno::Reference<com::sun::star::lang::XComponent> Document() const { return fDocument; }
+    UOOoTools::TConnexion& Connexion() { return *fConnexion; }
+
+private:
+    class TSelection;
+    friend class TSelection;
+    bool Charger(const QString& chemin, bool modele, bool lectureSeule);
+    com::sun::star::uno::Reference<com::sun::star::text::XTextTable> TableSelection(QString& cellule);
+    void AttacherDocument();
+    void Taper(const QString& texte);
+    bool PlageCourante(const QString& cellule) const;
+
+    std::shared_ptr<UOOoTools::TConnexion> fConnexion;
+    com::sun::star::uno::Reference<com::sun::star::lang::XComponent> fDocument;
+    com::sun::star::uno::Reference<com::sun::star::text::XText> fTexte;
+    com::sun::star::uno::Reference<com::sun::star::text::XTextCursor> fSelection;
+    // The character properties set through the markup, applied to what is typed next.
+    QMap<QString, com::sun::star::uno::Any> fCaracteres;
+    // The first and last cells of the selection's cell range; empty: none.
+    QPair<QString, QString> fPlageCellules;
+    bool fMacros = false;
+    QString fFichier;
+};
+
+} // namespace UWinWord
