@@ -153,22 +153,18 @@ template <typename F> void PourNoeudsElement(TElt* e, F&& f)
             f(nd);
 }
 
-// The nodes of an element in numbering order: a bar's start node, its inner calculation points,
-// its end node.
-template <typename F> void PourNoeudsNumerotation(TElt* e, F&& f)
+TBarre* BarreDecoupee(TElt* e)
 {
     auto* barre = e->EltElFi ? nullptr : dynamic_cast<TBarre*>(e);
-    if (!barre || barre->SousBarres.empty()) {
-        PourNoeudsElement(e, f);
-        return;
-    }
-    if (TNoeud* nd = Source(barre->Nds[0]))
-        f(nd);
+    return barre && !barre->SousBarres.empty() ? barre : nullptr;
+}
+
+// The inner calculation points of a bar, start to end.
+template <typename F> void PourPointsInternes(TBarre* barre, F&& f)
+{
     for (size_t k = 0; k + 1 < barre->SousBarres.size(); ++k)
         if (TNoeud* nd = barre->SousBarres[k].NoeudsSB[1])
             f(nd);
-    if (TNoeud* nd = Source(barre->Nds[1]))
-        f(nd);
 }
 
 void Numeroter(TNoeud* nd)
@@ -214,8 +210,50 @@ void OrdonnerParChaine()
                 premier[size_t(nd->IxNoeud0)] = i;
         });
     }
+    // Per node (by rank) the bars that start there, in chain order: their inner points are
+    // numbered right after that node, wherever the chain reaches the bars themselves, so that a
+    // bar's points stay beside its start node and do not push the later nodes apart.
+    std::vector<qint32> debuts(size_t(rangMax) + 1, 0), barres;
+    const auto rangDebut = [&](TBarre* b) {
+        TNoeud* nd = Source(b->Nds[0]);
+        return nd && nd->IxNoeud0 >= 0 && nd->IxNoeud0 < rangMax ? nd->IxNoeud0 : -1;
+    };
     for (qint32 i = chaine.Tete(); i >= 0; i = chaine.Suivant(i))
-        PourNoeudsNumerotation(elts.GetItem(i), Numeroter);
+        if (TBarre* b = BarreDecoupee(elts.GetItem(i)); b && rangDebut(b) >= 0)
+            ++debuts[size_t(rangDebut(b)) + 1];
+    for (size_t r = 1; r < debuts.size(); ++r)
+        debuts[r] += debuts[r - 1];
+    barres.resize(size_t(debuts.back()));
+    {
+        std::vector<qint32> place(debuts.begin(), debuts.end() - 1);
+        for (qint32 i = chaine.Tete(); i >= 0; i = chaine.Suivant(i))
+            if (TBarre* b = BarreDecoupee(elts.GetItem(i)); b && rangDebut(b) >= 0)
+                barres[size_t(place[size_t(rangDebut(b))]++)] = i;
+    }
+    const auto numeroterAvecPoints = [&](TNoeud* nd) {
+        if (nd->IxNdCal0 != -1)
+            return;
+        Numeroter(nd);
+        if (nd->IxNoeud0 < 0 || nd->IxNoeud0 >= rangMax)
+            return;
+        for (qint32 k = debuts[size_t(nd->IxNoeud0)]; k < debuts[size_t(nd->IxNoeud0) + 1]; ++k)
+            PourPointsInternes(static_cast<TBarre*>(elts.GetItem(barres[size_t(k)])), Numeroter);
+    };
+    for (qint32 i = chaine.Tete(); i >= 0; i = chaine.Suivant(i)) {
+        TElt* e = elts.GetItem(i);
+        TBarre* b = BarreDecoupee(e);
+        if (!b) {
+            PourNoeudsElement(e, numeroterAvecPoints);
+            continue;
+        }
+        // A bar gives its start node, its inner points (numbered with that node when it has a
+        // rank), its end node.
+        if (TNoeud* nd = Source(b->Nds[0]))
+            numeroterAvecPoints(nd);
+        PourPointsInternes(b, Numeroter);
+        if (TNoeud* nd = Source(b->Nds[1]))
+            numeroterAvecPoints(nd);
+    }
 }
 
 // The equation numbers of the given calculation nodes raise the heights of their columns; they
@@ -367,8 +405,7 @@ void NumeroterSysteme()
         TElt* e = elts.GetItem(i);
         if (!e || !e->ObjetActif())
             continue;
-        auto* barre = e->EltElFi ? nullptr : dynamic_cast<TBarre*>(e);
-        if (barre && !barre->SousBarres.empty()) {
+        if (TBarre* barre = BarreDecoupee(e)) {
             for (const TSousBarre& sb : barre->SousBarres) {
                 liste = {IndexCalcul(sb.NoeudsSB[0]), IndexCalcul(sb.NoeudsSB[1])};
                 HauteursListe(liste, numeros, motif);

@@ -108,19 +108,65 @@ void Affecter(TVariable& v, const Tvaleur& valeur, const QString& texte)
 
 namespace {
 
-// The registry's objects that carry a bar number, by number, as registry positions: brought up to
-// date at each look-up from the entries appended since the last one, so that reading n bars costs
-// n look-ups, not n scans. A removal from the registry shifts the positions: it is seen (the last
-// entry seen is no longer where it was) and the index is made again. Every answer is checked
-// against the object itself; the objects without a number yet, and those seen at the previous
-// look-up (a reader may number its object just after asking), are looked at again each time.
-// Entries are positions, never kept pointers: an answer only ever reads objects in the registry.
+// The registry's objects that carry a bar number, by number, brought up to date at each look-up
+// so that reading n bars costs n look-ups, not n scans. Every registry entry seen gets a rank, in
+// the registry's order; the registry's journal of removals marks ranks gone (a Fenwick tree of
+// the ranks still there turns a removed position into its rank), and the entries past the ones
+// seen are the new ones. A kept object is only read while its rank is still in the registry; a
+// new generation of the journal, or an index that no longer matches the registry, makes the index
+// again. Every answer is checked against the object itself; the objects without a number yet,
+// and those seen at the previous look-up (a reader may number its object just after asking), are
+// looked at again each time.
+class TRangsPresents
+{
+public:
+    void Ajouter()
+    {
+        Present.push_back(1);
+        const qint32 i = qint32(Present.size()); // 1-based
+        // The new node covers (i - lowbit(i), i]: its own 1 and the nodes below it.
+        qint32 somme = 1;
+        for (qint32 j = i - 1; j > i - (i & -i); j -= j & -j)
+            somme += Arbre[size_t(j - 1)];
+        Arbre.push_back(somme);
+        if ((size_t(1) << Hauteur) <= Present.size())
+            ++Hauteur;
+    }
+    void Retirer(qint32 rang)
+    {
+        Present[size_t(rang)] = 0;
+        for (qint32 i = rang + 1; i <= qint32(Arbre.size()); i += i & -i)
+            --Arbre[size_t(i - 1)];
+    }
+    bool EstPresent(qint32 rang) const { return Present[size_t(rang)] != 0; }
+    qint32 NbRangs() const { return qint32(Present.size()); }
+    // The rank of the k-th (from 0) entry still present; the caller knows there are more than k.
+    qint32 Kieme(qint32 k) const
+    {
+        qint32 i = 0;
+        for (qint32 pas = qint32(1) << Hauteur; pas > 0; pas >>= 1)
+            if (i + pas <= qint32(Arbre.size()) && Arbre[size_t(i + pas - 1)] <= k) {
+                i += pas;
+                k -= Arbre[size_t(i - 1)];
+            }
+        return i;
+    }
+
+private:
+    std::vector<qint32> Arbre;
+    std::vector<char> Present;
+    qint32 Hauteur = 0;
+};
+
 struct TIndexNumeros
 {
     const TTblOXQ* Registre = nullptr;
-    qint32 Vus = 0;
-    const TObjXQ* Dernier = nullptr;
-    std::unordered_multimap<qint32, qint32> Positions;
+    quint64 Generation = 0;
+    size_t RetraitsLus = 0;
+    std::vector<const TObjXQ*> Objets; // by rank
+    TRangsPresents Presents;
+    qint32 NbPresents = 0; // the seen entries still there hold positions 0 .. NbPresents - 1
+    std::unordered_multimap<qint32, qint32> Rangs;
     std::vector<qint32> SansNumero;
     std::vector<qint32> Recents;
 };
@@ -133,58 +179,77 @@ const TObjXQ* Entree(const TTblOXQ& registre, qint32 i)
 }
 
 // Files the entry under the number it carries now, or among the unnumbered; other kinds are left.
-void Ranger(TIndexNumeros& x, qint32 i, std::vector<qint32>& sansNumero)
+void Ranger(TIndexNumeros& x, qint32 rang, std::vector<qint32>& sansNumero)
 {
-    const TObjXQ* o = Entree(*x.Registre, i);
+    const TObjXQ* o = x.Objets[size_t(rang)];
     if (!o || (o->typeobj & TypesPorteursNumero) == 0)
         return;
     if (o->NumExOXQ == 0)
-        sansNumero.push_back(i);
+        sansNumero.push_back(rang);
     else
-        x.Positions.emplace(o->NumExOXQ, i);
+        x.Rangs.emplace(o->NumExOXQ, rang);
 }
 
-// Whether the entry at i is filed under the number it carries.
-bool RangeSous(const TIndexNumeros& x, qint32 i, qint32 numero)
+// Whether the entry of that rank is filed under the number it carries.
+bool RangeSous(const TIndexNumeros& x, qint32 rang, qint32 numero)
 {
-    const auto [a, b] = x.Positions.equal_range(numero);
+    const auto [a, b] = x.Rangs.equal_range(numero);
     for (auto it = a; it != b; ++it)
-        if (it->second == i)
+        if (it->second == rang)
             return true;
     return false;
 }
 
 void MettreAJourIndex(TIndexNumeros& x, const TTblOXQ& registre)
 {
-    const qint32 n = registre.Count();
-    const bool intact =
-        x.Registre == &registre && x.Vus <= n && (x.Vus == 0 || Entree(registre, x.Vus - 1) == x.Dernier);
-    if (!intact) {
+    const UBaseDo::TJournalRegistre& journal = UBaseDo::JournalRegistre;
+    bool refaire = x.Registre != &registre || x.Generation != journal.Generation ||
+                   x.RetraitsLus > journal.Retraits.size();
+    if (!refaire) {
+        for (size_t k = x.RetraitsLus; k < journal.Retraits.size(); ++k) {
+            // A position past the seen ones is an entry appended since: never seen, nothing kept.
+            const qint32 p = journal.Retraits[k];
+            if (p < 0 || p >= x.NbPresents)
+                continue;
+            x.Presents.Retirer(x.Presents.Kieme(p));
+            --x.NbPresents;
+        }
+        // The registry as the journal says it is: else (a change not journaled) made again.
+        const qint32 n = registre.Count();
+        refaire = x.NbPresents > n ||
+                  (x.NbPresents > 0 && Entree(registre, x.NbPresents - 1) !=
+                                           x.Objets[size_t(x.Presents.Kieme(x.NbPresents - 1))]);
+    }
+    if (refaire) {
         x = TIndexNumeros();
         x.Registre = &registre;
+        x.Generation = journal.Generation;
     }
+    x.RetraitsLus = journal.Retraits.size();
     // Entries seen before whose number may have changed since: filed again under the new one.
     std::vector<qint32> revoir;
     revoir.swap(x.SansNumero);
     revoir.insert(revoir.end(), x.Recents.begin(), x.Recents.end());
     x.Recents.clear();
-    // The last entry seen may be a new object in the place of a removed one.
-    if (x.Vus > 0)
-        revoir.push_back(x.Vus - 1);
     std::sort(revoir.begin(), revoir.end());
     revoir.erase(std::unique(revoir.begin(), revoir.end()), revoir.end());
-    for (qint32 i : revoir) {
-        const TObjXQ* o = Entree(registre, i);
-        if (o && o->NumExOXQ != 0 && RangeSous(x, i, o->NumExOXQ))
+    for (qint32 rang : revoir) {
+        if (!x.Presents.EstPresent(rang))
             continue;
-        Ranger(x, i, x.SansNumero);
+        const TObjXQ* o = x.Objets[size_t(rang)];
+        if (o && o->NumExOXQ != 0 && RangeSous(x, rang, o->NumExOXQ))
+            continue;
+        Ranger(x, rang, x.SansNumero);
     }
-    for (qint32 i = x.Vus; i < n; ++i) {
-        Ranger(x, i, x.SansNumero);
-        x.Recents.push_back(i);
+    const qint32 n = registre.Count();
+    for (qint32 i = x.NbPresents; i < n; ++i) {
+        const qint32 rang = x.Presents.NbRangs();
+        x.Objets.push_back(Entree(registre, i));
+        x.Presents.Ajouter();
+        Ranger(x, rang, x.SansNumero);
+        x.Recents.push_back(rang);
     }
-    x.Vus = n;
-    x.Dernier = n > 0 ? Entree(registre, n - 1) : nullptr;
+    x.NbPresents = n;
 }
 
 } // namespace
@@ -495,13 +560,17 @@ bool NumeroBarreLibre(qint32 numero)
         return true;
     TIndexNumeros& x = IndexNumeros;
     MettreAJourIndex(x, *registre);
-    const auto [a, b] = x.Positions.equal_range(numero);
+    const auto [a, b] = x.Rangs.equal_range(numero);
     for (auto it = a; it != b;) {
-        const TObjXQ* o = Entree(*registre, it->second);
+        if (!x.Presents.EstPresent(it->second)) {
+            it = x.Rangs.erase(it);
+            continue;
+        }
+        const TObjXQ* o = x.Objets[size_t(it->second)];
         if (!o || o->NumExOXQ != numero || (o->typeobj & TypesPorteursNumero) == 0) {
             // Filed under a number it no longer carries: looked at again next time.
             x.Recents.push_back(it->second);
-            it = x.Positions.erase(it);
+            it = x.Rangs.erase(it);
             continue;
         }
         if (o->RefBloc() == UO_BLOC::BlocCourant)

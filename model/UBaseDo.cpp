@@ -95,16 +95,43 @@ public:
 namespace UBaseDo {
 
 TTblOXQ* TousLesObjets = nullptr;
+TJournalRegistre JournalRegistre;
 TTblOXQ* ObjetsSecondaires = nullptr;
 qint32 CompteurNumerosInternes = 0;
 qint32 CouleurCourante = 0;
 TCustomObjXQDessin* ChaineObjetsDessin = nullptr;
 
 namespace {
+// The whole registry freed: its removals leave nil slots until the end, not journaled.
+bool LiberationEnCours;
+
+void NouvelleGeneration()
+{
+    ++JournalRegistre.Generation;
+    JournalRegistre.Retraits.clear();
+}
+
+// Takes the object out of TousLesObjets, its position journaled.
+void SortirDuRegistre(const TObjXQ* objet)
+{
+    const qint32 ix0 = TousLesObjets->IndexOf(objet);
+    if (ix0 < 0)
+        return;
+    TousLesObjets->SuppIx0(ix0);
+    if (LiberationEnCours)
+        return;
+    if (JournalRegistre.Retraits.size() > size_t(TousLesObjets->Count()) + 1024)
+        NouvelleGeneration();
+    else
+        JournalRegistre.Retraits.push_back(ix0);
+}
+
 void ViderRegistre(TTblOXQ* table, bool secondaires)
 {
     if (!table)
         return;
+    if (table == TousLesObjets)
+        NouvelleGeneration();
     const qint32 n = table->Count();
     for (qint32 i = 0; i < n; ++i) {
         if (TObjXQ* o = table->GetItem(i)) {
@@ -123,6 +150,8 @@ void DemarrerModule()
     // The registry exists for the whole run.
     TousLesObjets = new TTblOXQ;
     TousLesObjets->SetTableauTrie(false);
+    JournalRegistre = TJournalRegistre();
+    LiberationEnCours = false;
     ObjetsSecondaires = new TTblOXQ;
     CompteurNumerosInternes = 1;
     CouleurCourante = -1;
@@ -136,6 +165,7 @@ void ArreterModule()
         LibererTousLesObjets();
     delete TousLesObjets;
     TousLesObjets = nullptr;
+    JournalRegistre = TJournalRegistre();
     delete ObjetsSecondaires;
     ObjetsSecondaires = nullptr;
 }
@@ -189,9 +219,12 @@ void LibererTousLesObjets()
 
     TTblOXQ& registre = *TousLesObjets;
     registre.BeginSupp();
+    NouvelleGeneration();
+    LiberationEnCours = true;
     qint32 i = 0;
     auto abandonner = [&registre]() {
         // The objects not yet freed are dropped from the registry without being freed.
+        LiberationEnCours = false;
         ViderRegistre(&registre, false);
     };
     QString nomType;
@@ -235,7 +268,7 @@ void OterDuRegistre(TObjXQ* objet)
 {
     if (!objet)
         return;
-    TousLesObjets->Supp(objet);
+    SortirDuRegistre(objet);
     TRegistreObjets::MarquerRegistre(objet, false);
 }
 
@@ -479,7 +512,7 @@ TObjXQ::~TObjXQ()
 void TObjXQ::RetirerDesRegistres()
 {
     if (FDansRegistre && TousLesObjets)
-        TousLesObjets->Supp(this);
+        UBaseDo::SortirDuRegistre(this);
     if (FDansSecondaires && ObjetsSecondaires)
         ObjetsSecondaires->Supp(this);
     FDansRegistre = false;
@@ -619,7 +652,10 @@ void TObjXQ::OterDe(TTableauPtrsTrie2* table)
 {
     if (!table)
         return;
-    table->Supp(static_cast<TObjXQ*>(this));
+    if (table == TousLesObjets)
+        UBaseDo::SortirDuRegistre(this);
+    else
+        table->Supp(static_cast<TObjXQ*>(this));
     if (table == TousLesObjets)
         FDansRegistre = false;
     else if (table == ObjetsSecondaires)

@@ -480,6 +480,16 @@ namespace UBaseDo {
 
 // The registry: every model object in creation order (unsorted TTblOXQ).
 extern TTblOXQ* TousLesObjets;
+// What changed in TousLesObjets, for an index of it kept between changes: the positions that single
+// removals took out, in order, since the generation began (objects are only ever appended, so the
+// rest is the entries past the ones an index has seen). Emptying or freeing the whole registry,
+// or a journal grown past the registry's size, begins a new generation.
+struct TJournalRegistre
+{
+    quint64 Generation = 0;
+    std::vector<qint32> Retraits;
+};
+extern TJournalRegistre JournalRegistre;
 // A copy of the registry by user number, made when the load block begins.
 extern TTblOXQ* ObjetsSecondaires;
 extern qint32 CompteurNumerosInternes;

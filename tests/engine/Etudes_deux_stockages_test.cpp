@@ -93,7 +93,9 @@ protected:
 } // namespace
 
 // Without links to 1e-10; with the penalty coupling of linked nodes (1e5 times the largest
-// diagonal, which multiplies the condition number of the system as much) to 1e-7.
+// diagonal, which multiplies the condition number of the system as much) to the residual check's
+// 1e-6: there the round-off moves with the elimination order (a few 1e-7 between orderings of the
+// skyline alone).
 TEST_F(DeuxStockages, SpaceFrameAgrees)
 {
     const qint32 nx = 3, ny = 2, nz = 3;
@@ -113,7 +115,7 @@ TEST_F(DeuxStockages, SpaceFrameAgrees)
                 << Messages.join(QLatin1Char(10)).toStdString();
             resultats[voie] = Resultats(noeuds, (nx + 1) * (ny + 1), barres);
         }
-        const double tolerance = lies ? 1e-7 : 1e-10;
+        const double tolerance = lies ? 1e-6 : 1e-10;
         for (size_t k = 0; k < 3; ++k) {
             SCOPED_TRACE(k);
             double echelle = 0;

@@ -138,6 +138,25 @@ TEST_F(NumerotationTest, InnerPointsOfABarFollowItsStart)
     EXPECT_EQ(LibelleNoeudCalcul(3), QStringLiteral("     2  "));
 }
 
+// A bar reached by the chain after its start node was numbered: its inner point follows that
+// node at once, before the other element's end node.
+TEST_F(NumerotationTest, InnerPointsFollowTheStartNodeWhereverTheChainReachesTheBar)
+{
+    TNoeud* n1 = Noeud(1, 0);
+    TNoeud* n2 = Noeud(2, 4);
+    TNoeud* n3 = Noeud(3, 0, 4);
+    TBarre* b = BarreN(1, n1, n2, 2);
+    BarreN(2, n1, n3); // inserted before bar 1: the chain walks it first
+    Cas(1);
+    Numeroter();
+    ASSERT_EQ(NbNoeudsCalcul, 4);
+    EXPECT_EQ(OrdreNoeuds(), (std::vector<qint32>{1, 0, 3, 2}));
+    EXPECT_EQ(NoeudsDeCalcul[1].Noeud, b->SousBarres[0].NoeudsSB[1]);
+    // The point's columns reach back to node 1 only, node 2's to the point.
+    EXPECT_EQ(MatriceRigidite->HtCol(12), 12);
+    EXPECT_EQ(MatriceRigidite->HtCol(24), 18);
+}
+
 // A component masked out gets number 0 and is counted in the report.
 TEST_F(NumerotationTest, MaskedComponentIsIgnoredAndReported)
 {

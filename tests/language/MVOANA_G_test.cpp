@@ -1,6 +1,7 @@
 #include "LangageTest.h"
 
 #include "model/UO_Repere.h"
+#include <random>
 
 using namespace UGlobAnalyse;
 using namespace MVOANA_G;
@@ -423,4 +424,62 @@ TEST_F(NumerosObjetsTest, NumeroLibreSuitLesObjetsEntreDeuxQuestions)
     }
     EXPECT_FALSE(NumeroBarreLibre(1234));
     EXPECT_TRUE(NumeroBarreLibre(3100));
+}
+
+// Against a scan of the registry, on random sequences of creations (seen or not yet seen by a
+// question, some unnumbered), removals anywhere, renumberings as a reader does them (of an object
+// made since the question before the last) and questions; some runs remove more objects between
+// two questions than the registry holds, which starts the registry's journal anew.
+TEST_F(NumerosObjetsTest, NumeroLibreSuitLesRetraitsDuRegistre)
+{
+    const auto parBalayage = [](qint32 n) {
+        for (qint32 i = 0; i < UBaseDo::TousLesObjets->Count(); ++i)
+            if (const TObjXQ* o = UBaseDo::TousLesObjets->GetItem(i); o && (o->typeobj & (2 | 8 | 16)) != 0 &&
+                                                                      o->NumExOXQ == n &&
+                                                                      o->RefBloc() == UO_BLOC::BlocCourant)
+                return false;
+        return true;
+    };
+    for (unsigned graine : {1u, 2u, 3u}) {
+        SCOPED_TRACE(graine);
+        std::mt19937 alea(graine);
+        std::vector<TObjTest*> objets, recents, renumerotables;
+        const qint32 kinds[] = {1, 2, 8, 16, 32};
+        const int rafale = graine == 3 ? 1500 : 3;
+        const auto creer = [&] {
+            objets.push_back(TObjTest::Create(kinds[alea() % 5], qint32(alea() % 200)));
+            recents.push_back(objets.back());
+            renumerotables.push_back(objets.back());
+        };
+        const auto oublier = [](std::vector<TObjTest*>& v, TObjTest* o) {
+            v.erase(std::remove(v.begin(), v.end(), o), v.end());
+        };
+        for (int pas = 0; pas < 3000; ++pas) {
+            const unsigned op = alea() % 10;
+            if (op < 4 || objets.empty()) {
+                creer();
+            } else if (op < 6) {
+                for (int k = 0; k < rafale && !objets.empty(); ++k) {
+                    const size_t i = alea() % objets.size();
+                    oublier(recents, objets[i]);
+                    oublier(renumerotables, objets[i]);
+                    objets[i]->SupprimerObjet();
+                    objets.erase(objets.begin() + qint64(i));
+                }
+                if (rafale > 3)
+                    for (int k = 0; k < rafale; ++k)
+                        creer();
+            } else if (op < 7) {
+                if (!renumerotables.empty())
+                    renumerotables[alea() % renumerotables.size()]->NumExOXQ = qint32(alea() % 200);
+            } else {
+                const qint32 n = 1 + qint32(alea() % 199);
+                ASSERT_EQ(NumeroBarreLibre(n), parBalayage(n)) << pas << " " << n;
+                renumerotables = recents;
+                recents.clear();
+            }
+        }
+        for (TObjTest* o : objets)
+            o->SupprimerObjet();
+    }
 }
