@@ -33,6 +33,7 @@
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/graphic/XGraphicProvider.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/script/XLibraryContainer.hpp>
 #include <com/sun/star/script/XStorageBasedLibraryContainer.hpp>
 #include <com/sun/star/script/provider/XScript.hpp>
@@ -42,17 +43,22 @@
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/SetVariableType.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XDependentTextField.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <cstdio>
+#include <vector>
 
 namespace UWinWord {
 
@@ -1015,6 +1021,149 @@ void TWinWord::SelectRow_()
             rangee << Texte(n);
     if (!rangee.isEmpty())
         fPlageCellules = {rangee.first(), rangee.last()};
+}
+
+namespace {
+
+// The Word type of a field of the document, -1 for one Word has no type for.
+qint32 TypeChamp(const uno::Reference<text::XTextField>& champ)
+{
+    uno::Reference<lang::XServiceInfo> i(champ, uno::UNO_QUERY);
+    if (!i.is())
+        return -1;
+    auto est = [&](const char* service) {
+        return i->supportsService(rtl::OUString::createFromAscii(service));
+    };
+    uno::Reference<beans::XPropertySet> p(champ, uno::UNO_QUERY);
+    if (est("com.sun.star.text.textfield.SetExpression")) {
+        sal_Int16 genre = 0;
+        p->getPropertyValue(rtl::OUString("SubType")) >>= genre;
+        return genre == text::SetVariableType::SEQUENCE ? 12 : 6;
+    }
+    if (est("com.sun.star.text.textfield.DateTime")) {
+        bool date = false;
+        p->getPropertyValue(rtl::OUString("IsDate")) >>= date;
+        return date ? 31 : 32;
+    }
+    const struct
+    {
+        const char* service;
+        qint32 type;
+    } types[] = {
+        {"com.sun.star.text.textfield.GetReference", 3},    {"com.sun.star.text.textfield.PageCount", 26},
+        {"com.sun.star.text.textfield.PageNumber", 33},     {"com.sun.star.text.textfield.User", 64},
+        {"com.sun.star.text.textfield.docinfo.Custom", 85},
+    };
+    for (const auto& t : types)
+        if (est(t.service))
+            return t.type;
+    return -1;
+}
+
+std::vector<uno::Reference<text::XTextField>> Champs(const uno::Reference<lang::XComponent>& doc)
+{
+    std::vector<uno::Reference<text::XTextField>> r;
+    uno::Reference<text::XTextFieldsSupplier> s(doc, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XEnumeration> e = s->getTextFields()->createEnumeration();
+    while (e->hasMoreElements()) {
+        uno::Reference<text::XTextField> c(e->nextElement(), uno::UNO_QUERY);
+        if (c.is())
+            r.push_back(c);
+    }
+    return r;
+}
+
+// The office drops a point bookmark with the field's character it sits by: it is put back where
+// the field was.
+void SupprimerChamp(const uno::Reference<lang::XComponent>& doc,
+                    const uno::Reference<text::XTextField>& champ)
+{
+    const uno::Reference<text::XTextRange> ancre = champ->getAnchor();
+    const uno::Reference<text::XText> texte = ancre->getText();
+    const uno::Reference<text::XTextCursor> place = texte->createTextCursorByRange(ancre->getStart());
+    const auto signets = Signets(doc);
+    const uno::Sequence<rtl::OUString> avant =
+        signets.is() ? signets->getElementNames() : uno::Sequence<rtl::OUString>();
+    champ->dispose();
+    uno::Reference<lang::XMultiServiceFactory> fabrique(doc, uno::UNO_QUERY_THROW);
+    for (const rtl::OUString& n : avant)
+        if (!signets->hasByName(n)) {
+            uno::Reference<text::XTextContent> s(
+                fabrique->createInstance(rtl::OUString("com.sun.star.text.Bookmark")), uno::UNO_QUERY_THROW);
+            uno::Reference<container::XNamed>(s, uno::UNO_QUERY_THROW)->setName(n);
+            texte->insertTextContent(place.get(), s, false);
+        }
+}
+
+} // namespace
+
+void TWinWord::FieldsDelete()
+{
+    AppelUno([&] {
+        for (const auto& c : Champs(fDocument))
+            SupprimerChamp(fDocument, c);
+    });
+}
+
+void TWinWord::SupprimerChampsDefinir()
+{
+    AppelUno([&] {
+        const auto champs = Champs(fDocument);
+        for (auto c = champs.rbegin(); c != champs.rend(); ++c)
+            if (TypeChamp(*c) == 6)
+                SupprimerChamp(fDocument, *c);
+    });
+}
+
+void TWinWord::FieldsAddSet_(const QString& signet, const QString& valeur)
+{
+    AppelUno([&] {
+        uno::Reference<lang::XMultiServiceFactory> fabrique(fDocument, uno::UNO_QUERY_THROW);
+        uno::Reference<text::XTextFieldsSupplier> s(fDocument, uno::UNO_QUERY_THROW);
+        const uno::Reference<container::XNameAccess> maitres = s->getTextFieldMasters();
+        const rtl::OUString nomMaitre =
+            Uno(QStringLiteral("com.sun.star.text.fieldmaster.SetExpression.") + signet);
+        uno::Reference<beans::XPropertySet> maitre;
+        if (maitres->hasByName(nomMaitre)) {
+            maitres->getByName(nomMaitre) >>= maitre;
+        } else {
+            maitre.set(fabrique->createInstance(rtl::OUString("com.sun.star.text.fieldmaster.SetExpression")),
+                       uno::UNO_QUERY_THROW);
+            maitre->setPropertyValue(rtl::OUString("Name"), uno::Any(Uno(signet)));
+            maitre->setPropertyValue(rtl::OUString("SubType"), uno::Any(text::SetVariableType::STRING));
+        }
+        uno::Reference<text::XDependentTextField> champ(
+            fabrique->createInstance(rtl::OUString("com.sun.star.text.textfield.SetExpression")),
+            uno::UNO_QUERY_THROW);
+        uno::Reference<beans::XPropertySet> p(champ, uno::UNO_QUERY_THROW);
+        p->setPropertyValue(rtl::OUString("SubType"), uno::Any(text::SetVariableType::STRING));
+        // The value as it stands: the quotes of Word's field code are syntax, not value.
+        p->setPropertyValue(rtl::OUString("Content"), uno::Any(Uno(valeur)));
+        // Word's SET shows nothing.
+        p->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(false));
+        champ->attachTextFieldMaster(maitre);
+        fTexte->insertTextContent(fSelection.get(),
+                                  uno::Reference<text::XTextContent>(champ, uno::UNO_QUERY_THROW), true);
+        fSelection->collapseToEnd();
+    });
+}
+
+void TWinWord::AffecterSignet(const QString& signet, const QString& valeur)
+{
+    SetRange_(0, 0);
+    FieldsAddSet_(signet, valeur);
+}
+
+bool TWinWord::ExisteChamp(qint32 type)
+{
+    if (type < 0)
+        return false;
+    return AppelUno([&] {
+        for (const auto& c : Champs(fDocument))
+            if (TypeChamp(c) == type)
+                return true;
+        return false;
+    });
 }
 
 } // namespace UWinWord

@@ -101,6 +101,15 @@ public:
     qint32 ColumnsCount_();
     void SelectRow_();
 
+    // The fields: a SET (Word type 6) is a hidden string variable of the document, named by the
+    // bookmark; the other Word types known are 3 REF, 12 SEQ, 26 NUMPAGES, 31 DATE, 32 TIME,
+    // 33 PAGE, 64 DOCVARIABLE (a user field) and 85 DOCPROPERTY; any other field has none.
+    void FieldsDelete();
+    void SupprimerChampsDefinir();
+    void FieldsAddSet_(const QString& signet, const QString& valeur);
+    void AffecterSignet(const QString& signet, const QString& valeur);
+    bool ExisteChamp(qint32 type);
+
     // The layer alive (one at a time), or none.
     static TWinWord* Actif();
 

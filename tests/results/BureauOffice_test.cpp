@@ -29,6 +29,10 @@
 #include <QXmlStreamReader>
 
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -750,4 +754,85 @@ TEST_F(BureauOffice, SelectionOperationsAndThePropertiesSeam)
     const QMap<QString, QString> p = LireProprietes(LireEntree(odt, "meta.xml"));
     EXPECT_EQ(p.value(QStringLiteral("PAR_LE_NOYAU")), QStringLiteral("1"));
     EXPECT_FALSE(p.contains(QStringLiteral("CLASSEUR")));
+}
+
+namespace {
+
+// The string variables set in content.xml, in the document's order: name and value.
+QList<QPair<QString, QString>> VariablesDefinies(const QByteArray& xml)
+{
+    QList<QPair<QString, QString>> v;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == u"variable-set")
+            v << qMakePair(r.attributes().value(QStringLiteral("text:name")).toString(),
+                           r.attributes().value(QStringLiteral("office:string-value")).toString());
+    }
+    return v;
+}
+
+} // namespace
+
+TEST_F(BureauOffice, TheFields)
+{
+    const QString avec = Dossier.filePath(QStringLiteral("champs.odt"));
+    const QString sansSet = Dossier.filePath(QStringLiteral("champs-sans-set.odt"));
+    const QString sans = Dossier.filePath(QStringLiteral("sans-champs.odt"));
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    EXPECT_FALSE(w.ExisteChamp(6));
+    // At the text's start, then at a bookmark, then the same name again.
+    w.AffecterSignet(QStringLiteral("LOT"), QStringLiteral("lot \"A\""));
+    ASSERT_TRUE(w.GotoSignet_(QStringLiteral("m1"), false));
+    w.FieldsAddSet_(QStringLiteral("ZONE"), QStringLiteral("2"));
+    w.FieldsAddSet_(QStringLiteral("LOT"), QStringLiteral("B"));
+    // A page number, put in by the office itself.
+    ASSERT_TRUE(w.GotoSignet_(QStringLiteral("m2"), false));
+    UOOoTools::AppelUno([&] {
+        uno::Reference<com::sun::star::lang::XMultiServiceFactory> f(w.Document(), uno::UNO_QUERY_THROW);
+        uno::Reference<com::sun::star::text::XTextContent> page(
+            f->createInstance(rtl::OUString("com.sun.star.text.textfield.PageNumber")), uno::UNO_QUERY_THROW);
+        uno::Reference<com::sun::star::text::XTextDocument> t(w.Document(), uno::UNO_QUERY_THROW);
+        uno::Reference<com::sun::star::text::XBookmarksSupplier> s(w.Document(), uno::UNO_QUERY_THROW);
+        uno::Reference<com::sun::star::text::XTextContent> m2(
+            s->getBookmarks()->getByName(rtl::OUString("m2")), uno::UNO_QUERY_THROW);
+        t->getText()->insertTextContent(m2->getAnchor(), page, false);
+    });
+    const struct
+    {
+        qint32 type;
+        bool existe;
+    } types[] = {{6, true}, {33, true}, {26, false}, {12, false}, {-1, false}};
+    for (const auto& t : types)
+        EXPECT_EQ(w.ExisteChamp(t.type), t.existe) << t.type;
+    w.SaveAs(avec);
+    w.SupprimerChampsDefinir();
+    EXPECT_FALSE(w.ExisteChamp(6));
+    EXPECT_TRUE(w.ExisteChamp(33));
+    w.SaveAs(sansSet);
+    w.FieldsDelete();
+    EXPECT_FALSE(w.ExisteChamp(33));
+    w.SaveAs(sans);
+
+    const QByteArray xml = LireEntree(avec, "content.xml");
+    EXPECT_EQ(VariablesDefinies(xml),
+              (QList<QPair<QString, QString>>{{"LOT", "lot \"A\""}, {"ZONE", "2"}, {"LOT", "B"}}))
+        << xml.toStdString();
+    // The first at the text's start; the fields show nothing.
+    const TContenu c = LireContenuOdf(xml);
+    EXPECT_TRUE(c.Texte.startsWith(QStringLiteral("[TITRE_CALCUL] titre"))) << c.Texte.toStdString();
+    EXPECT_LT(xml.indexOf("text:variable-set"), xml.indexOf("Client :"));
+    EXPECT_TRUE(c.Texte.contains(QStringLiteral("12[m1]34"))) << c.Texte.toStdString();
+    EXPECT_TRUE(c.Texte.contains(QStringLiteral("56[m2]78")));
+    EXPECT_TRUE(xml.contains("<text:bookmark text:name=\"m2\"/><text:page-number"));
+    const QByteArray xmlSansSet = LireEntree(sansSet, "content.xml");
+    EXPECT_TRUE(VariablesDefinies(xmlSansSet).isEmpty());
+    EXPECT_TRUE(xmlSansSet.contains("text:page-number"));
+    // A deleted field keeps the bookmarks beside it.
+    EXPECT_TRUE(LireContenuOdf(xmlSansSet).Texte.contains(QStringLiteral("12[m1]34")));
+    const QByteArray xmlSans = LireEntree(sans, "content.xml");
+    EXPECT_FALSE(xmlSans.contains("text:page-number"));
+    EXPECT_TRUE(LireContenuOdf(xmlSans).Texte.contains(QStringLiteral("56[m2]78"))) << xmlSans.toStdString();
+    EXPECT_EQ(w.NbSignets_(), 7);
 }
