@@ -41,12 +41,14 @@
 #include <com/sun/star/script/provider/XScriptProviderSupplier.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/SetVariableType.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XDependentTextField.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -54,6 +56,9 @@
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextTableCursor.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
@@ -1164,6 +1169,126 @@ bool TWinWord::ExisteChamp(qint32 type)
                 return true;
         return false;
     });
+}
+
+namespace {
+
+uno::Reference<text::XTextViewCursor> CurseurVue(const uno::Reference<lang::XComponent>& doc)
+{
+    uno::Reference<frame::XModel> m(doc, uno::UNO_QUERY_THROW);
+    uno::Reference<text::XTextViewCursorSupplier> v(m->getCurrentController(), uno::UNO_QUERY_THROW);
+    return v->getViewCursor();
+}
+
+} // namespace
+
+qint32 TWinWord::Information_(qint32 quoi)
+{
+    switch (quoi) {
+    case 1:
+    case 3:
+    case 4:
+        return AppelUno([&] {
+            const uno::Reference<text::XTextViewCursor> v = CurseurVue(fDocument);
+            uno::Reference<text::XPageCursor> p(v, uno::UNO_QUERY_THROW);
+            if (quoi == 4)
+                p->jumpToLastPage();
+            else
+                v->gotoRange(fSelection->getEnd(), false);
+            return qint32(p->getPage());
+        });
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18: {
+        QString cellule;
+        uno::Reference<text::XTextTable> table;
+        try {
+            table = TableSelection(cellule);
+        } catch (const EOOoErreur&) {
+            return quoi == 12 ? 0 : -1;
+        }
+        const QString premiere = PlageCourante(cellule) ? fPlageCellules.first : cellule;
+        const QString derniere = PlageCourante(cellule) ? fPlageCellules.second : cellule;
+        switch (quoi) {
+        case 12:
+            return -1;
+        case 13:
+            return PartiesCellule(premiere).second;
+        case 14:
+            return PartiesCellule(derniere).second;
+        case 16:
+            return NumeroColonne(PartiesCellule(premiere).first);
+        case 17:
+            return NumeroColonne(PartiesCellule(derniere).first);
+        case 15:
+            return AppelUno([&] { return qint32(table->getRows()->getCount()); });
+        default:
+            return AppelUno([&] { return qint32(table->getColumns()->getCount()); });
+        }
+    }
+    default:
+        throw EOOoErreur(QStringLiteral("information non prise en charge : %1").arg(quoi));
+    }
+}
+
+void TWinWord::Goto_(qint32 quoi, qint32 lequel, qint32 nombre)
+{
+    if (quoi != 1 && quoi != 2)
+        throw EOOoErreur(QStringLiteral("destination non prise en charge : %1").arg(quoi));
+    if (lequel != 1 && lequel != -1 && lequel != 2 && lequel != 3)
+        throw EOOoErreur(QStringLiteral("direction non prise en charge : %1").arg(lequel));
+    // The count-th from 1, the last, or count on or back from the current one.
+    auto choisir = [&](qint32 courant, qint32 dernier) {
+        const qint32 n = lequel == 1    ? nombre
+                         : lequel == -1 ? dernier
+                         : lequel == 2  ? courant + nombre
+                                        : courant - nombre;
+        return qBound(1, n, dernier);
+    };
+    if (quoi == 1) {
+        AppelUno([&] {
+            const uno::Reference<text::XTextViewCursor> v = CurseurVue(fDocument);
+            uno::Reference<text::XPageCursor> p(v, uno::UNO_QUERY_THROW);
+            v->gotoRange(fSelection->getEnd(), false);
+            const qint32 courante = p->getPage();
+            p->jumpToLastPage();
+            const qint32 page = choisir(courante, p->getPage());
+            p->jumpToPage(sal_Int16(page));
+            p->jumpToStartOfPage();
+            fTexte = v->getStart()->getText();
+            fSelection = fTexte->createTextCursorByRange(v->getStart());
+        });
+        fPlageCellules = {};
+        return;
+    }
+    QString cellule;
+    qint32 courante = 0;
+    uno::Reference<text::XTextTable> ici;
+    try {
+        ici = TableSelection(cellule);
+    } catch (const EOOoErreur&) {
+    }
+    AppelUno([&] {
+        uno::Reference<text::XTextTablesSupplier> s(fDocument, uno::UNO_QUERY_THROW);
+        uno::Reference<container::XIndexAccess> tables(s->getTextTables(), uno::UNO_QUERY_THROW);
+        const qint32 n = tables->getCount();
+        if (n == 0)
+            throw EOOoErreur(QStringLiteral("le document n'a pas de tableau"));
+        for (qint32 i = 0; i < n && ici.is(); ++i)
+            if (uno::Reference<text::XTextTable>(tables->getByIndex(i), uno::UNO_QUERY) == ici)
+                courante = i + 1;
+        uno::Reference<text::XTextTable> table(tables->getByIndex(choisir(courante, n) - 1),
+                                               uno::UNO_QUERY_THROW);
+        uno::Reference<text::XText> t(table->getCellByName(table->getCellNames()[0]), uno::UNO_QUERY_THROW);
+        fTexte = t;
+        fSelection = t->createTextCursor();
+        fSelection->gotoStart(false);
+    });
+    fPlageCellules = {};
 }
 
 } // namespace UWinWord

@@ -110,6 +110,14 @@ public:
     void AffecterSignet(const QString& signet, const QString& valeur);
     bool ExisteChamp(qint32 type);
 
+    // Of the selection: 1 and 3 the page of its end, 4 the document's pages, 12 in a table (-1
+    // true, 0 false), 13 and 14 the row of its first and last cell, 16 and 17 their column, 15
+    // and 18 the table's rows and columns (-1 out of a table); another: EOOoErreur.
+    qint32 Information_(qint32 quoi);
+    // The selection to the start of a page (1) or a table (2): which 1 the count-th, -1 the last,
+    // 2 count on from the selection's, 3 count back; another item: EOOoErreur.
+    void Goto_(qint32 quoi, qint32 lequel, qint32 nombre);
+
     // The layer alive (one at a time), or none.
     static TWinWord* Actif();
 

@@ -836,3 +836,63 @@ TEST_F(BureauOffice, TheFields)
     EXPECT_TRUE(LireContenuOdf(xmlSans).Texte.contains(QStringLiteral("56[m2]78"))) << xmlSans.toStdString();
     EXPECT_EQ(w.NbSignets_(), 7);
 }
+
+TEST_F(BureauOffice, InformationAndGoto)
+{
+    const QString odt = Dossier.filePath(QStringLiteral("pages.odt"));
+    {
+        UWinWord::TWinWord w;
+        ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+        EXPECT_EQ(w.Information_(4), 1);
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("debutlistage"), false));
+        w.SauterPage();
+        EXPECT_EQ(w.Information_(4), 2);
+        EXPECT_EQ(w.Information_(3), 2);
+        // Out of a table: false and no row or column.
+        const struct
+        {
+            qint32 quoi;
+            qint32 dehors;
+            qint32 dedans;
+        } cas[] = {{12, 0, -1}, {13, -1, 1}, {14, -1, 1}, {16, -1, 1}, {17, -1, 1}, {15, -1, 2}, {18, -1, 2}};
+        for (const auto& c : cas)
+            EXPECT_EQ(w.Information_(c.quoi), c.dehors) << c.quoi;
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("tableau"), false));
+        for (const auto& c : cas)
+            EXPECT_EQ(w.Information_(c.quoi), c.dedans) << c.quoi;
+        EXPECT_EQ(w.Information_(1), 1);
+        // From the second cell two on, B1 to B2: rows 1 to 2, column 2.
+        w.MoveRight_(12, 1, false);
+        w.MoveRight_(12, 2, true);
+        EXPECT_EQ(w.Information_(13), 1);
+        EXPECT_EQ(w.Information_(14), 2);
+        EXPECT_EQ(w.Information_(16), 2);
+        EXPECT_EQ(w.Information_(17), 2);
+        EXPECT_THROW(w.Information_(99), UOOoTools::EOOoErreur);
+        // The second page, then one back from it, then the first table's first cell.
+        w.Goto_(1, 1, 2);
+        EXPECT_EQ(w.Information_(3), 2);
+        w.TypeText_(QStringLiteral("P2:"));
+        w.Goto_(1, 3, 1);
+        EXPECT_EQ(w.Information_(3), 1);
+        w.TypeText_(QStringLiteral("P1:"));
+        w.Goto_(1, -1, 0);
+        EXPECT_EQ(w.Information_(3), 2);
+        w.Goto_(2, 1, 1);
+        EXPECT_EQ(w.Information_(12), -1);
+        w.TypeText_(QStringLiteral("T1"));
+        EXPECT_THROW(w.Goto_(5, 1, 1), UOOoTools::EOOoErreur);
+        w.SaveAs(odt);
+    }
+    const TContenu c = LireContenuOdf(LireEntree(odt, "content.xml"));
+    QStringList paragraphes;
+    for (const auto& p : c.Paragraphes)
+        paragraphes << p.first;
+    EXPECT_TRUE(paragraphes.value(0).startsWith(QStringLiteral("P1:")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_EQ(c.Cellules.value(0), QStringLiteral("T1"));
+    // The page break's new paragraph opens the second page, before the template's next one.
+    const qsizetype p2 = paragraphes.indexOf(QStringLiteral("P2:"));
+    ASSERT_GT(p2, 0) << paragraphes.join('|').toStdString();
+    EXPECT_EQ(paragraphes.value(p2 + 1), QStringLiteral("1234"));
+}
