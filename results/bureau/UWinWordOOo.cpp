@@ -60,6 +60,7 @@
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XPrintable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <cstdio>
@@ -812,6 +813,8 @@ void TWinWord::CloseDoc(bool sauver)
 
 qint32 TWinWord::NbDocs_()
 {
+    if (!fConnexion)
+        return 0;
     return AppelUno([&] {
         qint32 n = 0;
         uno::Reference<container::XEnumeration> e = fConnexion->Desktop->getComponents()->createEnumeration();
@@ -1289,6 +1292,88 @@ void TWinWord::Goto_(qint32 quoi, qint32 lequel, qint32 nombre)
         fSelection->gotoStart(false);
     });
     fPlageCellules = {};
+}
+
+void TWinWord::SelectionPaste_()
+{
+    using namespace KQZR::Utils;
+    QByteArray donnees = LirePressePapiers(FormatPressePapiers(QStringLiteral("Rich Text Format")));
+    QString filtre = QStringLiteral("Rich Text Format");
+    QString extension = QStringLiteral(".rtf");
+    if (donnees.isEmpty()) {
+        // "HTML Format": the page between the offsets its header gives.
+        const QByteArray html = LirePressePapiers(FormatPressePapiersHtml());
+        const QRegularExpression debut(QStringLiteral("StartHTML:(\\d+)"));
+        const QRegularExpression fin(QStringLiteral("EndHTML:(\\d+)"));
+        const auto d = debut.match(QString::fromLatin1(html.left(200)));
+        const auto f = fin.match(QString::fromLatin1(html.left(200)));
+        if (d.hasMatch()) {
+            const qsizetype a = d.captured(1).toLongLong();
+            const qsizetype b = f.hasMatch() ? f.captured(1).toLongLong() : html.size();
+            donnees = html.mid(a, qMax<qsizetype>(0, b - a));
+        }
+        filtre = QStringLiteral("HTML (StarWriter)");
+        extension = QStringLiteral(".html");
+    }
+    if (donnees.isEmpty()) {
+        const QByteArray texte = LirePressePapiers(QStringLiteral("text/plain"));
+        if (!texte.isEmpty())
+            TypeText_(QString::fromUtf8(texte));
+        return;
+    }
+    const QString fichier =
+        QDir(DossierTemp())
+            .filePath(QStringLiteral("colle-") + NouveauGuidTexte().remove(u'{').remove(u'}') + extension);
+    {
+        QFile f(fichier);
+        if (!f.open(QIODevice::WriteOnly) || f.write(donnees) != donnees.size())
+            throw EOOoErreur(QStringLiteral("impossible d'écrire ") + fichier);
+    }
+    try {
+        AppelUno([&] {
+            if (!fSelection->isCollapsed())
+                fSelection->setString(rtl::OUString());
+            uno::Reference<document::XDocumentInsertable>(fSelection, uno::UNO_QUERY_THROW)
+                ->insertDocumentFromURL(UrlFichier(fichier),
+                                        UOOoTools::ProprietesValeurs(
+                                            {uno::Any(rtl::OUString("FilterName")), uno::Any(Uno(filtre))}));
+        });
+    } catch (...) {
+        QFile::remove(fichier);
+        throw;
+    }
+    QFile::remove(fichier);
+}
+
+void TWinWord::PrintAndQuit(bool quitter)
+{
+    try {
+        AppelUno([&] {
+            uno::Reference<view::XPrintable>(fDocument, uno::UNO_QUERY_THROW)
+                ->print(UOOoTools::ProprietesValeurs({uno::Any(rtl::OUString("Wait")), uno::Any(true)}));
+        });
+    } catch (...) {
+        if (quitter)
+            Quitter();
+        throw;
+    }
+    if (quitter)
+        Quitter();
+}
+
+void TWinWord::Quitter()
+{
+    try {
+        uno::Reference<util::XCloseable> c(fDocument, uno::UNO_QUERY);
+        if (c.is())
+            c->close(true);
+    } catch (const uno::Exception&) {
+        // The office may be gone already.
+    }
+    fSelection.clear();
+    fTexte.clear();
+    fDocument.clear();
+    fConnexion.reset();
 }
 
 } // namespace UWinWord

@@ -118,6 +118,13 @@ public:
     // 2 count on from the selection's, 3 count back; another item: EOOoErreur.
     void Goto_(qint32 quoi, qint32 lequel, qint32 nombre);
 
+    // The program's clipboard at the selection, which it replaces: its "Rich Text Format", else its
+    // "HTML Format", else its text; an empty clipboard pastes nothing.
+    void SelectionPaste_();
+    // The document to the office's printer, waiting for it; with the flag, the document is then
+    // closed unsaved and the office let go, even when printing failed (its error then raised).
+    void PrintAndQuit(bool quitter);
+
     // The layer alive (one at a time), or none.
     static TWinWord* Actif();
 
@@ -131,6 +138,8 @@ private:
     bool Charger(const QString& chemin, bool modele, bool lectureSeule);
     com::sun::star::uno::Reference<com::sun::star::text::XTextTable> TableSelection(QString& cellule);
     void AttacherDocument();
+    // Closes the document unsaved and lets the office go, as the application quitting.
+    void Quitter();
     void Taper(const QString& texte);
     bool PlageCourante(const QString& cellule) const;
 

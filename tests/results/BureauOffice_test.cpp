@@ -896,3 +896,59 @@ TEST_F(BureauOffice, InformationAndGoto)
     ASSERT_GT(p2, 0) << paragraphes.join('|').toStdString();
     EXPECT_EQ(paragraphes.value(p2 + 1), QStringLiteral("1234"));
 }
+
+TEST_F(BureauOffice, PasteAndPrintAndQuit)
+{
+    using namespace KQZR::Utils;
+    const QString odt = Dossier.filePath(QStringLiteral("colle.odt"));
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    // The clipboard's richest format wins; each paste replaces its bookmark's text.
+    const struct
+    {
+        const char* signet;
+        QString format;
+        QByteArray donnees;
+    } cas[] = {
+        {"TITRE_CALCUL", FormatPressePapiers(QStringLiteral("Rich Text Format")),
+         "{\\rtf1\\ansi colle RTF\\par}"},
+        {"CLIENT", FormatPressePapiersHtml(),
+         KQZR::HtmlUtils::TexteHtmlPressePapiers(QStringLiteral("<p>colle HTML</p>"), QString(), QString())},
+        {"m1", QStringLiteral("text/plain"), "colle texte"},
+    };
+    for (const auto& c : cas) {
+        EcrirePressePapiers(c.format, c.donnees, true);
+        ASSERT_TRUE(w.GotoSignet_(QString::fromLatin1(c.signet), false));
+        w.ReduireSelectionSignet();
+        w.SelectionPaste_();
+    }
+    // An empty clipboard pastes nothing.
+    EcrirePressePapiers(QStringLiteral("text/plain"), QByteArray(), true);
+    ASSERT_TRUE(w.GotoSignet_(QStringLiteral("m2"), false));
+    w.SelectionPaste_();
+    w.SaveAs(odt);
+    const TContenu c = LireContenuOdf(LireEntree(odt, "content.xml"));
+    QStringList paragraphes;
+    for (const auto& p : c.Paragraphes)
+        paragraphes << p.first;
+    EXPECT_TRUE(paragraphes.join(u'|').contains(QStringLiteral("colle RTF")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_FALSE(paragraphes.join(u'|').contains(QStringLiteral("titre")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_TRUE(paragraphes.join(u'|').contains(QStringLiteral("colle HTML")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_FALSE(paragraphes.join(u'|').contains(QStringLiteral("client")));
+    EXPECT_TRUE(paragraphes.contains(QStringLiteral("12colle texte34")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_TRUE(paragraphes.contains(QStringLiteral("5678")));
+
+    // Printing without a printer may fail; with the flag the document is closed all the same and
+    // the office let go (the test's own holder keeps it running).
+    try {
+        w.PrintAndQuit(true);
+    } catch (const UOOoTools::EOOoErreur&) {
+    }
+    EXPECT_FALSE(w.Document().is());
+    EXPECT_EQ(w.NbDocs_(), 0);
+    EXPECT_TRUE(Office()->Repond());
+}
