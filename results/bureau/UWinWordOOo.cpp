@@ -1376,4 +1376,26 @@ void TWinWord::Quitter()
     fConnexion.reset();
 }
 
+void TWinWord::DefOptionsAccel(bool orthographe, bool grammaire, bool ecran, bool brouillon)
+{
+    AppelUno([&] {
+        uno::Reference<beans::XPropertySet> l(
+            fConnexion->CreerService(QStringLiteral("com.sun.star.linguistic2.LinguProperties")),
+            uno::UNO_QUERY_THROW);
+        l->setPropertyValue(rtl::OUString("IsSpellAuto"), uno::Any(orthographe));
+        l->setPropertyValue(rtl::OUString("IsGrammarAuto"), uno::Any(grammaire));
+        uno::Reference<frame::XModel> m(fDocument, uno::UNO_QUERY_THROW);
+        if (m->getCurrentController().is()) {
+            uno::Reference<view::XViewSettingsSupplier> v(m->getCurrentController(), uno::UNO_QUERY);
+            if (v.is())
+                v->getViewSettings()->setPropertyValue(rtl::OUString("ShowGraphics"), uno::Any(!brouillon));
+        }
+        if (!ecran && !m->hasControllersLocked())
+            m->lockControllers();
+        else if (ecran)
+            while (m->hasControllersLocked())
+                m->unlockControllers();
+    });
+}
+
 } // namespace UWinWord

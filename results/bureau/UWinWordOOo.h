@@ -125,6 +125,11 @@ public:
     // closed unsaved and the office let go, even when printing failed (its error then raised).
     void PrintAndQuit(bool quitter);
 
+    // Spelling and grammar checked while typing (the office's linguistic settings), the screen
+    // updated (the document's views unlocked, else locked), and the view's draft flag: pictures
+    // shown as frames only.
+    void DefOptionsAccel(bool orthographe, bool grammaire, bool ecran, bool brouillon);
+
     // The layer alive (one at a time), or none.
     static TWinWord* Actif();
 

@@ -28,11 +28,14 @@
 #include <QThread>
 #include <QXmlStreamReader>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -951,4 +954,36 @@ TEST_F(BureauOffice, PasteAndPrintAndQuit)
     EXPECT_FALSE(w.Document().is());
     EXPECT_EQ(w.NbDocs_(), 0);
     EXPECT_TRUE(Office()->Repond());
+}
+
+TEST_F(BureauOffice, TheSpeedOptions)
+{
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    auto lire = [&](const char* nom) {
+        return UOOoTools::AppelUno([&] {
+            uno::Reference<com::sun::star::beans::XPropertySet> l(
+                Office()->CreerService(QStringLiteral("com.sun.star.linguistic2.LinguProperties")),
+                uno::UNO_QUERY_THROW);
+            bool b = false;
+            l->getPropertyValue(rtl::OUString::createFromAscii(nom)) >>= b;
+            return b;
+        });
+    };
+    auto etat = [&] {
+        return UOOoTools::AppelUno([&] {
+            uno::Reference<frame::XModel> m(w.Document(), uno::UNO_QUERY_THROW);
+            uno::Reference<com::sun::star::view::XViewSettingsSupplier> v(m->getCurrentController(),
+                                                                          uno::UNO_QUERY_THROW);
+            bool images = false;
+            v->getViewSettings()->getPropertyValue(rtl::OUString("ShowGraphics")) >>= images;
+            return std::make_pair(bool(m->hasControllersLocked()), images);
+        });
+    };
+    for (const bool oui : {false, true}) {
+        w.DefOptionsAccel(oui, oui, oui, !oui);
+        EXPECT_EQ(lire("IsSpellAuto"), oui);
+        // (The grammar flag does not read back without a grammar checker installed.)
+        EXPECT_EQ(etat(), std::make_pair(!oui, oui));
+    }
 }
