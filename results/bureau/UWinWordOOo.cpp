@@ -3,6 +3,7 @@
 #include "foundation/CwinReg.h"
 #include "foundation/KQZR.Utils.h"
 #include "results/bureau/UPropsPerso.h"
+#include "results/bureau/UPropsPersoOOo.h"
 #include "study/UGlobAnalyse.h"
 
 #include <QDir>
@@ -147,61 +148,6 @@ uno::Reference<container::XNameAccess> Signets(const uno::Reference<lang::XCompo
         return {};
     return s->getBookmarks();
 }
-
-// The user-defined properties of a document as the property routines see them.
-class TProprietesDoc : public UPropsPerso::TProprietesPerso
-{
-public:
-    explicit TProprietesDoc(const uno::Reference<lang::XComponent>& doc)
-    {
-        AppelUno([&] {
-            uno::Reference<document::XDocumentPropertiesSupplier> s(doc, uno::UNO_QUERY_THROW);
-            fConteneur = s->getDocumentProperties()->getUserDefinedProperties();
-            fValeurs.set(fConteneur, uno::UNO_QUERY_THROW);
-        });
-    }
-    qint32 Count() override
-    {
-        return AppelUno([&] { return qint32(fValeurs->getPropertySetInfo()->getProperties().getLength()); });
-    }
-    QString Nom(qint32 item) override
-    {
-        return AppelUno([&] {
-            const uno::Sequence<beans::Property> p = fValeurs->getPropertySetInfo()->getProperties();
-            if (item < 1 || item > p.getLength())
-                throw EOOoErreur(QStringLiteral("propriété inexistante : %1").arg(item));
-            return Texte(p[item - 1].Name);
-        });
-    }
-    void FixerValeur(qint32 item, const QString& valeur) override
-    {
-        const QString nom = Nom(item);
-        AppelUno([&] { fValeurs->setPropertyValue(Uno(nom), uno::Any(Uno(valeur))); });
-    }
-    void Ajouter(const QString& nom, const QString& valeur) override
-    {
-        AppelUno([&] {
-            fConteneur->addProperty(Uno(nom), beans::PropertyAttribute::REMOVABLE, uno::Any(Uno(valeur)));
-        });
-    }
-
-private:
-    uno::Reference<beans::XPropertyContainer> fConteneur;
-    uno::Reference<beans::XPropertySet> fValeurs;
-};
-
-class TServeurDoc : public UPropsPerso::TServeurBureau
-{
-public:
-    explicit TServeurDoc(const uno::Reference<lang::XComponent>& doc) : fProps(doc) {}
-    UPropsPerso::TProprietesPerso* ProprietesPerso(qint32 cible) override
-    {
-        return cible == UPropsPerso::CibleTexte ? &fProps : nullptr;
-    }
-
-private:
-    TProprietesDoc fProps;
-};
 
 } // namespace
 
@@ -672,19 +618,19 @@ void TWinWord::InsertFile(const QString& chemin)
 
 void TWinWord::EcrirePropPersoDoc(const QString& nom, const QString& valeur)
 {
-    TServeurDoc s(fDocument);
+    UPropsPersoOOo::TServeurOffice s(*fConnexion, fDocument);
     UPropsPerso::EcrirePropPersoDoc(nom, valeur, s, UPropsPerso::CibleTexte);
 }
 
 void TWinWord::EcrirePropsPersoTexte(const QString& texte)
 {
-    TServeurDoc s(fDocument);
+    UPropsPersoOOo::TServeurOffice s(*fConnexion, fDocument);
     UPropsPerso::EcrirePropsPersoTexte(texte, s, UPropsPerso::CibleTexte);
 }
 
 void TWinWord::AjouterPropsPerso(const QString& texte)
 {
-    TServeurDoc s(fDocument);
+    UPropsPersoOOo::TServeurOffice s(*fConnexion, fDocument);
     for (const QString& l :
          QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n')) {
         const qsizetype tab = l.indexOf(u'\t');
@@ -881,7 +827,7 @@ uno::Reference<text::XTextTable> TWinWord::TableSelection(QString& cellule)
 
 void TWinWord::EcrirePropsPersoCible(const QString& texte, qint32 cible)
 {
-    TServeurDoc s(fDocument);
+    UPropsPersoOOo::TServeurOffice s(*fConnexion, fDocument);
     UPropsPerso::EcrirePropsPersoTexte(texte, s, cible);
 }
 

@@ -76,7 +76,7 @@ public:
     void SaveAsHTML(const QString& fichier);
     // Name/value lines separated by a TAB.
     void AjouterPropsPerso(const QString& texte);
-    // EcrirePropsPersoTexte on a target: 1 the document, 2 a spreadsheet (none here: nothing).
+    // EcrirePropsPersoTexte on a target: 1 the document, 2 the office's spreadsheet (none: nothing).
     void EcrirePropsPersoCible(const QString& texte, qint32 cible);
     // Replaced by a paragraph mark, which is then selected.
     void InsertParagraph_();

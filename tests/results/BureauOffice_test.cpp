@@ -14,6 +14,8 @@
 #include "results/bureau/UBureau.h"
 #include "results/bureau/UOOoTools.h"
 #include "results/bureau/UOOoWriter.h"
+#include "results/bureau/UPropsPerso.h"
+#include "results/bureau/UPropsPersoOOo.h"
 #include "results/bureau/UWinWordOOo.h"
 #include "study/UGlobAnalyse.h"
 
@@ -35,6 +37,7 @@
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -986,4 +989,48 @@ TEST_F(BureauOffice, TheSpeedOptions)
         // (The grammar flag does not read back without a grammar checker installed.)
         EXPECT_EQ(etat(), std::make_pair(!oui, oui));
     }
+}
+
+// Target 2: the office's spreadsheet, through the three routines and through the text layer's seam.
+TEST_F(BureauOffice, TheSpreadsheetsProperties)
+{
+    const QString ods = Dossier.filePath(QStringLiteral("classeur.ods"));
+    const QString odt = Dossier.filePath(QStringLiteral("texte.odt"));
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    uno::Reference<com::sun::star::lang::XComponent> classeur = UOOoTools::AppelUno([&] {
+        return Office()->Desktop->loadComponentFromURL(
+            rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+            UOOoTools::ProprietesValeurs({uno::Any(rtl::OUString("Hidden")), uno::Any(true)}));
+    });
+    ASSERT_TRUE(classeur.is());
+    {
+        UPropsPersoOOo::TServeurOffice s(*Office());
+        UPropsPerso::EcrirePropPersoDoc(QStringLiteral("Lot"), QStringLiteral("1"), s,
+                                        UPropsPerso::CibleClasseur);
+        // Found again without regard to case.
+        UPropsPerso::EcrirePropPersoDoc(QStringLiteral("LOT"), QStringLiteral("2"), s,
+                                        UPropsPerso::CibleClasseur);
+        const QStringList liste = {QStringLiteral("VIDE"), QStringLiteral("ZONE=nord=est")};
+        UPropsPerso::EcrirePropsPersoDoc(&liste, s, UPropsPerso::CibleClasseur);
+    }
+    w.EcrirePropsPersoCible(QStringLiteral("PAR_LE_TEXTE=3"), UPropsPerso::CibleClasseur);
+    w.EcrirePropsPersoCible(QStringLiteral("DANS_LE_TEXTE=4"), UPropsPerso::CibleTexte);
+    UOOoTools::AppelUno([&] {
+        uno::Reference<frame::XStorable>(classeur, uno::UNO_QUERY_THROW)
+            ->storeToURL(UOOoTools::UrlFichier(ods),
+                         UOOoTools::ProprietesValeurs(
+                             {uno::Any(rtl::OUString("FilterName")), uno::Any(rtl::OUString("calc8"))}));
+        uno::Reference<com::sun::star::util::XCloseable>(classeur, uno::UNO_QUERY_THROW)->close(true);
+    });
+    w.SaveAs(odt);
+    EXPECT_EQ(LireEntree(ods, "mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+    const QMap<QString, QString> p = LireProprietes(LireEntree(ods, "meta.xml"));
+    const QMap<QString, QString> attendu = {
+        {"Lot", "2"}, {"VIDE", " "}, {"ZONE", "nord=est"}, {"PAR_LE_TEXTE", "3"}};
+    EXPECT_EQ(p, attendu) << p.keys().join(' ').toStdString();
+    const QMap<QString, QString> t = LireProprietes(LireEntree(odt, "meta.xml"));
+    EXPECT_EQ(t.value(QStringLiteral("DANS_LE_TEXTE")), QStringLiteral("4"));
+    EXPECT_FALSE(t.contains(QStringLiteral("PAR_LE_TEXTE")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Lot")));
 }
