@@ -3,6 +3,7 @@
 #include "foundation/CwinReg.h"
 #include "foundation/KQZR.Utils.h"
 #include "results/bureau/UPropsPerso.h"
+#include "results/bureau/UPropsPersoOOo.h"
 #include "study/UGlobAnalyse.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/graphic/XGraphicProvider.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/script/XLibraryContainer.hpp>
 #include <com/sun/star/script/XStorageBasedLibraryContainer.hpp>
 #include <com/sun/star/script/provider/XScript.hpp>
@@ -40,19 +42,30 @@
 #include <com/sun/star/script/provider/XScriptProviderSupplier.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/SetVariableType.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XDependentTextField.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextTableCursor.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XPrintable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <cstdio>
+#include <vector>
 
 namespace UWinWord {
 
@@ -135,61 +148,6 @@ uno::Reference<container::XNameAccess> Signets(const uno::Reference<lang::XCompo
         return {};
     return s->getBookmarks();
 }
-
-// The user-defined properties of a document as the property routines see them.
-class TProprietesDoc : public UPropsPerso::TProprietesPerso
-{
-public:
-    explicit TProprietesDoc(const uno::Reference<lang::XComponent>& doc)
-    {
-        AppelUno([&] {
-            uno::Reference<document::XDocumentPropertiesSupplier> s(doc, uno::UNO_QUERY_THROW);
-            fConteneur = s->getDocumentProperties()->getUserDefinedProperties();
-            fValeurs.set(fConteneur, uno::UNO_QUERY_THROW);
-        });
-    }
-    qint32 Count() override
-    {
-        return AppelUno([&] { return qint32(fValeurs->getPropertySetInfo()->getProperties().getLength()); });
-    }
-    QString Nom(qint32 item) override
-    {
-        return AppelUno([&] {
-            const uno::Sequence<beans::Property> p = fValeurs->getPropertySetInfo()->getProperties();
-            if (item < 1 || item > p.getLength())
-                throw EOOoErreur(QStringLiteral("propriété inexistante : %1").arg(item));
-            return Texte(p[item - 1].Name);
-        });
-    }
-    void FixerValeur(qint32 item, const QString& valeur) override
-    {
-        const QString nom = Nom(item);
-        AppelUno([&] { fValeurs->setPropertyValue(Uno(nom), uno::Any(Uno(valeur))); });
-    }
-    void Ajouter(const QString& nom, const QString& valeur) override
-    {
-        AppelUno([&] {
-            fConteneur->addProperty(Uno(nom), beans::PropertyAttribute::REMOVABLE, uno::Any(Uno(valeur)));
-        });
-    }
-
-private:
-    uno::Reference<beans::XPropertyContainer> fConteneur;
-    uno::Reference<beans::XPropertySet> fValeurs;
-};
-
-class TServeurDoc : public UPropsPerso::TServeurBureau
-{
-public:
-    explicit TServeurDoc(const uno::Reference<lang::XComponent>& doc) : fProps(doc) {}
-    UPropsPerso::TProprietesPerso* ProprietesPerso(qint32 cible) override
-    {
-        return cible == UPropsPerso::CibleTexte ? &fProps : nullptr;
-    }
-
-private:
-    TProprietesDoc fProps;
-};
 
 } // namespace
 
@@ -660,19 +618,19 @@ void TWinWord::InsertFile(const QString& chemin)
 
 void TWinWord::EcrirePropPersoDoc(const QString& nom, const QString& valeur)
 {
-    TServeurDoc s(fDocument);
+    UPropsPersoOOo::TServeurOffice s(*fConnexion, fDocument);
     UPropsPerso::EcrirePropPersoDoc(nom, valeur, s, UPropsPerso::CibleTexte);
 }
 
 void TWinWord::EcrirePropsPersoTexte(const QString& texte)
 {
-    TServeurDoc s(fDocument);
+    UPropsPersoOOo::TServeurOffice s(*fConnexion, fDocument);
     UPropsPerso::EcrirePropsPersoTexte(texte, s, UPropsPerso::CibleTexte);
 }
 
 void TWinWord::AjouterPropsPerso(const QString& texte)
 {
-    TServeurDoc s(fDocument);
+    UPropsPersoOOo::TServeurOffice s(*fConnexion, fDocument);
     for (const QString& l :
          QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n')) {
         const qsizetype tab = l.indexOf(u'\t');
@@ -801,6 +759,8 @@ void TWinWord::CloseDoc(bool sauver)
 
 qint32 TWinWord::NbDocs_()
 {
+    if (!fConnexion)
+        return 0;
     return AppelUno([&] {
         qint32 n = 0;
         uno::Reference<container::XEnumeration> e = fConnexion->Desktop->getComponents()->createEnumeration();
@@ -867,7 +827,7 @@ uno::Reference<text::XTextTable> TWinWord::TableSelection(QString& cellule)
 
 void TWinWord::EcrirePropsPersoCible(const QString& texte, qint32 cible)
 {
-    TServeurDoc s(fDocument);
+    UPropsPersoOOo::TServeurOffice s(*fConnexion, fDocument);
     UPropsPerso::EcrirePropsPersoTexte(texte, s, cible);
 }
 
@@ -1015,6 +975,373 @@ void TWinWord::SelectRow_()
             rangee << Texte(n);
     if (!rangee.isEmpty())
         fPlageCellules = {rangee.first(), rangee.last()};
+}
+
+namespace {
+
+// The Word type of a field of the document, -1 for one Word has no type for.
+qint32 TypeChamp(const uno::Reference<text::XTextField>& champ)
+{
+    uno::Reference<lang::XServiceInfo> i(champ, uno::UNO_QUERY);
+    if (!i.is())
+        return -1;
+    auto est = [&](const char* service) {
+        return i->supportsService(rtl::OUString::createFromAscii(service));
+    };
+    uno::Reference<beans::XPropertySet> p(champ, uno::UNO_QUERY);
+    if (est("com.sun.star.text.textfield.SetExpression")) {
+        sal_Int16 genre = 0;
+        p->getPropertyValue(rtl::OUString("SubType")) >>= genre;
+        return genre == text::SetVariableType::SEQUENCE ? 12 : 6;
+    }
+    if (est("com.sun.star.text.textfield.DateTime")) {
+        bool date = false;
+        p->getPropertyValue(rtl::OUString("IsDate")) >>= date;
+        return date ? 31 : 32;
+    }
+    const struct
+    {
+        const char* service;
+        qint32 type;
+    } types[] = {
+        {"com.sun.star.text.textfield.GetReference", 3},    {"com.sun.star.text.textfield.PageCount", 26},
+        {"com.sun.star.text.textfield.PageNumber", 33},     {"com.sun.star.text.textfield.User", 64},
+        {"com.sun.star.text.textfield.docinfo.Custom", 85},
+    };
+    for (const auto& t : types)
+        if (est(t.service))
+            return t.type;
+    return -1;
+}
+
+std::vector<uno::Reference<text::XTextField>> Champs(const uno::Reference<lang::XComponent>& doc)
+{
+    std::vector<uno::Reference<text::XTextField>> r;
+    uno::Reference<text::XTextFieldsSupplier> s(doc, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XEnumeration> e = s->getTextFields()->createEnumeration();
+    while (e->hasMoreElements()) {
+        uno::Reference<text::XTextField> c(e->nextElement(), uno::UNO_QUERY);
+        if (c.is())
+            r.push_back(c);
+    }
+    return r;
+}
+
+// The office drops a point bookmark with the field's character it sits by: it is put back where
+// the field was.
+void SupprimerChamp(const uno::Reference<lang::XComponent>& doc,
+                    const uno::Reference<text::XTextField>& champ)
+{
+    const uno::Reference<text::XTextRange> ancre = champ->getAnchor();
+    const uno::Reference<text::XText> texte = ancre->getText();
+    const uno::Reference<text::XTextCursor> place = texte->createTextCursorByRange(ancre->getStart());
+    const auto signets = Signets(doc);
+    const uno::Sequence<rtl::OUString> avant =
+        signets.is() ? signets->getElementNames() : uno::Sequence<rtl::OUString>();
+    champ->dispose();
+    uno::Reference<lang::XMultiServiceFactory> fabrique(doc, uno::UNO_QUERY_THROW);
+    for (const rtl::OUString& n : avant)
+        if (!signets->hasByName(n)) {
+            uno::Reference<text::XTextContent> s(
+                fabrique->createInstance(rtl::OUString("com.sun.star.text.Bookmark")), uno::UNO_QUERY_THROW);
+            uno::Reference<container::XNamed>(s, uno::UNO_QUERY_THROW)->setName(n);
+            texte->insertTextContent(place.get(), s, false);
+        }
+}
+
+} // namespace
+
+void TWinWord::FieldsDelete()
+{
+    AppelUno([&] {
+        for (const auto& c : Champs(fDocument))
+            SupprimerChamp(fDocument, c);
+    });
+}
+
+void TWinWord::SupprimerChampsDefinir()
+{
+    AppelUno([&] {
+        const auto champs = Champs(fDocument);
+        for (auto c = champs.rbegin(); c != champs.rend(); ++c)
+            if (TypeChamp(*c) == 6)
+                SupprimerChamp(fDocument, *c);
+    });
+}
+
+void TWinWord::FieldsAddSet_(const QString& signet, const QString& valeur)
+{
+    AppelUno([&] {
+        uno::Reference<lang::XMultiServiceFactory> fabrique(fDocument, uno::UNO_QUERY_THROW);
+        uno::Reference<text::XTextFieldsSupplier> s(fDocument, uno::UNO_QUERY_THROW);
+        const uno::Reference<container::XNameAccess> maitres = s->getTextFieldMasters();
+        const rtl::OUString nomMaitre =
+            Uno(QStringLiteral("com.sun.star.text.fieldmaster.SetExpression.") + signet);
+        uno::Reference<beans::XPropertySet> maitre;
+        if (maitres->hasByName(nomMaitre)) {
+            maitres->getByName(nomMaitre) >>= maitre;
+        } else {
+            maitre.set(fabrique->createInstance(rtl::OUString("com.sun.star.text.fieldmaster.SetExpression")),
+                       uno::UNO_QUERY_THROW);
+            maitre->setPropertyValue(rtl::OUString("Name"), uno::Any(Uno(signet)));
+            maitre->setPropertyValue(rtl::OUString("SubType"), uno::Any(text::SetVariableType::STRING));
+        }
+        uno::Reference<text::XDependentTextField> champ(
+            fabrique->createInstance(rtl::OUString("com.sun.star.text.textfield.SetExpression")),
+            uno::UNO_QUERY_THROW);
+        uno::Reference<beans::XPropertySet> p(champ, uno::UNO_QUERY_THROW);
+        p->setPropertyValue(rtl::OUString("SubType"), uno::Any(text::SetVariableType::STRING));
+        // The value as it stands: the quotes of Word's field code are syntax, not value.
+        p->setPropertyValue(rtl::OUString("Content"), uno::Any(Uno(valeur)));
+        // Word's SET shows nothing.
+        p->setPropertyValue(rtl::OUString("IsVisible"), uno::Any(false));
+        champ->attachTextFieldMaster(maitre);
+        fTexte->insertTextContent(fSelection.get(),
+                                  uno::Reference<text::XTextContent>(champ, uno::UNO_QUERY_THROW), true);
+        fSelection->collapseToEnd();
+    });
+}
+
+void TWinWord::AffecterSignet(const QString& signet, const QString& valeur)
+{
+    SetRange_(0, 0);
+    FieldsAddSet_(signet, valeur);
+}
+
+bool TWinWord::ExisteChamp(qint32 type)
+{
+    if (type < 0)
+        return false;
+    return AppelUno([&] {
+        for (const auto& c : Champs(fDocument))
+            if (TypeChamp(c) == type)
+                return true;
+        return false;
+    });
+}
+
+namespace {
+
+uno::Reference<text::XTextViewCursor> CurseurVue(const uno::Reference<lang::XComponent>& doc)
+{
+    uno::Reference<frame::XModel> m(doc, uno::UNO_QUERY_THROW);
+    uno::Reference<text::XTextViewCursorSupplier> v(m->getCurrentController(), uno::UNO_QUERY_THROW);
+    return v->getViewCursor();
+}
+
+} // namespace
+
+qint32 TWinWord::Information_(qint32 quoi)
+{
+    switch (quoi) {
+    case 1:
+    case 3:
+    case 4:
+        return AppelUno([&] {
+            const uno::Reference<text::XTextViewCursor> v = CurseurVue(fDocument);
+            uno::Reference<text::XPageCursor> p(v, uno::UNO_QUERY_THROW);
+            if (quoi == 4)
+                p->jumpToLastPage();
+            else
+                v->gotoRange(fSelection->getEnd(), false);
+            return qint32(p->getPage());
+        });
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18: {
+        QString cellule;
+        uno::Reference<text::XTextTable> table;
+        try {
+            table = TableSelection(cellule);
+        } catch (const EOOoErreur&) {
+            return quoi == 12 ? 0 : -1;
+        }
+        const QString premiere = PlageCourante(cellule) ? fPlageCellules.first : cellule;
+        const QString derniere = PlageCourante(cellule) ? fPlageCellules.second : cellule;
+        switch (quoi) {
+        case 12:
+            return -1;
+        case 13:
+            return PartiesCellule(premiere).second;
+        case 14:
+            return PartiesCellule(derniere).second;
+        case 16:
+            return NumeroColonne(PartiesCellule(premiere).first);
+        case 17:
+            return NumeroColonne(PartiesCellule(derniere).first);
+        case 15:
+            return AppelUno([&] { return qint32(table->getRows()->getCount()); });
+        default:
+            return AppelUno([&] { return qint32(table->getColumns()->getCount()); });
+        }
+    }
+    default:
+        throw EOOoErreur(QStringLiteral("information non prise en charge : %1").arg(quoi));
+    }
+}
+
+void TWinWord::Goto_(qint32 quoi, qint32 lequel, qint32 nombre)
+{
+    if (quoi != 1 && quoi != 2)
+        throw EOOoErreur(QStringLiteral("destination non prise en charge : %1").arg(quoi));
+    if (lequel != 1 && lequel != -1 && lequel != 2 && lequel != 3)
+        throw EOOoErreur(QStringLiteral("direction non prise en charge : %1").arg(lequel));
+    // The count-th from 1, the last, or count on or back from the current one.
+    auto choisir = [&](qint32 courant, qint32 dernier) {
+        const qint32 n = lequel == 1    ? nombre
+                         : lequel == -1 ? dernier
+                         : lequel == 2  ? courant + nombre
+                                        : courant - nombre;
+        return qBound(1, n, dernier);
+    };
+    if (quoi == 1) {
+        AppelUno([&] {
+            const uno::Reference<text::XTextViewCursor> v = CurseurVue(fDocument);
+            uno::Reference<text::XPageCursor> p(v, uno::UNO_QUERY_THROW);
+            v->gotoRange(fSelection->getEnd(), false);
+            const qint32 courante = p->getPage();
+            p->jumpToLastPage();
+            const qint32 page = choisir(courante, p->getPage());
+            p->jumpToPage(sal_Int16(page));
+            p->jumpToStartOfPage();
+            fTexte = v->getStart()->getText();
+            fSelection = fTexte->createTextCursorByRange(v->getStart());
+        });
+        fPlageCellules = {};
+        return;
+    }
+    QString cellule;
+    qint32 courante = 0;
+    uno::Reference<text::XTextTable> ici;
+    try {
+        ici = TableSelection(cellule);
+    } catch (const EOOoErreur&) {
+    }
+    AppelUno([&] {
+        uno::Reference<text::XTextTablesSupplier> s(fDocument, uno::UNO_QUERY_THROW);
+        uno::Reference<container::XIndexAccess> tables(s->getTextTables(), uno::UNO_QUERY_THROW);
+        const qint32 n = tables->getCount();
+        if (n == 0)
+            throw EOOoErreur(QStringLiteral("le document n'a pas de tableau"));
+        for (qint32 i = 0; i < n && ici.is(); ++i)
+            if (uno::Reference<text::XTextTable>(tables->getByIndex(i), uno::UNO_QUERY) == ici)
+                courante = i + 1;
+        uno::Reference<text::XTextTable> table(tables->getByIndex(choisir(courante, n) - 1),
+                                               uno::UNO_QUERY_THROW);
+        uno::Reference<text::XText> t(table->getCellByName(table->getCellNames()[0]), uno::UNO_QUERY_THROW);
+        fTexte = t;
+        fSelection = t->createTextCursor();
+        fSelection->gotoStart(false);
+    });
+    fPlageCellules = {};
+}
+
+void TWinWord::SelectionPaste_()
+{
+    using namespace KQZR::Utils;
+    QByteArray donnees = LirePressePapiers(FormatPressePapiers(QStringLiteral("Rich Text Format")));
+    QString filtre = QStringLiteral("Rich Text Format");
+    QString extension = QStringLiteral(".rtf");
+    if (donnees.isEmpty()) {
+        // "HTML Format": the page between the offsets its header gives.
+        const QByteArray html = LirePressePapiers(FormatPressePapiersHtml());
+        const QRegularExpression debut(QStringLiteral("StartHTML:(\\d+)"));
+        const QRegularExpression fin(QStringLiteral("EndHTML:(\\d+)"));
+        const auto d = debut.match(QString::fromLatin1(html.left(200)));
+        const auto f = fin.match(QString::fromLatin1(html.left(200)));
+        if (d.hasMatch()) {
+            const qsizetype a = d.captured(1).toLongLong();
+            const qsizetype b = f.hasMatch() ? f.captured(1).toLongLong() : html.size();
+            donnees = html.mid(a, qMax<qsizetype>(0, b - a));
+        }
+        filtre = QStringLiteral("HTML (StarWriter)");
+        extension = QStringLiteral(".html");
+    }
+    if (donnees.isEmpty()) {
+        const QByteArray texte = LirePressePapiers(QStringLiteral("text/plain"));
+        if (!texte.isEmpty())
+            TypeText_(QString::fromUtf8(texte));
+        return;
+    }
+    const QString fichier =
+        QDir(DossierTemp())
+            .filePath(QStringLiteral("colle-") + NouveauGuidTexte().remove(u'{').remove(u'}') + extension);
+    {
+        QFile f(fichier);
+        if (!f.open(QIODevice::WriteOnly) || f.write(donnees) != donnees.size())
+            throw EOOoErreur(QStringLiteral("impossible d'écrire ") + fichier);
+    }
+    try {
+        AppelUno([&] {
+            if (!fSelection->isCollapsed())
+                fSelection->setString(rtl::OUString());
+            uno::Reference<document::XDocumentInsertable>(fSelection, uno::UNO_QUERY_THROW)
+                ->insertDocumentFromURL(UrlFichier(fichier),
+                                        UOOoTools::ProprietesValeurs(
+                                            {uno::Any(rtl::OUString("FilterName")), uno::Any(Uno(filtre))}));
+        });
+    } catch (...) {
+        QFile::remove(fichier);
+        throw;
+    }
+    QFile::remove(fichier);
+}
+
+void TWinWord::PrintAndQuit(bool quitter)
+{
+    try {
+        AppelUno([&] {
+            uno::Reference<view::XPrintable>(fDocument, uno::UNO_QUERY_THROW)
+                ->print(UOOoTools::ProprietesValeurs({uno::Any(rtl::OUString("Wait")), uno::Any(true)}));
+        });
+    } catch (...) {
+        if (quitter)
+            Quitter();
+        throw;
+    }
+    if (quitter)
+        Quitter();
+}
+
+void TWinWord::Quitter()
+{
+    try {
+        uno::Reference<util::XCloseable> c(fDocument, uno::UNO_QUERY);
+        if (c.is())
+            c->close(true);
+    } catch (const uno::Exception&) {
+        // The office may be gone already.
+    }
+    fSelection.clear();
+    fTexte.clear();
+    fDocument.clear();
+    fConnexion.reset();
+}
+
+void TWinWord::DefOptionsAccel(bool orthographe, bool grammaire, bool ecran, bool brouillon)
+{
+    AppelUno([&] {
+        uno::Reference<beans::XPropertySet> l(
+            fConnexion->CreerService(QStringLiteral("com.sun.star.linguistic2.LinguProperties")),
+            uno::UNO_QUERY_THROW);
+        l->setPropertyValue(rtl::OUString("IsSpellAuto"), uno::Any(orthographe));
+        l->setPropertyValue(rtl::OUString("IsGrammarAuto"), uno::Any(grammaire));
+        uno::Reference<frame::XModel> m(fDocument, uno::UNO_QUERY_THROW);
+        if (m->getCurrentController().is()) {
+            uno::Reference<view::XViewSettingsSupplier> v(m->getCurrentController(), uno::UNO_QUERY);
+            if (v.is())
+                v->getViewSettings()->setPropertyValue(rtl::OUString("ShowGraphics"), uno::Any(!brouillon));
+        }
+        if (!ecran && !m->hasControllersLocked())
+            m->lockControllers();
+        else if (ecran)
+            while (m->hasControllersLocked())
+                m->unlockControllers();
+    });
 }
 
 } // namespace UWinWord

@@ -76,7 +76,7 @@ public:
     void SaveAsHTML(const QString& fichier);
     // Name/value lines separated by a TAB.
     void AjouterPropsPerso(const QString& texte);
-    // EcrirePropsPersoTexte on a target: 1 the document, 2 a spreadsheet (none here: nothing).
+    // EcrirePropsPersoTexte on a target: 1 the document, 2 the office's spreadsheet (none: nothing).
     void EcrirePropsPersoCible(const QString& texte, qint32 cible);
     // Replaced by a paragraph mark, which is then selected.
     void InsertParagraph_();
@@ -101,6 +101,35 @@ public:
     qint32 ColumnsCount_();
     void SelectRow_();
 
+    // The fields: a SET (Word type 6) is a hidden string variable of the document, named by the
+    // bookmark; the other Word types known are 3 REF, 12 SEQ, 26 NUMPAGES, 31 DATE, 32 TIME,
+    // 33 PAGE, 64 DOCVARIABLE (a user field) and 85 DOCPROPERTY; any other field has none.
+    void FieldsDelete();
+    void SupprimerChampsDefinir();
+    void FieldsAddSet_(const QString& signet, const QString& valeur);
+    void AffecterSignet(const QString& signet, const QString& valeur);
+    bool ExisteChamp(qint32 type);
+
+    // Of the selection: 1 and 3 the page of its end, 4 the document's pages, 12 in a table (-1
+    // true, 0 false), 13 and 14 the row of its first and last cell, 16 and 17 their column, 15
+    // and 18 the table's rows and columns (-1 out of a table); another: EOOoErreur.
+    qint32 Information_(qint32 quoi);
+    // The selection to the start of a page (1) or a table (2): which 1 the count-th, -1 the last,
+    // 2 count on from the selection's, 3 count back; another item: EOOoErreur.
+    void Goto_(qint32 quoi, qint32 lequel, qint32 nombre);
+
+    // The program's clipboard at the selection, which it replaces: its "Rich Text Format", else its
+    // "HTML Format", else its text; an empty clipboard pastes nothing.
+    void SelectionPaste_();
+    // The document to the office's printer, waiting for it; with the flag, the document is then
+    // closed unsaved and the office let go, even when printing failed (its error then raised).
+    void PrintAndQuit(bool quitter);
+
+    // Spelling and grammar checked while typing (the office's linguistic settings), the screen
+    // updated (the document's views unlocked, else locked), and the view's draft flag: pictures
+    // shown as frames only.
+    void DefOptionsAccel(bool orthographe, bool grammaire, bool ecran, bool brouillon);
+
     // The layer alive (one at a time), or none.
     static TWinWord* Actif();
 
@@ -114,6 +143,8 @@ private:
     bool Charger(const QString& chemin, bool modele, bool lectureSeule);
     com::sun::star::uno::Reference<com::sun::star::text::XTextTable> TableSelection(QString& cellule);
     void AttacherDocument();
+    // Closes the document unsaved and lets the office go, as the application quitting.
+    void Quitter();
     void Taper(const QString& texte);
     bool PlageCourante(const QString& cellule) const;
 

@@ -14,6 +14,8 @@
 #include "results/bureau/UBureau.h"
 #include "results/bureau/UOOoTools.h"
 #include "results/bureau/UOOoWriter.h"
+#include "results/bureau/UPropsPerso.h"
+#include "results/bureau/UPropsPersoOOo.h"
 #include "results/bureau/UWinWordOOo.h"
 #include "study/UGlobAnalyse.h"
 
@@ -28,7 +30,15 @@
 #include <QThread>
 #include <QXmlStreamReader>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -750,4 +760,277 @@ TEST_F(BureauOffice, SelectionOperationsAndThePropertiesSeam)
     const QMap<QString, QString> p = LireProprietes(LireEntree(odt, "meta.xml"));
     EXPECT_EQ(p.value(QStringLiteral("PAR_LE_NOYAU")), QStringLiteral("1"));
     EXPECT_FALSE(p.contains(QStringLiteral("CLASSEUR")));
+}
+
+namespace {
+
+// The string variables set in content.xml, in the document's order: name and value.
+QList<QPair<QString, QString>> VariablesDefinies(const QByteArray& xml)
+{
+    QList<QPair<QString, QString>> v;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == u"variable-set")
+            v << qMakePair(r.attributes().value(QStringLiteral("text:name")).toString(),
+                           r.attributes().value(QStringLiteral("office:string-value")).toString());
+    }
+    return v;
+}
+
+} // namespace
+
+TEST_F(BureauOffice, TheFields)
+{
+    const QString avec = Dossier.filePath(QStringLiteral("champs.odt"));
+    const QString sansSet = Dossier.filePath(QStringLiteral("champs-sans-set.odt"));
+    const QString sans = Dossier.filePath(QStringLiteral("sans-champs.odt"));
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    EXPECT_FALSE(w.ExisteChamp(6));
+    // At the text's start, then at a bookmark, then the same name again.
+    w.AffecterSignet(QStringLiteral("LOT"), QStringLiteral("lot \"A\""));
+    ASSERT_TRUE(w.GotoSignet_(QStringLiteral("m1"), false));
+    w.FieldsAddSet_(QStringLiteral("ZONE"), QStringLiteral("2"));
+    w.FieldsAddSet_(QStringLiteral("LOT"), QStringLiteral("B"));
+    // A page number, put in by the office itself.
+    ASSERT_TRUE(w.GotoSignet_(QStringLiteral("m2"), false));
+    UOOoTools::AppelUno([&] {
+        uno::Reference<com::sun::star::lang::XMultiServiceFactory> f(w.Document(), uno::UNO_QUERY_THROW);
+        uno::Reference<com::sun::star::text::XTextContent> page(
+            f->createInstance(rtl::OUString("com.sun.star.text.textfield.PageNumber")), uno::UNO_QUERY_THROW);
+        uno::Reference<com::sun::star::text::XTextDocument> t(w.Document(), uno::UNO_QUERY_THROW);
+        uno::Reference<com::sun::star::text::XBookmarksSupplier> s(w.Document(), uno::UNO_QUERY_THROW);
+        uno::Reference<com::sun::star::text::XTextContent> m2(
+            s->getBookmarks()->getByName(rtl::OUString("m2")), uno::UNO_QUERY_THROW);
+        t->getText()->insertTextContent(m2->getAnchor(), page, false);
+    });
+    const struct
+    {
+        qint32 type;
+        bool existe;
+    } types[] = {{6, true}, {33, true}, {26, false}, {12, false}, {-1, false}};
+    for (const auto& t : types)
+        EXPECT_EQ(w.ExisteChamp(t.type), t.existe) << t.type;
+    w.SaveAs(avec);
+    w.SupprimerChampsDefinir();
+    EXPECT_FALSE(w.ExisteChamp(6));
+    EXPECT_TRUE(w.ExisteChamp(33));
+    w.SaveAs(sansSet);
+    w.FieldsDelete();
+    EXPECT_FALSE(w.ExisteChamp(33));
+    w.SaveAs(sans);
+
+    const QByteArray xml = LireEntree(avec, "content.xml");
+    EXPECT_EQ(VariablesDefinies(xml),
+              (QList<QPair<QString, QString>>{{"LOT", "lot \"A\""}, {"ZONE", "2"}, {"LOT", "B"}}))
+        << xml.toStdString();
+    // The first at the text's start; the fields show nothing.
+    const TContenu c = LireContenuOdf(xml);
+    EXPECT_TRUE(c.Texte.startsWith(QStringLiteral("[TITRE_CALCUL] titre"))) << c.Texte.toStdString();
+    EXPECT_LT(xml.indexOf("text:variable-set"), xml.indexOf("Client :"));
+    EXPECT_TRUE(c.Texte.contains(QStringLiteral("12[m1]34"))) << c.Texte.toStdString();
+    EXPECT_TRUE(c.Texte.contains(QStringLiteral("56[m2]78")));
+    EXPECT_TRUE(xml.contains("<text:bookmark text:name=\"m2\"/><text:page-number"));
+    const QByteArray xmlSansSet = LireEntree(sansSet, "content.xml");
+    EXPECT_TRUE(VariablesDefinies(xmlSansSet).isEmpty());
+    EXPECT_TRUE(xmlSansSet.contains("text:page-number"));
+    // A deleted field keeps the bookmarks beside it.
+    EXPECT_TRUE(LireContenuOdf(xmlSansSet).Texte.contains(QStringLiteral("12[m1]34")));
+    const QByteArray xmlSans = LireEntree(sans, "content.xml");
+    EXPECT_FALSE(xmlSans.contains("text:page-number"));
+    EXPECT_TRUE(LireContenuOdf(xmlSans).Texte.contains(QStringLiteral("56[m2]78"))) << xmlSans.toStdString();
+    EXPECT_EQ(w.NbSignets_(), 7);
+}
+
+TEST_F(BureauOffice, InformationAndGoto)
+{
+    const QString odt = Dossier.filePath(QStringLiteral("pages.odt"));
+    {
+        UWinWord::TWinWord w;
+        ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+        EXPECT_EQ(w.Information_(4), 1);
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("debutlistage"), false));
+        w.SauterPage();
+        EXPECT_EQ(w.Information_(4), 2);
+        EXPECT_EQ(w.Information_(3), 2);
+        // Out of a table: false and no row or column.
+        const struct
+        {
+            qint32 quoi;
+            qint32 dehors;
+            qint32 dedans;
+        } cas[] = {{12, 0, -1}, {13, -1, 1}, {14, -1, 1}, {16, -1, 1}, {17, -1, 1}, {15, -1, 2}, {18, -1, 2}};
+        for (const auto& c : cas)
+            EXPECT_EQ(w.Information_(c.quoi), c.dehors) << c.quoi;
+        ASSERT_TRUE(w.GotoSignet_(QStringLiteral("tableau"), false));
+        for (const auto& c : cas)
+            EXPECT_EQ(w.Information_(c.quoi), c.dedans) << c.quoi;
+        EXPECT_EQ(w.Information_(1), 1);
+        // From the second cell two on, B1 to B2: rows 1 to 2, column 2.
+        w.MoveRight_(12, 1, false);
+        w.MoveRight_(12, 2, true);
+        EXPECT_EQ(w.Information_(13), 1);
+        EXPECT_EQ(w.Information_(14), 2);
+        EXPECT_EQ(w.Information_(16), 2);
+        EXPECT_EQ(w.Information_(17), 2);
+        EXPECT_THROW(w.Information_(99), UOOoTools::EOOoErreur);
+        // The second page, then one back from it, then the first table's first cell.
+        w.Goto_(1, 1, 2);
+        EXPECT_EQ(w.Information_(3), 2);
+        w.TypeText_(QStringLiteral("P2:"));
+        w.Goto_(1, 3, 1);
+        EXPECT_EQ(w.Information_(3), 1);
+        w.TypeText_(QStringLiteral("P1:"));
+        w.Goto_(1, -1, 0);
+        EXPECT_EQ(w.Information_(3), 2);
+        w.Goto_(2, 1, 1);
+        EXPECT_EQ(w.Information_(12), -1);
+        w.TypeText_(QStringLiteral("T1"));
+        EXPECT_THROW(w.Goto_(5, 1, 1), UOOoTools::EOOoErreur);
+        w.SaveAs(odt);
+    }
+    const TContenu c = LireContenuOdf(LireEntree(odt, "content.xml"));
+    QStringList paragraphes;
+    for (const auto& p : c.Paragraphes)
+        paragraphes << p.first;
+    EXPECT_TRUE(paragraphes.value(0).startsWith(QStringLiteral("P1:")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_EQ(c.Cellules.value(0), QStringLiteral("T1"));
+    // The page break's new paragraph opens the second page, before the template's next one.
+    const qsizetype p2 = paragraphes.indexOf(QStringLiteral("P2:"));
+    ASSERT_GT(p2, 0) << paragraphes.join('|').toStdString();
+    EXPECT_EQ(paragraphes.value(p2 + 1), QStringLiteral("1234"));
+}
+
+TEST_F(BureauOffice, PasteAndPrintAndQuit)
+{
+    using namespace KQZR::Utils;
+    const QString odt = Dossier.filePath(QStringLiteral("colle.odt"));
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    // The clipboard's richest format wins; each paste replaces its bookmark's text.
+    const struct
+    {
+        const char* signet;
+        QString format;
+        QByteArray donnees;
+    } cas[] = {
+        {"TITRE_CALCUL", FormatPressePapiers(QStringLiteral("Rich Text Format")),
+         "{\\rtf1\\ansi colle RTF\\par}"},
+        {"CLIENT", FormatPressePapiersHtml(),
+         KQZR::HtmlUtils::TexteHtmlPressePapiers(QStringLiteral("<p>colle HTML</p>"), QString(), QString())},
+        {"m1", QStringLiteral("text/plain"), "colle texte"},
+    };
+    for (const auto& c : cas) {
+        EcrirePressePapiers(c.format, c.donnees, true);
+        ASSERT_TRUE(w.GotoSignet_(QString::fromLatin1(c.signet), false));
+        w.ReduireSelectionSignet();
+        w.SelectionPaste_();
+    }
+    // An empty clipboard pastes nothing.
+    EcrirePressePapiers(QStringLiteral("text/plain"), QByteArray(), true);
+    ASSERT_TRUE(w.GotoSignet_(QStringLiteral("m2"), false));
+    w.SelectionPaste_();
+    w.SaveAs(odt);
+    const TContenu c = LireContenuOdf(LireEntree(odt, "content.xml"));
+    QStringList paragraphes;
+    for (const auto& p : c.Paragraphes)
+        paragraphes << p.first;
+    EXPECT_TRUE(paragraphes.join(u'|').contains(QStringLiteral("colle RTF")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_FALSE(paragraphes.join(u'|').contains(QStringLiteral("titre")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_TRUE(paragraphes.join(u'|').contains(QStringLiteral("colle HTML")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_FALSE(paragraphes.join(u'|').contains(QStringLiteral("client")));
+    EXPECT_TRUE(paragraphes.contains(QStringLiteral("12colle texte34")))
+        << paragraphes.join('|').toStdString();
+    EXPECT_TRUE(paragraphes.contains(QStringLiteral("5678")));
+
+    // Printing without a printer may fail; with the flag the document is closed all the same and
+    // the office let go (the test's own holder keeps it running).
+    try {
+        w.PrintAndQuit(true);
+    } catch (const UOOoTools::EOOoErreur&) {
+    }
+    EXPECT_FALSE(w.Document().is());
+    EXPECT_EQ(w.NbDocs_(), 0);
+    EXPECT_TRUE(Office()->Repond());
+}
+
+TEST_F(BureauOffice, TheSpeedOptions)
+{
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    auto lire = [&](const char* nom) {
+        return UOOoTools::AppelUno([&] {
+            uno::Reference<com::sun::star::beans::XPropertySet> l(
+                Office()->CreerService(QStringLiteral("com.sun.star.linguistic2.LinguProperties")),
+                uno::UNO_QUERY_THROW);
+            bool b = false;
+            l->getPropertyValue(rtl::OUString::createFromAscii(nom)) >>= b;
+            return b;
+        });
+    };
+    auto etat = [&] {
+        return UOOoTools::AppelUno([&] {
+            uno::Reference<frame::XModel> m(w.Document(), uno::UNO_QUERY_THROW);
+            uno::Reference<com::sun::star::view::XViewSettingsSupplier> v(m->getCurrentController(),
+                                                                          uno::UNO_QUERY_THROW);
+            bool images = false;
+            v->getViewSettings()->getPropertyValue(rtl::OUString("ShowGraphics")) >>= images;
+            return std::make_pair(bool(m->hasControllersLocked()), images);
+        });
+    };
+    for (const bool oui : {false, true}) {
+        w.DefOptionsAccel(oui, oui, oui, !oui);
+        EXPECT_EQ(lire("IsSpellAuto"), oui);
+        // (The grammar flag does not read back without a grammar checker installed.)
+        EXPECT_EQ(etat(), std::make_pair(!oui, oui));
+    }
+}
+
+// Target 2: the office's spreadsheet, through the three routines and through the text layer's seam.
+TEST_F(BureauOffice, TheSpreadsheetsProperties)
+{
+    const QString ods = Dossier.filePath(QStringLiteral("classeur.ods"));
+    const QString odt = Dossier.filePath(QStringLiteral("texte.odt"));
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    uno::Reference<com::sun::star::lang::XComponent> classeur = UOOoTools::AppelUno([&] {
+        return Office()->Desktop->loadComponentFromURL(
+            rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+            UOOoTools::ProprietesValeurs({uno::Any(rtl::OUString("Hidden")), uno::Any(true)}));
+    });
+    ASSERT_TRUE(classeur.is());
+    {
+        UPropsPersoOOo::TServeurOffice s(*Office());
+        UPropsPerso::EcrirePropPersoDoc(QStringLiteral("Lot"), QStringLiteral("1"), s,
+                                        UPropsPerso::CibleClasseur);
+        // Found again without regard to case.
+        UPropsPerso::EcrirePropPersoDoc(QStringLiteral("LOT"), QStringLiteral("2"), s,
+                                        UPropsPerso::CibleClasseur);
+        const QStringList liste = {QStringLiteral("VIDE"), QStringLiteral("ZONE=nord=est")};
+        UPropsPerso::EcrirePropsPersoDoc(&liste, s, UPropsPerso::CibleClasseur);
+    }
+    w.EcrirePropsPersoCible(QStringLiteral("PAR_LE_TEXTE=3"), UPropsPerso::CibleClasseur);
+    w.EcrirePropsPersoCible(QStringLiteral("DANS_LE_TEXTE=4"), UPropsPerso::CibleTexte);
+    UOOoTools::AppelUno([&] {
+        uno::Reference<frame::XStorable>(classeur, uno::UNO_QUERY_THROW)
+            ->storeToURL(UOOoTools::UrlFichier(ods),
+                         UOOoTools::ProprietesValeurs(
+                             {uno::Any(rtl::OUString("FilterName")), uno::Any(rtl::OUString("calc8"))}));
+        uno::Reference<com::sun::star::util::XCloseable>(classeur, uno::UNO_QUERY_THROW)->close(true);
+    });
+    w.SaveAs(odt);
+    EXPECT_EQ(LireEntree(ods, "mimetype"), QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+    const QMap<QString, QString> p = LireProprietes(LireEntree(ods, "meta.xml"));
+    const QMap<QString, QString> attendu = {
+        {"Lot", "2"}, {"VIDE", " "}, {"ZONE", "nord=est"}, {"PAR_LE_TEXTE", "3"}};
+    EXPECT_EQ(p, attendu) << p.keys().join(' ').toStdString();
+    const QMap<QString, QString> t = LireProprietes(LireEntree(odt, "meta.xml"));
+    EXPECT_EQ(t.value(QStringLiteral("DANS_LE_TEXTE")), QStringLiteral("4"));
+    EXPECT_FALSE(t.contains(QStringLiteral("PAR_LE_TEXTE")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Lot")));
 }
