@@ -242,16 +242,6 @@ void MontrerCurseur(int curseur)
         Etat().procCurseur(curseur);
 }
 
-// Pops the cursor pushed in its constructor, whatever happens in between.
-class TGardeCurseur
-{
-public:
-    explicit TGardeCurseur(int curseur) { EmpilerCurseur(curseur); }
-    ~TGardeCurseur() { RestaurerCurseur(); }
-    TGardeCurseur(const TGardeCurseur&) = delete;
-    TGardeCurseur& operator=(const TGardeCurseur&) = delete;
-};
-
 void Enregistrer(const TDemandeMessage& m)
 {
     std::vector<TDemandeMessage>& j = Etat().journal;

@@ -412,6 +412,16 @@ void CurseurSablier();
 void CurseurFleche();
 void RestaurerCurseur();
 void ReinitCurseur(int curseur); // empty the stack, show this one
+
+// Shows a cursor while it lives and pops it at its end, whatever happens in between.
+class TGardeCurseur
+{
+public:
+    explicit TGardeCurseur(int curseur) { EmpilerCurseur(curseur); }
+    ~TGardeCurseur() { RestaurerCurseur(); }
+    TGardeCurseur(const TGardeCurseur&) = delete;
+    TGardeCurseur& operator=(const TGardeCurseur&) = delete;
+};
 // Shows cursor 100 + whole part of 10 x fraction, the product limited to 0 .. 9.9.
 void CurseurProgression(double fraction);
 

@@ -703,15 +703,6 @@ void ListerDeplRelatifs()
 
 namespace {
 
-// The hourglass while a listing is written, restored on every exit.
-struct TSablier
-{
-    TSablier() { KQZR::Utils::CurseurSablier(); }
-    ~TSablier() { KQZR::Utils::RestaurerCurseur(); }
-    TSablier(const TSablier&) = delete;
-    TSablier& operator=(const TSablier&) = delete;
-};
-
 double ValeurMode(const TFMatrix& M, qint32 c)
 {
     const qint32 l = MVOCAGL::LigneValeurPropre();
@@ -775,7 +766,7 @@ void LigneModeNoeud(qint32 c, const TNoeud* noeud, const TFMatrix& M)
 
 void ListerValeursPropres(bool avecVecteurs)
 {
-    TSablier sablier;
+    KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
     const std::vector<TMatMasses*> masses =
         MVOCONS::FonctionMatricesMasses ? MVOCONS::FonctionMatricesMasses() : std::vector<TMatMasses*>{};
     // 1.
@@ -821,7 +812,7 @@ void ListerValeursPropres(bool avecVecteurs)
 
 void ListerCoefsCritiques(bool avecVecteurs)
 {
-    TSablier sablier;
+    KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
     const TFMatrix& M = MVOCAGL::MatResulVPFlambement;
     const qint32 nb = M.MxD ? std::min(UOptionsEtude::NbValeursPropresFlambement, M.nco) : 0;
     // 1.

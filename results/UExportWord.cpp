@@ -20,16 +20,6 @@ namespace {
 
 using UDocumentsBureau::TCoucheWord;
 
-// The hourglass while it lives, the cursor before it put back whatever happens.
-class TSablier
-{
-public:
-    TSablier() { KQZR::Utils::EmpilerCurseur(KQZR::Utils::crSablier); }
-    ~TSablier() { KQZR::Utils::RestaurerCurseur(); }
-    TSablier(const TSablier&) = delete;
-    TSablier& operator=(const TSablier&) = delete;
-};
-
 QString DossierSortie()
 {
     if (!UGlobAnalyse::DossierEtude.isEmpty())
@@ -125,7 +115,7 @@ void AppliquerSignetPropriete(TCoucheWord& w, const QString& ligne, bool rapport
 void ExporterVersWord(TNavigateurHtml* page)
 {
     std::unique_ptr<TCoucheWord> w = UDocumentsBureau::CreerWinWord();
-    TSablier sablier;
+    KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
     const QString modele = FichierModele(UGlobAnalyse::CheminModeleWord);
     if (!w->ChargerFondDePage(QStringLiteral("Tramvik"), modele)) {
         KQZR::Utils::MessageSouris(QStringLiteral("erreur au chargement de ") +

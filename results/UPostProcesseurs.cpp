@@ -83,13 +83,6 @@ QString TexteReponse(const char* p)
     return KQZR::StringUtils::AnsiVersTexte(QByteArray(p, n));
 }
 
-// The hourglass while the texts are built.
-struct TSablier
-{
-    TSablier() { KQZR::Utils::CurseurSablier(); }
-    ~TSablier() { KQZR::Utils::RestaurerCurseur(); }
-};
-
 // A run whose exceptions of the general kind become "erreur dll : " and their message; a
 // listing's stop goes through.
 template <typename F> void SousCadre(F f)
@@ -218,7 +211,7 @@ void LancerPostProcesseurs(const QString& legende)
         const QString anciennes = donnees;
         QString forces;
         {
-            TSablier sablier;
+            KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
             forces = UResultatsJoints::DonneesJointsPostProcesseur(nom);
         }
         if (forces.isEmpty())
@@ -241,7 +234,7 @@ void LancerPostProcesseurSoudes()
     SousCadre([&] {
         QString forces;
         {
-            TSablier sablier;
+            KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
             forces = UResultatsJoints::DonneesAssemblagesSoudes();
         }
         QString donnees = QStringLiteral("_");

@@ -109,11 +109,7 @@ TConnexion::TConnexion(const QString& dossierTemp)
     const QString programme = ProgrammeOffice();
     if (programme.isEmpty())
         throw EOOoErreur(QStringLiteral("Connexion OpenOffice impossible"));
-    KQZR::Utils::EmpilerCurseur(KQZR::Utils::crSablier);
-    struct TRestaurer
-    {
-        ~TRestaurer() { KQZR::Utils::RestaurerCurseur(); }
-    } restaurer;
+    KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
     const QString dossier = DossierEcrivable(dossierTemp) ? dossierTemp : KQZR::Utils::RepertoireTemp();
     const QString guid = KQZR::Utils::NouveauGuidTexte().remove(u'{').remove(u'}');
     fProfil = QDir(dossier).filePath(QStringLiteral("office-") + guid);

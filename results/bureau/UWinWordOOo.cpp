@@ -79,15 +79,6 @@ namespace uno = com::sun::star::uno;
 
 namespace {
 
-class TSablier
-{
-public:
-    TSablier() { KQZR::Utils::EmpilerCurseur(KQZR::Utils::crSablier); }
-    ~TSablier() { KQZR::Utils::RestaurerCurseur(); }
-    TSablier(const TSablier&) = delete;
-    TSablier& operator=(const TSablier&) = delete;
-};
-
 QString DossierTemp()
 {
     if (!UGlobAnalyse::DossierTemporaireEtude.isEmpty())
@@ -270,7 +261,7 @@ bool TWinWord::ChargerFondDePage(const QString&, const QString& chemin)
     const QString c = chemin.isEmpty() ? QString() : QFileInfo(chemin).absoluteFilePath();
     if (!c.isEmpty() && !QFileInfo(c).isFile())
         return false;
-    TSablier sablier;
+    KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
     try {
         if (QFileInfo(c).suffix().toUpper() != QStringLiteral("DOC")) {
             AppelUno([&] {
@@ -308,7 +299,7 @@ bool TWinWord::ChargerDocument(const QString&, const QString& chemin)
     const QString c = chemin.isEmpty() ? QString() : QFileInfo(chemin).absoluteFilePath();
     if (!c.isEmpty() && !QFileInfo(c).isFile())
         return false;
-    TSablier sablier;
+    KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
     try {
         fMacros = MacrosPermises(c);
         return Charger(c, false, false);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/EtudeRangee.h"
+
 namespace {
 
 class Instances : public ::testing::Test
@@ -112,23 +114,6 @@ protected:
             f.write(lignes.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
         return chemin;
     }
-    // A row of nodes, one fixed end: from 100 nodes the calculation waits after its reading.
-    static QStringList Rangee(int noeuds)
-    {
-        QStringList l{"OPTIONS PP Z", "TITRE rangée", "NOEUDS"};
-        for (int i = 1; i <= noeuds; ++i)
-            l << QStringLiteral("%1 %2 0").arg(i).arg(i - 1);
-        l << "BARRES"
-          << "CARMAT ACIER 210000 81000 7850"
-          << "TYPE 100 100 8356E-8 = 1 IPE300";
-        for (int i = 1; i < noeuds; ++i)
-            l << QStringLiteral("%1 %1 %2").arg(i).arg(i + 1);
-        l << "LIAISONS"
-          << "A 1 *B-B-B-"
-          << "CHARGES"
-          << "CAS 1 = c" << QStringLiteral("N %1 0 -100 0").arg(noeuds);
-        return l;
-    }
     int SecondeInstance(const QString& fichier) const
     {
         QProcess p;
@@ -193,7 +178,7 @@ TEST_F(Instances, TheHeadlessOptionsNeedNoDisplay)
 TEST_F(Instances, AFileHandedOverWhileTheFirstCalculatesIsLost)
 {
     // The first instance holds a study of 100 nodes in the calculation wait.
-    const QString longue = Ecrire("longue.tvk", Rangee(100));
+    const QString longue = Ecrire("longue.tvk", EtudeRangee(100));
     Preparer(Premier);
     Premier.start(QStringLiteral(TRAMVIK_INSTANCE_CALCUL), {longue});
     ASSERT_TRUE(Premier.waitForStarted(60000));
@@ -201,7 +186,7 @@ TEST_F(Instances, AFileHandedOverWhileTheFirstCalculatesIsLost)
     ASSERT_TRUE(QFile::exists(Socket()));
     EXPECT_TRUE(QFile::exists(Racine.filePath("longue.~tvk")));
 
-    const QString autre = Ecrire("autre.tvk", Rangee(2));
+    const QString autre = Ecrire("autre.tvk", EtudeRangee(2));
     const QString verrou = Racine.filePath("autre.~tvk");
     // The second start closes; nothing opens during the run, nor after it.
     EXPECT_EQ(SecondeInstance(autre), 0);

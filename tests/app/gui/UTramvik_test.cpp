@@ -70,6 +70,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/EtudeRangee.h"
+
 using namespace KQZR::Utils;
 
 namespace {
@@ -139,24 +141,6 @@ protected:
     std::vector<TDemandeMessage> Vus;
     std::vector<int> Reponses;
 };
-
-QStringList Portail(int noeuds)
-{
-    // A cantilever row of nodes: noeuds nodes, one fixed end.
-    QStringList l{"OPTIONS PP Z", "TITRE rangée", "NOEUDS"};
-    for (int i = 1; i <= noeuds; ++i)
-        l << QStringLiteral("%1 %2 0").arg(i).arg(i - 1);
-    l << "BARRES"
-      << "CARMAT ACIER 210000 81000 7850"
-      << "TYPE 100 100 8356E-8 = 1 IPE300";
-    for (int i = 1; i < noeuds; ++i)
-        l << QStringLiteral("%1 %1 %2").arg(i).arg(i + 1);
-    l << "LIAISONS"
-      << "A 1 *B-B-B-"
-      << "CHARGES"
-      << "CAS 1 = c" << QStringLiteral("N %1 0 -100 0").arg(noeuds);
-    return l;
-}
 
 } // namespace
 
@@ -265,7 +249,7 @@ TEST_F(Fenetre, NinetyNineNodesGoOnAHundredWait)
         int page;
     };
     for (const Cas c : {Cas{99, 0}, Cas{100, 1}}) {
-        ASSERT_TRUE(F->DF->Ouvrir(Etude(c.noeuds == 99 ? "n99.tvk" : "n100.tvk", Portail(c.noeuds))));
+        ASSERT_TRUE(F->DF->Ouvrir(Etude(c.noeuds == 99 ? "n99.tvk" : "n100.tvk", EtudeRangee(c.noeuds))));
         F->AcCalculerExecute();
         EXPECT_EQ(F->PageActive(), c.page) << c.noeuds;
         if (c.page == 1) {
@@ -275,7 +259,7 @@ TEST_F(Fenetre, NinetyNineNodesGoOnAHundredWait)
             EXPECT_FALSE(F->BBtResul->isEnabled());
             EXPECT_TRUE(F->DF->Occupe);
             // While it calculates, a file handed over by a second start opens nothing.
-            const QString autre = Etude("autre.tvk", Portail(2));
+            const QString autre = Etude("autre.tvk", EtudeRangee(2));
             const int ouverts = F->NbDocuments();
             EXPECT_FALSE(F->DF->RecevoirTransfert(autre));
             EXPECT_EQ(F->NbDocuments(), ouverts);
@@ -305,7 +289,7 @@ TEST_F(Fenetre, NinetyNineNodesGoOnAHundredWait)
 TEST_F(Fenetre, CriticalWarningBlocksContinuer)
 {
     UCalcul::PreparerListagesModele = [] { Uerr::SignalerErreur(30095); };
-    ASSERT_TRUE(F->DF->Ouvrir(Etude("critique.tvk", Portail(3))));
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("critique.tvk", EtudeRangee(3))));
     Vus.clear();
     F->AcCalculerExecute();
     EXPECT_EQ(F->PageActive(), 1);
@@ -356,7 +340,7 @@ TEST_F(Fenetre, RepeatedLinesClockAndCopy)
 
 TEST_F(Fenetre, StopperInAStepWaitMarksNoLine)
 {
-    QStringList l = Portail(3);
+    QStringList l = EtudeRangee(3);
     l.insert(3, QStringLiteral("PAP"));
     ASSERT_TRUE(F->DF->Ouvrir(Etude("pap.tvk", l)));
     int attentes = 0;
@@ -385,7 +369,7 @@ TEST_F(Fenetre, StopperInAStepWaitMarksNoLine)
 
 TEST_F(Fenetre, ReadOnlyCaptionLastTabClosedAndActions)
 {
-    const QString a = Etude("a.tvk", Portail(2));
+    const QString a = Etude("a.tvk", EtudeRangee(2));
     QFile::setPermissions(a, QFileDevice::ReadOwner);
     Reponses = {mrOui};
     ASSERT_TRUE(F->DF->Ouvrir(a));
@@ -448,9 +432,9 @@ TEST(UEtatActions, TableOfTheCommands)
 
 TEST_F(Fenetre, SortsAndCloseAll)
 {
-    const QString b = Etude("b.tvk", Portail(2));
-    const QString a = Etude("A.tvk", Portail(2));
-    const QString c = Etude("c.tvk", Portail(2));
+    const QString b = Etude("b.tvk", EtudeRangee(2));
+    const QString a = Etude("A.tvk", EtudeRangee(2));
+    const QString c = Etude("c.tvk", EtudeRangee(2));
     const auto dater = [](const QString& p, int jours) {
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -489,8 +473,8 @@ TEST_F(Fenetre, SortsAndCloseAll)
 
 TEST_F(Fenetre, ReopenedInTabOrderAndCloseRefusedDuringAPhase)
 {
-    const QString a = Etude("A.tvk", Portail(2)), b = Etude("B.tvk", Portail(2)),
-                  c = Etude("C.tvk", Portail(2));
+    const QString a = Etude("A.tvk", EtudeRangee(2)), b = Etude("B.tvk", EtudeRangee(2)),
+                  c = Etude("C.tvk", EtudeRangee(2));
     for (const QString& p : {a, c, b})
         ASSERT_TRUE(F->DF->Ouvrir(p));
     for (int i = 0; i < F->NbDocuments(); ++i)
@@ -530,7 +514,7 @@ TEST_F(Fenetre, NumbersUseThePointWhateverTheUsersLocale)
     champ.setValue(2.5);
     const QString affiche = champ.text();
     // A solved row of nodes: its displacements are listed with the point.
-    ASSERT_TRUE(F->DF->Ouvrir(Etude("rangee.tvk", Portail(3))));
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("rangee.tvk", EtudeRangee(3))));
     F->AcCalculerExecute();
     const QString listage = TexteBrut(F->ResultatsHtml);
     std::setlocale(LC_NUMERIC, ancienne.c_str());
@@ -1104,7 +1088,7 @@ TEST(UTramvik, TheVersionBlockIsTheBuildsVersion)
 }
 TEST_F(Fenetre, TheCommandsComeBackAfterAPhase)
 {
-    ASSERT_TRUE(F->DF->Ouvrir(Etude("r.tvk", Portail(100))));
+    ASSERT_TRUE(F->DF->Ouvrir(Etude("r.tvk", EtudeRangee(100))));
     const QStringList commandes{"&Ouvrir...",       "Nouvel éditeur Texte", "&Quitter", "Manuel pdf",
                                 "&Index de l'aide", "Tests automatiques",   "Calculer"};
     for (const QString& c : commandes)
