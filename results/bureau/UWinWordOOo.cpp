@@ -254,12 +254,19 @@ bool TWinWord::Charger(const QString& chemin, bool modele, bool lectureSeule)
     });
 }
 
-bool TWinWord::ChargerFondDePage(const QString&, const QString& chemin)
+// A connection and, unless the path is empty (a new document), an existing file: its absolute path.
+bool TWinWord::CheminOuvrable(const QString& chemin, QString& absolu) const
 {
     if (!fConnexion)
         return false;
-    const QString c = chemin.isEmpty() ? QString() : QFileInfo(chemin).absoluteFilePath();
-    if (!c.isEmpty() && !QFileInfo(c).isFile())
+    absolu = chemin.isEmpty() ? QString() : QFileInfo(chemin).absoluteFilePath();
+    return absolu.isEmpty() || QFileInfo(absolu).isFile();
+}
+
+bool TWinWord::ChargerFondDePage(const QString&, const QString& chemin)
+{
+    QString c;
+    if (!CheminOuvrable(chemin, c))
         return false;
     KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
     try {
@@ -294,10 +301,8 @@ bool TWinWord::ChargerFondDePage(const QString&, const QString& chemin)
 
 bool TWinWord::ChargerDocument(const QString&, const QString& chemin)
 {
-    if (!fConnexion)
-        return false;
-    const QString c = chemin.isEmpty() ? QString() : QFileInfo(chemin).absoluteFilePath();
-    if (!c.isEmpty() && !QFileInfo(c).isFile())
+    QString c;
+    if (!CheminOuvrable(chemin, c))
         return false;
     KQZR::Utils::TGardeCurseur sablier(KQZR::Utils::crSablier);
     try {

@@ -141,6 +141,7 @@ private:
     class TSelection;
     friend class TSelection;
     bool Charger(const QString& chemin, bool modele, bool lectureSeule);
+    bool CheminOuvrable(const QString& chemin, QString& absolu) const;
     com::sun::star::uno::Reference<com::sun::star::text::XTextTable> TableSelection(QString& cellule);
     void AttacherDocument();
     // Closes the document unsaved and lets the office go, as the application quitting.

@@ -35,6 +35,15 @@ qreal Soixantequatriemes(qreal v)
     return qreal(int(v * 64)) / 64;
 }
 
+QGlyphRun SuiteGlyphes(const QRawFont& police, const QList<quint32>& glyphes, const QList<QPointF>& positions)
+{
+    QGlyphRun run;
+    run.setRawFont(police);
+    run.setGlyphIndexes(glyphes);
+    run.setPositions(positions);
+    return run;
+}
+
 } // namespace
 
 TColorEditGui::TColorEditGui(QWidget* parent) : QAbstractScrollArea(parent)
@@ -218,11 +227,7 @@ void TColorEditGui::PeindreSegment(QPainter& p, const TSegmentAffiche& s, qint32
     const auto vider = [&] {
         if (glyphes.isEmpty())
             return;
-        QGlyphRun run;
-        run.setRawFont(police);
-        run.setGlyphIndexes(glyphes);
-        run.setPositions(positions);
-        p.drawGlyphRun(QPointF(0, 0), run);
+        p.drawGlyphRun(QPointF(0, 0), SuiteGlyphes(police, glyphes, positions));
         glyphes.clear();
         positions.clear();
     };
@@ -274,10 +279,7 @@ void TColorEditGui::PeindreNumero(QPainter& p, const QString& numero, int y)
     }
     if (glyphes.isEmpty())
         return;
-    QGlyphRun run;
-    run.setRawFont(police);
-    run.setGlyphIndexes(glyphes);
-    run.setPositions(positions);
+    const QGlyphRun run = SuiteGlyphes(police, glyphes, positions);
     // drawText clips a number wider than its rectangle.
     const bool clip = !QRectF(r).contains(QRectF(r.x(), y + haut, largeur, hauteur));
     if (clip) {
