@@ -296,6 +296,7 @@ bool TWinWord::ChargerFondDePage(const QString&, const QString& chemin)
                 }
             });
             fDocument.clear();
+            fLaisses.clear();
             fMacros = MacrosPermises(c);
             if (!c.isEmpty() && !fMacros)
                 KQZR::Utils::MessageInfoSysteme(QStringLiteral("macros désactivées pour le modèle ") + c);
@@ -779,6 +780,18 @@ void TWinWord::CloseDoc(bool sauver)
     fDocument.clear();
     fTexte.clear();
     fSelection.clear();
+    // As in Word, the document left open before it (a merge's main document) is the active one again.
+    if (!fLaisses.empty()) {
+        fDocument = fLaisses.back();
+        fLaisses.pop_back();
+        fFichier.clear();
+        try {
+            AppelUno([&] { AttacherDocument(); });
+        } catch (const EOOoErreur&) {
+            // Closed meanwhile by another route: no document.
+            fDocument.clear();
+        }
+    }
 }
 
 qint32 TWinWord::NbDocs_()

@@ -66,6 +66,8 @@ public:
     void InsertBreak_(qint32 genre);
     void SauterPage();
     void Parachever();
+    // The document closed (saved first with the flag, when it has a file); the document the layer
+    // left open before it (a merge's main document), if any, is the active one again.
     void CloseDoc(bool sauver);
     qint32 NbDocs_();
     void NouveauDoc();

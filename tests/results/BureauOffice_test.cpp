@@ -1222,6 +1222,10 @@ TEST_F(BureauOffice, TheMailMerge)
         const QByteArray xmlAvant = LireEntree(avant, "content.xml");
         EXPECT_EQ(xmlAvant.count("<text:database-display"), 3) << xmlAvant.toStdString();
         EXPECT_EQ(LireContenuOdf(xmlAvant).Paragraphes.size(), 2);
+        // Closing the merged document makes the main one active again.
+        w.CloseDoc(false);
+        EXPECT_EQ(w.Document(), principalDoc);
+        EXPECT_EQ(w.NbDocs_(), 1);
     }
     // The layer closed the documents it made.
     EXPECT_TRUE(AutresDocuments({}).isEmpty());
