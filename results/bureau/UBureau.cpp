@@ -4,6 +4,7 @@
 
 #ifdef TRAMVIK_UNO
 #include "results/bureau/UOOoTools.h"
+#include "results/bureau/UOOoWriter.h"
 #include "results/bureau/UWinWordOOo.h"
 #endif
 
@@ -31,6 +32,15 @@ void Installer()
             throw UOOoTools::EOOoErreur(QStringLiteral("Connexion OpenOffice impossible"));
         w->EcrirePropsPersoCible(texte, cible);
     };
+    // The writer lives with the routine: putting the stand-ins back ends it and its office. A new
+    // document replaces the one it held.
+    UDocumentsBureau::ProcOuvrirDocumentWriter =
+        [writer = std::shared_ptr<UOOoWriter::TOOoWriter>()](const QString& fichier) mutable {
+            if (!writer)
+                writer = std::make_shared<UOOoWriter::TOOoWriter>();
+            writer->CloseDocument();
+            return writer->OpenDocument(fichier);
+        };
 #endif
 }
 

@@ -22,6 +22,8 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/document/XDocumentProperties.hpp>
@@ -33,6 +35,7 @@
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/graphic/XGraphicProvider.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/script/XLibraryContainer.hpp>
@@ -42,6 +45,7 @@
 #include <com/sun/star/script/provider/XScriptProviderSupplier.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
@@ -62,6 +66,7 @@
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XPrintable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <cstdio>
@@ -130,6 +135,17 @@ QString FiltreSortie(const QString& fichier)
     if (ext == QStringLiteral("dot"))
         return QStringLiteral("MS Word 97 Vorlage");
     return QStringLiteral("MS Word 97");
+}
+
+void Fermer(const uno::Reference<lang::XComponent>& doc)
+{
+    try {
+        uno::Reference<util::XCloseable> c(doc, uno::UNO_QUERY);
+        if (c.is())
+            c->close(true);
+    } catch (const uno::Exception&) {
+        // The office may be gone already, or the document closed by another route.
+    }
 }
 
 uno::Reference<container::XNameAccess> Signets(const uno::Reference<lang::XComponent>& doc)
@@ -209,13 +225,11 @@ TWinWord::TWinWord() : fConnexion(UOOoTools::Connecter(DossierTemp()))
 
 TWinWord::~TWinWord()
 {
-    try {
-        uno::Reference<util::XCloseable> c(fDocument, uno::UNO_QUERY);
-        if (c.is())
-            c->close(true);
-    } catch (const uno::Exception&) {
-        // The office may be gone already; it ends with the connection anyway.
-    }
+    // The office may be gone already; it ends with the connection anyway.
+    Fermer(fDocument);
+    for (const auto& d : fLaisses)
+        Fermer(d);
+    fLaisses.clear();
     fSelection.clear();
     fTexte.clear();
     fDocument.clear();
@@ -282,6 +296,7 @@ bool TWinWord::ChargerFondDePage(const QString&, const QString& chemin)
                 }
             });
             fDocument.clear();
+            fLaisses.clear();
             fMacros = MacrosPermises(c);
             if (!c.isEmpty() && !fMacros)
                 KQZR::Utils::MessageInfoSysteme(QStringLiteral("macros désactivées pour le modèle ") + c);
@@ -688,26 +703,40 @@ void TWinWord::Parachever()
     RunMacro_(QStringLiteral("PARACHEVER"));
 }
 
-void TWinWord::SaveAs(const QString& fichier)
+namespace {
+
+// A copy of the document written beside the target, then moved over it: nothing half-written.
+void EcrireDocument(const uno::Reference<lang::XComponent>& doc, const QString& fichier)
 {
     const QFileInfo cible(fichier);
-    // Written beside the target, then moved over it: no half-written note.
     const QString provisoire =
         cible.absoluteDir().filePath(QStringLiteral(".") + cible.fileName() + QStringLiteral(".") +
                                      KQZR::Utils::NouveauGuidTexte().remove(u'{').remove(u'}'));
-    AppelUno([&] {
-        uno::Reference<frame::XStorable>(fDocument, uno::UNO_QUERY_THROW)
-            ->storeToURL(UrlFichier(provisoire),
-                         UOOoTools::ProprietesValeurs(
-                             {uno::Any(rtl::OUString("FilterName")), uno::Any(Uno(FiltreSortie(fichier))),
-                              uno::Any(rtl::OUString("Overwrite")), uno::Any(true)}));
-    });
+    try {
+        AppelUno([&] {
+            uno::Reference<frame::XStorable>(doc, uno::UNO_QUERY_THROW)
+                ->storeToURL(UrlFichier(provisoire),
+                             UOOoTools::ProprietesValeurs(
+                                 {uno::Any(rtl::OUString("FilterName")), uno::Any(Uno(FiltreSortie(fichier))),
+                                  uno::Any(rtl::OUString("Overwrite")), uno::Any(true)}));
+        });
+    } catch (...) {
+        QFile::remove(provisoire);
+        throw;
+    }
     if (std::rename(QFile::encodeName(provisoire).constData(),
                     QFile::encodeName(cible.absoluteFilePath()).constData()) != 0) {
         QFile::remove(provisoire);
         throw EOOoErreur(QStringLiteral("impossible d'écrire ") + fichier);
     }
-    fFichier = cible.absoluteFilePath();
+}
+
+} // namespace
+
+void TWinWord::SaveAs(const QString& fichier)
+{
+    EcrireDocument(fDocument, fichier);
+    fFichier = QFileInfo(fichier).absoluteFilePath();
 }
 
 void TWinWord::SaveAsHTML(const QString& fichier)
@@ -751,6 +780,18 @@ void TWinWord::CloseDoc(bool sauver)
     fDocument.clear();
     fTexte.clear();
     fSelection.clear();
+    // As in Word, the document left open before it (a merge's main document) is the active one again.
+    if (!fLaisses.empty()) {
+        fDocument = fLaisses.back();
+        fLaisses.pop_back();
+        fFichier.clear();
+        try {
+            AppelUno([&] { AttacherDocument(); });
+        } catch (const EOOoErreur&) {
+            // Closed meanwhile by another route: no document.
+            fDocument.clear();
+        }
+    }
 }
 
 qint32 TWinWord::NbDocs_()
@@ -1305,13 +1346,10 @@ void TWinWord::PrintAndQuit(bool quitter)
 
 void TWinWord::Quitter()
 {
-    try {
-        uno::Reference<util::XCloseable> c(fDocument, uno::UNO_QUERY);
-        if (c.is())
-            c->close(true);
-    } catch (const uno::Exception&) {
-        // The office may be gone already.
-    }
+    Fermer(fDocument);
+    for (const auto& d : fLaisses)
+        Fermer(d);
+    fLaisses.clear();
     fSelection.clear();
     fTexte.clear();
     fDocument.clear();
@@ -1338,6 +1376,266 @@ void TWinWord::DefOptionsAccel(bool orthographe, bool grammaire, bool ecran, boo
             while (m->hasControllersLocked())
                 m->unlockControllers();
     });
+}
+
+// ---------------------------------------------------------------------------
+// Mail merge, made over the text itself: the office's own merge needs its database packages.
+
+QString TWinWord::SourceDonnees()
+{
+    return QDir(KQZR::Utils::RepertoireTemp()).filePath(QStringLiteral("fusion.doc"));
+}
+
+uno::Reference<lang::XComponent> TWinWord::ChargerCache(const QString& chemin, bool modele)
+{
+    const rtl::OUString url =
+        chemin.isEmpty() ? rtl::OUString("private:factory/swriter") : UrlFichier(chemin);
+    return AppelUno([&] {
+        uno::Reference<lang::XComponent> d = fConnexion->Desktop->loadComponentFromURL(
+            url, rtl::OUString("_blank"), 0,
+            UOOoTools::ProprietesValeurs(
+                {uno::Any(rtl::OUString("Hidden")), uno::Any(true), uno::Any(rtl::OUString("AsTemplate")),
+                 uno::Any(modele), uno::Any(rtl::OUString("ReadOnly")),
+                 uno::Any(!modele && !chemin.isEmpty()), uno::Any(rtl::OUString("MacroExecutionMode")),
+                 uno::Any(document::MacroExecMode::NEVER_EXECUTE)}));
+        if (!uno::Reference<text::XTextDocument>(d, uno::UNO_QUERY).is()) {
+            Fermer(d);
+            throw EOOoErreur(QStringLiteral("document illisible : ") + chemin);
+        }
+        return d;
+    });
+}
+
+void TWinWord::CreerSourceDonnees(const QString& texte)
+{
+    QStringList lignes = QString(texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    // The CR LF that ends the last line opens no line of its own.
+    if (lignes.size() > 1 && lignes.last().isEmpty())
+        lignes.removeLast();
+    QList<QStringList> cellules;
+    qsizetype colonnes = 1;
+    for (const QString& l : lignes) {
+        cellules << l.split(u'\t');
+        colonnes = qMax(colonnes, cellules.last().size());
+    }
+    const uno::Reference<lang::XComponent> doc = ChargerCache(QString(), false);
+    try {
+        AppelUno([&] {
+            uno::Reference<lang::XMultiServiceFactory> fabrique(doc, uno::UNO_QUERY_THROW);
+            uno::Reference<text::XTextTable> table(
+                fabrique->createInstance(rtl::OUString("com.sun.star.text.TextTable")), uno::UNO_QUERY_THROW);
+            table->initialize(sal_Int32(cellules.size()), sal_Int32(colonnes));
+            const uno::Reference<text::XText> t =
+                uno::Reference<text::XTextDocument>(doc, uno::UNO_QUERY_THROW)->getText();
+            t->insertTextContent(t->getEnd(), uno::Reference<text::XTextContent>(table, uno::UNO_QUERY_THROW),
+                                 false);
+            uno::Reference<table::XCellRange> plage(table, uno::UNO_QUERY_THROW);
+            for (qsizetype r = 0; r < cellules.size(); ++r)
+                for (qsizetype c = 0; c < cellules[r].size(); ++c)
+                    uno::Reference<text::XText>(plage->getCellByPosition(sal_Int32(c), sal_Int32(r)),
+                                                uno::UNO_QUERY_THROW)
+                        ->setString(Uno(cellules[r][c]));
+        });
+        EcrireDocument(doc, SourceDonnees());
+    } catch (...) {
+        Fermer(doc);
+        throw;
+    }
+    Fermer(doc);
+}
+
+namespace {
+
+// The cells of a document's first table, row by row.
+QList<QStringList> LireTableau(const uno::Reference<lang::XComponent>& doc, const QString& chemin)
+{
+    return AppelUno([&] {
+        uno::Reference<text::XTextTablesSupplier> s(doc, uno::UNO_QUERY_THROW);
+        uno::Reference<container::XIndexAccess> tables(s->getTextTables(), uno::UNO_QUERY_THROW);
+        if (tables->getCount() == 0)
+            throw EOOoErreur(QStringLiteral("la source de données n'a pas de tableau : ") + chemin);
+        uno::Reference<text::XTextTable> table(tables->getByIndex(0), uno::UNO_QUERY_THROW);
+        uno::Reference<table::XCellRange> plage(table, uno::UNO_QUERY_THROW);
+        const sal_Int32 lignes = table->getRows()->getCount();
+        const sal_Int32 colonnes = table->getColumns()->getCount();
+        QList<QStringList> r;
+        for (sal_Int32 l = 0; l < lignes; ++l) {
+            QStringList ligne;
+            for (sal_Int32 c = 0; c < colonnes; ++c) {
+                // A row of merged or split cells has fewer or more positions: what is missing is empty.
+                try {
+                    ligne << Texte(
+                        uno::Reference<text::XText>(plage->getCellByPosition(c, l), uno::UNO_QUERY_THROW)
+                            ->getString());
+                } catch (const lang::IndexOutOfBoundsException&) {
+                    ligne << QString();
+                }
+            }
+            r << ligne;
+        }
+        return r;
+    });
+}
+
+// The value of a merge field's column in a record: its name as it stands, else without regard to
+// case as Word matches it, else an empty text.
+QString ValeurChamp(const QStringList& noms, const QStringList& valeurs, const QString& colonne)
+{
+    qsizetype i = noms.indexOf(colonne);
+    if (i < 0)
+        i = noms.indexOf(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(colonne) +
+                                                QStringLiteral("$"),
+                                            QRegularExpression::CaseInsensitiveOption));
+    return i >= 0 && i < valeurs.size() ? valeurs[i] : QString();
+}
+
+// Every merge field of the document (Word's MERGEFIELD as the office imports it: a database field)
+// replaced by its record's value.
+void RemplacerChamps(const uno::Reference<lang::XComponent>& doc, const QStringList& noms,
+                     const QStringList& valeurs)
+{
+    for (const auto& champ : Champs(doc)) {
+        uno::Reference<lang::XServiceInfo> i(champ, uno::UNO_QUERY);
+        uno::Reference<text::XDependentTextField> d(champ, uno::UNO_QUERY);
+        if (!i.is() || !d.is() || !i->supportsService(rtl::OUString("com.sun.star.text.textfield.Database")))
+            continue;
+        rtl::OUString colonne;
+        uno::Reference<beans::XPropertySet> maitre = d->getTextFieldMaster();
+        if (maitre.is())
+            maitre->getPropertyValue(rtl::OUString("DataColumnName")) >>= colonne;
+        const uno::Reference<text::XTextRange> ancre = champ->getAnchor();
+        const uno::Reference<text::XText> texte = ancre->getText();
+        const uno::Reference<text::XTextCursor> place = texte->createTextCursorByRange(ancre->getStart());
+        SupprimerChamp(doc, champ);
+        texte->insertString(place.get(), Uno(ValeurChamp(noms, valeurs, Texte(colonne))), false);
+    }
+}
+
+// The paragraphs and tables of a text, in order.
+std::vector<uno::Reference<uno::XInterface>> Paragraphes(const uno::Reference<text::XText>& t)
+{
+    std::vector<uno::Reference<uno::XInterface>> r;
+    const uno::Reference<container::XEnumeration> e =
+        uno::Reference<container::XEnumerationAccess>(t, uno::UNO_QUERY_THROW)->createEnumeration();
+    while (e->hasMoreElements())
+        r.push_back(uno::Reference<uno::XInterface>(e->nextElement(), uno::UNO_QUERY));
+    return r;
+}
+
+// The office's own copy of a document's whole text, its fields kept whole.
+uno::Reference<datatransfer::XTransferable> CopierTexte(const uno::Reference<lang::XComponent>& doc)
+{
+    const uno::Reference<frame::XController> vue =
+        uno::Reference<frame::XModel>(doc, uno::UNO_QUERY_THROW)->getCurrentController();
+    uno::Reference<view::XSelectionSupplier> selection(vue, uno::UNO_QUERY_THROW);
+    const uno::Any avant = selection->getSelection();
+    const uno::Reference<text::XText> t =
+        uno::Reference<text::XTextDocument>(doc, uno::UNO_QUERY_THROW)->getText();
+    const uno::Reference<text::XTextCursor> tout = t->createTextCursor();
+    tout->gotoStart(false);
+    tout->gotoEnd(true);
+    selection->select(uno::Any(uno::Reference<text::XTextRange>(tout, uno::UNO_QUERY_THROW)));
+    const uno::Reference<datatransfer::XTransferable> r =
+        uno::Reference<datatransfer::XTransferableSupplier>(vue, uno::UNO_QUERY_THROW)->getTransferable();
+    try {
+        selection->select(avant);
+    } catch (const uno::Exception&) {
+        // The document's view selection is not its content.
+    }
+    return r;
+}
+
+// The office's copy pasted over the range.
+void Coller(const uno::Reference<lang::XComponent>& doc, const uno::Reference<text::XTextCursor>& plage,
+            const uno::Reference<datatransfer::XTransferable>& copie)
+{
+    const uno::Reference<frame::XController> vue =
+        uno::Reference<frame::XModel>(doc, uno::UNO_QUERY_THROW)->getCurrentController();
+    uno::Reference<view::XSelectionSupplier>(vue, uno::UNO_QUERY_THROW)
+        ->select(uno::Any(uno::Reference<text::XTextRange>(plage, uno::UNO_QUERY_THROW)));
+    uno::Reference<datatransfer::XTransferableSupplier>(vue, uno::UNO_QUERY_THROW)->insertTransferable(copie);
+}
+
+} // namespace
+
+void TWinWord::Fusionner()
+{
+    if (!fDocument.is())
+        throw EOOoErreur(QStringLiteral("aucun document actif"));
+    const QString source = SourceDonnees();
+    if (!QFileInfo(source).isFile())
+        throw EOOoErreur(QStringLiteral("source de données introuvable : ") + source);
+    QList<QStringList> lignes;
+    {
+        const uno::Reference<lang::XComponent> d = ChargerCache(source, false);
+        try {
+            lignes = LireTableau(d, source);
+        } catch (...) {
+            Fermer(d);
+            throw;
+        }
+        Fermer(d);
+    }
+    if (lignes.size() < 2)
+        throw EOOoErreur(QStringLiteral("la source de données n'a aucun enregistrement : ") + source);
+    QStringList noms;
+    for (const QString& n : lignes.first())
+        noms << n.trimmed();
+
+    // The new document starts as a copy of the active one through a file (its page styles, headers
+    // and properties); its text, and each further copy on a new page, comes from the office's own
+    // copy of the active document's text: a file would lose the merge fields Word's import makes
+    // (they name no database, and the office's format then keeps only their text).
+    const QString copie =
+        QDir(DossierTemp())
+            .filePath(QStringLiteral("fusion-") + KQZR::Utils::NouveauGuidTexte().remove(u'{').remove(u'}') +
+                      QStringLiteral(".odt"));
+    uno::Reference<lang::XComponent> nouveau;
+    try {
+        EcrireDocument(fDocument, copie);
+        const uno::Reference<datatransfer::XTransferable> texteActif =
+            AppelUno([&] { return CopierTexte(fDocument); });
+        nouveau = ChargerCache(copie, true);
+        AppelUno([&] {
+            const uno::Reference<text::XText> t =
+                uno::Reference<text::XTextDocument>(nouveau, uno::UNO_QUERY_THROW)->getText();
+            {
+                const uno::Reference<text::XTextCursor> tout = t->createTextCursor();
+                tout->gotoStart(false);
+                tout->gotoEnd(true);
+                Coller(nouveau, tout, texteActif);
+            }
+            RemplacerChamps(nouveau, noms, lignes[1]);
+            for (qsizetype r = 2; r < lignes.size(); ++r) {
+                // The copy's first paragraph or table, which starts the new page, is the one after
+                // those already there.
+                const qint32 debut = qint32(Paragraphes(t).size());
+                const uno::Reference<text::XTextCursor> c = t->createTextCursor();
+                c->gotoEnd(false);
+                t->insertControlCharacter(c.get(), text::ControlCharacter::PARAGRAPH_BREAK, false);
+                c->gotoEnd(false);
+                Coller(nouveau, c, texteActif);
+                const auto apres = Paragraphes(t);
+                if (debut < qint32(apres.size()))
+                    uno::Reference<beans::XPropertySet>(apres[std::size_t(debut)], uno::UNO_QUERY_THROW)
+                        ->setPropertyValue(rtl::OUString("BreakType"),
+                                           uno::Any(style::BreakType_PAGE_BEFORE));
+                RemplacerChamps(nouveau, noms, lignes[r]);
+            }
+        });
+    } catch (...) {
+        Fermer(nouveau);
+        QFile::remove(copie);
+        throw;
+    }
+    QFile::remove(copie);
+    // As in Word, the main document stays open beside the new one, which becomes the active one.
+    fLaisses.push_back(fDocument);
+    fDocument = nouveau;
+    AttacherDocument();
+    fMacros = false;
+    fFichier.clear();
+    fPlageCellules = {};
 }
 
 } // namespace UWinWord

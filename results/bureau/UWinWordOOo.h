@@ -13,6 +13,7 @@
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include <memory>
+#include <vector>
 
 // (name chosen) The text-document layer TWinWord over a Writer document of an office of its own:
 // the selection is a text cursor of the document, moved by bookmarks and table cells; units of
@@ -65,6 +66,8 @@ public:
     void InsertBreak_(qint32 genre);
     void SauterPage();
     void Parachever();
+    // The document closed (saved first with the flag, when it has a file); the document the layer
+    // left open before it (a merge's main document), if any, is the active one again.
     void CloseDoc(bool sauver);
     qint32 NbDocs_();
     void NouveauDoc();
@@ -130,6 +133,19 @@ public:
     // shown as frames only.
     void DefOptionsAccel(bool orthographe, bool grammaire, bool ecran, bool brouillon);
 
+    // Mail merge. CreerSourceDonnees: the text's lines (CR LF, cells split at TAB) as the table of
+    // a new document, saved as fusion.doc (Word 97) in the system's temporary folder, then closed;
+    // the active document is not changed.
+    void CreerSourceDonnees(const QString& texte);
+    // A new document, which becomes the active one: one copy of the active document per record of
+    // fusion.doc (its first table: the first row names the fields, each further row a record),
+    // the copies separated by page breaks, each merge field replaced by its record's value (an
+    // unknown name by an empty text). The active document stays open and unchanged. A missing
+    // data source, one without a table or without a record: EOOoErreur, and nothing made.
+    void Fusionner();
+    // The data source's file.
+    static QString SourceDonnees();
+
     // The layer alive (one at a time), or none.
     static TWinWord* Actif();
 
@@ -148,6 +164,8 @@ private:
     void Quitter();
     void Taper(const QString& texte);
     bool PlageCourante(const QString& cellule) const;
+    com::sun::star::uno::Reference<com::sun::star::lang::XComponent> ChargerCache(const QString& chemin,
+                                                                                  bool modele);
 
     std::shared_ptr<UOOoTools::TConnexion> fConnexion;
     com::sun::star::uno::Reference<com::sun::star::lang::XComponent> fDocument;
@@ -159,6 +177,8 @@ private:
     QPair<QString, QString> fPlageCellules;
     bool fMacros = false;
     QString fFichier;
+    // Documents the layer made and left open (a merge's main document), closed with it.
+    std::vector<com::sun::star::uno::Reference<com::sun::star::lang::XComponent>> fLaisses;
 };
 
 } // namespace UWinWord

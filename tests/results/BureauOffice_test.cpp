@@ -31,6 +31,8 @@
 #include <QXmlStreamReader>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -42,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -1033,4 +1036,269 @@ TEST_F(BureauOffice, TheSpreadsheetsProperties)
     EXPECT_EQ(t.value(QStringLiteral("DANS_LE_TEXTE")), QStringLiteral("4"));
     EXPECT_FALSE(t.contains(QStringLiteral("PAR_LE_TEXTE")));
     EXPECT_FALSE(t.contains(QStringLiteral("Lot")));
+}
+
+namespace {
+
+// A main document of a mail merge, "Lettre à «NOM» de «Ville».«ABSENT»" then "fin de lettre": an
+// office template with the office's database fields, or a Word 2007 document with MERGEFIELDs.
+bool EcrireDocumentPrincipal(const QString& fichier)
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (fichier.endsWith(QStringLiteral(".docx"))) {
+        auto champ = [](const char* nom) {
+            return QByteArray("<w:fldSimple w:instr=\" MERGEFIELD ") + nom +
+                   " \\* MERGEFORMAT \"><w:r><w:t>«" + nom + "»</w:t></w:r></w:fldSimple>";
+        };
+        auto texte = [](const char* t) {
+            return QByteArray("<w:r><w:t xml:space=\"preserve\">") + t + "</w:t></w:r>";
+        };
+        const QByteArray document =
+            xml +
+            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+            "<w:p>" + texte("Lettre à ") + champ("NOM") + texte(" de ") + champ("Ville") + texte(".") +
+            champ("ABSENT") + "</w:p><w:p>" + texte("fin de lettre") + "</w:p></w:body></w:document>";
+        const QByteArray types =
+            xml +
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+            "Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override "
+            "PartName=\"/word/document.xml\" ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+        const QByteArray liens =
+            xml + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                  "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>";
+        return EcrireZip(
+            fichier,
+            {{"[Content_Types].xml", types}, {"_rels/.rels", liens}, {"word/document.xml", document}});
+    }
+    auto champ = [](const char* nom) {
+        return QByteArray("<text:database-display text:table-name=\"fusion\" text:table-type=\"table\" "
+                          "text:database-name=\"fusion\" text:column-name=\"") +
+               nom + "\">&lt;" + nom + "&gt;</text:database-display>";
+    };
+    const QByteArray contenu = xml + "<office:document-content " + Ns +
+                               " office:version=\"1.3\"><office:body><office:text><text:p>Lettre à " +
+                               champ("NOM") + " de " + champ("Ville") + "." + champ("ABSENT") +
+                               "</text:p><text:p>fin de lettre</text:p></office:text></office:body>"
+                               "</office:document-content>";
+    const QByteArray type = "application/vnd.oasis.opendocument.text-template";
+    const QByteArray manifeste =
+        xml +
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.3\"><manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.3\" "
+        "manifest:media-type=\"" +
+        type +
+        "\"/><manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>";
+    return EcrireZip(fichier,
+                     {{"mimetype", type}, {"content.xml", contenu}, {"META-INF/manifest.xml", manifeste}});
+}
+
+// The names of the automatic paragraph styles of content.xml that start a new page.
+QStringList StylesSautDePage(const QByteArray& xml)
+{
+    QStringList s;
+    QString style;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == u"style")
+            style = r.attributes().value(QStringLiteral("style:name")).toString();
+        else if (r.name() == u"paragraph-properties" &&
+                 r.attributes().value(QStringLiteral("fo:break-before")) == u"page")
+            s << style;
+    }
+    return s;
+}
+
+// The office's text documents other than the one given.
+QList<uno::Reference<com::sun::star::lang::XComponent>>
+AutresDocuments(const uno::Reference<com::sun::star::lang::XComponent>& sauf)
+{
+    QList<uno::Reference<com::sun::star::lang::XComponent>> r;
+    UOOoTools::AppelUno([&] {
+        const uno::Reference<com::sun::star::container::XEnumeration> e =
+            Office()->Desktop->getComponents()->createEnumeration();
+        while (e->hasMoreElements()) {
+            uno::Reference<com::sun::star::lang::XComponent> d(e->nextElement(), uno::UNO_QUERY);
+            if (d.is() && d != sauf &&
+                uno::Reference<com::sun::star::text::XTextDocument>(d, uno::UNO_QUERY).is())
+                r << d;
+        }
+    });
+    return r;
+}
+
+void EnregistrerOdt(const uno::Reference<com::sun::star::lang::XComponent>& d, const QString& fichier)
+{
+    UOOoTools::AppelUno([&] {
+        uno::Reference<frame::XStorable>(d, uno::UNO_QUERY_THROW)
+            ->storeToURL(UOOoTools::UrlFichier(fichier),
+                         UOOoTools::ProprietesValeurs(
+                             {uno::Any(rtl::OUString("FilterName")), uno::Any(rtl::OUString("writer8"))}));
+    });
+}
+
+// The system's temporary folder, where the data source goes, set to the test's own.
+class TDossierTempSysteme
+{
+public:
+    explicit TDossierTempSysteme(const QString& d) : fAncien(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(d));
+    }
+    ~TDossierTempSysteme()
+    {
+        if (fAncien.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", fAncien);
+    }
+
+private:
+    QByteArray fAncien;
+};
+
+} // namespace
+
+// Three records merged into a new document: a copy of the main document per record, in order, each
+// merge field given its record's value (a name the source lacks gives nothing; names match without
+// regard to case), a new page for each copy after the first; the main document left as it was.
+TEST_F(BureauOffice, TheMailMerge)
+{
+    TDossierTempSysteme temp(Dossier.filePath(QStringLiteral("tmp")));
+    const QString source = Dossier.filePath(QStringLiteral("tmp/fusion.doc"));
+    ASSERT_EQ(UWinWord::TWinWord::SourceDonnees(), source);
+    for (const char* nom : {"principal-AB1234.ott", "principal.docx"}) {
+        SCOPED_TRACE(nom);
+        QFile::remove(source);
+        const QString principal = Dossier.filePath(QStringLiteral("config/") + QLatin1String(nom));
+        ASSERT_TRUE(EcrireDocumentPrincipal(principal));
+        UWinWord::TWinWord w;
+        ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), principal));
+        w.CreerSourceDonnees(
+            QStringLiteral("NOM\tVILLE\r\nDupont\tÉvry\r\nMartin\tLyon\r\nDurand\tNantes\r\n"));
+        // A Word 97 file (a compound document), made and closed beside the active document.
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.read(8).toHex(), QByteArray("d0cf11e0a1b11ae1"));
+        f.close();
+        EXPECT_EQ(w.NbDocs_(), 1);
+        const auto principalDoc = w.Document();
+        w.Fusionner();
+        EXPECT_NE(w.Document(), principalDoc);
+        EXPECT_EQ(w.NbDocs_(), 2);
+        const QString sortie = Dossier.filePath(QStringLiteral("fusion-") + QLatin1String(nom) + ".odt");
+        w.SaveAs(sortie);
+
+        const QByteArray xml = LireEntree(sortie, "content.xml");
+        const TContenu c = LireContenuOdf(xml);
+        QStringList paragraphes;
+        QStringList nouvellesPages;
+        const QStringList sauts = StylesSautDePage(xml);
+        for (const auto& [texte, style] : c.Paragraphes) {
+            paragraphes << texte;
+            if (sauts.contains(style))
+                nouvellesPages << texte;
+        }
+        EXPECT_EQ(paragraphes,
+                  (QStringList{"Lettre à Dupont de Évry.", "fin de lettre", "Lettre à Martin de Lyon.",
+                               "fin de lettre", "Lettre à Durand de Nantes.", "fin de lettre"}))
+            << xml.toStdString();
+        EXPECT_EQ(nouvellesPages, (QStringList{"Lettre à Martin de Lyon.", "Lettre à Durand de Nantes."}))
+            << xml.toStdString();
+        EXPECT_FALSE(xml.contains("database-display"));
+
+        // The main document still holds its fields and its text once.
+        const auto autres = AutresDocuments(w.Document());
+        ASSERT_EQ(autres.size(), 1);
+        EXPECT_EQ(autres.first(), principalDoc);
+        const QString avant = Dossier.filePath(QStringLiteral("principal-apres.odt"));
+        EnregistrerOdt(autres.first(), avant);
+        const QByteArray xmlAvant = LireEntree(avant, "content.xml");
+        EXPECT_EQ(xmlAvant.count("<text:database-display"), 3) << xmlAvant.toStdString();
+        EXPECT_EQ(LireContenuOdf(xmlAvant).Paragraphes.size(), 2);
+        // Closing the merged document makes the main one active again.
+        w.CloseDoc(false);
+        EXPECT_EQ(w.Document(), principalDoc);
+        EXPECT_EQ(w.NbDocs_(), 1);
+    }
+    // The layer closed the documents it made.
+    EXPECT_TRUE(AutresDocuments({}).isEmpty());
+}
+
+// A merge without a data source, from one without a table, or from a header without a record:
+// the layer's message, no document made, the active one kept.
+TEST_F(BureauOffice, AMailMergeWithoutRecordsMakesNothing)
+{
+    TDossierTempSysteme temp(Dossier.filePath(QStringLiteral("tmp")));
+    const QString source = UWinWord::TWinWord::SourceDonnees();
+    const struct
+    {
+        const char* cas;
+        std::function<void(UWinWord::TWinWord&)> preparer;
+        QString message;
+    } cas[] = {
+        {"no data source", [&](UWinWord::TWinWord&) { QFile::remove(source); },
+         QStringLiteral("source de données introuvable : ") + source},
+        {"a document without a table",
+         [&](UWinWord::TWinWord&) {
+             UWinWord::TWinWord autre;
+             autre.NouveauDoc();
+             autre.TypeText_(QStringLiteral("NOM"));
+             autre.SaveAs(source);
+         },
+         QStringLiteral("la source de données n'a pas de tableau : ") + source},
+        {"a header only",
+         [&](UWinWord::TWinWord& w) { w.CreerSourceDonnees(QStringLiteral("NOM\tVILLE\r\n")); },
+         QStringLiteral("la source de données n'a aucun enregistrement : ") + source},
+    };
+    const QString principal = Dossier.filePath(QStringLiteral("config/principal-AB1234.ott"));
+    ASSERT_TRUE(EcrireDocumentPrincipal(principal));
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), principal));
+    const auto principalDoc = w.Document();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        c.preparer(w);
+        try {
+            w.Fusionner();
+            ADD_FAILURE() << "merged";
+        } catch (const UOOoTools::EOOoErreur& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(w.Document(), principalDoc);
+        EXPECT_EQ(w.NbDocs_(), 1);
+    }
+    const QStringList restes = QDir(Dossier.filePath(QStringLiteral("tmp"))).entryList({"fusion-*"});
+    EXPECT_TRUE(restes.isEmpty()) << restes.join(' ').toStdString();
+}
+
+// The core's seam opens a document in a writer of the office library, held until the stand-ins
+// are put back.
+TEST_F(BureauOffice, TheWriterSeamOpensADocument)
+{
+    const QString odt = Dossier.filePath(QStringLiteral("ouvert.odt"));
+    {
+        UWinWord::TWinWord w;
+        ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+        w.SaveAs(odt);
+    }
+    auto ouverts = [&] {
+        QStringList urls;
+        for (const auto& d : AutresDocuments({}))
+            urls << UOOoTools::Texte(uno::Reference<frame::XModel>(d, uno::UNO_QUERY_THROW)->getURL());
+        return urls;
+    };
+    ASSERT_TRUE(UDocumentsBureau::OuvrirDocumentWriter(odt));
+    EXPECT_EQ(ouverts(), QStringList{UOOoTools::Texte(UOOoTools::UrlFichier(odt))});
+    // A second one replaces the first.
+    ASSERT_TRUE(UDocumentsBureau::OuvrirDocumentWriter(odt));
+    EXPECT_EQ(ouverts().size(), 1);
+    UDocumentsBureau::DemarrerModule();
+    EXPECT_TRUE(ouverts().isEmpty());
 }
