@@ -71,11 +71,14 @@ public:
         std::thread([this] { Boucle(); }).detach();
     }
 
+    // Each begin and end puts the deadline later; the thread, asleep until the former one, then
+    // sleeps on, so only the first call wakes it.
     void Debut()
     {
         std::lock_guard<std::mutex> l(fVerrou);
-        ++fEnCours;
         Relancer();
+        if (++fEnCours == 1)
+            fReveil.notify_all();
     }
     void Fin()
     {
@@ -90,6 +93,7 @@ public:
         fId = id;
         fDelaiOffice = delaiMs;
         fPerdue = false;
+        fReveil.notify_all();
     }
     void Oublier(qint64 id)
     {
@@ -118,7 +122,10 @@ public:
     int FixerDelai(int ms)
     {
         std::lock_guard<std::mutex> l(fVerrou);
-        return std::exchange(fDelaiImpose, ms > 0 ? ms : 0);
+        const int avant = std::exchange(fDelaiImpose, ms > 0 ? ms : 0);
+        Relancer();
+        fReveil.notify_all();
+        return avant;
     }
 
 private:
@@ -127,7 +134,6 @@ private:
     {
         const int delai = fDelaiImpose > 0 ? fDelaiImpose : fDelaiOffice;
         fEcheance = std::chrono::steady_clock::now() + std::chrono::milliseconds(delai);
-        fReveil.notify_all();
     }
 
     void Boucle()
@@ -381,7 +387,9 @@ qint64 TConnexion::IdProcessus() const
 
 bool TConnexion::Repond()
 {
-    if (!Desktop.is() || fPerdue || Termine() || Gardien().Perdue(IdProcessus()))
+    if (Gardien().Perdue(fId))
+        fPerdue = true;
+    if (!Desktop.is() || fPerdue || Termine())
         return false;
     try {
         TSurveillance surveillance;
@@ -389,12 +397,14 @@ bool TConnexion::Repond()
     } catch (const uno::Exception&) {
         return false;
     }
-    return !Gardien().Perdue(IdProcessus());
+    // A hang that the bound ended.
+    fPerdue = Gardien().Perdue(fId);
+    return !fPerdue;
 }
 
 void TConnexion::Deconnecter(bool terminer)
 {
-    if (Gardien().Perdue(IdProcessus()))
+    if (Gardien().Perdue(fId))
         fPerdue = true;
     if (terminer && Desktop.is() && !fPerdue) {
         try {
