@@ -1,5 +1,6 @@
 #include "results/bureau/UOOoTools.h"
 
+#include "foundation/CwinReg.h"
 #include "foundation/KQZR.Utils.h"
 
 #include <QDir>
@@ -17,8 +18,14 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <set>
 #include <sys/types.h>
+#include <thread>
+#include <utility>
 
 namespace UOOoTools {
 
@@ -55,6 +62,132 @@ std::weak_ptr<TConnexion>& Courante()
     return c;
 }
 
+// The watchdog of the calls: one thread, asleep while no call is in flight.
+class TGardien
+{
+public:
+    TGardien()
+    {
+        std::thread([this] { Boucle(); }).detach();
+    }
+
+    // Each begin and end puts the deadline later; the thread, asleep until the former one, then
+    // sleeps on, so only the first call wakes it.
+    void Debut()
+    {
+        std::lock_guard<std::mutex> l(fVerrou);
+        Relancer();
+        if (++fEnCours == 1)
+            fReveil.notify_all();
+    }
+    void Fin()
+    {
+        std::lock_guard<std::mutex> l(fVerrou);
+        --fEnCours;
+        Relancer();
+    }
+    // The office that a bound kills; a new one is not lost.
+    void Surveiller(qint64 id, int delaiMs)
+    {
+        std::lock_guard<std::mutex> l(fVerrou);
+        fId = id;
+        fDelaiOffice = delaiMs;
+        fPerdue = false;
+        fReveil.notify_all();
+    }
+    void Oublier(qint64 id)
+    {
+        std::lock_guard<std::mutex> l(fVerrou);
+        if (fId == id) {
+            fId = 0;
+            fPerdue = false;
+        }
+        fTues.erase(id);
+    }
+    bool UnTueTenu()
+    {
+        std::lock_guard<std::mutex> l(fVerrou);
+        return !fTues.empty();
+    }
+    bool Perdue(qint64 id = -1)
+    {
+        std::lock_guard<std::mutex> l(fVerrou);
+        return fPerdue && (id < 0 || id == fId);
+    }
+    int Delai()
+    {
+        std::lock_guard<std::mutex> l(fVerrou);
+        return fDelaiImpose > 0 ? fDelaiImpose : fDelaiOffice;
+    }
+    int FixerDelai(int ms)
+    {
+        std::lock_guard<std::mutex> l(fVerrou);
+        const int avant = std::exchange(fDelaiImpose, ms > 0 ? ms : 0);
+        Relancer();
+        fReveil.notify_all();
+        return avant;
+    }
+
+private:
+    // Under the lock: the bound counts from now.
+    void Relancer()
+    {
+        const int delai = fDelaiImpose > 0 ? fDelaiImpose : fDelaiOffice;
+        fEcheance = std::chrono::steady_clock::now() + std::chrono::milliseconds(delai);
+    }
+
+    void Boucle()
+    {
+        std::unique_lock<std::mutex> l(fVerrou);
+        for (;;) {
+            if (fEnCours <= 0 || fId <= 0 || fPerdue) {
+                fReveil.wait(l);
+                continue;
+            }
+            const auto echeance = fEcheance;
+            fReveil.wait_until(l, echeance);
+            if (fEnCours > 0 && fId > 0 && !fPerdue && fEcheance == echeance &&
+                std::chrono::steady_clock::now() >= echeance) {
+                // The blocked call returns once the bridge sees the office gone.
+                fPerdue = true;
+                fTues.insert(fId);
+                ::kill(pid_t(fId), SIGKILL);
+            }
+        }
+    }
+
+    std::mutex fVerrou;
+    std::condition_variable fReveil;
+    int fEnCours = 0;
+    std::chrono::steady_clock::time_point fEcheance;
+    qint64 fId = 0;
+    bool fPerdue = false;
+    // The killed offices whose connection has not ended yet.
+    std::set<qint64> fTues;
+    int fDelaiOffice = DelaiDefautMs;
+    int fDelaiImpose = 0;
+
+public:
+    static constexpr int DelaiDefautMs = 120000;
+};
+
+// Never destroyed: connections may end during the program's exit.
+TGardien& Gardien()
+{
+    static TGardien* g = new TGardien;
+    return *g;
+}
+
+int DelaiReglage()
+{
+    bool ok = false;
+    const int s =
+        CwinReg::RegLireChaine(QStringLiteral("\\Software\\QZR\\Tramvik"), QStringLiteral("DelaiAppelOffice"))
+            .trimmed()
+            .toInt(&ok);
+    return ok && s > 0 && s <= 24 * 3600 ? s * 1000 : TGardien::DelaiDefautMs;
+}
+
 bool DossierEcrivable(const QString& d)
 {
     const QFileInfo f(d);
@@ -87,6 +220,46 @@ QString& ProgrammeImpose()
 }
 
 } // namespace
+
+int DelaiAppel()
+{
+    return Gardien().Delai();
+}
+
+int FixerDelaiAppel(int ms)
+{
+    return Gardien().FixerDelai(ms);
+}
+
+TSurveillance::TSurveillance()
+{
+    Gardien().Debut();
+}
+
+TSurveillance::~TSurveillance()
+{
+    Gardien().Fin();
+}
+
+bool OfficePerdue()
+{
+    return Gardien().Perdue();
+}
+
+bool OfficeTueTenu()
+{
+    return Gardien().UnTueTenu();
+}
+
+void ConnexionPerdue()
+{
+    const std::shared_ptr<TConnexion> c = Courante().lock();
+    if (c && c->fProcessus && Gardien().Perdue(c->fId)) {
+        c->fPerdue = true;
+        c->fProcessus->waitForFinished(5000);
+    }
+    throw EOOoErreur(QStringLiteral("Connexion OpenOffice perdue"));
+}
 
 void FixerProgrammeOffice(const QString& programme)
 {
@@ -140,10 +313,12 @@ TConnexion::TConnexion(const QString& dossierTemp)
         fProcessus.reset();
         throw EOOoErreur(QStringLiteral("Connexion OpenOffice impossible"));
     }
+    Surveiller();
     // The first start on a new profile ends asking to be started again.
     constexpr int CodeRedemarrage = 81;
     int redemarrages = 0;
     try {
+        TSurveillance surveillance;
         uno::Reference<bridge::XUnoUrlResolver> resolveur = bridge::UnoUrlResolver::create(ContexteLocal());
         const rtl::OUString url =
             Uno(QStringLiteral("uno:pipe,name=") + tube + QStringLiteral(";urp;StarOffice.ComponentContext"));
@@ -160,6 +335,7 @@ TConnexion::TConnexion(const QString& dossierTemp)
                     fProcessus->start(programme, arguments);
                     if (!fProcessus->waitForStarted(AttenteMaxMs))
                         throw;
+                    Surveiller();
                 }
                 if (attendu >= AttenteMaxMs || horloge.elapsed() >= AttenteMaxMs || Termine())
                     throw;
@@ -175,6 +351,7 @@ TConnexion::TConnexion(const QString& dossierTemp)
         throw EOOoErreur(QStringLiteral("Connexion OpenOffice impossible"));
     }
     try {
+        TSurveillance surveillance;
         DispatchHelper = CreerService(QStringLiteral("com.sun.star.frame.DispatchHelper"));
         Introspection = CreerService(QStringLiteral("com.sun.star.beans.Introspection"));
         CoreReflection = CreerService(QStringLiteral("com.sun.star.reflection.CoreReflection"));
@@ -197,22 +374,41 @@ bool TConnexion::Termine()
     return !fProcessus || fProcessus->state() == QProcess::NotRunning;
 }
 
+void TConnexion::Surveiller()
+{
+    fId = fProcessus->processId();
+    Gardien().Surveiller(fId, DelaiReglage());
+}
+
+qint64 TConnexion::IdProcessus() const
+{
+    return fId;
+}
+
 bool TConnexion::Repond()
 {
-    if (!Desktop.is() || Termine())
+    if (Gardien().Perdue(fId))
+        fPerdue = true;
+    if (!Desktop.is() || fPerdue || Termine())
         return false;
     try {
+        TSurveillance surveillance;
         Desktop->getComponents();
-        return true;
     } catch (const uno::Exception&) {
         return false;
     }
+    // A hang that the bound ended.
+    fPerdue = Gardien().Perdue(fId);
+    return !fPerdue;
 }
 
 void TConnexion::Deconnecter(bool terminer)
 {
-    if (terminer && Desktop.is()) {
+    if (Gardien().Perdue(fId))
+        fPerdue = true;
+    if (terminer && Desktop.is() && !fPerdue) {
         try {
+            TSurveillance surveillance;
             Desktop->terminate();
         } catch (const uno::Exception&) {
             // A desktop that went away already (disposed bridge) has nothing to end.
@@ -225,6 +421,7 @@ void TConnexion::Deconnecter(bool terminer)
     ServiceManager.clear();
     Contexte.clear();
     if (fProcessus) {
+        Gardien().Oublier(fId);
         if (fProcessus->state() != QProcess::NotRunning &&
             !fProcessus->waitForFinished(terminer ? 10000 : 0)) {
             const qint64 id = fProcessus->processId();
@@ -233,6 +430,7 @@ void TConnexion::Deconnecter(bool terminer)
             fProcessus->waitForFinished(5000);
         }
         fProcessus.reset();
+        fId = 0;
     }
     if (!fProfil.isEmpty()) {
         QDir(fProfil).removeRecursively();
@@ -244,6 +442,7 @@ uno::Reference<uno::XInterface> TConnexion::CreerService(const QString& nom)
 {
     uno::Reference<uno::XInterface> s;
     try {
+        TSurveillance surveillance;
         if (ServiceManager.is())
             s = ServiceManager->createInstanceWithContext(Uno(nom), Contexte);
     } catch (const uno::Exception&) {

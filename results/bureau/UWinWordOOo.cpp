@@ -139,7 +139,10 @@ QString FiltreSortie(const QString& fichier)
 
 void Fermer(const uno::Reference<lang::XComponent>& doc)
 {
+    if (!doc.is() || UOOoTools::OfficePerdue())
+        return;
     try {
+        UOOoTools::TSurveillance surveillance;
         uno::Reference<util::XCloseable> c(doc, uno::UNO_QUERY);
         if (c.is())
             c->close(true);
@@ -656,7 +659,10 @@ void TWinWord::RunMacro_(const QString& nom)
 {
     if (!fMacros || !fDocument.is())
         return;
+    if (UOOoTools::OfficePerdue())
+        UOOoTools::ConnexionPerdue();
     try {
+        UOOoTools::TSurveillance surveillance;
         uno::Reference<document::XEmbeddedScripts> es(fDocument, uno::UNO_QUERY);
         if (!es.is())
             return;
@@ -696,6 +702,8 @@ void TWinWord::RunMacro_(const QString& nom)
     } catch (const uno::Exception&) {
         // A macro that fails still leaves a document.
     }
+    if (UOOoTools::OfficePerdue())
+        UOOoTools::ConnexionPerdue();
 }
 
 void TWinWord::Parachever()
@@ -1632,7 +1640,7 @@ void TWinWord::Fusionner()
     // As in Word, the main document stays open beside the new one, which becomes the active one.
     fLaisses.push_back(fDocument);
     fDocument = nouveau;
-    AttacherDocument();
+    AppelUno([&] { AttacherDocument(); });
     fMacros = false;
     fFichier.clear();
     fPlageCellules = {};

@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -1301,4 +1302,73 @@ TEST_F(BureauOffice, TheWriterSeamOpensADocument)
     EXPECT_EQ(ouverts().size(), 1);
     UDocumentsBureau::DemarrerModule();
     EXPECT_TRUE(ouverts().isEmpty());
+}
+
+// An office that stops answering once connected (stopped by SIGSTOP, a real hang): the call is
+// bounded, the office killed by its id, nothing written; later calls fail at once and a new layer
+// starts a new office. Last, as it ends the shared office (the new one takes its place).
+TEST_F(BureauOffice, AHungCallEndsAtItsBoundAndANewLayerStartsAnOffice)
+{
+    const QString tmp = Dossier.filePath(QStringLiteral("tmp"));
+    const QString odt = Dossier.filePath(QStringLiteral("fige.odt"));
+    const QString perdue = QStringLiteral("Connexion OpenOffice perdue");
+    UWinWord::TWinWord w;
+    ASSERT_TRUE(w.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+    w.TypeText_(QStringLiteral("avant"));
+    const std::shared_ptr<UOOoTools::TConnexion> ancienne = UOOoTools::Connecter(tmp);
+    const qint64 id = ancienne->IdProcessus();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(UOOoTools::DelaiAppel(), 120000);
+    constexpr int Borne = 2000;
+    const int delai = UOOoTools::FixerDelaiAppel(Borne);
+    ASSERT_EQ(::kill(pid_t(id), SIGSTOP), 0);
+    QElapsedTimer h;
+    h.start();
+    try {
+        w.SaveAs(odt);
+        ADD_FAILURE() << "saved";
+    } catch (const UOOoTools::EOOoErreur& e) {
+        EXPECT_EQ(e.Message(), perdue);
+    }
+    EXPECT_GE(h.elapsed(), Borne);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(id))) << "the office still runs";
+    // Neither the target nor the copy written beside it.
+    EXPECT_EQ(QDir(Dossier.path()).entryList({QStringLiteral("*fige*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+    // Dead: the next calls fail at once, without waiting for the bound again.
+    h.restart();
+    for (const std::function<void()>& appel :
+         {std::function<void()>([&] { w.TypeText_(QStringLiteral("x")); }),
+          std::function<void()>([&] { w.SaveAs(odt); }), std::function<void()>([&] { w.NbSignets_(); })}) {
+        try {
+            appel();
+            ADD_FAILURE() << "called";
+        } catch (const UOOoTools::EOOoErreur& e) {
+            EXPECT_EQ(e.Message(), perdue);
+        }
+    }
+    EXPECT_LT(h.elapsed(), Borne);
+    EXPECT_FALSE(ancienne->Repond());
+    UOOoTools::FixerDelaiAppel(delai);
+    EXPECT_EQ(UOOoTools::DelaiAppel(), 120000);
+    // A new layer, while the old one still holds the dead connection, starts an office of its own.
+    const QString nouveau = Dossier.filePath(QStringLiteral("nouveau.odt"));
+    {
+        UWinWord::TWinWord w2;
+        ASSERT_TRUE(w2.ChargerFondDePage(QStringLiteral("Tramvik"), Modele));
+        w2.TypeText_(QStringLiteral("apres"));
+        w2.SaveAs(nouveau);
+        Office() = UOOoTools::Connecter(tmp);
+        // The old layer's calls still fail as lost, now on its gone bridge.
+        try {
+            w.TypeText_(QStringLiteral("x"));
+            ADD_FAILURE() << "called";
+        } catch (const UOOoTools::EOOoErreur& e) {
+            EXPECT_EQ(e.Message(), perdue);
+        }
+    }
+    EXPECT_NE(Office(), ancienne);
+    EXPECT_NE(Office()->IdProcessus(), id);
+    EXPECT_TRUE(Office()->Repond());
+    EXPECT_TRUE(LireContenuOdf(LireEntree(nouveau, "content.xml")).Texte.contains(QStringLiteral("apres")));
 }
