@@ -8,7 +8,8 @@
 // - 1, 2, 4 and all threads on a wide band and on the profile of a real building frame;
 // - the solution of k vectors at once against k one-vector solutions.
 // All the sides of a comparison are timed inside the same iteration, so that they see the same
-// machine load; the counters give the best iteration of each side, and the ratios of the best.
+// machine load; the counters give the best iteration of each side, and the ratios of the best
+// (and, for the factorisation, the median of the ratios of each iteration).
 // At the end the program prints the ratios of the three goals.
 //
 // The frame profile is read from --profil=<file> (by default the shared bench data beside the
@@ -232,6 +233,7 @@ struct Cotes
 {
     std::vector<double> meilleur;
     std::vector<double> total;
+    std::vector<std::vector<double>> iterations; // the times of each iteration
     explicit Cotes(size_t n) : meilleur(n, 1e300), total(n, 0) {}
     // One iteration: the time of each side, in order.
     void Ajouter(benchmark::State& state, const std::vector<double>& temps)
@@ -243,7 +245,18 @@ struct Cotes
             total[k++] += t;
             somme += t;
         }
+        iterations.push_back(temps);
         state.SetIterationTime(somme);
+    }
+    // The median over the iterations of side a's time over side b's: both saw the same load.
+    double Mediane(size_t a, size_t b) const
+    {
+        std::vector<double> r;
+        for (const std::vector<double>& t : iterations)
+            r.push_back(t[a] / t[b]);
+        std::sort(r.begin(), r.end());
+        const size_t m = r.size();
+        return m == 0 ? 0 : m % 2 ? r[m / 2] : 0.5 * (r[m / 2 - 1] + r[m / 2]);
     }
     // The speeds of two sides and their ratio.
     void Compteurs(benchmark::State& state, double flops, const char* a, const char* b) const
@@ -304,19 +317,26 @@ void BM_Factorisation(benchmark::State& state)
         return;
     c.Compteurs(state, p.flopsFacto, "sky_GFLOPs", "lapack_GFLOPs");
     state.counters["ratio_mean"] = c.total[0] / c.total[1];
+    state.counters["ratio_median"] = c.Mediane(0, 1);
     if (sse2) {
         state.counters["sky_sse2_GFLOPs"] = p.flopsFacto / c.meilleur[2] * 1e-9;
         state.counters["lapack_sse2_GFLOPs"] = p.flopsFacto / c.meilleur[3] * 1e-9;
         state.counters["ratio_sse2"] = c.meilleur[2] / c.meilleur[3];
+        state.counters["ratio_sse2_median"] = c.Mediane(2, 3);
     }
     state.counters["kd"] = p.kd;
     if (p.n == 10000 && (state.range(1) == 200 || state.range(1) == 500)) {
         const std::string bande = ", n = 10^4, band " + std::to_string(state.range(1)) + " (goal <= 1.0)";
         Objectifs["1 thread, skyline / dpbtrf, " + UMatSky::NomJeu(UMatSky::MeilleurJeu()).toStdString() +
-                  bande] = c.meilleur[0] / c.meilleur[1];
-        if (sse2)
-            Objectifs["1 thread, skyline / dpbtrf, SSE2 (OpenBLAS Nehalem)" + bande] =
+                  bande + ", best"] = c.meilleur[0] / c.meilleur[1];
+        Objectifs["1 thread, skyline / dpbtrf, " + UMatSky::NomJeu(UMatSky::MeilleurJeu()).toStdString() +
+                  bande + ", median"] = c.Mediane(0, 1);
+        if (sse2) {
+            Objectifs["1 thread, skyline / dpbtrf, SSE2 (OpenBLAS Nehalem)" + bande + ", best"] =
                 c.meilleur[2] / c.meilleur[3];
+            Objectifs["1 thread, skyline / dpbtrf, SSE2 (OpenBLAS Nehalem)" + bande + ", median"] =
+                c.Mediane(2, 3);
+        }
     }
 }
 

@@ -350,16 +350,17 @@ template <int RR> void BlocTuileN(const TVue& V, const TGroupe& S, const TGroupe
 void MiseAJourBloc(const TProfil& P, const TPanneau& pan, int32_t g0, int32_t g1)
 {
     const TVue V{P.c, P.h, P.inv, pan.plancher};
-    for (int32_t m = g0; m < g1; ++m) {
-        const TGroupe& M = pan.groupes[m];
-        int32_t jmax = M.col[0];
-        for (int q = 1; q < M.nb; ++q)
-            jmax = Max(jmax, M.col[q]);
-        for (int32_t s = 0; s < pan.nbGroupes; ++s) {
-            const TGroupe& S = pan.groupes[s];
-            int32_t imin = S.col[0];
-            for (int r = 1; r < S.nb; ++r)
-                imin = Min(imin, S.col[r]);
+    // Each group of the panel once, its columns kept in cache for all the groups of the call.
+    for (int32_t s = 0; s < pan.nbGroupes; ++s) {
+        const TGroupe& S = pan.groupes[s];
+        int32_t imin = S.col[0];
+        for (int r = 1; r < S.nb; ++r)
+            imin = Min(imin, S.col[r]);
+        for (int32_t m = g0; m < g1; ++m) {
+            const TGroupe& M = pan.groupes[m];
+            int32_t jmax = M.col[0];
+            for (int q = 1; q < M.nb; ++q)
+                jmax = Max(jmax, M.col[q]);
             if (imin > jmax)
                 continue;
             switch (S.nb) {
