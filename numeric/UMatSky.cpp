@@ -89,7 +89,7 @@ constexpr qint32 EcartTuile = 8;
 // PartTriangleMax of the panel's work, up to LargeurMax.
 constexpr qint32 LargeurMin = 48;
 constexpr qint32 LargeurMax = 480;
-constexpr double PartTriangleMax = 0.05;
+constexpr double PartTriangleMax = 0.02;
 // A panel of columns at most HauteurCache tall stops at ValeursPanneauMax values (192 KB), so that
 // its columns stay in the second-level cache while the rows above go by; taller columns are cut
 // into work items anyway and keep wide panels for the threads.
