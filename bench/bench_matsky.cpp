@@ -1,11 +1,15 @@
 // Factorisation and solution of TMatSky, measured side by side in the same run:
 // - against LAPACK's banded Cholesky (dpbtrf / dpbtrs) on the same matrices, TMatSky on one
-//   thread like OpenBLAS (unless TRAMVIK_BENCH_BLAS_THREADS says otherwise for OpenBLAS);
+//   thread like OpenBLAS (unless TRAMVIK_BENCH_BLAS_THREADS says otherwise for OpenBLAS); the
+//   factorisation with the best kernel set against OpenBLAS's own kernels, and with the SSE2 set
+//   against a second copy of OpenBLAS held to its SSE2 kernels (OPENBLAS_CORETYPE=Nehalem, loaded
+//   in a namespace of its own), both in the same iteration;
 // - the AVX2+FMA and SSE2 kernels on the same matrices;
 // - 1, 2, 4 and all threads on a wide band and on the profile of a real building frame;
 // - the solution of k vectors at once against k one-vector solutions.
 // All the sides of a comparison are timed inside the same iteration, so that they see the same
-// machine load; the counters give the best iteration of each side, and the ratios of the best.
+// machine load; the counters give the best iteration of each side, and the ratios of the best
+// (and, for the factorisation, the median of the ratios of each iteration).
 // At the end the program prints the ratios of the three goals.
 //
 // The frame profile is read from --profil=<file> (by default the shared bench data beside the
@@ -15,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +64,29 @@ std::string Processeur()
             return p == std::string::npos ? ligne : ligne.substr(p + 2);
         }
     return "?";
+}
+
+using TDpbtrf = void (*)(const char*, const int*, const int*, double*, const int*, int*, size_t);
+
+// dpbtrf of a second OpenBLAS held to its two-lane SSE2 kernels, or null when it cannot be loaded.
+TDpbtrf DpbtrfSse2 = nullptr;
+
+void ChargerBlasSse2()
+{
+    const char* avant = std::getenv("OPENBLAS_CORETYPE");
+    const std::string ancien = avant ? avant : "";
+    setenv("OPENBLAS_CORETYPE", "Nehalem", 1);
+    void* h = dlmopen(LM_ID_NEWLM, "libopenblas.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (avant)
+        setenv("OPENBLAS_CORETYPE", ancien.c_str(), 1);
+    else
+        unsetenv("OPENBLAS_CORETYPE");
+    if (!h)
+        return;
+    using TFixer = void (*)(int);
+    if (auto f = reinterpret_cast<TFixer>(dlsym(h, "openblas_set_num_threads")))
+        f(1);
+    DpbtrfSse2 = reinterpret_cast<TDpbtrf>(dlsym(h, "dpbtrf_"));
 }
 
 int FixerThreadsBlas()
@@ -205,6 +233,7 @@ struct Cotes
 {
     std::vector<double> meilleur;
     std::vector<double> total;
+    std::vector<std::vector<double>> iterations; // the times of each iteration
     explicit Cotes(size_t n) : meilleur(n, 1e300), total(n, 0) {}
     // One iteration: the time of each side, in order.
     void Ajouter(benchmark::State& state, const std::vector<double>& temps)
@@ -216,7 +245,18 @@ struct Cotes
             total[k++] += t;
             somme += t;
         }
+        iterations.push_back(temps);
         state.SetIterationTime(somme);
+    }
+    // The median over the iterations of side a's time over side b's: both saw the same load.
+    double Mediane(size_t a, size_t b) const
+    {
+        std::vector<double> r;
+        for (const std::vector<double>& t : iterations)
+            r.push_back(t[a] / t[b]);
+        std::sort(r.begin(), r.end());
+        const size_t m = r.size();
+        return m == 0 ? 0 : m % 2 ? r[m / 2] : 0.5 * (r[m / 2 - 1] + r[m / 2]);
     }
     // The speeds of two sides and their ratio.
     void Compteurs(benchmark::State& state, double flops, const char* a, const char* b) const
@@ -249,26 +289,55 @@ void BM_Factorisation(benchmark::State& state)
     TMatSky travail(QStringLiteral("travail"), *p.sky, true);
     std::vector<double> bande;
     const int ldab = p.kd + 1;
-    Cotes c(2);
-    for (auto _ : state) {
-        const double ts = Factoriser(p, travail, UMatSky::MeilleurJeu(), 1, state);
+    // The best set against OpenBLAS, then SSE2 against OpenBLAS's SSE2 kernels (when there is a
+    // better set and that copy loaded).
+    const bool sse2 = UMatSky::MeilleurJeu() != UMatSky::TJeuNoyaux::Sse2 && DpbtrfSse2;
+    Cotes c(sse2 ? 4 : 2);
+    auto lapack = [&](TDpbtrf f) {
         bande = p.bande;
         int info = 0;
-        const double tl = Chrono([&] { dpbtrf_("U", &p.n, &p.kd, bande.data(), &ldab, &info, 1); });
-        if (info != 0) {
+        const double t = Chrono([&] { f("U", &p.n, &p.kd, bande.data(), &ldab, &info, 1); });
+        if (info != 0)
             state.SkipWithError("dpbtrf en échec");
-            break;
+        return t;
+    };
+    for (auto _ : state) {
+        std::vector<double> temps;
+        temps.push_back(Factoriser(p, travail, UMatSky::MeilleurJeu(), 1, state));
+        temps.push_back(lapack(dpbtrf_));
+        if (sse2) {
+            temps.push_back(Factoriser(p, travail, UMatSky::TJeuNoyaux::Sse2, 1, state));
+            temps.push_back(lapack(DpbtrfSse2));
         }
-        c.Ajouter(state, {ts, tl});
+        if (state.error_occurred())
+            break;
+        c.Ajouter(state, temps);
     }
     if (state.iterations() == 0)
         return;
     c.Compteurs(state, p.flopsFacto, "sky_GFLOPs", "lapack_GFLOPs");
     state.counters["ratio_mean"] = c.total[0] / c.total[1];
+    state.counters["ratio_median"] = c.Mediane(0, 1);
+    if (sse2) {
+        state.counters["sky_sse2_GFLOPs"] = p.flopsFacto / c.meilleur[2] * 1e-9;
+        state.counters["lapack_sse2_GFLOPs"] = p.flopsFacto / c.meilleur[3] * 1e-9;
+        state.counters["ratio_sse2"] = c.meilleur[2] / c.meilleur[3];
+        state.counters["ratio_sse2_median"] = c.Mediane(2, 3);
+    }
     state.counters["kd"] = p.kd;
-    if (p.n == 10000 && (state.range(1) == 200 || state.range(1) == 500))
-        Objectifs["1 thread, skyline / dpbtrf, n = 10^4, band " + std::to_string(state.range(1)) +
-                  " (goal <= 1.0)"] = c.meilleur[0] / c.meilleur[1];
+    if (p.n == 10000 && (state.range(1) == 200 || state.range(1) == 500)) {
+        const std::string bande = ", n = 10^4, band " + std::to_string(state.range(1)) + " (goal <= 1.0)";
+        Objectifs["1 thread, skyline / dpbtrf, " + UMatSky::NomJeu(UMatSky::MeilleurJeu()).toStdString() +
+                  bande + ", best"] = c.meilleur[0] / c.meilleur[1];
+        Objectifs["1 thread, skyline / dpbtrf, " + UMatSky::NomJeu(UMatSky::MeilleurJeu()).toStdString() +
+                  bande + ", median"] = c.Mediane(0, 1);
+        if (sse2) {
+            Objectifs["1 thread, skyline / dpbtrf, SSE2 (OpenBLAS Nehalem)" + bande + ", best"] =
+                c.meilleur[2] / c.meilleur[3];
+            Objectifs["1 thread, skyline / dpbtrf, SSE2 (OpenBLAS Nehalem)" + bande + ", median"] =
+                c.Mediane(2, 3);
+        }
+    }
 }
 
 void BM_Solution(benchmark::State& state)
@@ -465,6 +534,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(nargs, args.data()))
         return 1;
     UMatSky::InitialiserMatSky();
+    ChargerBlasSse2();
     const int threadsBlas = FixerThreadsBlas();
     benchmark::AddCustomContext("blas_threads", std::to_string(threadsBlas));
     benchmark::AddCustomContext("processor", Processeur());

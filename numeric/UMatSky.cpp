@@ -89,7 +89,12 @@ constexpr qint32 EcartTuile = 8;
 // PartTriangleMax of the panel's work, up to LargeurMax.
 constexpr qint32 LargeurMin = 48;
 constexpr qint32 LargeurMax = 480;
-constexpr double PartTriangleMax = 0.05;
+constexpr double PartTriangleMax = 0.02;
+// A panel of columns at most HauteurCache tall stops at ValeursPanneauMax values (192 KB), so that
+// its columns stay in the second-level cache while the rows above go by; taller columns are cut
+// into work items anyway and keep wide panels for the threads.
+constexpr double ValeursPanneauMax = 24576;
+constexpr qint32 HauteurCache = 1024;
 // Below this estimated work (multiply-adds) a panel stays on the calling thread: no pool
 // overhead on small matrices.
 constexpr double TravailParallele = 2e6;
@@ -101,8 +106,12 @@ constexpr qint32 LargeurSousPanneau = 48;
 constexpr double RendementMin = 0.35;
 constexpr qint32 AttenteMin = 8;
 constexpr qint32 AttenteMax = 1024;
-// Groups per work item at most: the item's columns are read from cache for each row tile.
-constexpr qint32 GroupesParTache = 4;
+// Groups per work item: the rows above are read once for all the item's columns, which are read
+// from cache for each row tile. At least GroupesParTacheMin, more while the item holds at most
+// ValeursTacheMax values above the panel, GroupesParTache at most.
+constexpr qint32 GroupesParTacheMin = 4;
+constexpr qint32 GroupesParTache = 64;
+constexpr double ValeursTacheMax = 24576;
 
 qint32 PremiereLigne(const qint32* h, qint32 j)
 {
@@ -141,14 +150,19 @@ qint32 FinPanneau(const qint32* h, qint32 j0, qint32 n, double& travail)
 {
     double total = 0;
     double triangle = 0;
+    double valeurs = 0;
+    qint32 hmax = 0;
     qint32 j = j0;
     while (j < n && j - j0 < LargeurMax) {
         const double hj = h[j];
         const double dedans = std::min<double>(hj, j - j0 + 1);
         total += hj * hj;
         triangle += dedans * dedans;
+        valeurs += hj;
+        hmax = std::max(hmax, h[j]);
         ++j;
-        if (j - j0 >= LargeurMin && triangle > PartTriangleMax * total)
+        if (j - j0 >= LargeurMin &&
+            (triangle > PartTriangleMax * total || (valeurs > ValeursPanneauMax && hmax <= HauteurCache)))
             break;
     }
     // Not inside a run of equal first rows (a node's equations), so that the groups of the
@@ -245,13 +259,18 @@ void TFactorisation::MettreAJour(const UMatSkyNoyaux::TPanneau& pan, double trav
     const qint32 parTache =
         parallele ? std::clamp<qint32>(ng / (3 * nbt), 1, GroupesParTache) : GroupesParTache;
     taches.clear();
-    for (qint32 g = 0; g < ng; g += parTache) {
-        TTache t{g, std::min(ng, g + parTache), 0};
-        for (qint32 k = t.g0; k < t.g1; ++k) {
-            const double d = double(pan.j0 - pan.groupes[k].fmin);
-            t.travail += pan.groupes[k].nb * d * d;
+    for (qint32 g = 0; g < ng;) {
+        TTache t{g, g, 0};
+        double valeurs = 0;
+        while (t.g1 < ng && t.g1 - t.g0 < parTache &&
+               (t.g1 - t.g0 < GroupesParTacheMin || valeurs <= ValeursTacheMax)) {
+            const UMatSkyNoyaux::TGroupe& G = pan.groupes[t.g1++];
+            const double d = double(pan.j0 - G.fmin);
+            t.travail += G.nb * d * d;
+            valeurs += G.nb * d;
         }
         taches.push_back(t);
+        g = t.g1;
     }
     const int nt = int(taches.size());
     const TTache* tt = taches.data();

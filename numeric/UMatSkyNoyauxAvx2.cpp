@@ -24,6 +24,8 @@ using vd = __m256d;
 constexpr int NL = 4;
 // Rows of a register tile: the tiles of R rows by 3 columns fit in the 16 vector registers.
 constexpr int R = 4;
+// The register tiles' loop unrolled twice: measured faster on four lanes, slower on two.
+constexpr int PasParTour = 2;
 
 inline vd Zero()
 {

@@ -1,7 +1,7 @@
 // Body of the kernels of TMatSky, included once by each kernel file after its vector primitives:
-// the type vd of NL doubles, Zero, Charger, ChargerPartiel (the first m < NL lanes, the others 0),
-// Ranger, Diffuser, Fma (a * b + c), Fnma (c - a * b), Somme (the sum of the lanes) and Sommes4
-// (the sums of four vectors into out[0..3]).
+// the unrolling of the register tiles' loop PasParTour, the type vd of NL doubles, Zero, Charger,
+// ChargerPartiel (the first m < NL lanes, the others 0), Ranger, Diffuser, Fma (a * b + c), Fnma
+// (c - a * b), Somme (the sum of the lanes) and Sommes4 (the sums of four vectors into out[0..3]).
 // Everything stays in an unnamed namespace: each file compiles it for its own processor.
 // No include guard: it is meant to be read twice in one program, never twice in one file.
 
@@ -125,6 +125,7 @@ inline void Tuile(const double* const* S, const double* const* T, int32_t L, dou
     for (int k = 0; k < RR * WW; ++k)
         acc[k] = Zero();
     int32_t t = 0;
+#pragma GCC unroll PasParTour
     for (; t + NL <= L; t += NL)
         PasTuile<RR, WW>(S, T, t, acc, TChargerEntier{});
     if (t < L)
@@ -350,16 +351,17 @@ template <int RR> void BlocTuileN(const TVue& V, const TGroupe& S, const TGroupe
 void MiseAJourBloc(const TProfil& P, const TPanneau& pan, int32_t g0, int32_t g1)
 {
     const TVue V{P.c, P.h, P.inv, pan.plancher};
-    for (int32_t m = g0; m < g1; ++m) {
-        const TGroupe& M = pan.groupes[m];
-        int32_t jmax = M.col[0];
-        for (int q = 1; q < M.nb; ++q)
-            jmax = Max(jmax, M.col[q]);
-        for (int32_t s = 0; s < pan.nbGroupes; ++s) {
-            const TGroupe& S = pan.groupes[s];
-            int32_t imin = S.col[0];
-            for (int r = 1; r < S.nb; ++r)
-                imin = Min(imin, S.col[r]);
+    // Each group of the panel once, its columns kept in cache for all the groups of the call.
+    for (int32_t s = 0; s < pan.nbGroupes; ++s) {
+        const TGroupe& S = pan.groupes[s];
+        int32_t imin = S.col[0];
+        for (int r = 1; r < S.nb; ++r)
+            imin = Min(imin, S.col[r]);
+        for (int32_t m = g0; m < g1; ++m) {
+            const TGroupe& M = pan.groupes[m];
+            int32_t jmax = M.col[0];
+            for (int q = 1; q < M.nb; ++q)
+                jmax = Max(jmax, M.col[q]);
             if (imin > jmax)
                 continue;
             switch (S.nb) {

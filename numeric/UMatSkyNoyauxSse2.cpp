@@ -12,6 +12,8 @@ using vd = double __attribute__((vector_size(16)));
 constexpr int NL = 2;
 // Rows of a register tile: the tiles of R rows by 3 columns fit in the 16 vector registers.
 constexpr int R = 3;
+// The register tiles' loop not unrolled (unrolled twice it was slower on band 500).
+constexpr int PasParTour = 1;
 
 inline vd Zero()
 {

@@ -439,6 +439,7 @@ TEST_F(MatSky, EachKernelFactorsRandomProfilesAsALongDoubleReference)
                   {300, 300, 48, Forme::Portique},
                   {400, 400, 200, Forme::Portique},
                   {400, 400, 240, Forme::Noeuds},
+                  {600, 600, 560, Forme::Portique},
                   {300, 211, 120, Forme::Noeuds},
                   {260, 97, 60, Forme::Irreguliere}};
     for (const UMatSky::TJeuNoyaux jeu : Jeux()) {
