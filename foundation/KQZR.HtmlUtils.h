@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QFileDevice;
@@ -65,7 +66,8 @@ private:
     std::vector<QString> lignesHtml;
     bool LignesFixees = false;
     QString EnTete;
-    QString Flig;
+    // The row being made; it keeps its capacity from row to row.
+    std::u16string FLig;
     TFluxHtml* FFlux = nullptr;
     // The two opening tags last made for each first column, with what they were made from: the
     // rows of a listing repeat their cells' attributes, the classes of every other row alternating.
@@ -95,7 +97,7 @@ public:
     TFluxHtml(const TFluxHtml&) = delete;
     TFluxHtml& operator=(const TFluxHtml&) = delete;
 
-    void Ecrire(const QString& html);
+    void Ecrire(QStringView html);
     void EcrireOctets(const QByteArray& octets);
     // The bytes written so far.
     qint64 Position() const { return FEcrits + FTampon.size(); }

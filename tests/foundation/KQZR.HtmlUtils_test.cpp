@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -270,6 +272,45 @@ TEST(PageHtml, CopyGivesPlainTextThenHtml)
     EXPECT_TRUE(h.endsWith("</html>\r\n<!-- EndFragment--> "));
     EXPECT_TRUE(h.contains("<b>a &amp; b</b>"));
     KQZR::Utils::FixerPressePapiers(ancien);
+}
+
+// The stream converts sixteen characters at a time: a character the page's code page writes
+// otherwise (the 0x80 .. 0x9F block, above 0xFF, a surrogate pair) must be seen at every place of
+// a fragment, and each fragment has the bytes of the page's own conversion.
+TEST(FluxHtml, EveryFragmentHasTheBytesOfThePagesConversion)
+{
+    const char16_t speciaux[] = {u'\u007F', u'\u0080', u'\u009F', u'\u00A0', u'\u00E9',
+                                 u'\u00FF', u'\u0100', u'\u20AC', u'\u2248', char16_t(0xD83D)};
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    QFile f(dossier.filePath(QStringLiteral("flux.html")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray attendu;
+    qint64 nonLatins = 0;
+    {
+        TFluxHtml flux(f);
+        for (int longueur = 0; longueur <= 40; ++longueur)
+            for (int place = 0; place < std::max(longueur, 1); ++place)
+                for (const char16_t c : speciaux) {
+                    QString fragment;
+                    for (int k = 0; k < longueur; ++k)
+                        fragment += QChar(u'a' + (k % 26));
+                    if (longueur > 0) {
+                        fragment[place] = QChar(c);
+                        if (c == char16_t(0xD83D) && place + 1 < longueur)
+                            fragment[place + 1] = QChar(char16_t(0xDE00));
+                    }
+                    flux.Ecrire(fragment);
+                    const QByteArray octets = KQZR::HtmlUtils::HtmlVersAnsi(fragment);
+                    nonLatins += octets.contains("&#") ? 1 : 0;
+                    attendu += octets;
+                    EXPECT_EQ(flux.Position(), attendu.size());
+                }
+        flux.Vider();
+    }
+    ASSERT_GT(nonLatins, 0);
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), attendu);
 }
 
 TEST(TEventObject, DefaultDispatchCallsTheEvent)
