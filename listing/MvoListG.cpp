@@ -12,8 +12,72 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 
 namespace MvoListG {
+
+namespace {
+
+// The text of QString::number(v, 'f', decimales) for |v| < 1E15 and 0 <= decimales <= 6, without a
+// negative zero, made in place: the exact binary value times the power of ten, a half rounded away
+// from zero (as Qt's conversion does), from the value's integer mantissa. Returns the length.
+qsizetype ChiffresFixes(double v, int decimales, char* sortie)
+{
+    static constexpr std::uint64_t Puissances[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const bool negatif = (bits >> 63) != 0;
+    const int exposant = int((bits >> 52) & 0x7FF);
+    std::uint64_t mantisse = bits & ((std::uint64_t(1) << 52) - 1);
+    int q = -1074;
+    if (exposant != 0) {
+        mantisse |= std::uint64_t(1) << 52;
+        q = exposant - 1075;
+    }
+    using u128 = unsigned __int128;
+    u128 n = 0;
+    if (q >= 0) {
+        n = u128(mantisse << q) * Puissances[decimales]; // below 1E15 · 1E6
+    } else {
+        const u128 p = u128(mantisse) * Puissances[decimales]; // below 2^73
+        const int s = -q;
+        if (s < 100) {
+            n = p >> s;
+            const u128 reste = p - (n << s);
+            if (reste >= (u128(1) << (s - 1)))
+                ++n;
+        }
+    }
+    const bool zero = n == 0;
+    char chiffres[40];
+    int k = int(sizeof chiffres);
+    while (n > u128(UINT64_MAX)) {
+        chiffres[--k] = char('0' + int(n % 10));
+        n /= 10;
+    }
+    std::uint64_t n64 = std::uint64_t(n);
+    do {
+        chiffres[--k] = char('0' + int(n64 % 10));
+        n64 /= 10;
+    } while (n64 != 0);
+    while (int(sizeof chiffres) - k < decimales + 1)
+        chiffres[--k] = '0';
+    qsizetype l = 0;
+    if (negatif && !zero)
+        sortie[l++] = '-';
+    const int entiers = int(sizeof chiffres) - k - decimales;
+    std::memcpy(sortie + l, chiffres + k, size_t(entiers));
+    l += entiers;
+    if (decimales > 0) {
+        sortie[l++] = '.';
+        std::memcpy(sortie + l, chiffres + k + entiers, size_t(decimales));
+        l += decimales;
+    }
+    return l;
+}
+
+} // namespace
 
 std::atomic<bool> ArretListage{false};
 
@@ -72,7 +136,8 @@ QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales,
         return QStringLiteral("non fini");
     if (std::fabs(v) >= 1E15)
         return FormatIngenieur(decimales, v);
-    return SansZeroNegatif(KQZR::Utils::FormatDecimales(decimales, v));
+    char texte[48];
+    return QString::fromLatin1(texte, ChiffresFixes(v, decimales, texte));
 }
 
 QString SansZeroNegatif(const QString& texte)
