@@ -109,7 +109,10 @@ QString FormatIngenieur(qint32 decimales, double x)
            QString::number(std::abs(p));
 }
 
-QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales, double x)
+namespace {
+
+// The value in the current unit of its kind and the decimals FormatValeurUnite writes it with.
+double ValeurDansUnite(bool momentOuRotation, qint32 genre, qint32& decimales, double x)
 {
     using namespace UUnites;
     const TUnitesCourantes& u = UnitesCourantes;
@@ -129,15 +132,38 @@ QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales,
     }
     if (decimales < 0 || decimales > 6)
         decimales = 2;
-    const double v = x / facteur;
-    // A value that is no number is never printed as one; one beyond any physical meaning would
-    // print 300 digits.
+    return x / facteur;
+}
+
+// A value that is no number is never printed as one; one beyond any physical meaning would print
+// 300 digits.
+QString ValeurHorsPlage(qint32 decimales, double v)
+{
     if (!std::isfinite(v))
         return QStringLiteral("non fini");
-    if (std::fabs(v) >= 1E15)
-        return FormatIngenieur(decimales, v);
+    return FormatIngenieur(decimales, v);
+}
+
+} // namespace
+
+QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales, double x)
+{
+    const double v = ValeurDansUnite(momentOuRotation, genre, decimales, x);
+    if (!(std::fabs(v) < 1E15))
+        return ValeurHorsPlage(decimales, v);
     char texte[48];
     return QString::fromLatin1(texte, ChiffresFixes(v, decimales, texte));
+}
+
+void AjouterValeurUnite(QString& ligne, bool momentOuRotation, qint32 genre, qint32 decimales, double x)
+{
+    const double v = ValeurDansUnite(momentOuRotation, genre, decimales, x);
+    if (!(std::fabs(v) < 1E15)) {
+        ligne += ValeurHorsPlage(decimales, v);
+        return;
+    }
+    char texte[48];
+    ligne += QLatin1String(texte, ChiffresFixes(v, decimales, texte));
 }
 
 QString SansZeroNegatif(const QString& texte)

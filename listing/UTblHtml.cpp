@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using KQZR::StringUtils::LireTab;
 using KQZR::StringUtils::Rogner;
 using KQZR::UtilsInterface::EchapperHtml;
@@ -202,9 +204,11 @@ void LigneColonnes(const QString& classe, bool entete, const QString& html, qint
     QStringView reste(html);
     t.DebutLigne(classe, QString());
     for (qint32 i = 1; i <= n; ++i) {
-        const qsizetype p = reste.indexOf(QLatin1Char('\t'));
-        const QStringView champ = p < 0 ? reste : reste.left(p);
-        reste = p < 0 ? QStringView() : reste.mid(p + 1);
+        qsizetype p = 0;
+        while (p < reste.size() && reste[p] != u'\t')
+            ++p;
+        const QStringView champ = reste.left(p);
+        reste = p < reste.size() ? reste.mid(p + 1) : QStringView();
         t.Cellule(classe, 1, 1, AlignementColonne(i), i, QString(), champ, entete);
     }
     t.FinLigne();
@@ -260,7 +264,8 @@ void LigneListageHtml(const QString& texteLigne, qint32 style, qint32 layout)
         texte = QStringLiteral("&nbsp;");
         style = 6;
     }
-    if (Rogner(texte).isEmpty())
+    // Nothing but blanks and control characters (what Rogner removes): no row.
+    if (std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c.unicode() <= 0x20; }))
         return;
     switch (style) {
     case 1:

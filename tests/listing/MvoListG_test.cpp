@@ -92,8 +92,12 @@ TEST_F(UtilitairesTest, NonFiniteHugeAndNegativeZeroValues)
         {-0.0004, "0.000"},
         {-0.0005, "-0.001"},
     };
-    for (const auto& c : cas)
+    for (const auto& c : cas) {
         EXPECT_EQ(FormatValeurUnite(false, 0, 3, c.x), QString::fromLatin1(c.attendu)) << c.x;
+        QString ligne = QStringLiteral("a\t");
+        AjouterValeurUnite(ligne, false, 0, 3, c.x);
+        EXPECT_EQ(ligne, QStringLiteral("a\t") + QString::fromLatin1(c.attendu)) << c.x;
+    }
     EXPECT_EQ(SansZeroNegatif(QStringLiteral("-0.00")), QStringLiteral("0.00"));
     EXPECT_EQ(SansZeroNegatif(QStringLiteral("-0.01")), QStringLiteral("-0.01"));
 }
@@ -141,6 +145,10 @@ TEST_F(UtilitairesTest, ValuesHaveTheDigitsOfQtsConversion)
         for (int d = 0; d <= 6; ++d) {
             const QString attendu = SansZeroNegatif(QString::number(x, 'f', d));
             const QString obtenu = FormatValeurUnite(false, 7, d, x);
+            QString ligne = QStringLiteral("\t");
+            AjouterValeurUnite(ligne, false, 7, d, x);
+            if (ligne != u'\t' + attendu && ++ecarts <= 10)
+                ADD_FAILURE() << "appended: " << qPrintable(ligne);
             if (obtenu != attendu && ++ecarts <= 10)
                 ADD_FAILURE() << qPrintable(QString::number(x, 'g', 17)) << " " << d << ": "
                               << qPrintable(obtenu) << " != " << qPrintable(attendu);
