@@ -166,6 +166,14 @@ void AjouterValeurUnite(QString& ligne, bool momentOuRotation, qint32 genre, qin
     ligne += QLatin1String(texte, ChiffresFixes(v, decimales, texte));
 }
 
+QString DecimalesSansZeroNegatif(qint32 decimales, double v)
+{
+    if (decimales < 0 || decimales > 6 || !(std::fabs(v) < 1E15))
+        return SansZeroNegatif(QString::number(v, 'f', decimales < 0 ? 0 : decimales));
+    char texte[48];
+    return QString::fromLatin1(texte, ChiffresFixes(v, decimales, texte));
+}
+
 QString SansZeroNegatif(const QString& texte)
 {
     if (!texte.startsWith(u'-'))

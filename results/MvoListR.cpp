@@ -223,7 +223,10 @@ void ListerDeplNoeudCas(const TNoeud* n, bool unSeul)
         return;
     MvoListG::TestInterruption();
     const QString prefixe = unSeul ? QString() : QString::number(n->NuNdX()) + QLatin1Char('\t');
-    QString ligne = prefixe;
+    // The row is made in a buffer that keeps its capacity; the listing gets an exact copy.
+    QString ligne;
+    ligne.reserve(256);
+    ligne += prefixe;
     for (const TChrgtList& e : UO_Chrgt::ListeChrgtsAListes) {
         if (!EntreeListable(e))
             continue;
@@ -242,8 +245,10 @@ void ListerDeplNoeudCas(const TNoeud* n, bool unSeul)
                 MvoListG::AjouterValeurUnite(ligne, i > 3, 0,
                                              Decimales(i > 3 ? UUnites::guAngle : UUnites::guLongueur), d(i));
         }
-        LstCol(ligne);
-        ligne = unSeul ? QString() : (SortiesTabulees ? prefixe : QStringLiteral("\t"));
+        LstCol(QString(ligne.constData(), ligne.size()));
+        ligne.resize(0);
+        if (!unSeul)
+            ligne += SortiesTabulees ? prefixe : QStringLiteral("\t");
     }
     if (unSeul)
         ListerControlesNoeud(n);

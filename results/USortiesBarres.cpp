@@ -141,7 +141,10 @@ void ListerEffortsSection(TElt& element, const QString& prefixe, qint32 section)
     if (!barre || section < 0 || section >= barre->NbSecResul)
         return;
     const qint32 dec = UUnites::UnitesCourantes.Grandeurs[UUnites::guForce].Decimales;
-    QString ligne = prefixe;
+    // The row is made in a buffer that keeps its capacity; the listing gets an exact copy.
+    QString ligne;
+    ligne.reserve(256);
+    ligne += prefixe;
     for (const TChrgtList& e : UO_Chrgt::ListeChrgtsAListes) {
         if (!EntreeListable(e))
             continue;
@@ -157,8 +160,9 @@ void ListerEffortsSection(TElt& element, const QString& prefixe, qint32 section)
             if (MvoListR::ComposanteActive(i))
                 MvoListG::AjouterValeurUnite(ligne, i > 3, 1, dec, t(i));
         }
-        LstCol(ligne);
-        ligne = SortiesTabulees ? prefixe : QStringLiteral("\t");
+        LstCol(QString(ligne.constData(), ligne.size()));
+        ligne.resize(0);
+        ligne += SortiesTabulees ? prefixe : QStringLiteral("\t");
     }
 }
 

@@ -149,11 +149,19 @@ TEST_F(UtilitairesTest, ValuesHaveTheDigitsOfQtsConversion)
             AjouterValeurUnite(ligne, false, 7, d, x);
             if (ligne != u'\t' + attendu && ++ecarts <= 10)
                 ADD_FAILURE() << "appended: " << qPrintable(ligne);
+            if (DecimalesSansZeroNegatif(d, x) != attendu && ++ecarts <= 10)
+                ADD_FAILURE() << "DecimalesSansZeroNegatif: " << qPrintable(DecimalesSansZeroNegatif(d, x));
             if (obtenu != attendu && ++ecarts <= 10)
                 ADD_FAILURE() << qPrintable(QString::number(x, 'g', 17)) << " " << d << ": "
                               << qPrintable(obtenu) << " != " << qPrintable(attendu);
         }
     EXPECT_EQ(ecarts, 0);
+    // Past the written range: Qt's own text, without a negative zero.
+    for (const double x :
+         {1e15, -2.5e20, std::numeric_limits<double>::infinity(), std::nan(""), -0.0, 1.0 / 3})
+        for (int d : {-1, 0, 3, 7, 12})
+            EXPECT_EQ(DecimalesSansZeroNegatif(d, x), SansZeroNegatif(QString::number(x, 'f', d < 0 ? 0 : d)))
+                << x << " " << d;
 }
 
 TEST_F(UtilitairesTest, ConfirmationAboveTheLimitOnly)
