@@ -173,6 +173,12 @@ void Ajouter(std::u16string& r, QStringView s)
     r.append(reinterpret_cast<const char16_t*>(s.data()), std::size_t(s.size()));
 }
 
+// The same text; the classes of a listing's cells are mostly the same literal each time.
+bool MemeTexte(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 } // namespace
 
 void THtmlTable::DebutLigne(const QString& nomclasse, const QString& params)
@@ -204,7 +210,8 @@ void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspa
         colonne = &FDebuts[std::size_t(pos1)];
         for (const TDebutCellule& d : colonne->Debuts) {
             if (d.Fait && d.Entete == header && d.Rowspan == rowspan && d.Colspan == colspan &&
-                d.Largeur == largeur && d.Alignement == GCD1 && d.Classe == nomclasse && d.Params == params) {
+                d.Largeur == largeur && d.Alignement == GCD1 && MemeTexte(d.Classe, nomclasse) &&
+                MemeTexte(d.Params, params)) {
                 trouve = &d;
                 break;
             }

@@ -56,11 +56,25 @@ qsizetype ChiffresFixes(double v, int decimales, char* sortie)
         chiffres[--k] = char('0' + int(n % 10));
         n /= 10;
     }
+    // Two digits at a time.
+    static constexpr char Paires[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     std::uint64_t n64 = std::uint64_t(n);
-    do {
-        chiffres[--k] = char('0' + int(n64 % 10));
-        n64 /= 10;
-    } while (n64 != 0);
+    while (n64 >= 100) {
+        const auto p = std::size_t(n64 % 100) * 2;
+        n64 /= 100;
+        chiffres[--k] = Paires[p + 1];
+        chiffres[--k] = Paires[p];
+    }
+    if (n64 >= 10) {
+        const auto p = std::size_t(n64) * 2;
+        chiffres[--k] = Paires[p + 1];
+        chiffres[--k] = Paires[p];
+    } else {
+        chiffres[--k] = char('0' + int(n64));
+    }
     while (int(sizeof chiffres) - k < decimales + 1)
         chiffres[--k] = '0';
     qsizetype l = 0;
@@ -162,8 +176,14 @@ void AjouterValeurUnite(QString& ligne, bool momentOuRotation, qint32 genre, qin
         ligne += ValeurHorsPlage(decimales, v);
         return;
     }
+    // The digits go straight into the line's storage.
     char texte[48];
-    ligne += QLatin1String(texte, ChiffresFixes(v, decimales, texte));
+    const qsizetype n = ChiffresFixes(v, decimales, texte);
+    const qsizetype debut = ligne.size();
+    ligne.resize(debut + n);
+    char16_t* d = reinterpret_cast<char16_t*>(ligne.data()) + debut;
+    for (qsizetype k = 0; k < n; ++k)
+        d[k] = char16_t(uchar(texte[k]));
 }
 
 QString DecimalesSansZeroNegatif(qint32 decimales, double v)
