@@ -259,6 +259,51 @@ void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspa
         Ajouter(FLig, u"</TD>\r\n");
 }
 
+void THtmlTable::CellulesColonnes(const QString& nomclasse, QStringView champs, qint32 n, bool header)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(champs.data());
+    const qsizetype taille = champs.size();
+    qsizetype p = 0;
+    for (qint32 i = 1; i <= n; ++i) {
+        // The field up to the next TAB, and whether it holds anything but blanks.
+        const qsizetype debut = p;
+        bool plein = false;
+        while (p < taille && c[p] != u'\t') {
+            plein |= c[p] > 0x20;
+            ++p;
+        }
+        const QStringView champ(c + debut, p - debut);
+        if (p < taille)
+            ++p;
+        const qint32 alignement = i <= qint32(Cols.size()) ? Cols[std::size_t(i - 1)].Alignement : 0;
+        const qint32 largeur = i <= qint32(Cols.size()) ? Cols[std::size_t(i - 1)].Largeur : 0;
+        const TDebutCellule* trouve = nullptr;
+        if (std::size_t(i) < FDebuts.size() && i <= 256) {
+            for (const TDebutCellule& d : FDebuts[std::size_t(i)].Debuts) {
+                if (d.Fait && d.Entete == header && d.Rowspan == 1 && d.Colspan == 1 &&
+                    d.Largeur == largeur && d.Alignement == alignement && d.Params.isEmpty() &&
+                    MemeTexte(d.Classe, nomclasse)) {
+                    trouve = &d;
+                    break;
+                }
+            }
+        }
+        if (!trouve) {
+            Cellule(nomclasse, 1, 1, alignement, i, QString(), champ, header);
+            continue;
+        }
+        Ajouter(FLig, trouve->Debut);
+        if (plein)
+            Ajouter(FLig, champ);
+        else
+            Ajouter(FLig, u"&nbsp;");
+        if (header)
+            Ajouter(FLig, u"</TH>\r\n");
+        else
+            Ajouter(FLig, u"</TD>\r\n");
+    }
+}
+
 void THtmlTable::FinLigne()
 {
     Ajouter(FLig, u"</TR>\r\n\r\n");

@@ -41,6 +41,9 @@ public:
     // then params; a blank text becomes "&nbsp;".
     void Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspan, qint32 GCD1, qint32 pos1,
                  const QString& params, QStringView texte, bool header);
+    // The cells of columns 1 .. n from a row whose fields are separated by TABs (missing ones
+    // blank): each as Cellule(nomclasse, 1, 1, the column's alignment, its number, no params).
+    void CellulesColonnes(const QString& nomclasse, QStringView champs, qint32 n, bool header);
     // "</TR>" and CR LF; the row is stored, followed by one more CR LF.
     void FinLigne();
     // The head, the stored rows in order, "</TABLE>".

@@ -199,18 +199,8 @@ void LigneUneCellule(const QString& classe, const QString& html)
 void LigneColonnes(const QString& classe, bool entete, const QString& html, qint32 layout)
 {
     THtmlTable& t = E().TableHtml;
-    const qint32 n = UColonnesListages::Colonnage(layout).NbColonnes;
-    // The fields are read in place (LireTab's cut, without copying the rest of the line).
-    QStringView reste(html);
     t.DebutLigne(classe, QString());
-    for (qint32 i = 1; i <= n; ++i) {
-        qsizetype p = 0;
-        while (p < reste.size() && reste[p] != u'\t')
-            ++p;
-        const QStringView champ = reste.left(p);
-        reste = p < reste.size() ? reste.mid(p + 1) : QStringView();
-        t.Cellule(classe, 1, 1, AlignementColonne(i), i, QString(), champ, entete);
-    }
+    t.CellulesColonnes(classe, html, UColonnesListages::Colonnage(layout).NbColonnes, entete);
     t.FinLigne();
 }
 

@@ -101,6 +101,57 @@ TEST(THtmlTable, EachCellOfAColumnKeepsItsOwnAttributes)
     EXPECT_EQ(t.FinTable(), attendu + QStringLiteral("</TABLE>"));
 }
 
+// A row's fields made at once are the cells Cellule makes one by one: blank and missing fields,
+// fields past the declared columns, header rows, classes that alternate or change, a cell of other
+// parameters before each row (the cached opening tags of a column change).
+TEST(THtmlTable, ColumnCellsOfARowAreThoseMadeOneByOne)
+{
+    THtmlTable a;
+    THtmlTable b;
+    for (THtmlTable* t : {&a, &b})
+        t->DebutTable(QStringLiteral("t"), QString(), QStringLiteral("G30 D20 C10"), 0);
+    const struct
+    {
+        const char* classe;
+        const char* champs;
+        qint32 n;
+        bool entete;
+    } lignes[] = {
+        {"stylcol", "1\t2.5\tx < y", 3, false}, {"stylcolodd", "1\t \t", 3, false},
+        {"stylcol", "seul", 3, false},          {"stylcolodd", "", 3, false},
+        {"styltitcol", "a\tb\tc\td", 4, true},  {"stylcol", "1\t2\t3\t4\t5", 5, false},
+        {"", "sans\tclasse", 2, false},         {"stylcol", "\t\u2248\t\r", 3, false},
+        {"stylcolodd", "fin\t\tfin", 3, false},
+    };
+    for (int tour = 0; tour < 2; ++tour)
+        for (const auto& l : lignes) {
+            const QString classe = QString::fromLatin1(l.classe);
+            const QString champs = QString::fromUtf8(l.champs);
+            // A cell of other parameters in the same column before the row.
+            for (THtmlTable* t : {&a, &b}) {
+                t->DebutLigne(QString(), QString());
+                t->Cellule(classe, 1, 1, 1, 1, QStringLiteral("id=\"i\""), QStringLiteral("z"), l.entete);
+                t->FinLigne();
+            }
+            a.DebutLigne(classe, QString());
+            a.CellulesColonnes(classe, champs, l.n, l.entete);
+            a.FinLigne();
+            b.DebutLigne(classe, QString());
+            QString reste = champs;
+            for (qint32 i = 1; i <= l.n; ++i) {
+                const qint32 alignement = i <= 3 ? b.Cols[std::size_t(i - 1)].Alignement : 0;
+                b.Cellule(classe, 1, 1, alignement, i, QString(), KQZR::StringUtils::LireTab(reste),
+                          l.entete);
+            }
+            b.FinLigne();
+        }
+    const QString attendu = b.FinTable();
+    ASSERT_TRUE(attendu.contains(
+        QStringLiteral("<TD class=\"stylcolodd\" width=\"20%\" align=\"right\" >&nbsp;</TD>")));
+    ASSERT_TRUE(attendu.contains(QStringLiteral("<TD class=\"stylcol\" >5</TD>")));
+    EXPECT_EQ(a.FinTable(), attendu);
+}
+
 TEST(THtmlTable, ColumnSpecifications)
 {
     THtmlTable t;
