@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QLatin1String CRLF("\r\n");
@@ -74,7 +78,7 @@ void THtmlTable::Commencer(const QString& ouverture, const QString& colswpctbl, 
 {
     FLigLibre = 0;
     lignesHtml.clear();
-    Flig.clear();
+    FLig.clear();
     EnTete = ouverture + CRLF + GroupeColonnes(colswpctbl);
     LignesFixees = nlig > 0;
     if (FFlux) {
@@ -156,14 +160,38 @@ void THtmlTable::DebutTable(const QString& nomclasse, const QString& params, con
               nlig);
 }
 
+namespace {
+
+// Appends to a row: the cells of a listing are many and short, the row keeps its capacity.
+template <std::size_t N> void Ajouter(std::u16string& r, const char16_t (&litteral)[N])
+{
+    r.append(litteral, N - 1);
+}
+
+void Ajouter(std::u16string& r, QStringView s)
+{
+    r.append(reinterpret_cast<const char16_t*>(s.data()), std::size_t(s.size()));
+}
+
+// The same text; the classes of a listing's cells are mostly the same literal each time.
+bool MemeTexte(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+} // namespace
+
 void THtmlTable::DebutLigne(const QString& nomclasse, const QString& params)
 {
-    // The row is made in place: Flig keeps its capacity from row to row.
-    Flig.resize(0);
-    Flig += QLatin1String("<TR ");
-    AjouterParamsAvecClasse(Flig, nomclasse, params);
-    Flig += QLatin1Char('>');
-    Flig += CRLF;
+    FLig.clear();
+    Ajouter(FLig, u"<TR ");
+    if (!nomclasse.isEmpty()) {
+        Ajouter(FLig, u"class=\"");
+        Ajouter(FLig, nomclasse);
+        Ajouter(FLig, u"\" ");
+    }
+    Ajouter(FLig, params);
+    Ajouter(FLig, u">\r\n");
 }
 
 void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspan, qint32 GCD1, qint32 pos1,
@@ -174,7 +202,6 @@ void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspa
         for (qint64 k = pos1; k < qint64(pos1) + colspan && k <= qint64(Cols.size()); ++k)
             largeur += Cols[std::size_t(k - 1)].Largeur;
     }
-    const QLatin1String balise = header ? QLatin1String("TH") : QLatin1String("TD");
     TDebutsColonne* colonne = nullptr;
     const TDebutCellule* trouve = nullptr;
     if (pos1 >= 0 && pos1 <= 256) {
@@ -183,61 +210,109 @@ void THtmlTable::Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspa
         colonne = &FDebuts[std::size_t(pos1)];
         for (const TDebutCellule& d : colonne->Debuts) {
             if (d.Fait && d.Entete == header && d.Rowspan == rowspan && d.Colspan == colspan &&
-                d.Largeur == largeur && d.Alignement == GCD1 && d.Classe == nomclasse && d.Params == params) {
+                d.Largeur == largeur && d.Alignement == GCD1 && MemeTexte(d.Classe, nomclasse) &&
+                MemeTexte(d.Params, params)) {
                 trouve = &d;
                 break;
             }
         }
     }
     if (trouve) {
-        Flig += trouve->Debut;
+        Ajouter(FLig, trouve->Debut);
     } else {
-        const qsizetype debut = Flig.size();
-        Flig += QLatin1Char('<');
-        Flig += balise;
-        Flig += QLatin1Char(' ');
+        QString debut = QStringLiteral("<");
+        debut += header ? QLatin1String("TH") : QLatin1String("TD");
+        debut += QLatin1Char(' ');
         if (!nomclasse.isEmpty()) {
-            Flig += QLatin1String("class=\"");
-            Flig += nomclasse;
-            Flig += QLatin1String("\" ");
+            debut += QLatin1String("class=\"");
+            debut += nomclasse;
+            debut += QLatin1String("\" ");
         }
         if (rowspan > 1)
-            AjouterAttributNombre(Flig, QLatin1String("rowspan"), rowspan, QLatin1String(""));
+            AjouterAttributNombre(debut, QLatin1String("rowspan"), rowspan, QLatin1String(""));
         if (colspan > 1)
-            AjouterAttributNombre(Flig, QLatin1String("colspan"), colspan, QLatin1String(""));
+            AjouterAttributNombre(debut, QLatin1String("colspan"), colspan, QLatin1String(""));
         if (largeur > 0)
-            AjouterAttributNombre(Flig, QLatin1String("width"), largeur, QLatin1String("%"));
+            AjouterAttributNombre(debut, QLatin1String("width"), largeur, QLatin1String("%"));
         const QString mot = KQZR::HtmlUtils::MotAlignement(GCD1);
         if (!mot.isEmpty()) {
-            Flig += QLatin1String("align=\"");
-            Flig += mot;
-            Flig += QLatin1String("\" ");
+            debut += QLatin1String("align=\"");
+            debut += mot;
+            debut += QLatin1String("\" ");
         }
-        Flig += params;
-        Flig += QLatin1Char('>');
+        debut += params;
+        debut += QLatin1Char('>');
+        Ajouter(FLig, debut);
         if (colonne) {
-            colonne->Debuts[colonne->Suivant] = {true, header,    rowspan, colspan,        largeur,
-                                                 GCD1, nomclasse, params,  Flig.mid(debut)};
+            colonne->Debuts[colonne->Suivant] = {true, header,    rowspan, colspan, largeur,
+                                                 GCD1, nomclasse, params,  debut};
             colonne->Suivant = 1 - colonne->Suivant;
         }
     }
     if (Blanc(texte))
-        Flig += QLatin1String("&nbsp;");
+        Ajouter(FLig, u"&nbsp;");
     else
-        Flig += texte;
-    Flig += header ? QLatin1String("</TH>\r\n") : QLatin1String("</TD>\r\n");
+        Ajouter(FLig, texte);
+    if (header)
+        Ajouter(FLig, u"</TH>\r\n");
+    else
+        Ajouter(FLig, u"</TD>\r\n");
+}
+
+void THtmlTable::CellulesColonnes(const QString& nomclasse, QStringView champs, qint32 n, bool header)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(champs.data());
+    const qsizetype taille = champs.size();
+    qsizetype p = 0;
+    for (qint32 i = 1; i <= n; ++i) {
+        // The field up to the next TAB, and whether it holds anything but blanks.
+        const qsizetype debut = p;
+        bool plein = false;
+        while (p < taille && c[p] != u'\t') {
+            plein |= c[p] > 0x20;
+            ++p;
+        }
+        const QStringView champ(c + debut, p - debut);
+        if (p < taille)
+            ++p;
+        const qint32 alignement = i <= qint32(Cols.size()) ? Cols[std::size_t(i - 1)].Alignement : 0;
+        const qint32 largeur = i <= qint32(Cols.size()) ? Cols[std::size_t(i - 1)].Largeur : 0;
+        const TDebutCellule* trouve = nullptr;
+        if (std::size_t(i) < FDebuts.size() && i <= 256) {
+            for (const TDebutCellule& d : FDebuts[std::size_t(i)].Debuts) {
+                if (d.Fait && d.Entete == header && d.Rowspan == 1 && d.Colspan == 1 &&
+                    d.Largeur == largeur && d.Alignement == alignement && d.Params.isEmpty() &&
+                    MemeTexte(d.Classe, nomclasse)) {
+                    trouve = &d;
+                    break;
+                }
+            }
+        }
+        if (!trouve) {
+            Cellule(nomclasse, 1, 1, alignement, i, QString(), champ, header);
+            continue;
+        }
+        Ajouter(FLig, trouve->Debut);
+        if (plein)
+            Ajouter(FLig, champ);
+        else
+            Ajouter(FLig, u"&nbsp;");
+        if (header)
+            Ajouter(FLig, u"</TH>\r\n");
+        else
+            Ajouter(FLig, u"</TD>\r\n");
+    }
 }
 
 void THtmlTable::FinLigne()
 {
-    Flig += QLatin1String("</TR>");
-    Flig += CRLF;
-    Flig += CRLF;
+    Ajouter(FLig, u"</TR>\r\n\r\n");
+    const QStringView ligne(FLig.data(), qsizetype(FLig.size()));
     if (FFlux)
-        FFlux->Ecrire(Flig);
+        FFlux->Ecrire(ligne);
     else
-        lignesHtml.push_back(QString(Flig.constData(), Flig.size())); // exact size; Flig keeps its buffer
-    Flig.resize(0);
+        lignesHtml.push_back(ligne.toString());
+    FLig.clear();
     ++FLigLibre;
 }
 
@@ -270,26 +345,43 @@ TFluxHtml::TFluxHtml(QFileDevice& fichier) : FFichier(fichier)
     FTampon.reserve(TailleTamponFlux + 4096);
 }
 
-void TFluxHtml::Ecrire(const QString& html)
+void TFluxHtml::Ecrire(QStringView html)
 {
-    // Most fragments are Latin-1 throughout: those bytes go in as they are; any other character
-    // sends the whole fragment through the page's own conversion.
-    // Both loops are without branches, so that the compiler makes them vector loops.
-    const char16_t* c = reinterpret_cast<const char16_t*>(html.constData());
+    // Most fragments are Latin-1 throughout, but for the 0x80 .. 0x9F block that Windows-1252
+    // gives other characters: those go in as they are (sixteen at a time where the processor has
+    // SSE2), written first and checked as they go; any other character sends the whole fragment
+    // through the page's own conversion instead.
+    const char16_t* c = reinterpret_cast<const char16_t*>(html.data());
     const qsizetype n = html.size();
+    const qsizetype debut = FTampon.size();
+    FTampon.resize(debut + n);
+    char* d = FTampon.data() + debut;
+    qsizetype k = 0;
     bool autre = false;
-    for (qsizetype k = 0; k < n; ++k) {
+#ifdef __SSE2__
+    const __m128i haut = _mm_set1_epi16(qint16(0xFF00));
+    const __m128i masqueBloc = _mm_set1_epi16(qint16(0xFFE0));
+    const __m128i bloc = _mm_set1_epi16(0x80);
+    __m128i mauvais = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k + 8));
+        // Above 0xFF (a high byte), or in 0x80 .. 0x9F.
+        mauvais = _mm_or_si128(mauvais, _mm_and_si128(_mm_or_si128(a, b), haut));
+        mauvais = _mm_or_si128(mauvais, _mm_cmpeq_epi16(_mm_and_si128(a, masqueBloc), bloc));
+        mauvais = _mm_or_si128(mauvais, _mm_cmpeq_epi16(_mm_and_si128(b, masqueBloc), bloc));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_packus_epi16(a, b));
+    }
+    autre = _mm_movemask_epi8(_mm_cmpeq_epi8(mauvais, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; k < n; ++k) {
         const char16_t u = c[k];
         autre |= (u >= 0x80) & ((u < 0xA0) | (u > 0xFF));
+        d[k] = char(u);
     }
     if (autre) {
-        FTampon += KQZR::HtmlUtils::HtmlVersAnsi(html);
-    } else {
-        const qsizetype debut = FTampon.size();
-        FTampon.resize(debut + n);
-        char* d = FTampon.data() + debut;
-        for (qsizetype k = 0; k < n; ++k)
-            d[k] = char(c[k]);
+        FTampon.resize(debut);
+        FTampon += KQZR::HtmlUtils::HtmlVersAnsi(html.toString());
     }
     if (FTampon.size() >= TailleTamponFlux)
         Vider();
@@ -309,7 +401,7 @@ void TFluxHtml::Vider()
     if (FFichier.write(FTampon) != FTampon.size())
         throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(FFichier));
     FEcrits += FTampon.size();
-    FTampon.clear();
+    FTampon.resize(0); // the capacity stays
 }
 
 void TFluxHtml::Tronquer(qint64 position)
@@ -318,7 +410,7 @@ void TFluxHtml::Tronquer(qint64 position)
         FTampon.truncate(qsizetype(std::min(position - FEcrits, qint64(FTampon.size()))));
         return;
     }
-    FTampon.clear();
+    FTampon.resize(0);
     if (!FFichier.resize(position) || !FFichier.seek(position))
         throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(FFichier));
     FEcrits = position;

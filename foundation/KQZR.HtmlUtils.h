@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QFileDevice;
@@ -40,6 +41,9 @@ public:
     // then params; a blank text becomes "&nbsp;".
     void Cellule(const QString& nomclasse, qint32 rowspan, qint32 colspan, qint32 GCD1, qint32 pos1,
                  const QString& params, QStringView texte, bool header);
+    // The cells of columns 1 .. n from a row whose fields are separated by TABs (missing ones
+    // blank): each as Cellule(nomclasse, 1, 1, the column's alignment, its number, no params).
+    void CellulesColonnes(const QString& nomclasse, QStringView champs, qint32 n, bool header);
     // "</TR>" and CR LF; the row is stored, followed by one more CR LF.
     void FinLigne();
     // The head, the stored rows in order, "</TABLE>".
@@ -65,7 +69,8 @@ private:
     std::vector<QString> lignesHtml;
     bool LignesFixees = false;
     QString EnTete;
-    QString Flig;
+    // The row being made; it keeps its capacity from row to row.
+    std::u16string FLig;
     TFluxHtml* FFlux = nullptr;
     // The two opening tags last made for each first column, with what they were made from: the
     // rows of a listing repeat their cells' attributes, the classes of every other row alternating.
@@ -95,7 +100,7 @@ public:
     TFluxHtml(const TFluxHtml&) = delete;
     TFluxHtml& operator=(const TFluxHtml&) = delete;
 
-    void Ecrire(const QString& html);
+    void Ecrire(QStringView html);
     void EcrireOctets(const QByteArray& octets);
     // The bytes written so far.
     qint64 Position() const { return FEcrits + FTampon.size(); }

@@ -11,6 +11,10 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace KQZR::UtilsInterface {
 
 namespace {
@@ -187,6 +191,18 @@ QString EchapperHtml(const QString& texte)
     // Most listing rows have nothing to escape: they are given back shared, without a copy.
     qsizetype premier = 0;
     const QChar* c = texte.constData();
+#ifdef __SSE2__
+    // Eight characters at a time up to a block holding one to escape.
+    const __m128i et = _mm_set1_epi16('&'), inf = _mm_set1_epi16('<'), sup = _mm_set1_epi16('>'),
+                  gui = _mm_set1_epi16('"');
+    for (; premier + 8 <= texte.size(); premier += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + premier));
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, et), _mm_cmpeq_epi16(v, inf)),
+                                       _mm_or_si128(_mm_cmpeq_epi16(v, sup), _mm_cmpeq_epi16(v, gui)));
+        if (_mm_movemask_epi8(m) != 0)
+            break;
+    }
+#endif
     while (premier < texte.size() && c[premier] != u'&' && c[premier] != u'<' && c[premier] != u'>' &&
            c[premier] != u'"')
         ++premier;

@@ -12,8 +12,86 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 
 namespace MvoListG {
+
+namespace {
+
+// The text of QString::number(v, 'f', decimales) for |v| < 1E15 and 0 <= decimales <= 6, without a
+// negative zero, made in place: the exact binary value times the power of ten, a half rounded away
+// from zero (as Qt's conversion does), from the value's integer mantissa. Returns the length.
+qsizetype ChiffresFixes(double v, int decimales, char* sortie)
+{
+    static constexpr std::uint64_t Puissances[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const bool negatif = (bits >> 63) != 0;
+    const int exposant = int((bits >> 52) & 0x7FF);
+    std::uint64_t mantisse = bits & ((std::uint64_t(1) << 52) - 1);
+    int q = -1074;
+    if (exposant != 0) {
+        mantisse |= std::uint64_t(1) << 52;
+        q = exposant - 1075;
+    }
+    using u128 = unsigned __int128;
+    u128 n = 0;
+    if (q >= 0) {
+        n = u128(mantisse << q) * Puissances[decimales]; // below 1E15 · 1E6
+    } else {
+        const u128 p = u128(mantisse) * Puissances[decimales]; // below 2^73
+        const int s = -q;
+        if (s < 100) {
+            n = p >> s;
+            const u128 reste = p - (n << s);
+            if (reste >= (u128(1) << (s - 1)))
+                ++n;
+        }
+    }
+    const bool zero = n == 0;
+    char chiffres[40];
+    int k = int(sizeof chiffres);
+    while (n > u128(UINT64_MAX)) {
+        chiffres[--k] = char('0' + int(n % 10));
+        n /= 10;
+    }
+    // Two digits at a time.
+    static constexpr char Paires[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint64_t n64 = std::uint64_t(n);
+    while (n64 >= 100) {
+        const auto p = std::size_t(n64 % 100) * 2;
+        n64 /= 100;
+        chiffres[--k] = Paires[p + 1];
+        chiffres[--k] = Paires[p];
+    }
+    if (n64 >= 10) {
+        const auto p = std::size_t(n64) * 2;
+        chiffres[--k] = Paires[p + 1];
+        chiffres[--k] = Paires[p];
+    } else {
+        chiffres[--k] = char('0' + int(n64));
+    }
+    while (int(sizeof chiffres) - k < decimales + 1)
+        chiffres[--k] = '0';
+    qsizetype l = 0;
+    if (negatif && !zero)
+        sortie[l++] = '-';
+    const int entiers = int(sizeof chiffres) - k - decimales;
+    std::memcpy(sortie + l, chiffres + k, size_t(entiers));
+    l += entiers;
+    if (decimales > 0) {
+        sortie[l++] = '.';
+        std::memcpy(sortie + l, chiffres + k + entiers, size_t(decimales));
+        l += decimales;
+    }
+    return l;
+}
+
+} // namespace
 
 std::atomic<bool> ArretListage{false};
 
@@ -45,7 +123,10 @@ QString FormatIngenieur(qint32 decimales, double x)
            QString::number(std::abs(p));
 }
 
-QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales, double x)
+namespace {
+
+// The value in the current unit of its kind and the decimals FormatValeurUnite writes it with.
+double ValeurDansUnite(bool momentOuRotation, qint32 genre, qint32& decimales, double x)
 {
     using namespace UUnites;
     const TUnitesCourantes& u = UnitesCourantes;
@@ -65,14 +146,52 @@ QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales,
     }
     if (decimales < 0 || decimales > 6)
         decimales = 2;
-    const double v = x / facteur;
-    // A value that is no number is never printed as one; one beyond any physical meaning would
-    // print 300 digits.
+    return x / facteur;
+}
+
+// A value that is no number is never printed as one; one beyond any physical meaning would print
+// 300 digits.
+QString ValeurHorsPlage(qint32 decimales, double v)
+{
     if (!std::isfinite(v))
         return QStringLiteral("non fini");
-    if (std::fabs(v) >= 1E15)
-        return FormatIngenieur(decimales, v);
-    return SansZeroNegatif(KQZR::Utils::FormatDecimales(decimales, v));
+    return FormatIngenieur(decimales, v);
+}
+
+} // namespace
+
+QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales, double x)
+{
+    const double v = ValeurDansUnite(momentOuRotation, genre, decimales, x);
+    if (!(std::fabs(v) < 1E15))
+        return ValeurHorsPlage(decimales, v);
+    char texte[48];
+    return QString::fromLatin1(texte, ChiffresFixes(v, decimales, texte));
+}
+
+void AjouterValeurUnite(QString& ligne, bool momentOuRotation, qint32 genre, qint32 decimales, double x)
+{
+    const double v = ValeurDansUnite(momentOuRotation, genre, decimales, x);
+    if (!(std::fabs(v) < 1E15)) {
+        ligne += ValeurHorsPlage(decimales, v);
+        return;
+    }
+    // The digits go straight into the line's storage.
+    char texte[48];
+    const qsizetype n = ChiffresFixes(v, decimales, texte);
+    const qsizetype debut = ligne.size();
+    ligne.resize(debut + n);
+    char16_t* d = reinterpret_cast<char16_t*>(ligne.data()) + debut;
+    for (qsizetype k = 0; k < n; ++k)
+        d[k] = char16_t(uchar(texte[k]));
+}
+
+QString DecimalesSansZeroNegatif(qint32 decimales, double v)
+{
+    if (decimales < 0 || decimales > 6 || !(std::fabs(v) < 1E15))
+        return SansZeroNegatif(QString::number(v, 'f', decimales < 0 ? 0 : decimales));
+    char texte[48];
+    return QString::fromLatin1(texte, ChiffresFixes(v, decimales, texte));
 }
 
 QString SansZeroNegatif(const QString& texte)

@@ -42,6 +42,11 @@ QString FormatIngenieur(qint32 decimales, double x);
 // finite is "non fini", one of 1E15 or more in the unit is in FormatIngenieur's form, and a
 // negative zero ("-0.000") is written without its sign.
 QString FormatValeurUnite(bool momentOuRotation, qint32 genre, qint32 decimales, double x);
+// The same text appended to a line (no text of its own is made).
+void AjouterValeurUnite(QString& ligne, bool momentOuRotation, qint32 genre, qint32 decimales, double x);
+// SansZeroNegatif(QString::number(v, 'f', decimales)) (decimals below 0 count 0), made in place
+// for 0 .. 6 decimals below 1E15.
+QString DecimalesSansZeroNegatif(qint32 decimales, double v);
 // A printed number that is a zero with a minus sign ("-0.000"), without the sign.
 QString SansZeroNegatif(const QString& texte);
 

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using KQZR::StringUtils::LireTab;
 using KQZR::StringUtils::Rogner;
 using KQZR::UtilsInterface::EchapperHtml;
@@ -197,16 +199,8 @@ void LigneUneCellule(const QString& classe, const QString& html)
 void LigneColonnes(const QString& classe, bool entete, const QString& html, qint32 layout)
 {
     THtmlTable& t = E().TableHtml;
-    const qint32 n = UColonnesListages::Colonnage(layout).NbColonnes;
-    // The fields are read in place (LireTab's cut, without copying the rest of the line).
-    QStringView reste(html);
     t.DebutLigne(classe, QString());
-    for (qint32 i = 1; i <= n; ++i) {
-        const qsizetype p = reste.indexOf(QLatin1Char('\t'));
-        const QStringView champ = p < 0 ? reste : reste.left(p);
-        reste = p < 0 ? QStringView() : reste.mid(p + 1);
-        t.Cellule(classe, 1, 1, AlignementColonne(i), i, QString(), champ, entete);
-    }
+    t.CellulesColonnes(classe, html, UColonnesListages::Colonnage(layout).NbColonnes, entete);
     t.FinLigne();
 }
 
@@ -260,7 +254,8 @@ void LigneListageHtml(const QString& texteLigne, qint32 style, qint32 layout)
         texte = QStringLiteral("&nbsp;");
         style = 6;
     }
-    if (Rogner(texte).isEmpty())
+    // Nothing but blanks and control characters (what Rogner removes): no row.
+    if (std::all_of(texte.cbegin(), texte.cend(), [](QChar c) { return c.unicode() <= 0x20; }))
         return;
     switch (style) {
     case 1:

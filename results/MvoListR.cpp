@@ -223,19 +223,32 @@ void ListerDeplNoeudCas(const TNoeud* n, bool unSeul)
         return;
     MvoListG::TestInterruption();
     const QString prefixe = unSeul ? QString() : QString::number(n->NuNdX()) + QLatin1Char('\t');
-    QString ligne = prefixe;
+    // The row is made in a buffer that keeps its capacity; the listing gets an exact copy.
+    QString ligne;
+    ligne.reserve(256);
+    ligne += prefixe;
     for (const TChrgtList& e : UO_Chrgt::ListeChrgtsAListes) {
         if (!EntreeListable(e))
             continue;
-        ligne += QString::number(e.listchbase->NuCCM()) + QLatin1Char('\t') + e.listnomch + QLatin1Char(' ');
+        ligne += QString::number(e.listchbase->NuCCM());
+        ligne += QLatin1Char('\t');
+        ligne += e.listnomch;
+        ligne += QLatin1Char(' ');
         const TV6R d = VecteurSorties(DeplacementsEntree(n, e));
         for (int i = 1; i <= 6; ++i) {
             ligne += QLatin1Char('\t');
-            if (ComposanteActive(i))
-                ligne += bloque[size_t(i - 1)] ? TexteNdC(107, 0, 0, false) : TexteDeplacement(i, d(i));
+            if (!ComposanteActive(i))
+                continue;
+            if (bloque[size_t(i - 1)])
+                ligne += TexteNdC(107, 0, 0, false);
+            else // TexteDeplacement, appended in place
+                MvoListG::AjouterValeurUnite(ligne, i > 3, 0,
+                                             Decimales(i > 3 ? UUnites::guAngle : UUnites::guLongueur), d(i));
         }
-        LstCol(ligne);
-        ligne = unSeul ? QString() : (SortiesTabulees ? prefixe : QStringLiteral("\t"));
+        LstCol(QString(ligne.constData(), ligne.size()));
+        ligne.resize(0);
+        if (!unSeul)
+            ligne += SortiesTabulees ? prefixe : QStringLiteral("\t");
     }
     if (unSeul)
         ListerControlesNoeud(n);

@@ -63,9 +63,13 @@ const TV6R* Pas(const TVecDepEffDynTmp& v, qint32 pas1)
     return pas1 >= 1 && size_t(pas1) <= v.size() ? &v[size_t(pas1 - 1)] : nullptr;
 }
 
-QString Entete(const TChrgtList& e)
+// Appended to the row in place: every section of every bar has one per case.
+void AjouterEntete(QString& ligne, const TChrgtList& e)
 {
-    return QLatin1Char('\t') + QString::number(e.listchbase->NuCCM()) + QLatin1String(" : ") + e.listnomch;
+    ligne += QLatin1Char('\t');
+    ligne += QString::number(e.listchbase->NuCCM());
+    ligne += QLatin1String(" : ");
+    ligne += e.listnomch;
 }
 
 } // namespace
@@ -137,23 +141,28 @@ void ListerEffortsSection(TElt& element, const QString& prefixe, qint32 section)
     if (!barre || section < 0 || section >= barre->NbSecResul)
         return;
     const qint32 dec = UUnites::UnitesCourantes.Grandeurs[UUnites::guForce].Decimales;
-    QString ligne = prefixe;
+    // The row is made in a buffer that keeps its capacity; the listing gets an exact copy.
+    QString ligne;
+    ligne.reserve(256);
+    ligne += prefixe;
     for (const TChrgtList& e : UO_Chrgt::ListeChrgtsAListes) {
         if (!EntreeListable(e))
             continue;
         if (e.listixpdt1 < 1 && !Slot(*barre, section, e.listchbase))
             continue;
-        ligne += Entete(e) + QLatin1Char(' ');
+        AjouterEntete(ligne, e);
+        ligne += QLatin1Char(' ');
         TV6R t = EffortsEntree(*barre, section, e);
         if (Projeter())
             t = element.ProjeterVecteurLocal(t, UO_Repere::RepereCourant->Mcb);
         for (int i = 1; i <= 6; ++i) {
             ligne += QLatin1Char('\t');
             if (MvoListR::ComposanteActive(i))
-                ligne += MvoListG::FormatValeurUnite(i > 3, 1, dec, t(i));
+                MvoListG::AjouterValeurUnite(ligne, i > 3, 1, dec, t(i));
         }
-        LstCol(ligne);
-        ligne = SortiesTabulees ? prefixe : QStringLiteral("\t");
+        LstCol(QString(ligne.constData(), ligne.size()));
+        ligne.resize(0);
+        ligne += SortiesTabulees ? prefixe : QStringLiteral("\t");
     }
 }
 
@@ -174,9 +183,11 @@ void ListerContraintesSection(const QString& prefixe, qint32 section, double pos
         const TV6R t = EffortsEntree(barre, section, e);
         std::array<double, 8> sig{};
         MVOCAGL::ContraintesFibres(true, *car, sig, t(1), t(5), t(6));
-        ligne += Entete(e);
-        for (double s : sig)
-            ligne += QLatin1Char('\t') + MvoListG::FormatValeurUnite(false, 2, dec, s);
+        AjouterEntete(ligne, e);
+        for (double s : sig) {
+            ligne += QLatin1Char('\t');
+            MvoListG::AjouterValeurUnite(ligne, false, 2, dec, s);
+        }
         LstCol(ligne);
         ligne = SortiesTabulees ? prefixe : QStringLiteral("\t");
     }

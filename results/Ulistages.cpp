@@ -86,8 +86,8 @@ QString Nombre(UUnites::TGrandeur g, double x)
 {
     // QString::number gives asprintf's "%.*f" digits without parsing a format.
     const int d = int(Dec(g));
-    return MvoListG::SansZeroNegatif(d >= 0 ? QString::number(x / Fac(g), 'f', d)
-                                            : QString::asprintf("%.*f", d, x / Fac(g)));
+    return d >= 0 ? MvoListG::DecimalesSansZeroNegatif(d, x / Fac(g))
+                  : MvoListG::SansZeroNegatif(QString::asprintf("%.*f", d, x / Fac(g)));
 }
 
 QString Longueur(double x)
@@ -294,7 +294,9 @@ namespace {
 
 void LigneNoeud(TNoeud* n)
 {
-    QString r = QString::number(n->NuNdX());
+    QString r;
+    r.reserve(96);
+    r += QString::number(n->NuNdX());
     for (int a = 1; a <= 3; ++a) {
         r += QLatin1Char('\t');
         if (TranslationUtilisee(a))
@@ -418,6 +420,7 @@ void ListerBarres(bool tout)
             QString r = QString::number(b->NumExOXQ) + u'\t' +
                         QString::number(b->Nds[0] ? b->Nds[0]->NuNdX() : 0) + u'\t' +
                         QString::number(b->Nds[1] ? b->Nds[1]->NuNdX() : 0) + u'\t';
+            r.reserve(160); // one allocation for the row's growth
             r += (b->matE ? b->matE->RepMat() : QString()) + u'-' +
                  (b->TypeB() ? b->TypeB()->RepType() : QString()) + QStringLiteral("-P") +
                  QString::number(b->ixParamsBarres0);

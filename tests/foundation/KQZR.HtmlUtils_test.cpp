@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -97,6 +99,57 @@ TEST(THtmlTable, EachCellOfAColumnKeepsItsOwnAttributes)
         attendu += QStringLiteral("<TR >\r\n") + QLatin1String(c.attendu) + QStringLiteral("</TR>\r\n\r\n");
     }
     EXPECT_EQ(t.FinTable(), attendu + QStringLiteral("</TABLE>"));
+}
+
+// A row's fields made at once are the cells Cellule makes one by one: blank and missing fields,
+// fields past the declared columns, header rows, classes that alternate or change, a cell of other
+// parameters before each row (the cached opening tags of a column change).
+TEST(THtmlTable, ColumnCellsOfARowAreThoseMadeOneByOne)
+{
+    THtmlTable a;
+    THtmlTable b;
+    for (THtmlTable* t : {&a, &b})
+        t->DebutTable(QStringLiteral("t"), QString(), QStringLiteral("G30 D20 C10"), 0);
+    const struct
+    {
+        const char* classe;
+        const char* champs;
+        qint32 n;
+        bool entete;
+    } lignes[] = {
+        {"stylcol", "1\t2.5\tx < y", 3, false}, {"stylcolodd", "1\t \t", 3, false},
+        {"stylcol", "seul", 3, false},          {"stylcolodd", "", 3, false},
+        {"styltitcol", "a\tb\tc\td", 4, true},  {"stylcol", "1\t2\t3\t4\t5", 5, false},
+        {"", "sans\tclasse", 2, false},         {"stylcol", "\t\u2248\t\r", 3, false},
+        {"stylcolodd", "fin\t\tfin", 3, false},
+    };
+    for (int tour = 0; tour < 2; ++tour)
+        for (const auto& l : lignes) {
+            const QString classe = QString::fromLatin1(l.classe);
+            const QString champs = QString::fromUtf8(l.champs);
+            // A cell of other parameters in the same column before the row.
+            for (THtmlTable* t : {&a, &b}) {
+                t->DebutLigne(QString(), QString());
+                t->Cellule(classe, 1, 1, 1, 1, QStringLiteral("id=\"i\""), QStringLiteral("z"), l.entete);
+                t->FinLigne();
+            }
+            a.DebutLigne(classe, QString());
+            a.CellulesColonnes(classe, champs, l.n, l.entete);
+            a.FinLigne();
+            b.DebutLigne(classe, QString());
+            QString reste = champs;
+            for (qint32 i = 1; i <= l.n; ++i) {
+                const qint32 alignement = i <= 3 ? b.Cols[std::size_t(i - 1)].Alignement : 0;
+                b.Cellule(classe, 1, 1, alignement, i, QString(), KQZR::StringUtils::LireTab(reste),
+                          l.entete);
+            }
+            b.FinLigne();
+        }
+    const QString attendu = b.FinTable();
+    ASSERT_TRUE(attendu.contains(
+        QStringLiteral("<TD class=\"stylcolodd\" width=\"20%\" align=\"right\" >&nbsp;</TD>")));
+    ASSERT_TRUE(attendu.contains(QStringLiteral("<TD class=\"stylcol\" >5</TD>")));
+    EXPECT_EQ(a.FinTable(), attendu);
 }
 
 TEST(THtmlTable, ColumnSpecifications)
@@ -270,6 +323,45 @@ TEST(PageHtml, CopyGivesPlainTextThenHtml)
     EXPECT_TRUE(h.endsWith("</html>\r\n<!-- EndFragment--> "));
     EXPECT_TRUE(h.contains("<b>a &amp; b</b>"));
     KQZR::Utils::FixerPressePapiers(ancien);
+}
+
+// The stream converts sixteen characters at a time: a character the page's code page writes
+// otherwise (the 0x80 .. 0x9F block, above 0xFF, a surrogate pair) must be seen at every place of
+// a fragment, and each fragment has the bytes of the page's own conversion.
+TEST(FluxHtml, EveryFragmentHasTheBytesOfThePagesConversion)
+{
+    const char16_t speciaux[] = {u'\u007F', u'\u0080', u'\u009F', u'\u00A0', u'\u00E9',
+                                 u'\u00FF', u'\u0100', u'\u20AC', u'\u2248', char16_t(0xD83D)};
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    QFile f(dossier.filePath(QStringLiteral("flux.html")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray attendu;
+    qint64 nonLatins = 0;
+    {
+        TFluxHtml flux(f);
+        for (int longueur = 0; longueur <= 40; ++longueur)
+            for (int place = 0; place < std::max(longueur, 1); ++place)
+                for (const char16_t c : speciaux) {
+                    QString fragment;
+                    for (int k = 0; k < longueur; ++k)
+                        fragment += QChar(u'a' + (k % 26));
+                    if (longueur > 0) {
+                        fragment[place] = QChar(c);
+                        if (c == char16_t(0xD83D) && place + 1 < longueur)
+                            fragment[place + 1] = QChar(char16_t(0xDE00));
+                    }
+                    flux.Ecrire(fragment);
+                    const QByteArray octets = KQZR::HtmlUtils::HtmlVersAnsi(fragment);
+                    nonLatins += octets.contains("&#") ? 1 : 0;
+                    attendu += octets;
+                    EXPECT_EQ(flux.Position(), attendu.size());
+                }
+        flux.Vider();
+    }
+    ASSERT_GT(nonLatins, 0);
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), attendu);
 }
 
 TEST(TEventObject, DefaultDispatchCallsTheEvent)

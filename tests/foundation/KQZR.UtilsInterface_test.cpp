@@ -75,6 +75,28 @@ TEST(TexteRiche, EveryTextIsEscapedBeforeItEntersTheHtml)
               QStringLiteral("&lt;a href=&quot;x&quot;&gt;&amp;&nbsp;&lt;/a&gt;"));
 }
 
+// The text is scanned eight characters at a time: a character to escape is found at every place,
+// and a text with none is given back as it is.
+TEST(TexteRiche, EscapesAtEveryPlaceOfALongText)
+{
+    const QString fond = QString::fromUtf8("abcdefghijklmnopqrstuvwxy\u00e9\u2248z");
+    EXPECT_TRUE(EchapperHtml(fond).isSharedWith(fond));
+    const struct
+    {
+        QChar c;
+        const char* echappe;
+    } speciaux[] = {{u'&', "&amp;"}, {u'<', "&lt;"}, {u'>', "&gt;"}, {u'"', "&quot;"}};
+    for (qsizetype n = 1; n <= fond.size(); ++n)
+        for (qsizetype place = 0; place < n; ++place)
+            for (const auto& s : speciaux) {
+                QString texte = fond.left(n);
+                texte[place] = s.c;
+                const QString attendu =
+                    fond.left(place) + QLatin1String(s.echappe) + fond.mid(place + 1, n - place - 1);
+                EXPECT_EQ(EchapperHtml(texte), attendu) << n << " " << place;
+            }
+}
+
 TEST(TexteRiche, WalkCutsRunsAndCommands)
 {
     QStringList morceaux;

@@ -11,7 +11,10 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace MvoListG;
 
@@ -89,10 +92,76 @@ TEST_F(UtilitairesTest, NonFiniteHugeAndNegativeZeroValues)
         {-0.0004, "0.000"},
         {-0.0005, "-0.001"},
     };
-    for (const auto& c : cas)
+    for (const auto& c : cas) {
         EXPECT_EQ(FormatValeurUnite(false, 0, 3, c.x), QString::fromLatin1(c.attendu)) << c.x;
+        QString ligne = QStringLiteral("a\t");
+        AjouterValeurUnite(ligne, false, 0, 3, c.x);
+        EXPECT_EQ(ligne, QStringLiteral("a\t") + QString::fromLatin1(c.attendu)) << c.x;
+    }
     EXPECT_EQ(SansZeroNegatif(QStringLiteral("-0.00")), QStringLiteral("0.00"));
     EXPECT_EQ(SansZeroNegatif(QStringLiteral("-0.01")), QStringLiteral("-0.01"));
+}
+
+// The values are written in place, not through Qt's conversion: the digits must stay Qt's (the
+// exact binary value, a half away from zero) at every precision, for random values over the whole
+// range, exact decimal halves and their neighbours, integers and tiny values of either sign.
+TEST_F(UtilitairesTest, ValuesHaveTheDigitsOfQtsConversion)
+{
+    UUnites::InitUnitesDeBase();
+    std::mt19937_64 alea(36);
+    std::vector<double> valeurs = {0.0,
+                                   -0.0,
+                                   1e-320,
+                                   -1e-320,
+                                   0.5,
+                                   -0.5,
+                                   2.5,
+                                   1.005,
+                                   2.675,
+                                   1e14 + 0.5,
+                                   999999999999999.9,
+                                   -999999999999999.9,
+                                   4503599627370495.5 / 8};
+    for (int i = 0; i < 150000; ++i) {
+        // A mantissa of random bits at a random scale from 1E-9 to 1E15.
+        const double m = std::ldexp(double(alea() >> 11), -53);
+        const double x = m * std::pow(10.0, double(std::int64_t(alea() % 25) - 9));
+        valeurs.push_back((alea() & 1) ? -x : x);
+    }
+    for (int d = 0; d <= 6; ++d) {
+        // Exact halves at d decimals: odd multiples of 2^-(d + 1), and their neighbours.
+        for (int i = 0; i < 4000; ++i) {
+            const double t = std::ldexp(double(2 * (alea() % 100000000) + 1), -(d + 1));
+            for (const double x : {t, std::nextafter(t, 0.0), std::nextafter(t, 1e300)}) {
+                valeurs.push_back(x);
+                valeurs.push_back(-x);
+            }
+        }
+    }
+    for (int i = -3000; i <= 3000; ++i)
+        valeurs.push_back(double(i) * 0.001);
+    qint64 ecarts = 0;
+    for (const double x : valeurs)
+        for (int d = 0; d <= 6; ++d) {
+            const QString attendu = SansZeroNegatif(QString::number(x, 'f', d));
+            const QString obtenu = FormatValeurUnite(false, 7, d, x);
+            QString ligne = QStringLiteral("\t");
+            AjouterValeurUnite(ligne, false, 7, d, x);
+            if (ligne != u'\t' + attendu && ++ecarts <= 10)
+                ADD_FAILURE() << "appended: " << qPrintable(ligne);
+            if (DecimalesSansZeroNegatif(d, x) != attendu && ++ecarts <= 10)
+                ADD_FAILURE() << "DecimalesSansZeroNegatif: " << qPrintable(DecimalesSansZeroNegatif(d, x));
+            if (obtenu != attendu && ++ecarts <= 10)
+                ADD_FAILURE() << qPrintable(QString::number(x, 'g', 17)) << " " << d << ": "
+                              << qPrintable(obtenu) << " != " << qPrintable(attendu);
+        }
+    EXPECT_EQ(ecarts, 0);
+    // Past the written range: Qt's own text, without a negative zero.
+    for (const double x :
+         {1e15, -2.5e20, std::numeric_limits<double>::infinity(), std::nan(""), -0.0, 1.0 / 3})
+        for (int d : {-1, 0, 3, 7, 12})
+            EXPECT_EQ(DecimalesSansZeroNegatif(d, x), SansZeroNegatif(QString::number(x, 'f', d < 0 ? 0 : d)))
+                << x << " " << d;
 }
 
 TEST_F(UtilitairesTest, ConfirmationAboveTheLimitOnly)
