@@ -295,6 +295,43 @@ TEST_F(Processus, SigtermOrSighupStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTh
     }
 }
 
+// OpenBLAS would make its pool of threads while it loads, whatever the caller asks: the program
+// holds every BLAS call to one thread, so the pool is its own thread alone (threads that OpenBLAS
+// or libgomp start take the program's name; those Qt starts are named otherwise).
+TEST_F(Processus, OpenBlasMakesNoThreadsWhateverTheEnvironmentAsks)
+{
+    const QString etude = Ecrire("boucle.tvk", {"OPTIONS", "TITRE boucle", "%N = 0", "TANTQUE VRAI",
+                                                "%N = %N+1", "SI %N = 3", "MESSAGE tour", "FIN", "FIN"});
+    for (const char* valeur : {"8", "", "1"}) {
+        SCOPED_TRACE(valeur);
+        QProcess p;
+        Preparer(p);
+        QProcessEnvironment env = p.processEnvironment();
+        env.remove("OMP_NUM_THREADS");
+        env.remove("GOTO_NUM_THREADS");
+        if (*valeur)
+            env.insert("OPENBLAS_NUM_THREADS", valeur);
+        else
+            env.remove("OPENBLAS_NUM_THREADS");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(TRAMVIK_EXE), {"-b", etude});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray sortie;
+        while (!sortie.contains("tour") && p.waitForReadyRead(60000))
+            sortie += p.readAll();
+        ASSERT_TRUE(sortie.contains("tour")) << sortie.toStdString();
+        const QString taches = QStringLiteral("/proc/%1/task").arg(p.processId());
+        int nommes = 0;
+        for (const QString& t : QDir(taches).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (Octets(taches + '/' + t + "/comm").trimmed() == "Tramvik61")
+                ++nommes;
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(nommes, 1);
+    }
+}
+
 TEST_F(Processus, ThePageIsACalculationNote)
 {
     const QString etude = Ecrire("note.tvk", Portique);
