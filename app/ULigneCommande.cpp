@@ -96,18 +96,27 @@ protected:
         if (!ligne.trimmed().isEmpty())
             FPhase = ligne.trimmed();
     }
+    // Called for each line read: nothing is made while the text shown stays the same.
     void AfficherAvancement(const QString& pourcent) override
     {
+        QStringView chiffres(pourcent);
+        if (chiffres.endsWith(u'%'))
+            chiffres.chop(1);
         bool ok = false;
-        const qint32 p = QString(pourcent).remove(u'%').toInt(&ok);
+        const qint32 p = chiffres.toInt(&ok);
         if (!ok)
             return;
-        const QString texte = FPhase.isEmpty() ? pourcent : FPhase + QStringLiteral(" : ") + pourcent;
         if (FSorties.Avancement) {
             // A terminal: one line rewritten in place.
+            if (FAvancementOuvert && !FDernier.isEmpty() && pourcent == FDernierPourcent &&
+                FPhase == FDernierePhase)
+                return;
+            const QString texte = FPhase.isEmpty() ? pourcent : FPhase + QStringLiteral(" : ") + pourcent;
             if (texte != FDernier)
                 FSorties.Avancement(texte);
             FDernier = texte;
+            FDernierPourcent = pourcent;
+            FDernierePhase = FPhase;
             FAvancementOuvert = true;
             return;
         }
@@ -152,6 +161,8 @@ private:
     bool FCritique = false;
     bool FAvancementOuvert = false;
     QString FDernier;
+    QString FDernierPourcent;
+    QString FDernierePhase;
     QString FPhase;
     QString FPhaseEcrite;
     qint32 FDizaine = -1;
