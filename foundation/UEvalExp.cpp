@@ -1529,7 +1529,8 @@ namespace {
 // An expression that is a plain number (digits, then a decimal part or an exponent) followed by
 // nothing that goes on with it, read without the operator stacks: the same value, type and end
 // position as the evaluation's. False, with nothing changed, for anything else (the evaluation
-// then reads it). Most numbers of a study are such.
+// then reads it). Most numbers of a study are such. The value is moved in: the same fields as
+// Assign's copy.
 bool NombreSimple(Tvaleur& V, const QString& S, qint32& pos, bool sepesp)
 {
     const qint32 n = qint32(S.size());
@@ -1589,7 +1590,7 @@ bool NombreSimple(Tvaleur& V, const QString& S, qint32& pos, bool sepesp)
         double x = 0;
         if (!KQZR::Utils::TryStrToFloat(QString::fromLatin1(t, lt), x))
             return false;
-        V.Assign(Tvaleur::CreateVal(x));
+        V = Tvaleur::CreateVal(x);
     } else {
         qint64 e = 0;
         for (int m = 0; m < lt; ++m) {
@@ -1597,7 +1598,7 @@ bool NombreSimple(Tvaleur& V, const QString& S, qint32& pos, bool sepesp)
             if (e > std::numeric_limits<qint32>::max())
                 return false;
         }
-        V.Assign(Tvaleur::CreateValI(qint32(e)));
+        V = Tvaleur::CreateValI(qint32(e));
     }
     while (i <= n && car(i) == ' ')
         ++i;
