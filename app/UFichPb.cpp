@@ -440,12 +440,51 @@ int ChercherLigneMot(const QString& mot)
 
 bool EstFichierProbleme(const QString& NF)
 {
+    // The three headers are ASCII: whatever the file's encoding, the start tells.
     QByteArray octets;
-    ChargerOctets(NF, ModeLecturePartagee, octets);
+    QFile f(NF);
+    if (f.open(QIODevice::ReadOnly))
+        octets = f.read(512);
+    if (octets.isEmpty())
+        ChargerOctets(NF, ModeLecturePartagee, octets);
     QString texte;
     DecoderOctets(octets, texte);
     return texte.startsWith(TFileHeader::MagicLine()) || texte.startsWith(LigneVersion) ||
            texte.startsWith(QLatin1StringView("17 Tramvik version 3"));
+}
+
+// Each line end (CR LF, LF CR, LF or CR, the first that matches from the left) made CR LF; a text
+// whose ends are all CR LF is returned as it is.
+QString FinsDeLigneCrLf(QString texte)
+{
+    const qsizetype n = texte.size();
+    const QChar* c = texte.constData();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n')
+            ++i;
+        else if (c[i] == u'\r' || c[i] == u'\n')
+            break;
+    }
+    if (i >= n)
+        return texte;
+    QString r;
+    r.reserve(n + n / 16 + 2);
+    r.append(c, i);
+    while (i < n) {
+        const QChar x = c[i];
+        if (x != u'\r' && x != u'\n') {
+            r.append(x);
+            ++i;
+            continue;
+        }
+        r.append(QLatin1StringView("\r\n"));
+        if (i + 1 < n && ((x == u'\r' && c[i + 1] == u'\n') || (x == u'\n' && c[i + 1] == u'\r')))
+            i += 2;
+        else
+            ++i;
+    }
+    return r;
 }
 
 void ChargerEtude(TFichPb& pb, const QString& NF, bool ancienFormat, bool& modif)
@@ -468,8 +507,7 @@ void ChargerEtude(TFichPb& pb, const QString& NF, bool ancienFormat, bool& modif
     QString texte;
     ChargerFichier(NF, ModeLecturePartagee, texte);
     // A command text written elsewhere may end its lines with LF or CR alone.
-    const QRegularExpression fins(QStringLiteral("\r\n|\n\r|\n|\r"));
-    texte.replace(fins, QString(CRLF));
+    texte = FinsDeLigneCrLf(std::move(texte));
     pb.NumVersionFichier = 6;
     pb.InfoDiv = QStringLiteral("fichier : ") + NF + CRLF + CRLF;
     pb.Ed->SetJustText(texte);

@@ -113,6 +113,10 @@ bool EstFichierProbleme(const QString& NF);
 // EErreurFichier.
 void ChargerEtude(TFichPb& pb, const QString& NF, bool ancienFormat, bool& modif);
 
+// (name chosen) Each line end of a command text made CR LF: CR LF, LF CR, LF or CR, the first that
+// matches from the left; a text already in CR LF comes back unchanged.
+QString FinsDeLigneCrLf(QString texte);
+
 // What the removal of dead temporary folders freed.
 struct TDossiersLiberes
 {

@@ -40,13 +40,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ULigneCommande {
 
@@ -96,18 +102,27 @@ protected:
         if (!ligne.trimmed().isEmpty())
             FPhase = ligne.trimmed();
     }
+    // Called for each line read: nothing is made while the text shown stays the same.
     void AfficherAvancement(const QString& pourcent) override
     {
+        QStringView chiffres(pourcent);
+        if (chiffres.endsWith(u'%'))
+            chiffres.chop(1);
         bool ok = false;
-        const qint32 p = QString(pourcent).remove(u'%').toInt(&ok);
+        const qint32 p = chiffres.toInt(&ok);
         if (!ok)
             return;
-        const QString texte = FPhase.isEmpty() ? pourcent : FPhase + QStringLiteral(" : ") + pourcent;
         if (FSorties.Avancement) {
             // A terminal: one line rewritten in place.
+            if (FAvancementOuvert && !FDernier.isEmpty() && pourcent == FDernierPourcent &&
+                FPhase == FDernierePhase)
+                return;
+            const QString texte = FPhase.isEmpty() ? pourcent : FPhase + QStringLiteral(" : ") + pourcent;
             if (texte != FDernier)
                 FSorties.Avancement(texte);
             FDernier = texte;
+            FDernierPourcent = pourcent;
+            FDernierePhase = FPhase;
             FAvancementOuvert = true;
             return;
         }
@@ -152,6 +167,8 @@ private:
     bool FCritique = false;
     bool FAvancementOuvert = false;
     QString FDernier;
+    QString FDernierPourcent;
+    QString FDernierePhase;
     QString FPhase;
     QString FPhaseEcrite;
     qint32 FDizaine = -1;
@@ -237,6 +254,97 @@ void DansPage(TNavigateurHtml& page, const std::function<void()>& f)
     f();
 }
 
+// The page's file while it is written: beside the page (its target when the page is a link),
+// renamed over it at the end, removed on a failure; its messages name the page. No disk sync: a
+// page is made again by running its study, and the sync of a 50 MB page took longer than
+// writing it. A new page gets the permissions of new files, a page written over keeps its own.
+class TPageProvisoire : public QFile
+{
+public:
+    explicit TPageProvisoire(const QString& page) : FPage(Cible(page))
+    {
+        for (int essai = 0;; ++essai) {
+            FNom = FPage + u'.' + QString::number(QRandomGenerator::global()->generate(), 36);
+            setFileName(FNom);
+            if (open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                break;
+            if (essai >= 100 || !QFileInfo::exists(FNom))
+                throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(*this));
+        }
+        FOuvert = true;
+        struct stat ancien;
+        if (::stat(QFile::encodeName(FPage).constData(), &ancien) == 0)
+            ::fchmod(handle(), ancien.st_mode & 07777);
+    }
+    ~TPageProvisoire() override
+    {
+        if (FOuvert) {
+            close();
+            QFile::remove(FNom);
+        }
+    }
+    QString fileName() const override { return FPage; }
+    void Valider()
+    {
+        if (!flush())
+            throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(*this));
+        close();
+        if (error() != QFileDevice::NoError)
+            throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(*this));
+        if (::rename(QFile::encodeName(FNom).constData(), QFile::encodeName(FPage).constData()) != 0) {
+            QFile::remove(FNom);
+            FOuvert = false;
+            throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(*this) + QStringLiteral(" (") +
+                                 QString::fromLocal8Bit(std::strerror(errno)) + u')');
+        }
+        FOuvert = false;
+    }
+
+private:
+    static QString Cible(const QString& page)
+    {
+        QFileInfo fi(page);
+        for (int n = 0; fi.isSymLink() && n < 32; ++n)
+            fi.setFile(fi.symLinkTarget());
+        return fi.absoluteFilePath();
+    }
+    QString FPage;
+    QString FNom;
+    bool FOuvert = false;
+};
+
+// The bytes of the results file at the end of the page: by the kernel when it can, else read
+// and written.
+void CopierResultats(QFileDevice& resultats, QFileDevice& page)
+{
+    using KQZR::StringUtils::MessageEcritureFichier;
+    if (!resultats.flush())
+        throw EErreurFichier(MessageEcritureFichier(resultats));
+    const qint64 taille = resultats.size();
+    loff_t depuis = 0;
+    bool noyau = true;
+    while (depuis < taille) {
+        const ssize_t n = ::copy_file_range(resultats.handle(), &depuis, page.handle(), nullptr,
+                                            std::size_t(taille - depuis), 0);
+        if (n <= 0) {
+            noyau = false;
+            break;
+        }
+    }
+    if (!page.seek(page.size()))
+        throw EErreurFichier(MessageEcritureFichier(page));
+    if (noyau)
+        return;
+    // What the kernel did not copy goes through the program.
+    if (!resultats.seek(depuis))
+        throw EErreurFichier(MessageEcritureFichier(resultats));
+    while (!resultats.atEnd()) {
+        const QByteArray bloc = resultats.read(qint64(1) << 20);
+        if (bloc.isEmpty() || page.write(bloc) != bloc.size())
+            throw EErreurFichier(MessageEcritureFichier(bloc.isEmpty() ? resultats : page));
+    }
+}
+
 // The page: its heading, the calculation messages, then the result listings when the study was
 // solved (the bytes of the results file, already in the page's form). The page is written to its
 // file as it is made, through a file renamed over the old one at the end: a failure leaves the old
@@ -262,9 +370,7 @@ void EcrirePage(const QString& chemin, const TEnTetePage& entete, const QString&
     if (m < 0)
         throw Exception(QStringLiteral("erreur conception : corps de la page introuvable"));
 
-    QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EErreurFichier(MessageEcritureFichier(f));
+    TPageProvisoire f(chemin);
     TFluxHtml flux(f);
     flux.EcrireOctets(cadre.left(m));
     TPageFlux page(flux);
@@ -273,19 +379,13 @@ void EcrirePage(const QString& chemin, const TEnTetePage& entete, const QString&
     MvoListG::ListerTexte(messages);
     if (resultats) {
         flux.Vider();
-        if (!resultats->seek(0))
-            throw EErreurFichier(MessageEcritureFichier(*resultats));
-        while (!resultats->atEnd()) {
-            const QByteArray bloc = resultats->read(qint64(1) << 20);
-            if (bloc.isEmpty())
-                throw EErreurFichier(MessageEcritureFichier(*resultats));
-            flux.EcrireOctets(bloc);
-        }
+        if (!f.flush())
+            throw EErreurFichier(MessageEcritureFichier(f));
+        CopierResultats(*resultats, f);
     }
     flux.EcrireOctets(cadre.mid(m + marque.size()));
     flux.Vider();
-    if (!f.commit())
-        throw EErreurFichier(MessageEcritureFichier(f));
+    f.Valider();
 }
 
 // The information lines without their kind letters.

@@ -330,8 +330,12 @@ void TRouteCalcul::CalcAvctCalcul(double avct)
 {
     TraiterMessages();
     CalcCheckArret();
-    const double p = std::nearbyint(avct * 100 / FMaxiAvct);
-    AfficherAvancement(QString::number(qint64(p)) + QStringLiteral("%"));
+    const qint64 p = qint64(std::nearbyint(avct * 100 / FMaxiAvct));
+    if (p != FPourcentFait || FTextePourcent.isEmpty()) {
+        FPourcentFait = p;
+        FTextePourcent = QString::number(p) + QStringLiteral("%");
+    }
+    AfficherAvancement(FTextePourcent);
 }
 
 void TRouteCalcul::CalcFinAvct()

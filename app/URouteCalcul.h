@@ -122,6 +122,9 @@ protected:
 private:
     void AjouterLignesInfo(QChar typinfo, const QString& txt);
     double FMaxiAvct = 100;
+    // The last percentage's text (the progress comes for each line read).
+    qint64 FPourcentFait = -1;
+    QString FTextePourcent;
     bool FInstallee = false;
 };
 

@@ -1524,10 +1524,100 @@ private:
 
 namespace UEvalExp {
 
+namespace {
+
+// An expression that is a plain number (digits, then a decimal part or an exponent) followed by
+// nothing that goes on with it, read without the operator stacks: the same value, type and end
+// position as the evaluation's. False, with nothing changed, for anything else (the evaluation
+// then reads it). Most numbers of a study are such. The value is moved in: the same fields as
+// Assign's copy.
+bool NombreSimple(Tvaleur& V, const QString& S, qint32& pos, bool sepesp)
+{
+    const qint32 n = qint32(S.size());
+    const QChar* c = S.constData();
+    // The character at 1-based position k, 0 past the end.
+    auto car = [&](qint32 k) -> ushort { return k <= n ? c[k - 1].unicode() : ushort(0); };
+    qint32 i = pos;
+    while (i <= n && car(i) == ' ')
+        ++i;
+    if (!EstChiffre(car(i)))
+        return false;
+    char t[64];
+    int lt = 0;
+    bool decimal = false;
+    while (i <= n) {
+        const ushort x = Majuscule(car(i));
+        if (!(EstChiffre(x) || x == '.' || x == 'E'))
+            break;
+        if (lt >= 60)
+            return false;
+        t[lt++] = char(x);
+        decimal = decimal || x == '.' || x == 'E';
+        ++i;
+        if (x == 'E' && i <= n && (car(i) == '+' || car(i) == '-'))
+            t[lt++] = char(car(i++));
+    }
+    // What follows must end the expression: no operator word, sign or comparison.
+    qint32 j = i;
+    if (!sepesp)
+        while (j <= n && car(j) == ' ')
+            ++j;
+    qint32 k = j;
+    while (EstLettre(car(k)))
+        ++k;
+    if (k > j) {
+        const QStringView mot = QStringView(S).mid(j - 1, k - j);
+        for (const char* o : {"OU", "OUEX", "ET", "NON", "DIV", "MOD"})
+            if (mot.compare(QLatin1StringView(o), Qt::CaseInsensitive) == 0)
+                return false;
+    } else {
+        switch (car(j)) {
+        case '<':
+        case '=':
+        case '>':
+        case '&':
+        case '*':
+        case '+':
+        case '-':
+        case '/':
+        case '^':
+            return false;
+        default:
+            break;
+        }
+    }
+    if (decimal) {
+        double x = 0;
+        if (!KQZR::Utils::TryStrToFloat(QString::fromLatin1(t, lt), x))
+            return false;
+        V = Tvaleur::CreateVal(x);
+    } else {
+        qint64 e = 0;
+        for (int m = 0; m < lt; ++m) {
+            e = e * 10 + (t[m] - '0');
+            if (e > std::numeric_limits<qint32>::max())
+                return false;
+        }
+        V = Tvaleur::CreateValI(qint32(e));
+    }
+    while (i <= n && car(i) == ' ')
+        ++i;
+    pos = i;
+    return true;
+}
+
+} // namespace
+
 bool EvaluerExpression(Tvaleur& V, const QString& S, qint32& pos, bool sepesp,
                        const TFonctionEval& FonctionUtilisateur, const TVariableEval& ValeurVariable)
 {
     const qint32 debut = qBound<qint32>(1, pos, qint32(S.size()) + 1);
+    qint32 fin = debut;
+    if (NombreSimple(V, S, fin, sepesp)) {
+        TexteDerniereErreur().clear();
+        pos = fin;
+        return true;
+    }
     TEvaluation e(S, debut, FonctionUtilisateur, ValeurVariable);
     const int r = e.AnalyserExpression(V, sepesp);
     pos = e.Position();

@@ -634,12 +634,16 @@ void* TTableauPtrsTrie2::FindVal(const void* val, qint32& ix0) const
     return FindVal2(val, ix0, Ffoncfind);
 }
 
-void* TTableauPtrsTrie2::FindVal2(const void* val, qint32& ix0, const TPATrieFindPrm& foncfind) const
+namespace {
+
+template <class F>
+void* ChercherVal2(void* const* tbl, qint32 nbelts, bool trie, const void* val, qint32& ix0,
+                   const F& foncfind)
 {
     ix0 = -1;
     if (nbelts == 0 || !foncfind)
         return nullptr;
-    if (FTableauTrie) {
+    if (trie) {
         qint32 k = 0;
         if (BissectionPremierDeSerie(
                 nbelts, [&](qint32 i) { return foncfind(tbl[i], val); },
@@ -656,6 +660,19 @@ void* TTableauPtrsTrie2::FindVal2(const void* val, qint32& ix0, const TPATrieFin
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+void* TTableauPtrsTrie2::FindVal2(const void* val, qint32& ix0, const TPATrieFindPrm& foncfind) const
+{
+    return ChercherVal2(tbl.data(), nbelts, FTableauTrie, val, ix0, foncfind);
+}
+
+void* TTableauPtrsTrie2::FindVal2(const void* val, qint32& ix0,
+                                  qint32 (*foncfind)(void* p, const void* prm)) const
+{
+    return ChercherVal2(tbl.data(), nbelts, FTableauTrie, val, ix0, foncfind);
 }
 
 qint32 TTableauPtrsTrie2::Add(void* pobj)

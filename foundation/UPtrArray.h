@@ -215,6 +215,8 @@ public:
     void* FindVal(const void* val, qint32& ix0) const;
     // By bisection when sorted, else a linear scan; nil and ix0 = -1 when absent.
     void* FindVal2(const void* val, qint32& ix0, const TPATrieFindPrm& foncfind) const;
+    // The same with a plain function: no call through std::function per comparison.
+    void* FindVal2(const void* val, qint32& ix0, qint32 (*foncfind)(void* p, const void* prm)) const;
 
     // Inserts at the sorted place (before equal entries); -1 for a refused duplicate.
     qint32 Add(void* pobj);

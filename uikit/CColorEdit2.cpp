@@ -644,18 +644,33 @@ void TColorEdit::SetTextPtr(const QString& texte)
 
 QString TColorEdit::JustText() const
 {
-    QStringList lignes;
     const int n = Count();
-    for (int i = 0; i < n; ++i)
-        lignes << TexteDeLigne(FLignes.Get(i));
-    return lignes.join(CRLF);
+    QString r;
+    r.reserve(qsizetype(LongueurText()));
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            r += CRLF;
+        r += TexteDeLigne(FLignes.Get(i));
+    }
+    return r;
 }
 
 void TColorEdit::SetJustText(const QString& texte)
 {
+    const QString sans = SansTabs(texte);
+    const QStringView t(sans);
+    const QLatin1StringView fin("\r\n");
     QString stocke;
-    for (const QString& ligne : SansTabs(texte).split(CRLF))
-        stocke += ligne + CodeObjet(CreerObjetLigne(QString())) + CRLF;
+    stocke.reserve(t.size() + (t.count(fin) + 1) * (LgCode + 2));
+    for (qsizetype d = 0;;) {
+        const qsizetype f = t.indexOf(fin, d);
+        stocke += t.mid(d, (f < 0 ? t.size() : f) - d);
+        stocke += CodeObjet(CreerObjetLigne(QString()));
+        stocke += fin;
+        if (f < 0)
+            break;
+        d = f + 2;
+    }
     QWriteLocker l(&RWSync);
     FLignes.SetText(stocke);
 }
@@ -695,11 +710,16 @@ void TColorEdit::LoadFromString(const QString& src)
 
 QString TColorEdit::SaveToString()
 {
-    QStringList lignes{EnTeteV22()};
+    QString r = EnTeteV22();
+    r.reserve(qsizetype(LongueurText()) * 2);
     const int n = Count();
-    for (int i = 0; i < n; ++i)
-        lignes << GetItem(i) << GetObject(i)->SaveToString();
-    return lignes.join(CRLF);
+    for (int i = 0; i < n; ++i) {
+        r += CRLF;
+        r += GetItem(i);
+        r += CRLF;
+        r += GetObject(i)->SaveToString();
+    }
+    return r;
 }
 
 void TColorEdit::ChargerFichierPar(const QString& NF, void (TColorEdit::*charger)(const QString&))

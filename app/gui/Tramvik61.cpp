@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,11 @@ bool AffichagePresent()
 
 int main(int argc, char** argv)
 {
+    // OpenBLAS's thread count as the caller gave it (app/UFilsBlas.cpp set it to 1 while the
+    // libraries loaded). Looked up, not linked by name: a library the program named would be
+    // initialised after OpenBLAS.
+    if (auto rendre = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "TramvikRendreFilsBlas")))
+        rendre();
     // The names first, so that the settings and cache folders are the program's own.
     QCoreApplication::setOrganizationName(QStringLiteral("QZR"));
     QCoreApplication::setApplicationName(QStringLiteral("Tramvik61"));

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +144,38 @@ TEST_F(Processus, ThePageNeverReplacesAStudyAndAWrongPlaceIsRefusedBeforeAnyWrit
     // A study named .html may still be calculated into a page named apart.
     EXPECT_EQ(Lancer({"-b", html, "-o", Dossier.filePath("page.html")}), 0) << Erreur.toStdString();
     EXPECT_EQ(Octets(html), Portique.join("\r\n").toUtf8());
+}
+
+// The page is renamed over the old one when it is whole: nothing else is left beside it, a page
+// written over keeps its permissions, a new one has those of new files, a link to a page stays a
+// link and its target is the new page.
+TEST_F(Processus, ThePageReplacesTheOldOneWholeAndKeepsItsPermissions)
+{
+    const QString etude = Ecrire("etude.tvk", Portique);
+    const QString page = Dossier.filePath("etude.html");
+    const mode_t masque = ::umask(022);
+    EXPECT_EQ(Lancer({"-b", etude}), 0) << Erreur.toStdString();
+    ::umask(masque);
+    const QByteArray premiere = Octets(page);
+    EXPECT_TRUE(premiere.endsWith("</html>\r\n"));
+    struct stat e;
+    ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &e), 0);
+    EXPECT_EQ(e.st_mode & 07777, 0644u);
+    ASSERT_EQ(::chmod(QFile::encodeName(page).constData(), 0640), 0);
+    EXPECT_EQ(Lancer({"-b", etude}), 0) << Erreur.toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(page).constData(), &e), 0);
+    EXPECT_EQ(e.st_mode & 07777, 0640u);
+    EXPECT_EQ(Octets(page).size(), premiere.size());
+    // Through a link: the link stays, its target is written.
+    ASSERT_TRUE(QFile::link(page, Dossier.filePath("lien.html")));
+    EXPECT_EQ(Lancer({"-b", etude, "-o", Dossier.filePath("lien.html")}), 0) << Erreur.toStdString();
+    EXPECT_TRUE(QFileInfo(Dossier.filePath("lien.html")).isSymLink());
+    // The section pictures are named after the page asked for.
+    EXPECT_TRUE(Octets(page).contains("lien_images/")) << Octets(page).left(200).toStdString();
+    EXPECT_TRUE(Octets(page).endsWith("</html>\r\n"));
+    const QStringList restes = QDir(Dossier.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    EXPECT_EQ(restes, (QStringList{"etude.html", "etude.tvk", "lien.html"}))
+        << restes.join(' ').toStdString();
 }
 
 TEST_F(Processus, AValueThatIsNoNumberIsRefusedAtItsLine)
@@ -292,6 +325,43 @@ TEST_F(Processus, SigtermOrSighupStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTh
         EXPECT_TRUE(Erreur.contains("dossiers temporaires abandonnés supprimés : 1 ("))
             << Erreur.toStdString();
         EXPECT_TRUE(DossiersTemporaires().isEmpty());
+    }
+}
+
+// OpenBLAS would make its pool of threads while it loads, whatever the caller asks: the program
+// holds every BLAS call to one thread, so the pool is its own thread alone (threads that OpenBLAS
+// or libgomp start take the program's name; those Qt starts are named otherwise).
+TEST_F(Processus, OpenBlasMakesNoThreadsWhateverTheEnvironmentAsks)
+{
+    const QString etude = Ecrire("boucle.tvk", {"OPTIONS", "TITRE boucle", "%N = 0", "TANTQUE VRAI",
+                                                "%N = %N+1", "SI %N = 3", "MESSAGE tour", "FIN", "FIN"});
+    for (const char* valeur : {"8", "", "1"}) {
+        SCOPED_TRACE(valeur);
+        QProcess p;
+        Preparer(p);
+        QProcessEnvironment env = p.processEnvironment();
+        env.remove("OMP_NUM_THREADS");
+        env.remove("GOTO_NUM_THREADS");
+        if (*valeur)
+            env.insert("OPENBLAS_NUM_THREADS", valeur);
+        else
+            env.remove("OPENBLAS_NUM_THREADS");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(TRAMVIK_EXE), {"-b", etude});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray sortie;
+        while (!sortie.contains("tour") && p.waitForReadyRead(60000))
+            sortie += p.readAll();
+        ASSERT_TRUE(sortie.contains("tour")) << sortie.toStdString();
+        const QString taches = QStringLiteral("/proc/%1/task").arg(p.processId());
+        int nommes = 0;
+        for (const QString& t : QDir(taches).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (Octets(taches + '/' + t + "/comm").trimmed() == "Tramvik61")
+                ++nommes;
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(nommes, 1);
     }
 }
 

@@ -468,6 +468,31 @@ TEST_F(FichPbTest, ProblemFilesAreToldFromPlainCommandTexts)
         EXPECT_EQ(UFichPb::EstFichierProbleme(Ecrire(QLatin1String(c.nom), c.octets)), c.probleme) << c.nom;
 }
 
+// Every mix of line ends, against the rule "CR LF, LF CR, LF or CR, the first that matches from
+// the left" written as a regular expression.
+TEST(FinsDeLigne, EachLineEndBecomesCrLfAsTheFirstMatchFromTheLeft)
+{
+    const QRegularExpression fins(QStringLiteral("\r\n|\n\r|\n|\r"));
+    const QString pieces[] = {"a", "\r", "\n", "\r\n", "\n\r", "", "é"};
+    int faits = 0;
+    // Every text of up to five pieces.
+    for (int n = 0; n <= 5; ++n) {
+        int total = 1;
+        for (int k = 0; k < n; ++k)
+            total *= 7;
+        for (int code = 0; code < total; ++code) {
+            QString t;
+            for (int k = 0, c = code; k < n; ++k, c /= 7)
+                t += pieces[c % 7];
+            QString attendu = t;
+            attendu.replace(fins, QStringLiteral("\r\n"));
+            ASSERT_EQ(UFichPb::FinsDeLigneCrLf(t), attendu) << t.toStdString();
+            ++faits;
+        }
+    }
+    EXPECT_EQ(faits, 1 + 7 + 49 + 343 + 2401 + 16807);
+}
+
 TEST_F(FichPbTest, APlainCommandTextBecomesANewVersion6DocumentUnswapped)
 {
     const QString f = Ecrire(QStringLiteral("portique.tvk"), "NOEUDS\n1 0 0 ; x = 2 : y\r\nFIN\n");

@@ -317,6 +317,65 @@ TEST(EvaluerExpression, ExpressionEndsWhereNothingCanContinueIt)
     VerifierEchec(QStringLiteral("- 2"), 1, true);
 }
 
+// A number that the rest of the text does not continue is read on its own; every neighbour that
+// continues it (an operator word or sign, a comparison, a decimal part or exponent) still reads
+// as an expression. Type, value and end position are the evaluation's in both cases.
+TEST(EvaluerExpression, APlainNumberEndsLikeAnyExpression)
+{
+    struct Cas
+    {
+        const char* expr;
+        bool sepesp;
+        qint32 debut;
+        int type;
+        double valeur;
+        qint32 pos;
+    };
+    const Cas cas[] = {
+        {"12 3", true, 1, I, 12, 4},
+        {"12 3", false, 1, I, 12, 4},
+        {"12A34", true, 1, I, 12, 3},
+        {"1 2 3", true, 3, I, 2, 5},
+        {"  7", true, 1, I, 7, 4},
+        {"12 ", true, 1, I, 12, 4},
+        {"3.25)", true, 1, R, 3.25, 5},
+        {"7e-1 x", true, 1, R, 0.7, 6},
+        {"2E3", false, 1, R, 2000, 4},
+        {"2.", true, 1, R, 2, 3},
+        {"2147483647", true, 1, I, 2147483647, 11},
+        {"12 MODULE", false, 1, I, 12, 4},
+        {"12 OUI", false, 1, I, 12, 4},
+        {"12DIV5", true, 1, I, 2, 7},
+        {"12 MOD 5", false, 1, I, 2, 9},
+        {"12 MOD 5", true, 1, I, 12, 4},
+        {"12 ETAGE", false, 1, I, 12, 4},
+        {"4*2", true, 1, I, 8, 4},
+        {"4 *2", false, 1, I, 8, 5},
+        {"4 *2", true, 1, I, 4, 3},
+        {"9-2", true, 1, I, 7, 4},
+        {"2^3", true, 1, R, 8, 4},
+        {"5/2", true, 1, R, 2.5, 4},
+        {"3 > 2", false, 1, B, 1, 6},
+        {"1.5E+1+1", true, 1, R, 16, 9},
+    };
+    for (const Cas& c : cas) {
+        const QString expr = QString::fromLatin1(c.expr);
+        SCOPED_TRACE(c.expr);
+        Tvaleur V;
+        qint32 pos = c.debut;
+        ASSERT_TRUE(EvaluerExpression(V, expr, pos, c.sepesp));
+        EXPECT_EQ(V.TypeVal(), c.type);
+        if (c.type == B)
+            EXPECT_EQ(V.val_B(), c.valeur != 0);
+        else
+            EXPECT_EQ(V.val_D(), c.valeur);
+        EXPECT_EQ(pos, c.pos);
+    }
+    VerifierEchec(QStringLiteral("2147483648"), 1, true); // past 32 bits: no integer
+    VerifierEchec(QStringLiteral("2E"), 1, true);
+    VerifierEchec(QStringLiteral("1.2.3"), 1, true);
+}
+
 TEST(EvaluerExpression, ListsOfExpressionsFromAPosition)
 {
     // The way the command reader reads "1, 2*3 , 'x'" item by item.
