@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -262,6 +263,44 @@ TEST(MatCreuse, PatternBounds)
     K.ClearData();
     EXPECT_FALSE(K.Triangulee());
     EXPECT_EQ(K.GetCellStd(1, 1), 0);
+}
+
+// The compressed pattern is exactly the diagonal and every pair of each list, lists with repeated
+// and unordered numbers included, whatever the count of lists touching a column.
+TEST(MatCreuse, PatternIsEveryPairOfEachList)
+{
+    std::mt19937 g(7);
+    for (qint32 n : {1, 7, 200}) {
+        SCOPED_TRACE(n);
+        std::uniform_int_distribution<qint32> eq(1, n), taille(1, 9);
+        TMatCreuse M(n);
+        std::vector<std::set<qint32>> attendu(size_t(n) + 1);
+        for (qint32 j = 1; j <= n; ++j)
+            attendu[size_t(j)].insert(j);
+        for (qint32 l = 0; l < 3 * n; ++l) {
+            std::vector<qint32> liste;
+            for (qint32 k = taille(g); k > 0; --k)
+                liste.push_back(eq(g));
+            if (l % 5 == 0)
+                liste.push_back(liste.front());
+            for (qint32 a : liste)
+                for (qint32 b : liste)
+                    attendu[size_t(std::max(a, b))].insert(std::min(a, b));
+            M.AjouterListe(liste.data(), qint32(liste.size()));
+        }
+        M.Construire();
+        qint64 total = 0;
+        for (qint32 j = 1; j <= n; ++j) {
+            const std::vector<qint32> lignes(M.LignesColonne(j), M.LignesColonne(j) + M.NbEntreesColonne(j));
+            std::vector<qint32> voulues;
+            for (qint32 r : attendu[size_t(j)])
+                voulues.push_back(r - 1);
+            ASSERT_EQ(lignes, voulues) << j;
+            EXPECT_EQ(M.PremiereLigne(j), voulues.front() + 1);
+            total += qint64(voulues.size());
+        }
+        EXPECT_EQ(M.NbEntrees(), total);
+    }
 }
 
 // The progress procedure is heard before the factorisation and each solution: a stop returns -1.
