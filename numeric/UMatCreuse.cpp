@@ -8,6 +8,8 @@
 
 #include <suitesparse/cholmod.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,6 +17,26 @@
 #include <new>
 
 namespace {
+
+// Set while CHOLMOD works on this thread: its OpenMP regions run on it alone (GOMP_parallel below).
+thread_local bool regionsSurLeFil = false;
+
+// CHOLMOD's OpenMP loops (zeroing a supernode, scattering the matrix into it, a few microseconds of
+// work each) on the calling thread for the life of the guard. Each of its thousands of regions
+// otherwise makes a team, asks the system for the processor set and the load (OpenMP's dynamic
+// adjustment) and wakes the team's futex: half the factorisation's time at 100k equations. The
+// loops write disjoint entries, so their results do not depend on their threads.
+class TRegionsSurLeFil
+{
+public:
+    TRegionsSurLeFil() : avant(regionsSurLeFil) { regionsSurLeFil = true; }
+    ~TRegionsSurLeFil() { regionsSurLeFil = avant; }
+    TRegionsSurLeFil(const TRegionsSurLeFil&) = delete;
+    TRegionsSurLeFil& operator=(const TRegionsSurLeFil&) = delete;
+
+private:
+    bool avant;
+};
 
 [[noreturn]] void ErreurMemoire(const QString& quoi, qint64 octets)
 {
@@ -296,7 +318,10 @@ void TMatCreuse::Analyser(qint32 n)
         return;
     chol = std::make_unique<TCholmod>();
     cholmod_sparse A = Bloc(debuts, lignes, valeurs, n);
-    chol->L = cholmod_analyze(&A, &chol->c);
+    {
+        TRegionsSurLeFil surLeFil;
+        chol->L = cholmod_analyze(&A, &chol->c);
+    }
     if (!chol->L) {
         chol.reset();
         ErreurMemoire(QStringLiteral("l'analyse de la matrice creuse"), 0);
@@ -345,6 +370,7 @@ qint32 TMatCreuse::Factoriser(qint32 n)
     cholmod_sparse A = Bloc(debuts, lignes, valeurs, n);
     {
         TBlasUnFil unFil;
+        TRegionsSurLeFil surLeFil;
         cholmod_factorize(&A, C.L, &C.c);
     }
     if (C.c.status < 0) {
@@ -417,6 +443,7 @@ void TMatCreuse::Resoudre(double* BX, qint64 ld, qint32 nbvec, qint32 n) const
     cholmod_dense* X;
     {
         TBlasUnFil unFil;
+        TRegionsSurLeFil surLeFil;
         X = cholmod_solve(CHOLMOD_A, chol->L, &B, &chol->c);
     }
     if (!X)
@@ -450,3 +477,18 @@ QString TexteTaille(qint64 octets)
 }
 
 } // namespace UMatCreuse
+
+// libgomp's entry of a parallel region (GCC's ABI), taken before libgomp's own by the dynamic
+// linker for every caller: inside TRegionsSurLeFil the outlined body runs here as a team of one
+// (OpenMP's thread number 0 of 1: a static loop covers its whole range), anywhere else the region
+// goes to libgomp.
+extern "C" void GOMP_parallel(void (*corps)(void*), void* donnees, unsigned nbFils, unsigned drapeaux)
+{
+    using TParallele = void (*)(void (*)(void*), void*, unsigned, unsigned);
+    static const TParallele libgomp = reinterpret_cast<TParallele>(dlsym(RTLD_NEXT, "GOMP_parallel"));
+    if (regionsSurLeFil || !libgomp) {
+        corps(donnees);
+        return;
+    }
+    libgomp(corps, donnees, nbFils, drapeaux);
+}

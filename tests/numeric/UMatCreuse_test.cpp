@@ -10,8 +10,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
@@ -151,6 +154,32 @@ TEST(MatCreuse, SameSystemBothWays)
     for (qint32 j = 1; j <= s.n; j += 37)
         EXPECT_EQ(C->GetCellStd0(j, j), avant[size_t(j - 1)]);
     UMatSky::LibererMatSky();
+}
+
+// The sparse factor and solution are the same to the bit on one thread and on eight: a system
+// large enough for supernodes of thousands of entries (CHOLMOD's OpenMP loops and the BLAS).
+TEST(MatCreuse, SameBitsWhateverTheThreadCount)
+{
+    std::mt19937 g(5);
+    const Systeme s = Aleatoire(2500, 2500, g);
+    const qint32 nb = 2;
+    std::vector<double> solutions[2];
+    const int avant = omp_get_max_threads();
+    UMatSky::InitialiserMatSky();
+    for (int k = 0; k < 2; ++k) {
+        omp_set_num_threads(k == 0 ? 1 : 8);
+        auto C = Matrice(s, true);
+        ASSERT_EQ(C->Cholesky_tri(s.n, nullptr, 0), 0);
+        std::vector<double>& b = solutions[k];
+        b.resize(size_t(nb) * size_t(s.n));
+        for (size_t i = 0; i < b.size(); ++i)
+            b[i] = std::cos(double(i));
+        ASSERT_EQ(C->Cholesky_solve_plusieurs(b.data(), s.n, nb, s.n, nullptr, 0), 0);
+    }
+    omp_set_num_threads(avant);
+    UMatSky::LibererMatSky();
+    ASSERT_EQ(solutions[0].size(), solutions[1].size());
+    EXPECT_EQ(std::memcmp(solutions[0].data(), solutions[1].data(), solutions[0].size() * sizeof(double)), 0);
 }
 
 // The leading block only: the columns beyond n are neither factorised nor needed.
