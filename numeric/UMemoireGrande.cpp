@@ -17,17 +17,48 @@ namespace {
 
 constexpr size_t PageGrande = size_t(1) << 21;
 
-// The mapped blocks by address, with their length.
+// Freed mapped blocks are kept for the next ones, up to this many bytes: a reused block has its
+// pages already (CHOLMOD frees its analysis's work arrays just before the factorisation copies
+// the matrix, and that copy just before the solution's work arrays).
+constexpr size_t ReserveMaxi = size_t(64) << 20;
+
+// The mapped blocks by address, with their length; the reserve of freed ones by length.
 std::mutex verrou;
-std::map<void*, size_t>& Blocs()
+struct TBlocs
 {
-    static std::map<void*, size_t> blocs;
+    std::map<void*, size_t> projetes;
+    std::multimap<size_t, void*> reserve;
+    size_t enReserve = 0;
+};
+TBlocs& Blocs()
+{
+    static TBlocs blocs;
     return blocs;
 }
 
-void* Projeter(size_t octets)
+// A block of the reserve of at least longueur bytes and at most twice as long, nullptr when none.
+void* Reprendre(size_t longueur)
+{
+    std::lock_guard<std::mutex> garde(verrou);
+    TBlocs& b = Blocs();
+    const auto i = b.reserve.lower_bound(longueur);
+    if (i == b.reserve.end() || i->first > 2 * longueur)
+        return nullptr;
+    void* p = i->second;
+    b.enReserve -= i->first;
+    b.reserve.erase(i);
+    return p;
+}
+
+// A mapped block of at least octets bytes; repris tells whether it held earlier data.
+void* Projeter(size_t octets, bool& repris)
 {
     const size_t longueur = (octets + PageGrande - 1) & ~(PageGrande - 1);
+    repris = false;
+    if (void* p = Reprendre(longueur)) {
+        repris = true;
+        return p;
+    }
     // One huge page more, to cut the block on a 2 MB boundary.
     void* brut =
         mmap(nullptr, longueur + PageGrande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -42,7 +73,7 @@ void* Projeter(size_t octets)
     void* p = reinterpret_cast<void*>(aligne);
     madvise(p, longueur, MADV_HUGEPAGE);
     std::lock_guard<std::mutex> garde(verrou);
-    Blocs().emplace(p, longueur);
+    Blocs().projetes.emplace(p, longueur);
     return p;
 }
 
@@ -50,15 +81,16 @@ void* Projeter(size_t octets)
 size_t Longueur(void* p)
 {
     std::lock_guard<std::mutex> garde(verrou);
-    const auto i = Blocs().find(p);
-    return i == Blocs().end() ? 0 : i->second;
+    const auto i = Blocs().projetes.find(p);
+    return i == Blocs().projetes.end() ? 0 : i->second;
 }
 
 } // namespace
 
 void* Allouer(size_t octets)
 {
-    return octets >= PageGrande ? Projeter(octets) : std::malloc(std::max<size_t>(octets, 1));
+    bool repris = false;
+    return octets >= PageGrande ? Projeter(octets, repris) : std::malloc(std::max<size_t>(octets, 1));
 }
 
 void* Calloc(size_t nombre, size_t taille)
@@ -69,7 +101,11 @@ void* Calloc(size_t nombre, size_t taille)
     if (octets < PageGrande)
         return std::calloc(std::max<size_t>(nombre, 1), std::max<size_t>(taille, 1));
     // A fresh mapping reads as zeros.
-    return Projeter(octets);
+    bool repris = false;
+    void* p = Projeter(octets, repris);
+    if (p && repris)
+        std::memset(p, 0, octets);
+    return p;
 }
 
 void Liberer(void* p)
@@ -78,10 +114,16 @@ void Liberer(void* p)
         return;
     {
         std::lock_guard<std::mutex> garde(verrou);
-        const auto i = Blocs().find(p);
-        if (i != Blocs().end()) {
-            munmap(p, i->second);
-            Blocs().erase(i);
+        TBlocs& b = Blocs();
+        const auto i = b.projetes.find(p);
+        if (i != b.projetes.end()) {
+            if (b.enReserve + i->second <= ReserveMaxi) {
+                b.reserve.emplace(i->second, p);
+                b.enReserve += i->second;
+            } else {
+                munmap(p, i->second);
+                b.projetes.erase(i);
+            }
             return;
         }
     }

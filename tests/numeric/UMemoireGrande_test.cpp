@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-// Small and large blocks alike: zeros from Calloc, contents kept by every reallocation (small to
-// large, large to larger, large to smaller, large to small), large blocks on a 2 MB boundary.
+// Small and large blocks alike: zeros from Calloc (a reused block too), contents kept by every reallocation
+// (small to large, large to larger, large to smaller, large to small), large blocks on a 2 MB boundary.
 TEST(MemoireGrande, BlocksKeepTheirContents)
 {
     constexpr size_t mo = size_t(1) << 20;
@@ -22,6 +22,15 @@ TEST(MemoireGrande, BlocksKeepTheirContents)
             EXPECT_EQ(reinterpret_cast<uintptr_t>(z) % (2 * mo), 0u);
         }
         std::memset(z, 0x5a, octets);
+        UMemoireGrande::Liberer(z);
+    }
+    // A freed large block may serve the next one: zeros again from Calloc.
+    for (int k = 0; k < 3; ++k) {
+        auto* z = static_cast<unsigned char*>(UMemoireGrande::Calloc(3 * mo, 1));
+        ASSERT_NE(z, nullptr);
+        for (size_t i = 0; i < 3 * mo; i += 511)
+            ASSERT_EQ(z[i], 0) << k << " " << i;
+        std::memset(z, 0x5a, 3 * mo);
         UMemoireGrande::Liberer(z);
     }
     size_t taille = 100;
