@@ -8,6 +8,8 @@
 
 #include <suitesparse/cholmod.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,6 +17,26 @@
 #include <new>
 
 namespace {
+
+// Set while CHOLMOD works on this thread: its OpenMP regions run on it alone (GOMP_parallel below).
+thread_local bool regionsSurLeFil = false;
+
+// CHOLMOD's OpenMP loops (zeroing a supernode, scattering the matrix into it, a few microseconds of
+// work each) on the calling thread for the life of the guard. Each of its thousands of regions
+// otherwise makes a team, asks the system for the processor set and the load (OpenMP's dynamic
+// adjustment) and wakes the team's futex: half the factorisation's time at 100k equations. The
+// loops write disjoint entries, so their results do not depend on their threads.
+class TRegionsSurLeFil
+{
+public:
+    TRegionsSurLeFil() : avant(regionsSurLeFil) { regionsSurLeFil = true; }
+    ~TRegionsSurLeFil() { regionsSurLeFil = avant; }
+    TRegionsSurLeFil(const TRegionsSurLeFil&) = delete;
+    TRegionsSurLeFil& operator=(const TRegionsSurLeFil&) = delete;
+
+private:
+    bool avant;
+};
 
 [[noreturn]] void ErreurMemoire(const QString& quoi, qint64 octets)
 {
@@ -90,13 +112,12 @@ void TMatCreuse::Construire()
     if (FConstruite)
         throw Exception(QStringLiteral("matrice creuse : motif déjà construit"));
     try {
-        // Each list sorted once; column b receives the rows of the list up to b, then every column
-        // is sorted and its repeats dropped. The diagonal is always stored.
+        // Each list sorted once, its repeats dropped. Column j holds the diagonal and the rows
+        // below j of every list that contains j: the lists of each column are indexed, then each
+        // column gathers its rows once (a mark per row), sorted; counted first, then written.
         const size_t nl = debutsListes.size() - 1;
         std::vector<qint64> fins(nl);
-        std::vector<qint64> compte(size_t(dim) + 1, 0);
-        for (qint32 j = 1; j <= dim; ++j)
-            compte[size_t(j)] = 1;
+        std::vector<int> nbListes(size_t(dim) + 1, 0);
         for (size_t l = 0; l < nl; ++l) {
             qint32* a = listes.data() + debutsListes[l];
             qint32* b = listes.data() + debutsListes[l + 1];
@@ -104,40 +125,54 @@ void TMatCreuse::Construire()
             b = std::unique(a, b);
             fins[l] = b - listes.data();
             for (qint32* p = a; p < b; ++p)
-                compte[size_t(*p)] += p - a;
+                ++nbListes[size_t(*p)];
         }
-        std::vector<qint64> pos(size_t(dim) + 1, 0);
+        std::vector<qint64> debutListesCol(size_t(dim) + 1, 0);
         for (qint32 j = 1; j <= dim; ++j)
-            pos[size_t(j)] = pos[size_t(j - 1)] + compte[size_t(j)];
-        std::vector<int> brut(size_t(pos[size_t(dim)]));
-        std::vector<qint64> ecrit(pos.begin(), pos.end() - 1);
-        for (qint32 j = 1; j <= dim; ++j)
-            brut[size_t(ecrit[size_t(j - 1)]++)] = j - 1;
-        for (size_t l = 0; l < nl; ++l) {
-            const qint32* a = listes.data() + debutsListes[l];
-            const qint32* b = listes.data() + fins[l];
-            for (const qint32* q = a; q < b; ++q)
-                for (const qint32* p = a; p < q; ++p)
-                    brut[size_t(ecrit[size_t(*q - 1)]++)] = *p - 1;
+            debutListesCol[size_t(j)] = debutListesCol[size_t(j - 1)] + nbListes[size_t(j)];
+        nbListes = {};
+        std::vector<qint32> listesCol(size_t(debutListesCol[size_t(dim)]));
+        {
+            std::vector<qint64> place(debutListesCol.begin(), debutListesCol.end() - 1);
+            for (size_t l = 0; l < nl; ++l)
+                for (qint64 k = debutsListes[l]; k < fins[l]; ++k)
+                    listesCol[size_t(place[size_t(listes[size_t(k)] - 1)]++)] = qint32(l);
         }
-        listes = {};
-        debutsListes = {0};
+        std::vector<qint32> marque(size_t(dim), -1);
+        // The rows of column j (0-based), given one by one to f, each once, the diagonal last.
+        const auto pourLignes = [&](qint32 j, auto&& f) {
+            for (qint64 k = debutListesCol[size_t(j)]; k < debutListesCol[size_t(j) + 1]; ++k) {
+                const size_t l = size_t(listesCol[size_t(k)]);
+                for (qint64 q = debutsListes[l]; q < fins[l]; ++q) {
+                    const qint32 r = listes[size_t(q)] - 1;
+                    if (r >= j)
+                        break;
+                    if (marque[size_t(r)] != j) {
+                        marque[size_t(r)] = j;
+                        f(r);
+                    }
+                }
+            }
+            f(j);
+        };
         debuts.assign(size_t(dim) + 1, 0);
         qint64 total = 0;
         for (qint32 j = 0; j < dim; ++j) {
-            int* a = brut.data() + pos[size_t(j)];
-            int* b = brut.data() + ecrit[size_t(j)];
-            std::sort(a, b);
-            b = std::unique(a, b);
-            std::memmove(brut.data() + total, a, size_t(b - a) * sizeof(int));
-            total += b - a;
+            pourLignes(j, [&](qint32) { ++total; });
             if (total > qint64(std::numeric_limits<int>::max()))
                 ErreurMemoire(QStringLiteral("le motif de la matrice creuse"), total * 12);
             debuts[size_t(j) + 1] = int(total);
         }
-        brut.resize(size_t(total));
-        brut.shrink_to_fit();
-        lignes = std::move(brut);
+        lignes.assign(size_t(total), 0);
+        std::fill(marque.begin(), marque.end(), -1);
+        for (qint32 j = 0; j < dim; ++j) {
+            int* d = lignes.data() + debuts[size_t(j)];
+            int* e = d;
+            pourLignes(j, [&](qint32 r) { *e++ = r; });
+            std::sort(d, e);
+        }
+        listes = {};
+        debutsListes = {0};
         valeurs.assign(size_t(total), 0.0);
     } catch (const std::bad_alloc&) {
         ErreurMemoire(QStringLiteral("le motif de la matrice creuse"), 0);
@@ -252,8 +287,8 @@ bool TMatCreuse::Factorisee() const
 namespace {
 
 // The leading n x n block as CHOLMOD sees it, on the matrix's own arrays (nothing copied).
-cholmod_sparse Bloc(const std::vector<int>& debuts, const std::vector<int>& lignes,
-                    const std::vector<double>& valeurs, qint32 n)
+cholmod_sparse Bloc(const std::vector<int>& debuts, const TMatCreuse::TIndices& lignes,
+                    const TMatCreuse::TValeurs& valeurs, qint32 n)
 {
     cholmod_sparse A;
     std::memset(&A, 0, sizeof A);
@@ -283,7 +318,10 @@ void TMatCreuse::Analyser(qint32 n)
         return;
     chol = std::make_unique<TCholmod>();
     cholmod_sparse A = Bloc(debuts, lignes, valeurs, n);
-    chol->L = cholmod_analyze(&A, &chol->c);
+    {
+        TRegionsSurLeFil surLeFil;
+        chol->L = cholmod_analyze(&A, &chol->c);
+    }
     if (!chol->L) {
         chol.reset();
         ErreurMemoire(QStringLiteral("l'analyse de la matrice creuse"), 0);
@@ -332,6 +370,7 @@ qint32 TMatCreuse::Factoriser(qint32 n)
     cholmod_sparse A = Bloc(debuts, lignes, valeurs, n);
     {
         TBlasUnFil unFil;
+        TRegionsSurLeFil surLeFil;
         cholmod_factorize(&A, C.L, &C.c);
     }
     if (C.c.status < 0) {
@@ -404,6 +443,7 @@ void TMatCreuse::Resoudre(double* BX, qint64 ld, qint32 nbvec, qint32 n) const
     cholmod_dense* X;
     {
         TBlasUnFil unFil;
+        TRegionsSurLeFil surLeFil;
         X = cholmod_solve(CHOLMOD_A, chol->L, &B, &chol->c);
     }
     if (!X)
@@ -437,3 +477,18 @@ QString TexteTaille(qint64 octets)
 }
 
 } // namespace UMatCreuse
+
+// libgomp's entry of a parallel region (GCC's ABI), taken before libgomp's own by the dynamic
+// linker for every caller: inside TRegionsSurLeFil the outlined body runs here as a team of one
+// (OpenMP's thread number 0 of 1: a static loop covers its whole range), anywhere else the region
+// goes to libgomp.
+extern "C" void GOMP_parallel(void (*corps)(void*), void* donnees, unsigned nbFils, unsigned drapeaux)
+{
+    using TParallele = void (*)(void (*)(void*), void*, unsigned, unsigned);
+    static const TParallele libgomp = reinterpret_cast<TParallele>(dlsym(RTLD_NEXT, "GOMP_parallel"));
+    if (regionsSurLeFil || !libgomp) {
+        corps(donnees);
+        return;
+    }
+    libgomp(corps, donnees, nbFils, drapeaux);
+}

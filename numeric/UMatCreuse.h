@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/UMemoireGrande.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +20,10 @@
 class TMatCreuse
 {
 public:
+    // The large arrays on the blocks of UMemoireGrande.
+    using TValeurs = std::vector<double, UMemoireGrande::TAllocateur<double>>;
+    using TIndices = std::vector<int, UMemoireGrande::TAllocateur<int>>;
+
     explicit TMatCreuse(qint32 dim);
     // The same pattern, the values copied or zero; never factorised.
     TMatCreuse(const TMatCreuse& src, bool valeurs);
@@ -43,8 +49,8 @@ public:
     const double* ValeursColonne(qint32 col) const;
     double* ValeursColonne(qint32 col);
 
-    std::vector<double>& Valeurs() { return valeurs; }
-    const std::vector<double>& Valeurs() const { return valeurs; }
+    TValeurs& Valeurs() { return valeurs; }
+    const TValeurs& Valeurs() const { return valeurs; }
     bool MemeMotif(const TMatCreuse& m) const;
     void Zero();
     // Vres := A.V over the leading n rows and columns (V(1) is V[0]).
@@ -72,8 +78,8 @@ private:
     std::vector<qint32> listes;       // the lists, one after another
     std::vector<qint64> debutsListes; // start of each list in listes, one more at the end
     std::vector<int> debuts;          // column starts, dim + 1 (int: CHOLMOD's integers)
-    std::vector<int> lignes;          // 0-based rows
-    std::vector<double> valeurs;
+    TIndices lignes;                  // 0-based rows
+    TValeurs valeurs;
     std::unique_ptr<TCholmod> chol;
 };
 

@@ -756,8 +756,8 @@ void TMatSky::Add(double coef, const TMatSky& mat)
     mat.VerifierCiel();
     if (creux) {
         VerifierNonTriangulee();
-        std::vector<double>& a = creux->Valeurs();
-        const std::vector<double>& b = mat.creux->Valeurs();
+        TMatCreuse::TValeurs& a = creux->Valeurs();
+        const TMatCreuse::TValeurs& b = mat.creux->Valeurs();
         for (size_t k = 0; k < a.size(); ++k)
             a[k] += coef * b[k];
         return;
@@ -1097,8 +1097,8 @@ QString TMatSky::ChargerCreuse(QFile& f, char etat, const QString& PF)
         return nomM + QStringLiteral(" : une matrice creuse ne reçoit pas de facteur (") + Natif(PF) +
                QStringLiteral(")");
     // Read whole before anything changes: a value outside the pattern refuses the file.
-    std::vector<double> nouvelles(size_t(creux->NbEntrees()), 0.0);
-    const std::vector<double>& actuelles = creux->Valeurs();
+    TMatCreuse::TValeurs nouvelles(size_t(creux->NbEntrees()), 0.0);
+    const TMatCreuse::TValeurs& actuelles = creux->Valeurs();
     QElapsedTimer minuteur;
     minuteur.start();
     QByteArray tampon;

@@ -10,10 +10,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -152,6 +156,32 @@ TEST(MatCreuse, SameSystemBothWays)
     UMatSky::LibererMatSky();
 }
 
+// The sparse factor and solution are the same to the bit on one thread and on eight: a system
+// large enough for supernodes of thousands of entries (CHOLMOD's OpenMP loops and the BLAS).
+TEST(MatCreuse, SameBitsWhateverTheThreadCount)
+{
+    std::mt19937 g(5);
+    const Systeme s = Aleatoire(2500, 2500, g);
+    const qint32 nb = 2;
+    std::vector<double> solutions[2];
+    const int avant = omp_get_max_threads();
+    UMatSky::InitialiserMatSky();
+    for (int k = 0; k < 2; ++k) {
+        omp_set_num_threads(k == 0 ? 1 : 8);
+        auto C = Matrice(s, true);
+        ASSERT_EQ(C->Cholesky_tri(s.n, nullptr, 0), 0);
+        std::vector<double>& b = solutions[k];
+        b.resize(size_t(nb) * size_t(s.n));
+        for (size_t i = 0; i < b.size(); ++i)
+            b[i] = std::cos(double(i));
+        ASSERT_EQ(C->Cholesky_solve_plusieurs(b.data(), s.n, nb, s.n, nullptr, 0), 0);
+    }
+    omp_set_num_threads(avant);
+    UMatSky::LibererMatSky();
+    ASSERT_EQ(solutions[0].size(), solutions[1].size());
+    EXPECT_EQ(std::memcmp(solutions[0].data(), solutions[1].data(), solutions[0].size() * sizeof(double)), 0);
+}
+
 // The leading block only: the columns beyond n are neither factorised nor needed.
 TEST(MatCreuse, LeadingBlock)
 {
@@ -262,6 +292,44 @@ TEST(MatCreuse, PatternBounds)
     K.ClearData();
     EXPECT_FALSE(K.Triangulee());
     EXPECT_EQ(K.GetCellStd(1, 1), 0);
+}
+
+// The compressed pattern is exactly the diagonal and every pair of each list, lists with repeated
+// and unordered numbers included, whatever the count of lists touching a column.
+TEST(MatCreuse, PatternIsEveryPairOfEachList)
+{
+    std::mt19937 g(7);
+    for (qint32 n : {1, 7, 200}) {
+        SCOPED_TRACE(n);
+        std::uniform_int_distribution<qint32> eq(1, n), taille(1, 9);
+        TMatCreuse M(n);
+        std::vector<std::set<qint32>> attendu(size_t(n) + 1);
+        for (qint32 j = 1; j <= n; ++j)
+            attendu[size_t(j)].insert(j);
+        for (qint32 l = 0; l < 3 * n; ++l) {
+            std::vector<qint32> liste;
+            for (qint32 k = taille(g); k > 0; --k)
+                liste.push_back(eq(g));
+            if (l % 5 == 0)
+                liste.push_back(liste.front());
+            for (qint32 a : liste)
+                for (qint32 b : liste)
+                    attendu[size_t(std::max(a, b))].insert(std::min(a, b));
+            M.AjouterListe(liste.data(), qint32(liste.size()));
+        }
+        M.Construire();
+        qint64 total = 0;
+        for (qint32 j = 1; j <= n; ++j) {
+            const std::vector<qint32> lignes(M.LignesColonne(j), M.LignesColonne(j) + M.NbEntreesColonne(j));
+            std::vector<qint32> voulues;
+            for (qint32 r : attendu[size_t(j)])
+                voulues.push_back(r - 1);
+            ASSERT_EQ(lignes, voulues) << j;
+            EXPECT_EQ(M.PremiereLigne(j), voulues.front() + 1);
+            total += qint64(voulues.size());
+        }
+        EXPECT_EQ(M.NbEntrees(), total);
+    }
 }
 
 // The progress procedure is heard before the factorisation and each solution: a stop returns -1.
