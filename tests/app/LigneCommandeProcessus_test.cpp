@@ -331,6 +331,64 @@ TEST_F(Processus, SigtermOrSighupStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTh
 // OpenBLAS would make its pool of threads while it loads, whatever the caller asks: the program
 // holds every BLAS call to one thread, so the pool is its own thread alone (threads that OpenBLAS
 // or libgomp start take the program's name; those Qt starts are named otherwise).
+// A large study runs with the allocator's heap on huge pages: the running program's environment
+// asks for them, keeps the caller's other tunables, and a caller's own choice stands.
+TEST_F(Processus, ALargeStudyRunsWithTheHeapOnHugePages)
+{
+    QStringList lignes = {"OPTIONS",   "TITRE boucle", "%N = 0", "TANTQUE VRAI", "%N = %N+1",
+                          "SI %N = 3", "MESSAGE tour", "FIN",    "FIN"};
+    const QStringList petit = lignes;
+    // Comment lines take the study past the size from which the program starts again.
+    for (int i = 0; i < 1200; ++i)
+        lignes.insert(1, QStringLiteral("; ligne de commentaire qui grossit l'étude jusqu'à 64 Ko"));
+    const QString grande = Ecrire("grande.tvk", lignes);
+    const QString petite = Ecrire("petite.tvk", petit);
+    ASSERT_GE(QFileInfo(grande).size(), 64 << 10);
+    struct TCas
+    {
+        const char* nom;
+        QString etude;
+        const char* appelant; // nullptr: none given
+        const char* attendu;  // nullptr: none
+    };
+    const TCas cas[] = {
+        {"grande, rien", grande, nullptr, "glibc.malloc.hugetlb=1"},
+        {"grande, autre réglage", grande, "glibc.malloc.perturb=0",
+         "glibc.malloc.perturb=0:glibc.malloc.hugetlb=1"},
+        {"grande, choix de l'appelant", grande, "glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+        {"petite", petite, nullptr, nullptr},
+    };
+    for (const TCas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        QProcess p;
+        Preparer(p);
+        QProcessEnvironment env = p.processEnvironment();
+        if (c.appelant)
+            env.insert("GLIBC_TUNABLES", c.appelant);
+        else
+            env.remove("GLIBC_TUNABLES");
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(TRAMVIK_EXE), {"-b", c.etude});
+        ASSERT_TRUE(p.waitForStarted());
+        QByteArray sortie;
+        while (!sortie.contains("tour") && p.waitForReadyRead(60000))
+            sortie += p.readAll();
+        ASSERT_TRUE(sortie.contains("tour")) << sortie.toStdString();
+        // The C library ends each value read with a NUL in place, so the entries are looked for in
+        // the raw bytes.
+        const QByteArray environ = Octets(QStringLiteral("/proc/%1/environ").arg(p.processId()));
+        ::kill(pid_t(p.processId()), SIGTERM);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(environ.contains("GLIBC_TUNABLES="), c.attendu != nullptr);
+        if (c.attendu)
+            for (const QByteArray& r : QByteArray(c.attendu).split(':'))
+                EXPECT_TRUE(environ.contains(r)) << r.toStdString();
+        if (c.appelant && QByteArray(c.appelant).contains("hugetlb"))
+            EXPECT_FALSE(environ.contains("glibc.malloc.hugetlb=1"));
+    }
+}
+
 TEST_F(Processus, OpenBlasMakesNoThreadsWhateverTheEnvironmentAsks)
 {
     const QString etude = Ecrire("boucle.tvk", {"OPTIONS", "TITRE boucle", "%N = 0", "TANTQUE VRAI",
