@@ -46,6 +46,20 @@ protected:
         p.setWorkingDirectory(Dossier.path());
     }
 
+    // Starts the program on a study whose loop says "tour", and returns what it wrote until then
+    // (no "tour" in it when it never came).
+    static QByteArray LancerJusquATour(QProcess& p, const QString& etude)
+    {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(TRAMVIK_EXE), {"-b", etude});
+        QByteArray sortie;
+        if (!p.waitForStarted())
+            return sortie;
+        while (!sortie.contains("tour") && p.waitForReadyRead(60000))
+            sortie += p.readAll();
+        return sortie;
+    }
+
     int Lancer(const QStringList& args)
     {
         QProcess p;
@@ -297,13 +311,8 @@ TEST_F(Processus, SigtermOrSighupStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTh
         const bool dur = sig.signal == SIGKILL;
         QProcess p;
         Preparer(p);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(TRAMVIK_EXE), {"-b", etude});
-        ASSERT_TRUE(p.waitForStarted());
         // The loop has run when its message came.
-        QByteArray erreur;
-        while (!erreur.contains("tour") && p.waitForReadyRead(60000))
-            erreur += p.readAll();
+        QByteArray erreur = LancerJusquATour(p, etude);
         ASSERT_TRUE(erreur.contains("tour")) << erreur.toStdString();
         ASSERT_EQ(DossiersTemporaires().size(), 1);
         ::kill(pid_t(p.processId()), sig.signal);
@@ -368,12 +377,7 @@ TEST_F(Processus, ALargeStudyRunsWithTheHeapOnHugePages)
         else
             env.remove("GLIBC_TUNABLES");
         p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(TRAMVIK_EXE), {"-b", c.etude});
-        ASSERT_TRUE(p.waitForStarted());
-        QByteArray sortie;
-        while (!sortie.contains("tour") && p.waitForReadyRead(60000))
-            sortie += p.readAll();
+        const QByteArray sortie = LancerJusquATour(p, c.etude);
         ASSERT_TRUE(sortie.contains("tour")) << sortie.toStdString();
         // The C library ends each value read with a NUL in place, so the entries are looked for in
         // the raw bytes.
@@ -405,12 +409,7 @@ TEST_F(Processus, OpenBlasMakesNoThreadsWhateverTheEnvironmentAsks)
         else
             env.remove("OPENBLAS_NUM_THREADS");
         p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(TRAMVIK_EXE), {"-b", etude});
-        ASSERT_TRUE(p.waitForStarted());
-        QByteArray sortie;
-        while (!sortie.contains("tour") && p.waitForReadyRead(60000))
-            sortie += p.readAll();
+        const QByteArray sortie = LancerJusquATour(p, etude);
         ASSERT_TRUE(sortie.contains("tour")) << sortie.toStdString();
         const QString taches = QStringLiteral("/proc/%1/task").arg(p.processId());
         int nommes = 0;
