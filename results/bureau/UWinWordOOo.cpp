@@ -229,14 +229,7 @@ TWinWord::TWinWord() : fConnexion(UOOoTools::Connecter(DossierTemp()))
 TWinWord::~TWinWord()
 {
     // The office may be gone already; it ends with the connection anyway.
-    Fermer(fDocument);
-    for (const auto& d : fLaisses)
-        Fermer(d);
-    fLaisses.clear();
-    fSelection.clear();
-    fTexte.clear();
-    fDocument.clear();
-    fConnexion.reset();
+    Quitter();
     if (LayerActif() == this)
         LayerActif() = nullptr;
 }
@@ -486,16 +479,9 @@ void TWinWord::MoveRight_(qint32 unite, qint32 nombre, bool etendre)
             return;
         }
         // A cell: the one n places on in the table's order, its whole text selected.
-        uno::Reference<beans::XPropertySet> p(fSelection, uno::UNO_QUERY_THROW);
-        uno::Reference<text::XTextTable> table;
-        uno::Reference<table::XCell> cellule;
-        p->getPropertyValue(rtl::OUString("TextTable")) >>= table;
-        p->getPropertyValue(rtl::OUString("Cell")) >>= cellule;
-        if (!table.is() || !cellule.is())
-            throw EOOoErreur(QStringLiteral("la sélection n'est pas dans un tableau"));
-        rtl::OUString nom;
-        uno::Reference<beans::XPropertySet>(cellule, uno::UNO_QUERY_THROW)
-            ->getPropertyValue(rtl::OUString("CellName")) >>= nom;
+        QString ici;
+        const uno::Reference<text::XTextTable> table = TableSelection(ici);
+        const rtl::OUString nom = Uno(ici);
         const uno::Sequence<rtl::OUString> noms = table->getCellNames();
         sal_Int32 i = 0;
         while (i < noms.getLength() && noms[i] != nom)
@@ -503,10 +489,9 @@ void TWinWord::MoveRight_(qint32 unite, qint32 nombre, bool etendre)
         const sal_Int32 cible = qBound<sal_Int32>(0, i + nombre, noms.getLength() - 1);
         // Extended, the cells from the first one to this one make the selection's range.
         if (etendre)
-            fPlageCellules = {fPlageCellules.first.isEmpty() || fPlageCellules.second != Texte(nom)
-                                  ? Texte(nom)
-                                  : fPlageCellules.first,
-                              Texte(noms[cible])};
+            fPlageCellules = {
+                fPlageCellules.first.isEmpty() || fPlageCellules.second != ici ? ici : fPlageCellules.first,
+                Texte(noms[cible])};
         else
             fPlageCellules = {};
         uno::Reference<text::XText> t(table->getCellByName(noms[cible]), uno::UNO_QUERY_THROW);
