@@ -6,18 +6,25 @@
 // calling thread alone; the program's start puts the caller's value back through
 // TramvikRendreFilsBlas, for the programs it runs.
 //
-// Before that, the process is started again once with the C library's allocator asked to put its
-// heap on transparent huge pages (GLIBC_TUNABLES glibc.malloc.hugetlb=1, read only when a program
-// starts): on this kind of machine the first touch of each fresh 4 KB page costs 10 to 20 µs, a
-// large study touches a few hundred thousand of them, and the whole run of a 50,000-unknown frame
-// takes about a quarter less. A caller's own setting of that tunable is kept as it is; its other
-// tunables are kept; the caller's value is put back for the programs it runs. Only a run given a
-// study of 64 KB or more (some thousand bars) is started again: a small study would lose more to
-// the second start (about 30 ms) than it gains.
+// Before that, a run given a large study puts the C library's heap on transparent huge pages: on
+// this kind of machine the first touch of each fresh 4 KB page costs 10 to 20 µs, a large study
+// touches a few hundred thousand of them, and the whole run of a 50,000-unknown frame takes about a
+// quarter less. The allocator's own switch for that (GLIBC_TUNABLES glibc.malloc.hugetlb=1) is read
+// only when a program starts, and starting again cost 50 to 70 ms; so the heap is grown here once
+// by a large reserve of address space (nothing of it is touched, so nothing of it is memory yet),
+// that range is given the kernel's advice, blocks up to 32 MB are taken from the heap, and the top
+// is never given back (a batch run's peak is touched once, not reallocated). A heap that outgrows
+// the reserve goes on in small pages. A caller's own hugetlb tunable stands, and then nothing is
+// done here. Only a run given a study of 64 KB or more (some thousand bars) does it: a small study
+// gains nothing from it.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +35,8 @@ bool Donnee = false;
 bool Fixee = false;
 char* Avant = nullptr;
 
-constexpr const char* Reglages = "GLIBC_TUNABLES";
-constexpr const char* Appelant = "TRAMVIK_GLIBC_TUNABLES_APPELANT";
 constexpr const char* PagesEnormes = "glibc.malloc.hugetlb";
+constexpr size_t PageGrande = size_t(1) << 21;
 
 // A study named among the arguments (not the page of -o / --sortie, which a run writes over) of
 // 64 KB or more.
@@ -49,46 +55,41 @@ bool GrandFichierDonne(char** argv)
     return false;
 }
 
-// Runs the program again with the tunable; returns only when it cannot (then nothing changed).
-void RelancerAvecPagesEnormes(char** argv)
+// The heap grown by a reserve on huge pages; nothing changes when the heap cannot grow.
+void TasSurPagesEnormes(char** argv)
 {
-    if (std::getenv(Appelant) || !argv || !argv[0] || !GrandFichierDonne(argv))
+    if (!argv || !argv[0] || !GrandFichierDonne(argv))
         return;
-    const char* avant = std::getenv(Reglages);
-    if (avant && std::strstr(avant, PagesEnormes))
+    if (const char* reglages = std::getenv("GLIBC_TUNABLES"); reglages && std::strstr(reglages, PagesEnormes))
         return;
-    // "-" when the caller had none, else "=" and its value.
-    const std::string memoire = avant ? std::string("=") + avant : std::string("-");
-    const std::string reglages =
-        (avant && *avant ? std::string(avant) + ":" : std::string()) + PagesEnormes + "=1";
-    if (::setenv(Appelant, memoire.c_str(), 1) != 0)
+    // A gigabyte of addresses, at most half the memory (so the kernel's overcommit check agrees).
+    const long pages = ::sysconf(_SC_PHYS_PAGES), taille = ::sysconf(_SC_PAGESIZE);
+    size_t reserve = size_t(1) << 30;
+    if (pages > 0 && taille > 0)
+        reserve = std::min(reserve, size_t(pages) * size_t(taille) / 2);
+    reserve &= ~(PageGrande - 1);
+    if (reserve < 16 * PageGrande)
         return;
-    if (::setenv(Reglages, reglages.c_str(), 1) == 0)
-        ::execv("/proc/self/exe", argv);
-    // Not started again: the environment as it was.
-    if (avant)
-        ::setenv(Reglages, avant, 1);
-    else
-        ::unsetenv(Reglages);
-    ::unsetenv(Appelant);
-}
-
-void RendreReglages()
-{
-    const char* memoire = std::getenv(Appelant);
-    if (!memoire)
+    if (!::mallopt(M_MMAP_THRESHOLD, 32 << 20) || !::mallopt(M_TRIM_THRESHOLD, INT_MAX) ||
+        !::mallopt(M_TOP_PAD, int(reserve)))
         return;
-    if (*memoire == '=')
-        ::setenv(Reglages, memoire + 1, 1);
-    else
-        ::unsetenv(Reglages);
-    ::unsetenv(Appelant);
+    auto* avant = static_cast<char*>(::sbrk(0));
+    void* bloc = std::malloc(2 * PageGrande);
+    auto* apres = static_cast<char*>(::sbrk(0));
+    ::mallopt(M_TOP_PAD, 128 << 10);
+    // Only when the heap grew for the block (the allocator maps elsewhere when it cannot grow);
+    // the block begins in the top of the heap as it was.
+    auto* debut =
+        reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(bloc) + PageGrande - 1) & ~(PageGrande - 1));
+    if (bloc && avant != reinterpret_cast<char*>(-1) && apres > avant && debut < apres)
+        ::madvise(debut, size_t(apres - debut), MADV_HUGEPAGE);
+    std::free(bloc);
 }
 
 // The C library hands an initialiser the program's arguments.
 [[gnu::constructor]] void UnFilAuChargement(int, char** argv, char**)
 {
-    RelancerAvecPagesEnormes(argv);
+    TasSurPagesEnormes(argv);
     if (const char* v = std::getenv(Variable)) {
         Donnee = true;
         Avant = ::strdup(v);
@@ -100,7 +101,6 @@ void RendreReglages()
 
 extern "C" [[gnu::visibility("default")]] void TramvikRendreFilsBlas()
 {
-    RendreReglages();
     if (!Fixee)
         return;
     if (Donnee && Avant)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
@@ -340,14 +341,15 @@ TEST_F(Processus, SigtermOrSighupStopsAnEndlessLoopCleanlyAndKillLeavesAFolderTh
 // OpenBLAS would make its pool of threads while it loads, whatever the caller asks: the program
 // holds every BLAS call to one thread, so the pool is its own thread alone (threads that OpenBLAS
 // or libgomp start take the program's name; those Qt starts are named otherwise).
-// A large study runs with the allocator's heap on huge pages: the running program's environment
-// asks for them, keeps the caller's other tunables, and a caller's own choice stands.
+// A large study runs with the allocator's heap on huge pages (a part of the heap carries the
+// kernel's advice, "hg" among its flags), unless the caller chose for the allocator; the
+// environment the program passes on is the caller's.
 TEST_F(Processus, ALargeStudyRunsWithTheHeapOnHugePages)
 {
     QStringList lignes = {"OPTIONS",   "TITRE boucle", "%N = 0", "TANTQUE VRAI", "%N = %N+1",
                           "SI %N = 3", "MESSAGE tour", "FIN",    "FIN"};
     const QStringList petit = lignes;
-    // Comment lines take the study past the size from which the program starts again.
+    // Comment lines take the study past the size from which the heap goes on huge pages.
     for (int i = 0; i < 1200; ++i)
         lignes.insert(1, QStringLiteral("; ligne de commentaire qui grossit l'étude jusqu'à 64 Ko"));
     const QString grande = Ecrire("grande.tvk", lignes);
@@ -358,14 +360,13 @@ TEST_F(Processus, ALargeStudyRunsWithTheHeapOnHugePages)
         const char* nom;
         QString etude;
         const char* appelant; // nullptr: none given
-        const char* attendu;  // nullptr: none
+        bool pagesEnormes;
     };
     const TCas cas[] = {
-        {"grande, rien", grande, nullptr, "glibc.malloc.hugetlb=1"},
-        {"grande, autre réglage", grande, "glibc.malloc.perturb=0",
-         "glibc.malloc.perturb=0:glibc.malloc.hugetlb=1"},
-        {"grande, choix de l'appelant", grande, "glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
-        {"petite", petite, nullptr, nullptr},
+        {"grande, rien", grande, nullptr, true},
+        {"grande, autre réglage", grande, "glibc.malloc.perturb=0", true},
+        {"grande, choix de l'appelant", grande, "glibc.malloc.hugetlb=0", false},
+        {"petite", petite, nullptr, false},
     };
     for (const TCas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -382,14 +383,24 @@ TEST_F(Processus, ALargeStudyRunsWithTheHeapOnHugePages)
         // The C library ends each value read with a NUL in place, so the entries are looked for in
         // the raw bytes.
         const QByteArray environ = Octets(QStringLiteral("/proc/%1/environ").arg(p.processId()));
+        bool conseil = false;
+        bool tas = false;
+        for (const QByteArray& ligne :
+             Octets(QStringLiteral("/proc/%1/smaps").arg(p.processId())).split('\n')) {
+            // A mapping's line begins with its address in hexadecimal, its fields' with their name.
+            if (!ligne.isEmpty() && std::isxdigit(static_cast<unsigned char>(ligne[0])) &&
+                !std::isupper(ligne[0]))
+                tas = ligne.endsWith("[heap]");
+            else if (tas && ligne.startsWith("VmFlags:") && (ligne + ' ').contains(" hg "))
+                conseil = true;
+        }
         ::kill(pid_t(p.processId()), SIGTERM);
         ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(environ.contains("GLIBC_TUNABLES="), c.attendu != nullptr);
-        if (c.attendu)
-            for (const QByteArray& r : QByteArray(c.attendu).split(':'))
-                EXPECT_TRUE(environ.contains(r)) << r.toStdString();
-        if (c.appelant && QByteArray(c.appelant).contains("hugetlb"))
-            EXPECT_FALSE(environ.contains("glibc.malloc.hugetlb=1"));
+        EXPECT_EQ(conseil, c.pagesEnormes);
+        EXPECT_EQ(environ.contains("GLIBC_TUNABLES="), c.appelant != nullptr);
+        if (c.appelant) {
+            EXPECT_TRUE(environ.contains(QByteArray("GLIBC_TUNABLES=") + c.appelant + '\0'));
+        }
     }
 }
 
