@@ -17,6 +17,12 @@
 // the reserve goes on in small pages. A caller's own hugetlb tunable stands, and then nothing is
 // done here. Only a run given a study of 64 KB or more (some thousand bars) does it: a small study
 // gains nothing from it.
+//
+// The first touches of the reserve's first pages are then made ahead by a few threads of their own
+// while the study is read (a huge page's first touch is its zeroing by the kernel, most of a large
+// study's system time): as many bytes as 256 times the study's size, which a frame's run uses
+// whole (about 350 times its study at 50,000 and 100,000 unknowns). The contents stay the
+// allocator's; the results do not depend on it.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -24,6 +30,7 @@
 #include <cstring>
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,10 +44,11 @@ char* Avant = nullptr;
 
 constexpr const char* PagesEnormes = "glibc.malloc.hugetlb";
 constexpr size_t PageGrande = size_t(1) << 21;
+bool TasConseille = false;
 
-// A study named among the arguments (not the page of -o / --sortie, which a run writes over) of
-// 64 KB or more.
-bool GrandFichierDonne(char** argv)
+// The size of the first study of 64 KB or more named among the arguments (not the page of -o /
+// --sortie, which a run writes over), 0 when none.
+size_t GrandFichierDonne(char** argv)
 {
     for (char** a = argv + 1; *a; ++a) {
         if (!std::strcmp(*a, "-o") || !std::strcmp(*a, "--sortie")) {
@@ -50,15 +58,53 @@ bool GrandFichierDonne(char** argv)
         }
         struct stat f;
         if (**a != '-' && ::stat(*a, &f) == 0 && S_ISREG(f.st_mode) && f.st_size >= (64 << 10))
-            return true;
+            return size_t(f.st_size);
     }
-    return false;
+    return 0;
+}
+
+// Each of the threads touches every nombre-th huge page from its rank on, from the bottom up, as
+// the heap is used; the kernel's populate leaves any contents as they are.
+struct TPeuplement
+{
+    char* debut;
+    size_t octets;
+    long nombre;
+};
+TPeuplement Peuplement;
+
+void* PeuplerTranche(void* rang)
+{
+#ifdef MADV_POPULATE_WRITE
+    const TPeuplement& p = Peuplement;
+    for (size_t o = size_t(reinterpret_cast<uintptr_t>(rang)) * PageGrande; o < p.octets;
+         o += size_t(p.nombre) * PageGrande)
+        if (::madvise(p.debut + o, PageGrande, MADV_POPULATE_WRITE) != 0)
+            break;
+#else
+    (void)rang;
+#endif
+    return nullptr;
+}
+
+void PeuplerTas(char* debut, size_t octets)
+{
+    const long coeurs = ::sysconf(_SC_NPROCESSORS_ONLN);
+    Peuplement = {debut, octets & ~(PageGrande - 1), std::min<long>(3, coeurs - 1)};
+    for (long i = 0; i < Peuplement.nombre; ++i) {
+        pthread_t fil;
+        if (::pthread_create(&fil, nullptr, PeuplerTranche, reinterpret_cast<void*>(uintptr_t(i))) != 0)
+            break;
+        ::pthread_setname_np(fil, "tramvik-tas");
+        ::pthread_detach(fil);
+    }
 }
 
 // The heap grown by a reserve on huge pages; nothing changes when the heap cannot grow.
 void TasSurPagesEnormes(char** argv)
 {
-    if (!argv || !argv[0] || !GrandFichierDonne(argv))
+    const size_t etude = argv && argv[0] ? GrandFichierDonne(argv) : 0;
+    if (etude == 0)
         return;
     if (const char* reglages = std::getenv("GLIBC_TUNABLES"); reglages && std::strstr(reglages, PagesEnormes))
         return;
@@ -82,8 +128,10 @@ void TasSurPagesEnormes(char** argv)
     auto* debut =
         reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(bloc) + PageGrande - 1) & ~(PageGrande - 1));
     if (bloc && avant != reinterpret_cast<char*>(-1) && apres > avant && debut < apres)
-        ::madvise(debut, size_t(apres - debut), MADV_HUGEPAGE);
+        TasConseille = ::madvise(debut, size_t(apres - debut), MADV_HUGEPAGE) == 0;
     std::free(bloc);
+    if (TasConseille)
+        PeuplerTas(debut, std::min(256 * etude, size_t(apres - debut)));
 }
 
 // The C library hands an initialiser the program's arguments.
@@ -110,4 +158,10 @@ extern "C" [[gnu::visibility("default")]] void TramvikRendreFilsBlas()
     std::free(Avant);
     Avant = nullptr;
     Fixee = false;
+}
+
+// Whether the heap went on huge pages (looked up by name, by the blocks of the sparse solution).
+extern "C" [[gnu::visibility("default")]] bool TramvikTasSurPagesEnormes()
+{
+    return TasConseille;
 }

@@ -1,5 +1,6 @@
 #include "numeric/UMemoireGrande.h"
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <suitesparse/SuiteSparse_config.h>
 #include <sys/mman.h>
@@ -21,6 +22,25 @@ constexpr size_t PageGrande = size_t(1) << 21;
 // pages already (CHOLMOD frees its analysis's work arrays just before the factorisation copies
 // the matrix, and that copy just before the solution's work arrays).
 constexpr size_t ReserveMaxi = size_t(64) << 20;
+
+// A large study's run puts the heap on huge pages (app/UFilsBlas.cpp); blocks under the allocator's
+// mapping threshold then come from the heap, where what one phase frees serves the next (the
+// factor's memory holds the listings' rows afterwards), instead of each phase touching fresh pages.
+constexpr size_t SeuilTas = size_t(32) << 20;
+bool TasSurPagesEnormes()
+{
+    static const bool oui = [] {
+        auto f = reinterpret_cast<bool (*)()>(::dlsym(RTLD_DEFAULT, "TramvikTasSurPagesEnormes"));
+        return f && f();
+    }();
+    return oui;
+}
+
+// Whether a block of that many bytes comes from malloc.
+bool DuTas(size_t octets)
+{
+    return octets < PageGrande || (octets < SeuilTas && TasSurPagesEnormes());
+}
 
 // The mapped blocks by address, with their length; the reserve of freed ones by length.
 std::mutex verrou;
@@ -90,7 +110,7 @@ size_t Longueur(void* p)
 void* Allouer(size_t octets)
 {
     bool repris = false;
-    return octets >= PageGrande ? Projeter(octets, repris) : std::malloc(std::max<size_t>(octets, 1));
+    return DuTas(octets) ? std::malloc(std::max<size_t>(octets, 1)) : Projeter(octets, repris);
 }
 
 void* Calloc(size_t nombre, size_t taille)
@@ -98,7 +118,7 @@ void* Calloc(size_t nombre, size_t taille)
     if (taille != 0 && nombre > size_t(-1) / taille)
         return nullptr;
     const size_t octets = nombre * taille;
-    if (octets < PageGrande)
+    if (DuTas(octets))
         return std::calloc(std::max<size_t>(nombre, 1), std::max<size_t>(taille, 1));
     // A fresh mapping reads as zeros.
     bool repris = false;
@@ -135,7 +155,7 @@ void* Reallouer(void* p, size_t octets)
     if (!p)
         return Allouer(octets);
     const size_t ancienne = Longueur(p);
-    if (ancienne == 0 && octets < PageGrande)
+    if (ancienne == 0 && DuTas(octets))
         return std::realloc(p, std::max<size_t>(octets, 1));
     if (ancienne >= octets)
         return p;

@@ -8,7 +8,8 @@
 // and on a virtual machine those faults cost more than the factorisation's arithmetic (about 10 µs
 // each here, against 1 µs for a 2 MB page's). A block from 2 MB on is mapped apart, 2 MB aligned,
 // with the kernel's advice to back it by huge pages (it stays on small pages when the kernel has
-// none); a smaller one comes from malloc. The contents never depend on the way: a block is zero
+// none); a smaller one comes from malloc, and so does one under 32 MB when the program has put its
+// heap on huge pages (a large study's run). The contents never depend on the way: a block is zero
 // only where the caller zeroes it (Calloc).
 namespace UMemoireGrande {
 
