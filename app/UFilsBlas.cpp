@@ -20,8 +20,9 @@
 //
 // The first touches of the reserve's first pages are then made ahead by a few threads of their own
 // while the study is read (a huge page's first touch is its zeroing by the kernel, most of a large
-// study's system time): as many bytes as 256 times the study's size, which a frame's run uses
-// whole (about 350 times its study at 50,000 and 100,000 unknowns). The contents stay the
+// study's system time): as many bytes as 384 times the study's size, a little more than a frame's
+// run uses (340 to 360 times its study at 50,000 and 100,000 unknowns; short of it, the
+// factorisation made the rest of the first touches itself). The contents stay the
 // allocator's; the results do not depend on it.
 #include <algorithm>
 #include <climits>
@@ -131,7 +132,7 @@ void TasSurPagesEnormes(char** argv)
         TasConseille = ::madvise(debut, size_t(apres - debut), MADV_HUGEPAGE) == 0;
     std::free(bloc);
     if (TasConseille)
-        PeuplerTas(debut, std::min(256 * etude, size_t(apres - debut)));
+        PeuplerTas(debut, std::min(384 * etude, size_t(apres - debut)));
 }
 
 // The C library hands an initialiser the program's arguments.

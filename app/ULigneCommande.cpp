@@ -50,6 +50,7 @@
 #include <cstring>
 #include <memory>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,7 +256,7 @@ void DansPage(TNavigateurHtml& page, const std::function<void()>& f)
 }
 
 // The page's file while it is written: beside the page (its target when the page is a link),
-// renamed over it at the end, removed on a failure; its messages name the page. No disk sync: a
+// put in its place at the end, removed on a failure; its messages name the page. No disk sync: a
 // page is made again by running its study, and the sync of a 50 MB page took longer than
 // writing it. A new page gets the permissions of new files, a page written over keeps its own.
 class TPageProvisoire : public QFile
@@ -291,7 +292,19 @@ public:
         close();
         if (error() != QFileDevice::NoError)
             throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(*this));
-        if (::rename(QFile::encodeName(FNom).constData(), QFile::encodeName(FPage).constData()) != 0) {
+        const QByteArray nom = QFile::encodeName(FNom), page = QFile::encodeName(FPage);
+        // Over an old page the two files trade places and the old one, now under the temporary
+        // name, is removed: the page's name always holds a whole page, as with a rename, but
+        // ext4 does not start writing the new page out during the call (its guard for a file
+        // replaced by a rename took 40 ms for a 60 MB page; the page is not synced anyway).
+        struct stat ancien;
+        if (::lstat(page.constData(), &ancien) == 0 && S_ISREG(ancien.st_mode) &&
+            ::renameat2(AT_FDCWD, nom.constData(), AT_FDCWD, page.constData(), RENAME_EXCHANGE) == 0) {
+            ::unlink(nom.constData());
+            FOuvert = false;
+            return;
+        }
+        if (::rename(nom.constData(), page.constData()) != 0) {
             QFile::remove(FNom);
             FOuvert = false;
             throw EErreurFichier(KQZR::StringUtils::MessageEcritureFichier(*this) + QStringLiteral(" (") +
