@@ -18,12 +18,12 @@
 // done here. Only a run given a study of 64 KB or more (some thousand bars) does it: a small study
 // gains nothing from it.
 //
-// The first touches of the reserve's first pages are then made ahead by a few threads of their own
-// while the study is read (a huge page's first touch is its zeroing by the kernel, most of a large
-// study's system time): as many bytes as 384 times the study's size, a little more than a frame's
-// run uses (340 to 360 times its study at 50,000 and 100,000 unknowns; short of it, the
-// factorisation made the rest of the first touches itself). The contents stay the
-// allocator's; the results do not depend on it.
+// In a batch run, the first touches of the reserve's first pages are then made ahead by a few
+// threads of their own while the study is read (a huge page's first touch is its zeroing by the
+// kernel, most of a large study's system time): as many bytes as 384 times the study's size, a
+// little more than a frame's run uses (340 to 360 times its study at 50,000 and 100,000 unknowns;
+// short of it, the factorisation made the rest of the first touches itself). The contents stay
+// the allocator's; the results do not depend on it.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -131,7 +131,11 @@ void TasSurPagesEnormes(char** argv)
     if (bloc && avant != reinterpret_cast<char*>(-1) && apres > avant && debut < apres)
         TasConseille = ::madvise(debut, size_t(apres - debut), MADV_HUGEPAGE) == 0;
     std::free(bloc);
-    if (TasConseille)
+    // Only a batch run is sure to calculate the study it was given.
+    bool lot = false;
+    for (char** a = argv + 1; *a && !lot; ++a)
+        lot = !std::strcmp(*a, "-b") || !std::strcmp(*a, "--batch");
+    if (TasConseille && lot)
         PeuplerTas(debut, std::min(384 * etude, size_t(apres - debut)));
 }
 
