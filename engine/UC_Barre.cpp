@@ -159,12 +159,12 @@ TV6R DeplacementSection(const TBarre& barre, qint32 ixSection0, const TFMatrix& 
     return Localiser(barre.McbE, g);
 }
 
-TV6R EffortSection(const TBarre& barre, qint32 ixSousBarre0, qint32 extremite, const TFMatrix& M, qint32 j,
-                   const TChrgt* cas)
+namespace {
+
+// The torsor of a section from its sub-bar's global stiffness K.
+TV6R EffortSectionDeRigidite(const TSousBarre& sb, const TMat12& K, qint32 extremite, const TFMatrix& M,
+                             qint32 j, const TChrgt* cas)
 {
-    const TSousBarre& sb = barre.SousBarres[size_t(ixSousBarre0)];
-    TMat12 K;
-    RigiditeGlobaleSousBarre(sb, K);
     const auto eq = EquationsSousBarre(sb);
     double u12[12];
     for (size_t g = 0; g < 12; ++g)
@@ -187,6 +187,17 @@ TV6R EffortSection(const TBarre& barre, qint32 ixSousBarre0, qint32 extremite, c
         for (int k = 1; k <= 6; ++k)
             F(k) = -F(k);
     return F;
+}
+
+} // namespace
+
+TV6R EffortSection(const TBarre& barre, qint32 ixSousBarre0, qint32 extremite, const TFMatrix& M, qint32 j,
+                   const TChrgt* cas)
+{
+    const TSousBarre& sb = barre.SousBarres[size_t(ixSousBarre0)];
+    TMat12 K;
+    RigiditeGlobaleSousBarre(sb, K);
+    return EffortSectionDeRigidite(sb, K, extremite, M, j, cas);
 }
 
 void DeplacementsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, const TFMatrix& M,
@@ -213,13 +224,24 @@ void EffortsSectionsBarre(const TBarre& barre, const TSectionsBarre& sections, c
                           std::vector<TEffDep>& travail)
 {
     const size_t ns = sections.SousBarre.size();
+    // Each sub-bar's stiffness once, for all its sections and cases.
+    thread_local std::vector<TMat12> rigidites;
+    thread_local std::vector<char> faites;
+    rigidites.resize(barre.SousBarres.size());
+    faites.assign(barre.SousBarres.size(), 0);
     for (qint32 k = 0; k < nbCas; ++k) {
         const TChrgt* cas = CasDeColonne(premierCas + k);
         const qint32 j = premiereColonne + k;
         if ((cas && !cas->ObjetActif()) || j < 1 || j > M.nco)
             continue;
         for (size_t s = 0; s < ns; ++s) {
-            const TV6R f = EffortSection(barre, sections.SousBarre[s], sections.Extremite[s], M, j, cas);
+            const size_t i0 = size_t(sections.SousBarre[s]);
+            const TSousBarre& sb = barre.SousBarres[i0];
+            if (!faites[i0]) {
+                RigiditeGlobaleSousBarre(sb, rigidites[i0]);
+                faites[i0] = 1;
+            }
+            const TV6R f = EffortSectionDeRigidite(sb, rigidites[i0], sections.Extremite[s], M, j, cas);
             TEffDep& w = travail[size_t(k) * ns + s];
             for (int c = 1; c <= 6; ++c)
                 w.Eff(c) += f(c);
