@@ -2,6 +2,7 @@
 
 #include "engine/MVOCAGL.h"
 #include "engine/MVOCONS.h"
+#include "engine/UMatTrans.h"
 #include "foundation/KQZR.Utils.h"
 #include "model/UEltsGlb.h"
 #include "model/UO_Barre.h"
@@ -199,29 +200,43 @@ void VerifierStatutCholesky(qint32 statut)
 
 void ProduitRigidite(const double* u, double* ku)
 {
+    ProduitRigidite(&u, &ku, 1);
+}
+
+void ProduitRigidite(const double* const* u, double* const* ku, qint32 m)
+{
     TElements& elts = *UO_Elts::ElementsCourants;
-    for (qint32 i = 0; i < elts.Count(); ++i)
-        if (TElt* e = elts.GetItem(i); e && e->ObjetActif())
-            e->AjouterProduitRigidite(u, ku);
-    // Elastic supports: their stiffness on the diagonal of the free DOF.
-    for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
-        const TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
-        if (!nd || nd->typeNdCal != 0 || !nd->NoeudAppui())
+    for (qint32 i = 0; i < elts.Count(); ++i) {
+        TElt* e = elts.GetItem(i);
+        if (!e || !e->ObjetActif())
             continue;
-        for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
-            const qint32 c = ComposanteDdl(d), r = NumeroDdl(i0, d);
-            if (r >= 1 && r <= NbInconnues && nd->Appui->TypeApp(c) > 0)
-                ku[r - 1] += nd->Appui->CoRigApp(c) * u[r - 1];
-        }
+        if (const auto* b = dynamic_cast<const TBarre*>(e))
+            UMatTrans::AjouterKuBarre(b, u, ku, m);
+        else
+            for (qint32 j = 0; j < m; ++j)
+                e->AjouterProduitRigidite(u[j], ku[j]);
     }
-    // The penalty coupling of linked components, as the assembly made it.
-    const double p = MVOCONS::PenaliteDependances;
-    if (NoeudsLiesPresents && p != 0)
-        MVOCONS::PourChaqueCouplageLie([&](qint32 r, qint32 s) {
-            const double t = p * (u[r - 1] - u[s - 1]);
-            ku[r - 1] += t;
-            ku[s - 1] -= t;
-        });
+    for (qint32 j = 0; j < m; ++j) {
+        // Elastic supports: their stiffness on the diagonal of the free DOF.
+        for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
+            const TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
+            if (!nd || nd->typeNdCal != 0 || !nd->NoeudAppui())
+                continue;
+            for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
+                const qint32 c = ComposanteDdl(d), r = NumeroDdl(i0, d);
+                if (r >= 1 && r <= NbInconnues && nd->Appui->TypeApp(c) > 0)
+                    ku[j][r - 1] += nd->Appui->CoRigApp(c) * u[j][r - 1];
+            }
+        }
+        // The penalty coupling of linked components, as the assembly made it.
+        const double p = MVOCONS::PenaliteDependances;
+        if (NoeudsLiesPresents && p != 0)
+            MVOCONS::PourChaqueCouplageLie([&](qint32 r, qint32 s) {
+                const double t = p * (u[j][r - 1] - u[j][s - 1]);
+                ku[j][r - 1] += t;
+                ku[j][s - 1] -= t;
+            });
+    }
 }
 
 namespace {
@@ -241,16 +256,29 @@ bool VerifierResidus(const std::vector<double>& charges, qint32 m)
     ColonnePireResidu = 0;
     EquationPireResidu = 0;
     bool sain = true;
-    std::vector<double> ku(static_cast<size_t>(N));
+    // K·u of up to eight columns in one pass over the elements.
+    constexpr qint32 Paquet = 8;
+    std::vector<double> kus(size_t(N) * size_t(std::min(std::max(m, 0), Paquet)));
+    const double* us[Paquet];
+    double* ps[Paquet];
     for (qint32 j = 1; j <= m; ++j) {
-        const double* u = PCellMatD(MatVecCh, 1, j);
+        const qint32 rang = (j - 1) % Paquet;
+        if (rang == 0) {
+            const qint32 nb = std::min(Paquet, m - j + 1);
+            std::fill(kus.begin(), kus.end(), 0.0);
+            for (qint32 k = 0; k < nb; ++k) {
+                us[k] = PCellMatD(MatVecCh, 1, j + k);
+                ps[k] = kus.data() + size_t(k) * size_t(N);
+            }
+            ProduitRigidite(us, ps, nb);
+        }
+        const double* u = us[rang];
         const double* f = charges.data() + size_t(j - 1) * size_t(n);
-        std::fill(ku.begin(), ku.end(), 0.0);
-        ProduitRigidite(u, ku.data());
+        const double* ku = ps[rang];
         double utr = 0, utf = 0, pire = -1;
         qint32 equation = 0;
         for (qint32 r = 1; r <= n; ++r) {
-            const double res = f[r - 1] - ku[size_t(r - 1)];
+            const double res = f[r - 1] - ku[r - 1];
             utr += u[r - 1] * res;
             utf += u[r - 1] * f[r - 1];
             // The first residual that is no number names the equation, before any finite one.

@@ -49,6 +49,8 @@ extern qint32 CompteurCholesky;
 // supports and the penalty coupling of linked nodes (MVOCONS::PenaliteDependances): no copy of the
 // matrix.
 void ProduitRigidite(const double* u, double* ku);
+// The same for m columns at once (u[j], ku[j]): a bar's blocks built once for all of them.
+void ProduitRigidite(const double* const* u, double* const* ku, qint32 m);
 
 // The residual check of the m solved columns of MatVecCh against their loads f (rows 1..n of each
 // column, column after column, kept before the solution): per case r = f - K·u on the free rows,

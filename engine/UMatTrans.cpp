@@ -8,6 +8,7 @@
 #include "model/UO_Materiau.h"
 #include "model/UO_Parois.h"
 #include "model/UO_Type.h"
+#include "numeric/UMatCreuse.h"
 #include "numeric/UMatSky.h"
 #include "study/UCalculsTest.h"
 #include "study/UGlobAnalyse.h"
@@ -900,6 +901,28 @@ void EclaterDansMatrice(TMatSky& matK, TMatSky* matKamo, const TMatrice12& Kg, q
             ++n;
         }
     }
+    // Compressed columns: the places of each column's entries found in one pass (the element's
+    // equations in ascending order), then added to in the same order as one by one.
+    double* place[12][12] = {};
+    TMatCreuse* creuse = matK.Creuse() ? matK.StockageCreux() : nullptr;
+    if (creuse) {
+        qint32 ordre[12];
+        for (qint32 k = 0; k < n; ++k)
+            ordre[k] = k;
+        std::sort(ordre, ordre + n, [&](qint32 x, qint32 y) { return num[x] < num[y]; });
+        for (qint32 b = 0; b < n; ++b) {
+            qint32 lignes[12], quelle[12], m = 0;
+            for (qint32 k = 0; k < n; ++k)
+                if (num[ordre[k]] <= num[b]) {
+                    lignes[m] = num[ordre[k]];
+                    quelle[m++] = ordre[k];
+                }
+            double* p[12];
+            creuse->EntreesColonne(num[b], lignes, m, p);
+            for (qint32 k = 0; k < m; ++k)
+                place[quelle[k]][b] = p[k];
+        }
+    }
     for (qint32 a = 0; a < n; ++a)
         for (qint32 b = 0; b < n; ++b) {
             if (num[a] > num[b])
@@ -907,13 +930,21 @@ void EclaterDansMatrice(TMatSky& matK, TMatSky* matKamo, const TMatrice12& Kg, q
             const double v = Kg[size_t(idx[a] * 12 + idx[b])];
             if (v == 0)
                 continue;
-            *matK.PCellStd(num[a], num[b]) += v;
+            if (creuse && place[a][b])
+                *place[a][b] += v;
+            else // the skyline, or no place in the pattern: the matrix's own way and error
+                *matK.PCellStd(num[a], num[b]) += v;
             if (matKamo)
                 *matKamo->PCellStd(num[a], num[b]) += v;
         }
 }
 
 void AjouterKuBarre(const TBarre* barre, const double* u, double* r)
+{
+    AjouterKuBarre(barre, &u, &r, 1);
+}
+
+void AjouterKuBarre(const TBarre* barre, const double* const* u, double* const* r, qint32 m)
 {
     TMatrice12 K;
     for (const TSousBarre& sb : barre->SousBarres) {
@@ -931,12 +962,13 @@ void AjouterKuBarre(const TBarre* barre, const double* u, double* r)
                     ++n;
                 }
         }
-        for (qint32 a = 0; a < n; ++a) {
-            double s = 0;
-            for (qint32 b = 0; b < n; ++b)
-                s += K[size_t(idx[a] * 12 + idx[b])] * u[num[b] - 1];
-            r[num[a] - 1] += s;
-        }
+        for (qint32 j = 0; j < m; ++j)
+            for (qint32 a = 0; a < n; ++a) {
+                double s = 0;
+                for (qint32 b = 0; b < n; ++b)
+                    s += K[size_t(idx[a] * 12 + idx[b])] * u[j][num[b] - 1];
+                r[j][num[a] - 1] += s;
+            }
     }
 }
 

@@ -55,6 +55,8 @@ void MatriceGlobaleSousBarre(const TSousBarre& sb, TMatrice12& K);
 // r += K·u over the bar's sub-bars, from their kept global blocks (u and r by equation number,
 // equation e at [e - 1], NbDdlTotal values): the bars' part of a residual, without the matrix.
 void AjouterKuBarre(const TBarre* barre, const double* u, double* r);
+// The same for m columns at once (u[j], r[j]): each sub-bar's block built once.
+void AjouterKuBarre(const TBarre* barre, const double* const* u, double* const* r, qint32 m);
 
 // Before an element loop that computes fixed-end forces: the load elements of every calculated
 // case are sorted by bar once (each bar then reads its own list).

@@ -204,6 +204,22 @@ double* TMatCreuse::Entree(qint32 lig, qint32 col)
     return const_cast<double*>(static_cast<const TMatCreuse*>(this)->Entree(lig, col));
 }
 
+void TMatCreuse::EntreesColonne(qint32 col, const qint32* ligs, qint32 n, double** p)
+{
+    if (!FConstruite || col < 1 || col > dim || n <= 0) {
+        std::fill_n(p, std::max(n, 0), nullptr);
+        return;
+    }
+    const int* a = lignes.data() + debuts[size_t(col - 1)];
+    const int* b = lignes.data() + debuts[size_t(col)];
+    const int* q = std::lower_bound(a, b, ligs[0] - 1);
+    for (qint32 k = 0; k < n; ++k) {
+        while (q != b && *q < ligs[k] - 1)
+            ++q;
+        p[k] = q != b && *q == ligs[k] - 1 ? valeurs.data() + (q - lignes.data()) : nullptr;
+    }
+}
+
 qint32 TMatCreuse::PremiereLigne(qint32 col) const
 {
     VerifierConstruite();

@@ -41,6 +41,9 @@ public:
     // The entry (lig, col) of either triangle, nullptr outside the pattern or the matrix.
     double* Entree(qint32 lig, qint32 col);
     const double* Entree(qint32 lig, qint32 col) const;
+    // The entries (ligs[k], col), k < n, of rows ascending and at most col (1-based): p[k] each,
+    // nullptr outside the pattern; one search in the column for them all.
+    void EntreesColonne(qint32 col, const qint32* ligs, qint32 n, double** p);
     // The first stored row of column col (col itself when only the diagonal is stored).
     qint32 PremiereLigne(qint32 col) const;
     // Stored entries of column col: NbEntreesColonne of them, rows (1-based) ascending.

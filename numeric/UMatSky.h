@@ -53,6 +53,7 @@ public:
     void AjouterListeCreuse(const qint32* numeros, qint32 n);
     bool Creuse() const { return bool(creux); }
     const TMatCreuse* StockageCreux() const { return creux.get(); }
+    TMatCreuse* StockageCreux() { return creux.get(); }
     // Allocates every column with its height, all values 0 (or the compressed columns).
     void InitCiel();
     // The values of the profile (the layout of the values file and of the dumps).

@@ -237,6 +237,35 @@ TEST(MatCreuse, FailingEquation)
 // Outside the pattern (inside the profile): nothing to write, a zero to read; a values file with a
 // value there is refused and the matrix keeps its values; a factorised compressed matrix has no
 // values file; a copy keeps the pattern.
+// The places of a column's entries found together are those found one by one: rows repeated,
+// rows outside the pattern, a column with its diagonal alone.
+TEST(MatCreuse, EntriesOfAColumnTogetherAreThoseFoundOneByOne)
+{
+    TMatSky K(QStringLiteral("K"), 6);
+    K.RendreCreuse();
+    const qint32 a[3] = {1, 3, 6}, b[2] = {2, 5}, c[1] = {4};
+    for (qint32 col = 1; col <= 6; ++col)
+        K.MinHtCol(col, col);
+    K.AjouterListeCreuse(a, 3);
+    K.AjouterListeCreuse(b, 2);
+    K.AjouterListeCreuse(c, 1);
+    K.InitCiel();
+    TMatCreuse& m = *K.StockageCreux();
+    const struct
+    {
+        qint32 col;
+        std::vector<qint32> lignes;
+    } cas[] = {
+        {6, {1, 2, 3, 3, 4, 6}}, {5, {2, 5}}, {5, {1, 3, 4}}, {4, {4}}, {3, {1, 1, 2, 3}}, {1, {1}},
+    };
+    for (const auto& k : cas) {
+        std::vector<double*> p(k.lignes.size());
+        m.EntreesColonne(k.col, k.lignes.data(), qint32(k.lignes.size()), p.data());
+        for (size_t i = 0; i < k.lignes.size(); ++i)
+            EXPECT_EQ(p[i], m.Entree(k.lignes[i], k.col)) << k.col << " " << k.lignes[i];
+    }
+}
+
 TEST(MatCreuse, PatternBounds)
 {
     TMatSky K(QStringLiteral("K"), 3);
