@@ -20,10 +20,10 @@
 //
 // In a batch run, the first touches of the reserve's first pages are then made ahead by a few
 // threads of their own while the study is read (a huge page's first touch is its zeroing by the
-// kernel, most of a large study's system time): as many bytes as 384 times the study's size, a
-// little more than a frame's run uses (340 to 360 times its study at 50,000 and 100,000 unknowns;
-// short of it, the factorisation made the rest of the first touches itself). The contents stay
-// the allocator's; the results do not depend on it.
+// kernel, most of a large study's system time): as many bytes as 320 times the study's size, about
+// what a frame's run takes from the heap (340 times its study at 50,000 unknowns, 300 at 100,000,
+// whose 47 MB factor is mapped apart; short of it, the factorisation made the rest of the first
+// touches itself). The contents stay the allocator's; the results do not depend on it.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -136,7 +136,7 @@ void TasSurPagesEnormes(char** argv)
     for (char** a = argv + 1; *a && !lot; ++a)
         lot = !std::strcmp(*a, "-b") || !std::strcmp(*a, "--batch");
     if (TasConseille && lot)
-        PeuplerTas(debut, std::min(384 * etude, size_t(apres - debut)));
+        PeuplerTas(debut, std::min(320 * etude, size_t(apres - debut)));
 }
 
 // The C library hands an initialiser the program's arguments.
