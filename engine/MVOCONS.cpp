@@ -592,9 +592,8 @@ void AjouterChargesNoeuds()
     FinAvancement();
 }
 
-void AjouterAppuisElastiques(TMatSky& matrice)
+void PourChaqueAppuiElastique(const std::function<void(qint32 r, double k)>& appui)
 {
-    Progression(QStringLiteral(">>>ajoute appuis élastiques . . ."));
     for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
         const TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
         if (!nd || nd->typeNdCal != 0 || !nd->NoeudAppui())
@@ -602,9 +601,15 @@ void AjouterAppuisElastiques(TMatSky& matrice)
         for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
             const qint32 c = ComposanteDdl(d), r = NumeroDdl(i0, d);
             if (r > 0 && nd->Appui->TypeApp(c) > 0)
-                *matrice.PCellSky(r, 1) += nd->Appui->CoRigApp(c);
+                appui(r, nd->Appui->CoRigApp(c));
         }
     }
+}
+
+void AjouterAppuisElastiques(TMatSky& matrice)
+{
+    Progression(QStringLiteral(">>>ajoute appuis élastiques . . ."));
+    PourChaqueAppuiElastique([&](qint32 r, double k) { *matrice.PCellSky(r, 1) += k; });
 }
 
 double PenaliteDependances = 0;

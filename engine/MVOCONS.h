@@ -33,6 +33,8 @@ void ConstruireMatriceGeometrique();
 void ReassemblerNonLineaire();
 void AjouterChargesNoeuds();
 void AjouterAppuisElastiques(TMatSky& matrice);
+// Every elastic support of a calculation node on a numbered DOF: appui(equation, stiffness).
+void PourChaqueAppuiElastique(const std::function<void(qint32 r, double k)>& appui);
 // The penalty coupling of linked nodes, and the link loads of the m columns of L.
 // PenaliteDependances: the penalty of the last coupling (0 without linked nodes), for the
 // solution's residual check.

@@ -218,16 +218,10 @@ void ProduitRigidite(const double* const* u, double* const* ku, qint32 m)
     }
     for (qint32 j = 0; j < m; ++j) {
         // Elastic supports: their stiffness on the diagonal of the free DOF.
-        for (qint32 i0 = 0; i0 < NbNoeudsCalcul; ++i0) {
-            const TNoeud* nd = NoeudsDeCalcul[size_t(i0)].Noeud;
-            if (!nd || nd->typeNdCal != 0 || !nd->NoeudAppui())
-                continue;
-            for (qint32 d = 1; d <= NbDdlNoeud; ++d) {
-                const qint32 c = ComposanteDdl(d), r = NumeroDdl(i0, d);
-                if (r >= 1 && r <= NbInconnues && nd->Appui->TypeApp(c) > 0)
-                    ku[j][r - 1] += nd->Appui->CoRigApp(c) * u[j][r - 1];
-            }
-        }
+        MVOCONS::PourChaqueAppuiElastique([&](qint32 r, double k) {
+            if (r <= NbInconnues)
+                ku[j][r - 1] += k * u[j][r - 1];
+        });
         // The penalty coupling of linked components, as the assembly made it.
         const double p = MVOCONS::PenaliteDependances;
         if (NoeudsLiesPresents && p != 0)
