@@ -47,21 +47,29 @@ constexpr const char* PagesEnormes = "glibc.malloc.hugetlb";
 constexpr size_t PageGrande = size_t(1) << 21;
 bool TasConseille = false;
 
-// The size of the first study of 64 KB or more named among the arguments (not the page of -o /
-// --sortie, which a run writes over), 0 when none.
-size_t GrandFichierDonne(char** argv)
+// What the arguments give: the size of the first study of 64 KB or more named among them (not the
+// page of -o / --sortie, which a run writes over), 0 when none; whether the run is a batch one.
+struct TArguments
 {
+    size_t etude = 0;
+    bool lot = false;
+};
+TArguments LireArguments(char** argv)
+{
+    TArguments r;
     for (char** a = argv + 1; *a; ++a) {
         if (!std::strcmp(*a, "-o") || !std::strcmp(*a, "--sortie")) {
             if (!*++a)
                 break;
             continue;
         }
+        r.lot = r.lot || !std::strcmp(*a, "-b") || !std::strcmp(*a, "--batch");
         struct stat f;
-        if (**a != '-' && ::stat(*a, &f) == 0 && S_ISREG(f.st_mode) && f.st_size >= (64 << 10))
-            return size_t(f.st_size);
+        if (r.etude == 0 && **a != '-' && ::stat(*a, &f) == 0 && S_ISREG(f.st_mode) &&
+            f.st_size >= (64 << 10))
+            r.etude = size_t(f.st_size);
     }
-    return 0;
+    return r;
 }
 
 // Each of the threads touches every nombre-th huge page from its rank on, from the bottom up, as
@@ -104,8 +112,8 @@ void PeuplerTas(char* debut, size_t octets)
 // The heap grown by a reserve on huge pages; nothing changes when the heap cannot grow.
 void TasSurPagesEnormes(char** argv)
 {
-    const size_t etude = argv && argv[0] ? GrandFichierDonne(argv) : 0;
-    if (etude == 0)
+    const TArguments arguments = argv && argv[0] ? LireArguments(argv) : TArguments{};
+    if (arguments.etude == 0)
         return;
     if (const char* reglages = std::getenv("GLIBC_TUNABLES"); reglages && std::strstr(reglages, PagesEnormes))
         return;
@@ -132,11 +140,8 @@ void TasSurPagesEnormes(char** argv)
         TasConseille = ::madvise(debut, size_t(apres - debut), MADV_HUGEPAGE) == 0;
     std::free(bloc);
     // Only a batch run is sure to calculate the study it was given.
-    bool lot = false;
-    for (char** a = argv + 1; *a && !lot; ++a)
-        lot = !std::strcmp(*a, "-b") || !std::strcmp(*a, "--batch");
-    if (TasConseille && lot)
-        PeuplerTas(debut, std::min(320 * etude, size_t(apres - debut)));
+    if (TasConseille && arguments.lot)
+        PeuplerTas(debut, std::min(320 * arguments.etude, size_t(apres - debut)));
 }
 
 // The C library hands an initialiser the program's arguments.
